@@ -3,8 +3,10 @@
 //
 // The largest number the core forms is a product of at most 36 decimal digits, 5^360 and 2^1383
 // (comparing a 36-digit record at 10^308 or 10^-360 with a binary value at 2^971 or 2^-1075),
-// below 2^2240; the capacity is 2304 bits. Growing past it is a fault of the caller, not of the
-// input, and stops the process rather than computing a wrong number.
+// below 2^2240; the capacity of 2560 bits leaves room for the spare top limb of a shift. The
+// decimal core keeps its records within those exponents before it forms any product, so growing
+// past the capacity is a fault of the code, not of the input, and stops the process rather than
+// computing a wrong number.
 
 #include <cstdint>
 
@@ -12,7 +14,7 @@ namespace widetext {
 
 class BigUnsigned {
  public:
-  static constexpr int kLimbCount = 72;  // 32-bit limbs
+  static constexpr int kLimbCount = 80;  // 32-bit limbs
 
   BigUnsigned() = default;
   explicit BigUnsigned(uint64_t value);

@@ -1,6 +1,7 @@
 // The sinks of formatted output: a caller's buffer, or a byte stream taking 2-byte units.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "libs/widetext/widetext_engine.h"

@@ -1,6 +1,8 @@
 // The sources of formatted input and of the number engines: a wide string, or a byte stream
 // read as 2-byte units.
 
+#include <cstdio>
+
 #include "libs/widetext/widetext_engine.h"
 
 namespace widetext {

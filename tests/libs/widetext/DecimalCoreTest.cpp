@@ -160,6 +160,15 @@ TEST(DecimalCore, Dec2NumFixedCases) {
   EXPECT_EQ(widetext::__dec2num(&d), DBL_TRUE_MIN);
   d = Record("1", -400);
   EXPECT_EQ(widetext::__dec2num(&d), 0.0);
+
+  // The extremes of the exponents the core works with exactly.
+  const std::string nines(36, '9');
+  for (int exp : {273, 272, -360, -359, -325, -324}) {
+    d = Record(nines, exp);
+    EXPECT_EQ(Bits(widetext::__dec2num(&d)), Bits(StrtodOfRecord(nines, exp))) << exp;
+    d = Record("1", exp);
+    EXPECT_EQ(Bits(widetext::__dec2num(&d)), Bits(StrtodOfRecord("1", exp))) << exp;
+  }
   d = Record("1", 400);
   EXPECT_EQ(widetext::__dec2num(&d), std::numeric_limits<double>::infinity());
 }

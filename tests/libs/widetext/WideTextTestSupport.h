@@ -2,6 +2,7 @@
 // Helpers of the widetext tests: readable failure messages for wide text, and formatting into a
 // narrow string for comparisons.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
