@@ -99,7 +99,9 @@ IntRegionBuilder::IntRegionBuilder(const IntRect& bounds)
       fStart(fInline),
       fCapacity(kInlineWords),
       fMinStart(bounds.right),
-      fMaxEnd(bounds.left) {}
+      fMaxEnd(bounds.left),
+      fRowMinStart(bounds.right),
+      fRowMaxEnd(bounds.left) {}
 
 IntRegionBuilder::~IntRegionBuilder() {
   if (fStart != fInline) delete[] fStart;
@@ -127,14 +129,16 @@ void IntRegionBuilder::BeginRow() {
   Push(0);  // run count, written by EndRow
   fX = fBounds.left;
   fInside = false;
+  fRowMinStart = fBounds.right;
+  fRowMaxEnd = fBounds.left;
 }
 
 void IntRegionBuilder::AddRun(int32_t length) {
   // A run outside a row record would be taken for a band header later.
   if (!HasBuffer() || fCurrentRecord == kNoRecord) return;
   if (fInside) {
-    fMinStart = std::min(fMinStart, fX);
-    fMaxEnd = std::max(fMaxEnd, fX + length);
+    fRowMinStart = std::min(fRowMinStart, fX);
+    fRowMaxEnd = std::max(fRowMaxEnd, fX + length);
   }
   fX += length;
   Push(length);
@@ -145,15 +149,18 @@ void IntRegionBuilder::EndRow(int32_t height) {
   if (!HasBuffer() || fCurrentRecord == kNoRecord) return;
   const int32_t record = fCurrentRecord;
   fCurrentRecord = kNoRecord;
-  // A band of no rows holds no pixels; keeping one would let a walk run past the block's end.
+  // A band of no rows holds no pixels, and a negative height would make inverted rectangles and
+  // wrong bounds: such a row is dropped with its spans.
   if (height <= 0 || fWrite < record + kBandRuns) {
     fWrite = std::min(fWrite, record);
     return;
   }
   if (fInside) {
-    fMinStart = std::min(fMinStart, fX);
-    fMaxEnd = std::max(fMaxEnd, fBounds.right);
+    fRowMinStart = std::min(fRowMinStart, fX);
+    fRowMaxEnd = std::max(fRowMaxEnd, fBounds.right);
   }
+  fMinStart = std::min(fMinStart, fRowMinStart);
+  fMaxEnd = std::max(fMaxEnd, fRowMaxEnd);
   int32_t* current = fStart + record;
   current[kBandHeight] = height;
   current[kBandCount] = fWrite - record - kBandRuns;

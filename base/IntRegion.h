@@ -90,6 +90,8 @@ class IntRegionBuilder {
   int32_t fWrite = 0;      // words used
   int32_t fMinStart;       // smallest x at which a span starts
   int32_t fMaxEnd;         // largest x at which a span ends
+  int32_t fRowMinStart;    // the same for the row being written, counted when the row ends
+  int32_t fRowMaxEnd;
   int32_t fPreviousRecord = kNoRecord;
   int32_t fCurrentRecord = kNoRecord;
   int32_t fX = 0;
