@@ -39,3 +39,33 @@ enum : OSStatus {
   memWZErr = -111,
   unimpErr = -4,
 };
+
+// Text encodings and scripts (Text Encoding Converter, Script Manager).
+using ScriptCode = SInt16;
+using TextEncodingBase = UInt32;
+using TextEncodingVariant = UInt32;
+using TextEncodingFormat = UInt32;
+using OptionBits = UInt32;
+using Duration = SInt32;
+
+// Multiprocessing Services and Text Encoding Converter status codes.
+enum : OSStatus {
+  kMPIterationEndErr = -29275,
+  kMPDeletedErr = -29295,
+  kMPTimeoutErr = -29296,
+  kMPTaskAbortedErr = -29297,
+  kMPInsufficientResourcesErr = -29298,
+  kMPInvalidIDErr = -29299,
+  kTextUnsupportedEncodingErr = -8738,
+  kTextMalformedInputErr = -8739,
+  kTextUndefinedElementErr = -8740,
+  kTECMissingTableErr = -8745,
+  kTECTableChecksumErr = -8746,
+  kTECBufferBelowMinimumSizeErr = -8744,
+  kTECNoConversionPathErr = -8749,
+  kTECUnmappableElementErr = -8750,
+  kTECIncompleteElementErr = -8751,
+  kTECPartialCharErr = -8753,
+  kTECUsedFallbacksStatus = -8783,
+  kTECOutputBufferFullStatus = -8785,
+};

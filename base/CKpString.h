@@ -1,0 +1,146 @@
+#pragma once
+// CKpString: an immutable, reference-counted UTF-16 string. The object and its text are one
+// allocation: the header, then the code units and a terminating 0 unit.
+//
+// Strings made through the creation functions below pass through the process-wide intern
+// table (CKpStringFactory), so two equivalent texts made anywhere are the same object and can
+// be compared by pointer. The shared strings ("", " ", "\r", "\r\n", "true", "false") are made
+// once and live as long as the process.
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+#include "base/CKpObject.h"
+#include "libs/widetext/WideChar.h"
+
+struct FloatPoint;
+
+class CKpString final : public virtual CKpObject {
+ public:
+  // A new string of the three parts in order (any of them null), outside the intern table,
+  // with count 1. Throws EOutOfMem when it cannot be allocated or the length overflows.
+  static P<CKpString> Create(const WideChar* part1, int32_t length1, const WideChar* part2,
+                             int32_t length2, const WideChar* part3, int32_t length3,
+                             int32_t flag);
+  // A new flag-1 string of a NUL-terminated text, not entered in the intern table.
+  static P<CKpString> CreateUninterned(const WideChar* text);
+
+  // The bytes one string of `length` units takes: the header and the units with their
+  // terminator.
+  static constexpr size_t BlockSize(int32_t length);
+
+  const WideChar* GetText() const { return text; }
+  int32_t GetLength() const { return length; }
+  int32_t GetFlag() const { return flag; }
+  WideStringView View() const { return WideStringView(text, static_cast<size_t>(length)); }
+
+  // 0 for the same object, 1 when `other` is null; else the first differing unit decides
+  // (through the base library's lower-case mapping without case sensitivity) and a prefix is
+  // smaller than the longer text.
+  int32_t Compare(const CKpString* other, bool caseSensitive) const;
+  // Equivalence under the intern table's comparison (composition- and width-insensitive).
+  bool Equals(const WideChar* other) const;
+  bool Equals(const CKpString* other) const;
+  // h = h * 33 + unit over the raw units, from 0, unsigned 32-bit.
+  uint32_t Hash() const;
+
+  // Copies at most capacity - 1 units and a terminator; false for a capacity of 0 or less.
+  bool GetUniChars(WideChar* buffer, int32_t capacity) const;
+  // As strncpy: at most n units, the rest of the buffer zero-filled; returns 1.
+  int32_t CopyTo(WideChar* buffer, int32_t n) const;
+  // The smaller of n and the length in units, without a terminator, and that count.
+  bool GetCountedUniChars(WideChar* buffer, int32_t n, uint16_t* countOut) const;
+  // The text in the system encoding / length-prefixed / UTF-8, in the caller's buffer of `size`
+  // bytes, one of which is kept for the terminator or the length byte.
+  bool GetCString(char* buffer, int32_t size) const;
+  bool GetPascalString(unsigned char* buffer, int32_t size) const;
+  bool GetUtf8(char* buffer, int32_t size) const;
+  // The text in the system encoding; empty when it cannot be converted.
+  std::string ToNarrowStdString() const;
+  WideString ToStdString() const { return WideString(View()); }
+  int32_t Utf8Length() const;
+  // A text of exactly four units: its system-encoding bytes as one word in memory order (the
+  // first character in the least significant byte).
+  bool ToOSType(uint32_t* type) const;
+
+  // Numbers. ParseDouble: false for a length of 0 or above 256 or text that is not numeric.
+  // ParseLong: also integral and within the engine's integer range (+-1073741823).
+  bool ParseDouble(double* value) const;
+  bool ParseLong(int32_t* value) const;
+  // A numeric text that its own value formats back to; the engine value of that number.
+  bool GetCanonicalNumber(JsValueWord* value) const;
+  // The engine's true or false for the shared strings, a number for a canonical number, else
+  // kJsVoidValue (the string is plain text).
+  JsValueWord ToScriptPrimitive() const;
+  // The text as script source: a double-quoted literal with escapes; with `bare`, the shared
+  // "true" and "false" and canonical numbers are given back as they are.
+  P<CKpString> ToScriptLiteral(bool bare) const;
+  // Two numbers read as "%g %g" (unread ones 0).
+  FloatPoint ToFloatPoint() const;
+  // One number read as "%08lx" (0 when none).
+  uint32_t ParseHex() const;
+  // A new engine string of the units (through the script host).
+  JsValueWord NewScriptString() const;
+
+  P<CKpString> ToString() const override;
+  bool AsBool() const override;
+  int32_t AsLong() const override;
+  double AsDouble() const override;
+  JsValueWord ToJsValue() const override;
+  CXMLData ToXMLData(P<CKpJsObject>& scriptObject) const override;
+
+  // The block was allocated with malloc together with the text.
+  static void operator delete(void* block) noexcept;
+
+ private:
+  CKpString(const WideChar* text, int32_t length, int32_t flag) noexcept
+      : text(text), length(length), flag(flag) {}
+  ~CKpString() override;
+
+  const WideChar* text;
+  int32_t length;
+  int32_t flag;
+};
+
+constexpr size_t CKpString::BlockSize(int32_t length) {
+  return sizeof(CKpString) + sizeof(WideChar) * (static_cast<size_t>(length) + 1);
+}
+
+// The intern table's hash of a text: h = h * 33 + unit, from 0, unsigned 32-bit.
+uint32_t HashText(const WideChar* text, size_t length);
+
+// Creation functions: each returns the interned string, flag 0 unless said.
+P<CKpString> MakeString(const WideChar* text);
+// Flag 1: used by the program's fixed key tables.
+P<CKpString> InternString(const WideChar* text);
+// Any failure gives the empty string instead of an exception.
+P<CKpString> MakeStringFromChars(const WideChar* text, int32_t count);
+// The unit after the counted ones must be the terminator.
+P<CKpString> MakeStringFromTerminatedChars(const WideChar* text, int32_t count);
+P<CKpString> MakeStringFromStdString(const WideString& text);
+P<CKpString> MakeStringFromStdString(WideStringView text);
+// Text in the system encoding. Throws ECharConversionFailed when it cannot be converted.
+P<CKpString> MakeStringFromCString(const char* text);
+P<CKpString> MakeStringFromPString(const unsigned char* text);
+P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count);
+// NUL-terminated UTF-8.
+P<CKpString> MakeStringFromUtf8(const char* text);
+// printf-style formatting on wide text, at most 2046 units (more is truncation, which gives
+// what fitted).
+P<CKpString> MakeFormattedString(const WideChar* format, ...);
+P<CKpString> MakeFormattedStringV(const WideChar* format, va_list arguments);
+P<CKpString> MakeStringFromLong(int32_t value);
+P<CKpString> MakeStringFromDouble(double value);
+P<CKpString> BoolToString(bool value);
+
+P<CKpString> GetEmptyString();
+P<CKpString> GetSpaceString();
+P<CKpString> GetCarriageReturnString();
+P<CKpString> GetCrLfString();
+P<CKpString> GetTrueString();
+P<CKpString> GetFalseString();
+
+// Whether the text reads as a number through the wide wcstod: a value other than 0 (a
+// not-a-number value counts), or exactly "0", "0.0" or "-0.0". Leading digits suffice.
+bool IsNumericText(const WideChar* text, double* value);

@@ -1,0 +1,100 @@
+#pragma once
+// Areas of whole pixels kept as horizontal runs, built row by row from masks and walked rectangle
+// by rectangle (the selection outline's moving dashes are drawn from them).
+//
+// A region is its bounds and, unless the area is exactly those bounds, a shared row block of
+// signed 32-bit words:
+//   word 0            reference count (plain, not atomic: a region and its copies belong to one
+//                     thread at a time)
+//   then per band     height in pixel rows, run count n, n run lengths
+// Bands follow one another from the top without gaps, and their heights add up to the bounds'
+// height. Reading a band from the left bound, the runs alternate gap, span, gap, span...; with
+// n odd the last span reaches the right bound, and a band with n = 0 is wholly outside. The first
+// and the last band have runs.
+
+#include <cstdint>
+
+#include "base/IntRect.h"
+
+// Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
+struct IntRegionRectIter {
+  const int32_t* current = nullptr;   // next run of the current band; null before the walk
+  const int32_t* nextBand = nullptr;  // the record after the current band
+  int32_t bandTop = 0;
+  int32_t bandBottom = 0;
+  int32_t x = 0;
+};
+
+class IntRegion {
+ public:
+  IntRegion() = default;
+  explicit IntRegion(const IntRect& bounds) : fBounds(bounds) {}
+  IntRegion(const IntRegion& other);
+  IntRegion(IntRegion&& other) noexcept;
+  IntRegion& operator=(const IntRegion& other);
+  IntRegion& operator=(IntRegion&& other) noexcept;
+  ~IntRegion();
+
+  const IntRect& Bounds() const { return fBounds; }
+  bool IsEmpty() const { return fBounds.IsEmpty(); }
+  // The region is a plain rectangle when it has no row block.
+  bool IsRect() const { return fRows == nullptr; }
+
+  // Drops the rows: the region becomes the rectangle.
+  void SetRect(const IntRect& r);
+
+  // The next inside rectangle, band by band from the top and left to right within a band; false
+  // when there are no more. A rectangle region yields its bounds once, when they are not empty.
+  bool NextRect(IntRegionRectIter& iter, IntRect& out) const;
+
+ private:
+  friend class IntRegionBuilder;
+  IntRegion(const IntRect& bounds, int32_t* rows) : fBounds(bounds), fRows(rows) {}
+
+  static void Release(int32_t* rows);
+
+  IntRect fBounds;
+  int32_t* fRows = nullptr;
+};
+
+// Stands for the absence of an outline: empty bounds, no rows.
+extern const IntRegion kEmptyIntRegion;
+
+// Builds a region from a scan over the given bounds. For each band of equal pixel rows: BeginRow,
+// then AddRun at each change between outside and inside with the length of the run that ends
+// there (the first, outside run may be 0; the run after the last change is not added, so a row
+// that ends inside reaches the right bound), then EndRow with the band's height; Finish last.
+// The builder never throws: when its buffer cannot grow it finishes as its bounds.
+class IntRegionBuilder {
+ public:
+  explicit IntRegionBuilder(const IntRect& bounds);
+  ~IntRegionBuilder();
+  IntRegionBuilder(const IntRegionBuilder&) = delete;
+  IntRegionBuilder& operator=(const IntRegionBuilder&) = delete;
+
+  void BeginRow();
+  void AddRun(int32_t length);
+  void EndRow(int32_t height);
+  IntRegion Finish();
+
+ private:
+  static constexpr int32_t kInlineWords = 100;
+  static constexpr int32_t kNoRecord = -1;
+
+  void Push(int32_t word);
+  bool HasBuffer() const { return fStart != nullptr; }
+
+  IntRect fBounds;
+  int32_t* fStart;         // fInline, a heap buffer, or null after a failed growth
+  int32_t fCapacity;       // words
+  int32_t fWrite = 0;      // words used
+  int32_t fMinStart;       // smallest x at which a span starts
+  int32_t fMaxEnd;         // largest x at which a span ends
+  int32_t fRowMinStart;    // the same for the row being written, counted when the row ends
+  int32_t fRowMaxEnd;
+  int32_t fPreviousRecord = kNoRecord;
+  int32_t fCurrentRecord = kNoRecord;
+  int32_t fX = 0;
+  bool fInside = false;
+  int32_t fInline[kInlineWords];
+};

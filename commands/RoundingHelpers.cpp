@@ -1,0 +1,25 @@
+#include "commands/RoundingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+double RoundHalfAwayFromZero(double x) {
+  if (x >= 0.0 || std::isnan(x)) return std::floor(x + 0.5);
+  return std::ceil(x - 0.5);
+}
+
+void ExtendRectAroundPoint(FloatRect& rect, const FloatPoint& point, double r) {
+  const double left = static_cast<double>(point.x) - r;
+  const double top = static_cast<double>(point.y) - r;
+  const double right = static_cast<double>(point.x) + r;
+  const double bottom = static_cast<double>(point.y) + r;
+  if (rect.top > rect.bottom || rect.left > rect.right) {
+    rect = FloatRect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                     static_cast<float>(bottom)};
+    return;
+  }
+  rect.left = static_cast<float>(std::min(static_cast<double>(rect.left), left));
+  rect.top = static_cast<float>(std::min(static_cast<double>(rect.top), top));
+  rect.right = static_cast<float>(std::max(static_cast<double>(rect.right), right));
+  rect.bottom = static_cast<float>(std::max(static_cast<double>(rect.bottom), bottom));
+}

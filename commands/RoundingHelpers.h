@@ -1,0 +1,12 @@
+#pragma once
+// The rounding rule used wherever a double becomes whole pixels, percent steps or colour levels,
+// and the growth of a bounds rectangle around a point.
+
+#include "base/FloatRect.h"
+
+// Nearest whole number, halves away from zero; a NaN stays NaN.
+double RoundHalfAwayFromZero(double x);
+
+// Grows the rectangle in place to take in the square of half-size r centred on the point. An empty
+// rectangle (top > bottom or left > right) becomes exactly that square.
+void ExtendRectAroundPoint(FloatRect& rect, const FloatPoint& point, double r);

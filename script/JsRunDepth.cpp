@@ -1,0 +1,3 @@
+#include "script/JsRunDepth.h"
+
+std::atomic<int32_t> gJsRunDepth{0};

@@ -1,0 +1,85 @@
+#include "base/IntRect.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/QuickDraw.h"
+
+namespace {
+
+TEST(IntRect, QuickDrawConversionKeepsLow16BitsAndSignExtends) {
+  const Rect qd = ToQDRect(IntRect{70000, -2, 32767, -70000});
+  EXPECT_EQ(qd.left, 4464);  // 70000 - 65536
+  EXPECT_EQ(qd.top, -2);
+  EXPECT_EQ(qd.right, 32767);
+  EXPECT_EQ(qd.bottom, -4464);
+
+  const IntRect back = IntRectFromQDRect(Rect{-2, -32768, 100, 32767});
+  EXPECT_EQ(back, (IntRect{-32768, -2, 32767, 100}));
+}
+
+TEST(IntRect, CornersAndEmptiness) {
+  const IntRect r{1, 2, 3, 4};
+  EXPECT_EQ(r.TopLeft(), (IntPoint{1, 2}));
+  EXPECT_EQ(r.BottomRight(), (IntPoint{3, 4}));
+  EXPECT_FALSE(r.IsEmpty());
+  EXPECT_TRUE((IntRect{1, 2, 1, 4}).IsEmpty());
+  EXPECT_TRUE(IntRect::EmptyBounds().IsEmpty());
+}
+
+struct RecordingPort : GrafPort {
+  struct Call {
+    QDVerb verb;
+    bool oval;
+    Rect r;
+  };
+  std::vector<Call> calls;
+  void DrawRect(QDVerb verb, const Rect& r) override { calls.push_back({verb, false, r}); }
+  void DrawOval(QDVerb verb, const Rect& r) override { calls.push_back({verb, true, r}); }
+};
+
+TEST(IntRect, DrawingHelpersReachTheCurrentPortWithTheConvertedRectangle) {
+  // Without a port nothing is drawn and nothing fails.
+  SetPort(nullptr);
+  EraseQDRect(IntRect{0, 0, 10, 10});
+
+  RecordingPort port;
+  SetPort(&port);
+  const IntRect r{70000, 1, 70010, 20};
+  EraseQDRect(r);
+  PaintQDRect(r);
+  FrameQDRect(r);
+  FrameQDOval(r);
+  SetPort(nullptr);
+
+  ASSERT_EQ(port.calls.size(), 4u);
+  const QDVerb verbs[] = {QDVerb::kErase, QDVerb::kPaint, QDVerb::kFrame, QDVerb::kFrame};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(port.calls[i].verb, verbs[i]);
+    EXPECT_EQ(port.calls[i].oval, i == 3);
+    EXPECT_EQ(port.calls[i].r.left, 4464);
+    EXPECT_EQ(port.calls[i].r.right, 4474);
+    EXPECT_EQ(port.calls[i].r.top, 1);
+    EXPECT_EQ(port.calls[i].r.bottom, 20);
+  }
+}
+
+TEST(IntRect, MaxDeviceDepthIsTheDeepestIntersectingDevice) {
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{0, 0, 100, 100}), 0);  // no displays
+
+  GDHandle main = QDAddDevice(Rect{0, 0, 768, 1024}, 16);
+  GDHandle side = QDAddDevice(Rect{0, 1024, 768, 2048}, 32);
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{0, 0, 100, 100}), 16);
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{1000, 0, 1100, 100}), 32);  // across both
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{1024, 0, 1100, 100}), 32);
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{3000, 0, 3100, 100}), 0);  // off every screen
+  // Touching an edge is not intersecting.
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{900, 0, 1024, 100}), 16);
+  QDRemoveDevice(side);
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{1000, 0, 1100, 100}), 16);
+  QDRemoveDevice(main);
+  EXPECT_EQ(GetMaxDeviceDepth(IntRect{0, 0, 100, 100}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "commands/RoundingHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(RoundingHelpers, HalvesRoundAwayFromZero) {
+  const struct {
+    double in, out;
+  } cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.4, 0}, {0.5, 1}, {-0.5, -1}, {7, 7}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfAwayFromZero(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(RoundHalfAwayFromZero(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(RoundingHelpers, ExtendRectAroundPoint) {
+  FloatRect r = FloatRect::EmptyBounds();
+  ExtendRectAroundPoint(r, {10, 20}, 2);
+  EXPECT_EQ(r, (FloatRect{8, 18, 12, 22}));
+
+  r = FloatRect{0, 0, 100, 100};
+  ExtendRectAroundPoint(r, {50, 50}, 5);
+  EXPECT_EQ(r, (FloatRect{0, 0, 100, 100}));
+  ExtendRectAroundPoint(r, {100, 50}, 5);
+  EXPECT_EQ(r, (FloatRect{0, 0, 105, 100}));
+  ExtendRectAroundPoint(r, {-3, -4}, 0);
+  EXPECT_EQ(r, (FloatRect{-3, -4, 105, 100}));
+
+  // Reversed in one direction only is empty too.
+  r = FloatRect{0, 10, 100, 0};
+  ExtendRectAroundPoint(r, {1, 1}, 0);
+  EXPECT_EQ(r, (FloatRect{1, 1, 1, 1}));
+}
+
+}  // namespace
