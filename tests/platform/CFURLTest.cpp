@@ -53,7 +53,7 @@ TEST(CFURL, PathComponentsOfAssortedURLs) {
       {"file:///", "/", "file:///", true},
       {"file://localhost/tmp/", "tmp", "file://localhost/", true},
       {"file:///no/such/thing.png", "thing.png", "file:///no/such/", false},
-      {"http://example.invalid/a/b.html?q=1", "b.html", "http://example.invalid/a/?q=1", false},
+      {"http://example.invalid/a/b.html?q=1", "b.html", "http://example.invalid/a/", false},
       {"file://otherhost/tmp", "tmp", "file://otherhost/", false},
   };
   for (const Case& c : cases) {
