@@ -67,7 +67,9 @@ TEST(CFString, FindAndReplaceIgnoringCase) {
   CFRange found = CFStringFind(hay, needle, kCFCompareCaseInsensitive);
   EXPECT_EQ(found.location, 1);
   EXPECT_EQ(CFStringFind(hay, needle, kCFCompareCaseInsensitive | kCFCompareBackwards).location, 7);
-  EXPECT_EQ(CFStringFind(hay, Make(u"%lx"), 0).location, kCFNotFound);
+  CFStringRef absent = Make(u"%lx");
+  EXPECT_EQ(CFStringFind(hay, absent, 0).location, kCFNotFound);
+  CFRelease(absent);
   CFMutableStringRef copy = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, hay);
   CFStringRef replacement = Make(u"%S");
   EXPECT_EQ(CFStringFindAndReplace(copy, needle, replacement, CFRangeMake(0, CFStringGetLength(copy)),

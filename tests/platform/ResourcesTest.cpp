@@ -12,6 +12,10 @@
 
 namespace {
 
+constexpr OSType Code(const char (&c)[5]) {
+  return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
+}
+
 void Put32(std::vector<UInt8>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<UInt8>(v >> (24 - 8 * i));
 }
@@ -129,25 +133,25 @@ TEST(Icons, RegisteredFromAResourceFileAndCounted) {
   FSSpec spec;
   ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
   IconRef icon = nullptr;
-  EXPECT_EQ(RegisterIconRefFromResource('MKBN', 'docx', &spec, 131, &icon), resNotFound);
-  ASSERT_EQ(RegisterIconRefFromResource('MKBN', 'docx', &spec, 130, &icon), noErr);
+  EXPECT_EQ(RegisterIconRefFromResource(Code("MKBN"), Code("docx"), &spec, 131, &icon), resNotFound);
+  ASSERT_EQ(RegisterIconRefFromResource(Code("MKBN"), Code("docx"), &spec, 130, &icon), noErr);
   EXPECT_EQ(CurResFile(), -1);  // the file was closed again
   UInt16 owners = 0;
   GetIconRefOwners(icon, &owners);
   EXPECT_EQ(owners, 2);
   IconRef again = nullptr;
-  ASSERT_EQ(GetIconRef(0, 'MKBN', 'docx', &again), noErr);
+  ASSERT_EQ(GetIconRef(0, Code("MKBN"), Code("docx"), &again), noErr);
   EXPECT_EQ(again, icon);
   Handle family = nullptr;
   ASSERT_EQ(IconRefToIconFamily(icon, 0, &family), noErr);
   EXPECT_EQ(std::string(*family, GetHandleSize(family)), "icns-bytes");
   DisposeHandle(family);
   ReleaseIconRef(again);
-  EXPECT_EQ(UnregisterIconRef('MKBN', 'docx'), noErr);
+  EXPECT_EQ(UnregisterIconRef(Code("MKBN"), Code("docx")), noErr);
   GetIconRefOwners(icon, &owners);
   EXPECT_EQ(owners, 1);
   ReleaseIconRef(icon);
-  EXPECT_EQ(GetIconRef(0, 'MKBN', 'docx', &again), noSuchIconErr);
+  EXPECT_EQ(GetIconRef(0, Code("MKBN"), Code("docx"), &again), noSuchIconErr);
 }
 
 TEST(FontContainers, KnownOnlyOnceRegistered) {

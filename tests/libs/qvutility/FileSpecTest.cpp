@@ -16,6 +16,10 @@ using qv::FileSpec;
 
 namespace {
 
+constexpr OSType Code(const char (&c)[5]) {
+  return (OSType(UInt8(c[0])) << 24) | (OSType(UInt8(c[1])) << 16) | (OSType(UInt8(c[2])) << 8) | UInt8(c[3]);
+}
+
 FileSpec Spec(const std::string& path, bool nameForm = false) {
   FileSpec spec;
   std::memset(&spec, 0xAB, sizeof spec);
@@ -249,19 +253,19 @@ TEST(FileSpec, OpenCreatesOnlyWhenAllowed) {
   TempFolder dir;
   FileSpec spec = Child(dir, "", u"new.txt");
   SInt16 fork = -1;
-  EXPECT_EQ(spec.Open(fsRdPerm, fork, 'TEXT', 'MKBN', true), fnfErr);
+  EXPECT_EQ(spec.Open(fsRdPerm, fork, Code("TEXT"), Code("MKBN"), true), fnfErr);
   EXPECT_FALSE(dir.ExistsOnDisk("new.txt"));
-  ASSERT_EQ(spec.Open(fsRdWrPerm, fork, 'TEXT', 'MKBN', true), noErr);
+  ASSERT_EQ(spec.Open(fsRdWrPerm, fork, Code("TEXT"), Code("MKBN"), true), noErr);
   FSCloseFork(fork);
   FileInfo info;
   ASSERT_EQ(spec.GetFinderInfo(info), noErr);
-  EXPECT_EQ(info.fileType, static_cast<OSType>('TEXT'));
-  EXPECT_EQ(info.fileCreator, static_cast<OSType>('MKBN'));
+  EXPECT_EQ(info.fileType, static_cast<OSType>(Code("TEXT")));
+  EXPECT_EQ(info.fileCreator, static_cast<OSType>(Code("MKBN")));
   EXPECT_EQ(spec.CreateFile(nullptr, 0, 0), noErr);  // an existing file counts as made
   EXPECT_EQ(Child(dir, "", u"new.txt").CreateDirectory(), dupFNErr);
-  ASSERT_EQ(spec.SetTypeAndCreator('PNG ', 'ABCD'), noErr);
+  ASSERT_EQ(spec.SetTypeAndCreator(Code("PNG "), Code("ABCD")), noErr);
   ASSERT_EQ(spec.GetFinderInfo(info), noErr);
-  EXPECT_EQ(info.fileType, static_cast<OSType>('PNG '));
+  EXPECT_EQ(info.fileType, static_cast<OSType>(Code("PNG ")));
   ASSERT_EQ(spec.Lock(), noErr);
   EXPECT_TRUE(spec.IsLocked());
   EXPECT_EQ(spec.Lock(), noErr);
@@ -273,7 +277,7 @@ TEST(FileSpec, ResourceFilesOpenSafely) {
   TempFolder dir;
   FileSpec spec = Child(dir, "", u"res");
   EXPECT_EQ(spec.OpenResFile(fsRdPerm, 0, 0), -1);  // read-only never creates
-  SInt16 refNum = spec.OpenResFile(fsRdWrPerm, 'rsrc', 'MKBN');
+  SInt16 refNum = spec.OpenResFile(fsRdWrPerm, Code("rsrc"), Code("MKBN"));
   ASSERT_NE(refNum, -1);
   SInt16 number = 0;
   bool flag = true;
