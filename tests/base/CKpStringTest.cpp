@@ -250,7 +250,7 @@ TEST(StringNumbers, CanonicalNumbersBecomeEngineNumbers) {
   EXPECT_EQ(kJsTrueValue, GetTrueString()->ToJsValue());
   EXPECT_EQ(kJsFalseValue, GetFalseString()->ToScriptPrimitive());
   for (const char16_t* text : {u"012", u"1e5", u"-0.0", u"12abc", u"3.10", u"abc"})
-    EXPECT_EQ(kJsVoidValue, MakeString(text)->ToScriptPrimitive()) << "text " << text[0];
+    EXPECT_EQ(kJsVoidValue, MakeString(text)->ToScriptPrimitive()) << "text " << int(text[0]);
   // Plain text needs the engine; without one there is none to make it.
   EXPECT_THROW(MakeString(u"012")->ToJsValue(), EInternalError);
 }
