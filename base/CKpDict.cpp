@@ -56,6 +56,12 @@ CKpDict::CKpDict(int32_t capacity, int16_t) {
 
 CKpDict::~CKpDict() = default;
 
+P<CKpDict> CKpDict::Cast(CKpObject* argument, const char* argumentName) {
+  auto* dict = dynamic_cast<CKpDict*>(argument);
+  if (!dict) throw EBadParamType(argumentName);
+  return P<CKpDict>(dict);
+}
+
 P<CKpDict> NewDict() {
   CKpDict* dict = nullptr;
   try {

@@ -36,6 +36,10 @@ class CKpDict : public CKpJsObject {
   explicit CKpDict(int32_t capacity, int16_t unusedGrowBy = 1);
   ~CKpDict() override;
 
+  // An argument of a native that must be a dictionary, retained; EBadParamType naming the
+  // argument when it is missing or of another class.
+  static P<CKpDict> Cast(CKpObject* argument, const char* argumentName);
+
   // Script property hooks: the keys as property names (EInternalError as soon as one is not a
   // script identifier), and entry access by remote-protocol records.
   virtual P<IEnumeration> EnumerateProperties();

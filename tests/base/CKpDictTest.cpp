@@ -368,6 +368,19 @@ TEST(Dict, EntriesAreReleasedAfterTheyLeave) {
   EXPECT_EQ((std::vector<int32_t>{1, 0}), countsSeen);
 }
 
+TEST(Dict, ArgumentsCastToDictionariesOrNameThemselves) {
+  P<CKpDict> dict = NewDict();
+  EXPECT_EQ(dict, CKpDict::Cast(dict, "options"));
+  for (CKpObject* wrong : {static_cast<CKpObject*>(nullptr), static_cast<CKpObject*>(S(u"x"))}) {
+    try {
+      CKpDict::Cast(wrong, "options");
+      ADD_FAILURE() << "no error";
+    } catch (const EBadParamType& error) {
+      EXPECT_EQ(S(u"options"), error.GetPayload());
+    }
+  }
+}
+
 TEST(XmlRecords, NativeReadingOfValueRecords) {
   EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"void"), true));
   EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"null"), true));
