@@ -272,7 +272,7 @@ class CTransient : public IKpNotificationObserver {
   ~CTransient() override { CKpNotificationCenter::Get()->RemoveObserver(this); }
   void Notify(CKpNotification*) override { ++calls; }
   std::vector<int> padding = std::vector<int>(16);  // something for a stale call to touch
-  int calls = 0;
+  std::atomic<int> calls{0};  // several posting threads may be inside Notify at once
 };
 
 TEST_F(CenterFixture, PostsFromSeveralThreadsWhileObserversComeAndGo) {
