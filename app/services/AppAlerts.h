@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 
-class CKpString;
 
 // A standard alert of the kind (kStopAlert, kNoteAlert, kCautionAlert); a null message shows
 // as the empty text, a null explanation shows none. Answers the item hit.

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 #include "base/IObserver.h"
 
-class CKpString;
 class EVekErr;
 
 // One queued report: an error (code 0, its context and its message) or a notice (code = the

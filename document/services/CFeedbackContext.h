@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 #include "base/FloatRect.h"
 
-class CKpString;
 class IMultiObservable;
 
 // Colours producers use; colours are packed words with alpha in bits 0-7, then red, green and

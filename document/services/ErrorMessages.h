@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 
-class CKpString;
 class EVekErr;
 
 // Fixed string ids of the error reports.

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 
-class CKpString;
 
 // The preference booleans the notices keep their switches in. Until the application
 // preferences are connected (SetNoticeSwitchStore), the switches live in a store in memory for

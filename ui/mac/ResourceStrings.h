@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/CKpString.h"
 #include "platform/MacTypes.h"
 
-class CKpString;
 
 // The shared string of the resource; EResourceNotFound (0x80041415) when it is missing.
 P<CKpString> GetResourceString(SInt16 resFile, int32_t id);
