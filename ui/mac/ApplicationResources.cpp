@@ -1,10 +1,8 @@
 #include "ui/mac/ApplicationResources.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string>
-#include <vector>
-
-#include "base/EVekErr.h"
-#include "platform/ResourceManager.h"
 
 namespace {
 
@@ -94,21 +92,18 @@ constexpr bool AllTextsFit() {
 }
 static_assert(AllTextsFit(), "a 'STR ' resource holds at most 255 bytes");
 
+constexpr bool IdsAreUnique() {
+  for (size_t i = 0; i < std::size(kStrings); ++i)
+    for (size_t j = i + 1; j < std::size(kStrings); ++j)
+      if (kStrings[i].id == kStrings[j].id) return false;
+  return true;
+}
+static_assert(IdsAreUnique(), "one text per resource id");
+
 }  // namespace
 
-SInt16 OpenApplicationResources() {
-  constexpr ResType kStringResType = MakeResType("STR ");
-  std::vector<std::string> bytes;
-  std::vector<ResourceEntry> entries;
-  bytes.reserve(std::size(kStrings));
-  entries.reserve(std::size(kStrings));
-  for (const StringResource& s : kStrings) {
-    const std::string text(s.text);
-    std::string& pstring = bytes.emplace_back(1, static_cast<char>(text.size()));
-    pstring += text;
-    entries.push_back({kStringResType, s.id, pstring.data(), static_cast<Size>(pstring.size())});
-  }
-  const SInt16 refNum = OpenResFileFromEntries(entries.data(), entries.size());
-  if (refNum < 0) ThrowOutOfMemory();
-  return refNum;
+const char* FindApplicationString(int32_t id) {
+  for (const StringResource& s : kStrings)
+    if (s.id == id) return s.text;
+  return nullptr;
 }

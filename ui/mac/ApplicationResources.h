@@ -1,9 +1,10 @@
 #pragma once
 // The application's own resources, compiled into the program in place of the resource file
-// that the application bundle carried: for now its 'STR ' texts.
+// that the application bundle carried: for now its 'STR ' texts. They lie beneath every
+// resource file the program opens, so a search of the resource chain ends in them.
 
-#include "platform/MacTypes.h"
+#include <cstdint>
 
-// Opens the built-in resources as a resource file, which becomes the current one, and answers
-// its reference number. Throws EOutOfMem when the file cannot be made.
-SInt16 OpenApplicationResources();
+// The text of the application's 'STR ' resource (system text encoding, at most 255 bytes), or
+// null when the application has no such resource.
+const char* FindApplicationString(int32_t id);
