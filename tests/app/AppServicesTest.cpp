@@ -8,6 +8,8 @@
 #include "app/services/AppNotifier.h"
 #include "app/services/MainThread.h"
 #include "base/CKpString.h"
+#include "base/IObservable.h"
+#include "base/IObserver.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "base/CKpRectHolder.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"
+#include "base/IObserver.h"
 #include "base/EVekErr.h"
 #include "document/root/CDbRenderer.h"
 
