@@ -56,6 +56,7 @@ enum : int32_t {
   kUnshownAlertsHeldBack = 2,   // a script was running and did not allow error alerts
   kUnshownSuperseded = 3,       // a later report was shown in its place at the idle pass
   kUnshownNoReport = 4,         // no error report was installed
+  kUnshownShowFailed = 5,       // showing it failed (its text could not be had)
 };
 
 // One alert or notice as the recording presenter saw it.
@@ -69,8 +70,8 @@ struct RecordedAlert {
   int32_t reason = 0;        // why a report was not shown
 };
 
-// The headless presenter: keeps every alert, notice and unshown report and answers OK (the notice's check box
-// left clear). Safe to use from any thread.
+// The headless presenter: keeps every alert, notice and unshown report and answers OK (the
+// notice's check box left clear). Safe to use from any thread.
 class CRecordingAlertPresenter final : public IAlertPresenter {
  public:
   int32_t RunStandardAlert(int32_t kind, const P<CKpString>& message,

@@ -106,12 +106,19 @@ void CErrorReport::ShowPending() {
   }
   for (const ErrorReportEntry& old : superseded) LogUnshown(old, kUnshownSuperseded);
 
-  if (shown.code != 0) {
-    ShowFriendlyWarning(shown.code);
-  } else if (shown.message && shown.message->GetLength() > 0) {
-    ShowStopAlert(shown.context, shown.message);
-  } else {
-    ShowNoteAlert(shown.context);
+  try {
+    if (shown.code != 0) {
+      ShowFriendlyWarning(shown.code);
+    } else if (shown.message && shown.message->GetLength() > 0) {
+      ShowStopAlert(shown.context, shown.message);
+    } else {
+      ShowNoteAlert(shown.context);
+    }
+  } catch (...) {
+    // The report has left the queue: keep it in the log before the failure goes on (a notice
+    // whose text resource is missing, memory running out).
+    LogUnshown(shown, kUnshownShowFailed);
+    throw;
   }
 }
 

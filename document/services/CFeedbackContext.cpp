@@ -106,8 +106,9 @@ void CFeedbackContext::AddSquareHandle(FloatPoint point, uint32_t color) {
 }
 
 void CFeedbackContext::AddHandle(FloatPoint point, uint32_t color, bool outlined, bool small) {
-  const uint8_t kind = outlined ? (small ? kFeedbackSmallOutlinedHandle : kFeedbackLargeOutlinedHandle)
-                                : (small ? kFeedbackSmallHandle : kFeedbackLargeHandle);
+  const uint8_t kind = outlined
+                           ? (small ? kFeedbackSmallOutlinedHandle : kFeedbackLargeOutlinedHandle)
+                           : (small ? kFeedbackSmallHandle : kFeedbackLargeHandle);
   AddAtPoint(kind, point, color);
 }
 

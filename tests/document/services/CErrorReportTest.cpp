@@ -265,6 +265,22 @@ TEST_F(ErrorReportTest, NoticesShowThroughTheNoticeDialog) {
   GetNoticeSwitchStore().SetBool(*GetNoticeDisableKey(20024), false);
 }
 
+TEST_F(ErrorReportTest, ANoticeWithoutTextFailsIntoTheLog) {
+  ReportErrorCode(31999);  // no string resource of that id
+  EXPECT_THROW(report->ShowPending(), EResourceNotFound);
+  const auto records = recorder().TakeRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, RecordedAlert::kUnshownReport);
+  EXPECT_EQ(records[0].noticeId, 31999);
+  EXPECT_EQ(records[0].reason, kUnshownShowFailed);
+  EXPECT_EQ(report->GetCount(), 0);
+
+  // At idle the failure ends the pass quietly; the log still has it.
+  ReportErrorCode(31999);
+  Idle();
+  EXPECT_EQ(recorder().TakeRecords().size(), 1u);
+}
+
 TEST_F(ErrorReportTest, ShowErrorNowBypassesTheQueue) {
   ReportErrorWithStringId(EBadParam(), kRenderContextId);
   ShowErrorNow(EVekErr(-43), kGenericContextStringId);
