@@ -349,6 +349,40 @@ CXMLData CKpString::ToXMLData(P<CKpJsObject>& scriptObject) const {
   return node;
 }
 
+// Null-safe forms.
+
+bool GetUniChars(const CKpString* string, WideChar* buffer, int32_t capacity) {
+  if (string) return string->GetUniChars(buffer, capacity);
+  if (capacity > 0) buffer[0] = 0;
+  return false;
+}
+
+bool GetCountedUniChars(const CKpString* string, WideChar* buffer, int32_t n, uint16_t* countOut) {
+  if (string) return string->GetCountedUniChars(buffer, n, countOut);
+  *countOut = 0;
+  return false;
+}
+
+bool GetCString(const CKpString* string, char* buffer, int32_t size) {
+  if (string) return string->GetCString(buffer, size);
+  if (size > 0) buffer[0] = 0;
+  return false;
+}
+
+bool GetUtf8(const CKpString* string, char* buffer, int32_t size) {
+  if (string) return string->GetUtf8(buffer, size);
+  if (size > 0) buffer[0] = 0;
+  return false;
+}
+
+uint32_t HashString(const CKpString* string) { return string ? string->Hash() : 0; }
+
+int32_t Utf8Length(const CKpString* string) { return string ? string->Utf8Length() : 0; }
+
+bool EqualStrings(const CKpString* string, const CKpString* other) {
+  return string && string->Equals(other);
+}
+
 // Creation functions.
 
 P<CKpString> MakeString(const WideChar* text) {

@@ -148,6 +148,16 @@ constexpr size_t CKpString::BlockSize(int32_t length) {
   return sizeof(CKpString) + sizeof(WideChar) * (static_cast<size_t>(length) + 1);
 }
 
+// Null-safe forms of the reading operations whose answer for no string is defined: a null
+// string writes an empty text (when there is room) and answers false, 0 or an empty result.
+bool GetUniChars(const CKpString* string, WideChar* buffer, int32_t capacity);
+bool GetCountedUniChars(const CKpString* string, WideChar* buffer, int32_t n, uint16_t* countOut);
+bool GetCString(const CKpString* string, char* buffer, int32_t size);
+bool GetUtf8(const CKpString* string, char* buffer, int32_t size);
+uint32_t HashString(const CKpString* string);
+int32_t Utf8Length(const CKpString* string);
+bool EqualStrings(const CKpString* string, const CKpString* other);
+
 // The intern table's hash of a text: h = h * 33 + unit, from 0, unsigned 32-bit.
 uint32_t HashText(const WideChar* text, size_t length);
 

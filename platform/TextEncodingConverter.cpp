@@ -88,7 +88,7 @@ OSStatus CheckMapping(const UnicodeMapping* mapping, const ByteTable** table) {
   if (!mapping) return paramErr;
   if (!IsUtf16(mapping->unicodeEncoding)) return kTECNoConversionPathErr;
   *table = TableFor(mapping->otherEncoding);
-  return *table ? noErr : kTextUnsupportedEncodingErr;
+  return *table ? OSStatus{noErr} : OSStatus{kTextUnsupportedEncodingErr};
 }
 
 bool IsCombiningMark(UniChar unit) {

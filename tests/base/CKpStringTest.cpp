@@ -87,6 +87,20 @@ TEST(StringFactory, EquivalentTextsAlwaysMerge) {
   EXPECT_NE(MakeString(u"m\u00b2-key"), MakeString(u"m2-key"));
 }
 
+TEST(StringFactory, GrowthPurgesUnheldStringsWhileTheApplicationIsBusy) {
+  CKpStringFactory& factory = CKpStringFactory::Get();
+  P<CKpString> kept = MakeString(u"growth-kept");
+  {
+    StJsRun running;  // busy: the purge after garbage collections would be skipped
+    const uint32_t limit = 3 * CKpStringFactory::kBucketCount;
+    const uint32_t before = factory.GetCount();
+    for (uint32_t i = 0; i <= limit; ++i) MakeFormattedString(u"growth-%u", i);
+    // Without the purge on crossing the limit the table would hold them all.
+    EXPECT_LT(factory.GetCount(), before + limit);
+  }
+  EXPECT_EQ(kept, factory.Find(u"growth-kept"));
+}
+
 TEST(StringFactory, OneTextInternedFromManyThreadsIsOneObject) {
   for (int round = 0; round < 10; ++round) {
     const WideString text = u"threaded-" + WideString(1, static_cast<char16_t>(u'a' + round));
@@ -187,6 +201,13 @@ TEST(StringReading, CopiesIntoBuffers) {
   EXPECT_STREQ("\xC3\xA9\xE2\x82\xAC", utf8);
   EXPECT_FALSE(MakeString(u"\u00e9\u20ac")->GetUtf8(utf8, 5));
   EXPECT_EQ(5, MakeString(u"\u00e9\u20ac")->Utf8Length());
+  EXPECT_FALSE(GetUniChars(nullptr, buffer, 8));
+  EXPECT_EQ(0, buffer[0]);
+  EXPECT_FALSE(GetCString(nullptr, narrow, 8));
+  EXPECT_STREQ("", narrow);
+  EXPECT_EQ(0, Utf8Length(nullptr));
+  EXPECT_EQ(0u, HashString(nullptr));
+  EXPECT_FALSE(EqualStrings(nullptr, text));
   uint32_t type = 0;
   EXPECT_TRUE(MakeString(u"TEXT")->ToOSType(&type));
   EXPECT_EQ(0x54584554u, type);  // first character in the least significant byte

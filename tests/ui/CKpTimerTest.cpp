@@ -117,9 +117,12 @@ TEST_F(TimerTest, AThrowingOwnerLeavesTheLastCallUnchanged) {
 }
 
 TEST(AppTick, RefusesAServiceRecordOfAnotherVersion) {
+  HoldMillisecondClock(true);
+  const UInt32 before = gMillisecondCount;  // 0 unless an earlier test started the count
   AppServiceRecord record{1, {}};
   EXPECT_EQ(static_cast<OSStatus>(0x80040001), StartServices(&record));
-  EXPECT_EQ(0u, static_cast<UInt32>(gMillisecondCount));
+  EXPECT_EQ(before, static_cast<UInt32>(gMillisecondCount));
+  HoldMillisecondClock(false);
 }
 
 TEST(AppTick, CountsMillisecondsOnceStartedAndWraps) {
