@@ -13,8 +13,11 @@ int64_t Height(const IntRect& r) { return r.IsEmpty() ? 0 : static_cast<int64_t>
 }  // namespace
 
 CDbMask::CDbMask(const IntRect& bounds, uint8_t fill) : bounds(bounds) {
-  const int64_t area = Width(bounds) * Height(bounds);
-  if (area > static_cast<int64_t>(values.max_size())) ThrowOutOfMemory();
+  // Each side fits 33 bits; their product may not fit 64.
+  int64_t area = 0;
+  if (__builtin_mul_overflow(Width(bounds), Height(bounds), &area) ||
+      static_cast<uint64_t>(area) > values.max_size())
+    ThrowOutOfMemory();
   values.assign(static_cast<size_t>(area), fill);
 }
 
