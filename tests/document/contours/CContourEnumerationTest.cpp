@@ -182,7 +182,9 @@ TEST(CContourDbEnumeration, FlattenedPointsAndSegments) {
   bool first = false;
   while (segments->HasMore()) {
     segments->Next(count == 0 ? &first : nullptr, pair);
-    if (count > 0) EXPECT_EQ(pair[0], previous[1]);
+    if (count > 0) {
+      EXPECT_EQ(pair[0], previous[1]);
+    }
     previous[0] = pair[0];
     previous[1] = pair[1];
     ++count;
