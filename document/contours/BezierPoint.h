@@ -1,7 +1,7 @@
 #pragma once
 // The contour point record and its two companions: the stroke dynamics of a point and one sampled
 // stroke point. Every path, tool, script wrapper, reader and writer exchanges points as these
-// plain values.
+// plain values. The companions are also known as TNodeDynamicInfo and TRealPoint.
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +84,9 @@ struct TPointAttributes {
 static_assert(sizeof(TPointAttributes) == 16, "two floats, three 16-bit values, two bytes");
 
 inline constexpr uint8_t kPointAttributesOnNode = 1;
+
+using TNodeDynamicInfo = TPointDynamicInfo;
+using TRealPoint = TPointAttributes;
 
 // Clears everything: scratch, the three positions, flags and name.
 void InitBezierPoint(TBezierPoint& point);

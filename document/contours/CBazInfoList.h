@@ -5,6 +5,13 @@
 // ("real points") are the raw input points of that segment, kept while the segment is unchanged.
 // The seed feeds the brush randomisation; bit 0 of the mark byte tells, after a contour was
 // flattened into a polygon, which nodes stand where nodes of the curved contour stood.
+//
+// Some callers name these operations as free functions on a node: CopyBazInfoList is Clone,
+// ReverseBazInfoList DuplicateReversed, SetBazInfoRecord SetPointAndClearRealPoints,
+// SetBazInfoDynamicInfo SetDynamicInfo, GetBazInfoCommonDynamicInfo GetUniformDynamicInfo,
+// SetBazInfoSamples SetRealPoints, IsBazInfoPlain IsPlainCorner, OffsetBazInfo Offset,
+// BazInfoSegmentLength GetSegmentLength, MergeBazInfoSegment MergeDynamicInfo, TakeBazInfoPred
+// TakePredControlFrom, TakeBazInfoSucc TakeOutgoingFrom, SplitBazInfoSegment SplitContourSegment.
 
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 // Stroke dynamics along a segment: interpolation of an evenly spread run of dynamic-info entries,
 // and fitting of a run by the fewest evenly spread entries (1, 2, 4 ... 64 spans) that reproduce
 // it within a tolerance. Splitting, merging and flattening of point nodes resample through these.
+// ResampleDynamicInfo is also known as ResampleDynamics.
 
 #include <cstdint>
 

@@ -5,6 +5,10 @@
 //
 // Every enumeration answers HasMore, then Next, which throws ENoSuchElement past the end and
 // leaves the enumeration as it was. Factories return new enumerations retained.
+//
+// Elsewhere known as: NewNodeDbPointEnumeration (NewNodePointEnumeration), NewNodeDbSegEnumeration
+// (NewNodeSegmentEnumeration), NewBazInfoSampleEnumeration (NewNodeRealPointEnumeration),
+// FlattenSegmentWithDynamics (FlattenDynamicBezier).
 
 #include <cstdint>
 
