@@ -69,3 +69,66 @@ enum : OSStatus {
   kTECUsedFallbacksStatus = -8783,
   kTECOutputBufferFullStatus = -8785,
 };
+
+// File Manager, Resource Manager and related status codes (signed 16-bit OS errors).
+inline constexpr OSErr dskFulErr = -34;
+inline constexpr OSErr nsvErr = -35;
+inline constexpr OSErr ioErr = -36;
+inline constexpr OSErr bdNamErr = -37;
+inline constexpr OSErr fnOpnErr = -38;
+inline constexpr OSErr eofErr = -39;
+inline constexpr OSErr posErr = -40;
+inline constexpr OSErr tmfoErr = -42;
+inline constexpr OSErr fnfErr = -43;
+inline constexpr OSErr wPrErr = -44;
+inline constexpr OSErr fLckdErr = -45;
+inline constexpr OSErr vLckdErr = -46;
+inline constexpr OSErr fBsyErr = -47;
+inline constexpr OSErr dupFNErr = -48;
+inline constexpr OSErr opWrErr = -49;
+inline constexpr OSErr rfNumErr = -51;
+inline constexpr OSErr permErr = -54;
+inline constexpr OSErr wrPermErr = -61;
+inline constexpr OSErr dirNFErr = -120;
+inline constexpr OSErr resNotFound = -192;
+inline constexpr OSErr resFNotFound = -193;
+inline constexpr OSErr mapReadErr = -199;
+inline constexpr OSErr kFMInvalidFontErr = -985;
+inline constexpr OSErr notAFileErr = -1302;
+inline constexpr OSErr diffVolErr = -1303;
+inline constexpr OSErr errFSBadFSRef = -1401;
+inline constexpr OSErr errFSBadForkName = -1402;
+inline constexpr OSErr errFSBadBuffer = -1403;
+inline constexpr OSErr errFSBadForkRef = -1404;
+inline constexpr OSErr errFSBadInfoBitmap = -1405;
+inline constexpr OSErr errFSMissingCatInfo = -1406;
+inline constexpr OSErr errFSNotAFolder = -1407;
+inline constexpr OSErr errFSForkNotFound = -1409;
+inline constexpr OSErr errFSNameTooLong = -1410;
+inline constexpr OSErr errFSMissingName = -1411;
+inline constexpr OSErr errFSBadPosMode = -1412;
+inline constexpr OSErr errFSBadAllocFlags = -1413;
+inline constexpr OSErr errFSNoMoreItems = -1417;
+inline constexpr OSErr errFSBadItemCount = -1418;
+inline constexpr OSErr errFSBadSearchParams = -1419;
+inline constexpr OSErr errFSRefsDifferent = -1420;
+inline constexpr OSErr errFSForkExists = -1421;
+inline constexpr OSErr errFSBadIteratorFlags = -1424;
+inline constexpr OSErr errFSIteratorNotFound = -1425;
+inline constexpr OSErr errFSIteratorNotSupported = -1426;
+inline constexpr OSErr errFSOperationNotSupported = -1427;
+inline constexpr OSErr pathTooLongErr = -2110;
+
+using SignedByte = SInt8;
+using UTF32Char = UInt32;
+using Str63 = unsigned char[64];
+using Str255 = unsigned char[256];
+using StringPtr = unsigned char*;
+using ConstStringPtr = const unsigned char*;
+using ConstStr63Param = const unsigned char*;
+using ConstStr255Param = const unsigned char*;
+
+struct Point {
+  SInt16 v;
+  SInt16 h;
+};
