@@ -83,6 +83,47 @@ class CKpString final : public virtual CKpObject {
   // A new engine string of the units (through the script host).
   JsValueWord NewScriptString() const;
 
+  // Cutting, searching, replacing and case mapping (StringOperations.cpp). None changes this
+  // string: each returns an interned string, this string itself where nothing changes. Positions
+  // and counts are clipped to the text, except that Substring refuses negative ones (EBadParam).
+  P<CKpString> Substring(int32_t start, int32_t count) const;
+  // The text before the first `unit` (with it when `includeUnit`); all of it without one.
+  P<CKpString> Prefix(WideChar unit, bool includeUnit = false) const;
+  // The text from the last `unit` (included) on; all of it without one.
+  P<CKpString> Suffix(WideChar unit) const;
+  P<CKpString> Append(const WideChar* units, int32_t count) const;
+  P<CKpString> Concat(const CKpString* other) const;
+  // The units before `start`, the replacement, then the units from start + count.
+  P<CKpString> Splice(int32_t start, int32_t count, const WideChar* replacement,
+                      int32_t replacementCount) const;
+  P<CKpString> Splice(int32_t start, int32_t count, const CKpString* replacement) const;
+  // -1 when not found. A start outside 0..length searches the whole text.
+  int32_t IndexOf(WideChar unit, int32_t start) const;
+  int32_t LastIndexOf(WideChar unit, int32_t start) const;
+  // Case-sensitive search for the other text; -1 when absent (an empty text is found at 0).
+  int32_t IndexOfString(const CKpString* other) const;
+  bool Contains(const CKpString* other) const;
+  // Fills the first message parameter "^" + unit with the replacement.
+  P<CKpString> ReplaceParam(WideChar unit, const CKpString* replacement) const;
+  // Replaces until no occurrence of `find` is left; see StringOperations.cpp for the guards.
+  P<CKpString> ReplaceAll(const CKpString* find, const CKpString* replacement) const;
+  // Each `unit` becomes the replacement, unless the text there already begins with it.
+  P<CKpString> ExpandChar(WideChar unit, const CKpString* replacement) const;
+  P<CKpString> ReplaceChar(WideChar from, WideChar to) const;
+  P<CKpString> RemoveChar(WideChar unit) const;
+  // Only "." and the digits 0-9 kept.
+  P<CKpString> KeepNumberChars() const;
+  P<CKpString> ToLowerCase() const;
+  P<CKpString> ToUpperCase() const;
+  // First unit and those after a space upper-cased, the others lower-cased; the inverse form
+  // the other way round.
+  P<CKpString> ToTitleCase() const;
+  P<CKpString> ToInverseTitleCase() const;
+  // Without leading and trailing spaces (unit 32 only).
+  P<CKpString> TrimSpaces() const;
+  // None of the nine units that file systems refuse (see IsValidFileNameChar).
+  bool IsValidFileName() const;
+
   P<CKpString> ToString() const override;
   bool AsBool() const override;
   int32_t AsLong() const override;

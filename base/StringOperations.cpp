@@ -1,0 +1,387 @@
+#include "base/StringOperations.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "base/CKpString.h"
+#include "base/CKpStringFactory.h"
+#include "base/EVekErr.h"
+#include "document/services/CharClasses.h"
+#include "platform/TextUtils.h"
+
+namespace {
+
+constexpr WideChar kCarriageReturn = 13;
+constexpr WideChar kEllipsis = 0x2026;
+constexpr WideChar kSpace = 32;
+// The narrow formatting buffer of AppendFormat, terminator included.
+constexpr size_t kAppendFormatBytes = 1023;
+
+int32_t CheckedLength(size_t length) {
+  if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) ThrowOutOfMemory();
+  return static_cast<int32_t>(length);
+}
+
+P<CKpString> MakeCounted(WideStringView text) {
+  return CKpStringFactory::Get().MakeCountedString(text.data(), CheckedLength(text.size()), 0);
+}
+
+P<CKpString> Self(const CKpString* string) { return P<CKpString>(const_cast<CKpString*>(string)); }
+
+WideStringView ViewOf(const CKpString* string) {
+  return string ? string->View() : WideStringView();
+}
+
+template <typename Map>
+P<CKpString> MapUnits(const CKpString* string, Map map) {
+  if (string->GetLength() == 0) return Self(string);
+  WideString text(string->View());
+  for (size_t i = 0; i < text.size(); ++i) text[i] = map(text[i], i == 0 || text[i - 1] == kSpace);
+  return MakeCounted(text);
+}
+
+template <typename Keep>
+P<CKpString> Filter(const CKpString* string, Keep keep) {
+  WideString text;
+  for (WideChar unit : string->View())
+    if (keep(unit)) text.push_back(unit);
+  return MakeCounted(text);
+}
+
+int HexValue(WideChar unit) {
+  if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+  return -1;
+}
+
+void AppendUrlEscaped(WideString& out, WideChar unit) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  if (!NeedsUrlEscape(unit)) {
+    out.push_back(unit);
+    return;
+  }
+  out.push_back(u'%');
+  out.push_back(kHex[(unit >> 4) & 0xF]);
+  out.push_back(kHex[unit & 0xF]);
+}
+
+bool EqualsIgnoringCase(WideStringView a, WideStringView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToLowerChar(a[i]) != ToLowerChar(b[i])) return false;
+  return true;
+}
+
+// The low bytes of the units, lowered by the system script's rules.
+std::string LoweredLowBytes(WideStringView units) {
+  std::string bytes(units.size(), '\0');
+  for (size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i] & 0xFF);
+  constexpr size_t kChunk = std::numeric_limits<SInt16>::max();
+  for (size_t done = 0; done < bytes.size(); done += kChunk)
+    LowercaseText(bytes.data() + done, static_cast<SInt16>(std::min(kChunk, bytes.size() - done)),
+                  smSystemScript);
+  return bytes;
+}
+
+}  // namespace
+
+// Members of CKpString.
+
+P<CKpString> CKpString::Substring(int32_t start, int32_t count) const {
+  if (start < 0 || count < 0) throw EBadParam();
+  if (start >= length) return GetEmptyString();
+  if (start == 0 && count >= length) return Self(this);
+  return MakeCounted(View().substr(static_cast<size_t>(start), static_cast<size_t>(count)));
+}
+
+P<CKpString> CKpString::Prefix(WideChar unit, bool includeUnit) const {
+  if (length == 0) return GetEmptyString();
+  size_t at = View().find(unit);
+  if (at == WideStringView::npos) return Self(this);
+  return MakeCounted(View().substr(0, includeUnit ? at + 1 : at));
+}
+
+P<CKpString> CKpString::Suffix(WideChar unit) const {
+  size_t at = View().rfind(unit);
+  if (at == WideStringView::npos) return Self(this);
+  return MakeCounted(View().substr(at));
+}
+
+P<CKpString> CKpString::Append(const WideChar* units, int32_t count) const {
+  if (!units || count <= 0) return Self(this);
+  return CKpStringFactory::Get().MakeJoined(text, length, units, count, nullptr, 0);
+}
+
+P<CKpString> CKpString::Concat(const CKpString* other) const {
+  if (!other || other->length == 0) return Self(this);
+  return CKpStringFactory::Get().MakeJoined(text, length, other->text, other->length, nullptr, 0);
+}
+
+P<CKpString> CKpString::Splice(int32_t start, int32_t count, const WideChar* replacement,
+                               int32_t replacementCount) const {
+  // In 64 bits so that start + count cannot overflow; each end is cut to the text.
+  const int64_t from = std::clamp<int64_t>(start, 0, length);
+  const int64_t to = std::clamp<int64_t>(int64_t{start} + count, from, length);
+  if (!replacement || replacementCount < 0) replacementCount = 0;
+  return CKpStringFactory::Get().MakeJoined(text, static_cast<int32_t>(from), replacement,
+                                            replacementCount, text + to,
+                                            length - static_cast<int32_t>(to));
+}
+
+P<CKpString> CKpString::Splice(int32_t start, int32_t count, const CKpString* replacement) const {
+  return replacement ? Splice(start, count, replacement->text, replacement->length)
+                     : Splice(start, count, nullptr, 0);
+}
+
+int32_t CKpString::IndexOf(WideChar unit, int32_t start) const {
+  if (start < 0 || start > length) start = 0;
+  for (int32_t i = start; i < length; ++i)
+    if (text[i] == unit) return i;
+  return -1;
+}
+
+int32_t CKpString::LastIndexOf(WideChar unit, int32_t start) const {
+  if (start < 0 || start >= length) start = length - 1;
+  for (int32_t i = start; i >= 0; --i)
+    if (text[i] == unit) return i;
+  return -1;
+}
+
+int32_t CKpString::IndexOfString(const CKpString* other) const {
+  if (!other) return -1;
+  size_t at = View().find(other->View());
+  return at == WideStringView::npos ? -1 : static_cast<int32_t>(at);
+}
+
+bool CKpString::Contains(const CKpString* other) const { return IndexOfString(other) >= 0; }
+
+P<CKpString> CKpString::ReplaceParam(WideChar unit, const CKpString* replacement) const {
+  for (int32_t i = 0; i < length; ++i) {
+    if (text[i] != u'^') continue;
+    if (i + 1 >= length) break;
+    if (text[i + 1] == unit) return Splice(i, 2, replacement);
+    ++i;  // a caret and the unit after it are skipped together
+  }
+  return Self(this);
+}
+
+// Searching from the beginning of the result after every replacement, as the operation is
+// defined, never ends when the find text is empty or the replacement contains it. An empty find
+// text replaces nothing; a replacement that contains the find text makes the search go on after
+// the inserted text. Otherwise the search resumes at the first place where an occurrence can
+// begin after a replacement (the text before the replaced one held none), which gives exactly
+// the restarted search's result.
+P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* replacement) const {
+  if (!find || find->length == 0) return Self(this);
+  const WideStringView findText = find->View();
+  const WideStringView with = ViewOf(replacement);
+  size_t at = View().find(findText);
+  if (at == WideStringView::npos) return Self(this);
+  const bool selfRenewing = with.find(findText) != WideStringView::npos;
+  WideString result(View());
+  try {
+    while (at != WideString::npos) {
+      result.replace(at, findText.size(), with);
+      CheckedLength(result.size());
+      const size_t resume = selfRenewing             ? at + with.size()
+                            : at >= findText.size() ? at - (findText.size() - 1)
+                                                    : 0;
+      at = result.find(findText, resume);
+    }
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  } catch (const std::length_error&) {
+    ThrowOutOfMemory();
+  }
+  return MakeCounted(result);
+}
+
+P<CKpString> CKpString::ExpandChar(WideChar unit, const CKpString* replacement) const {
+  const WideStringView with = ViewOf(replacement);
+  WideString result(View());
+  size_t i = 0;
+  while (i < result.size()) {
+    if (result[i] != unit) {
+      ++i;
+      continue;
+    }
+    const WideStringView here = WideStringView(result).substr(i, with.size());
+    if (!EqualsIgnoringCase(here, with)) result.replace(i, 1, with);
+    // An empty replacement is always "already there"; stepping one unit keeps the walk going.
+    i += std::max<size_t>(with.size(), 1);
+  }
+  return MakeCounted(result);
+}
+
+P<CKpString> CKpString::ReplaceChar(WideChar from, WideChar to) const {
+  return MapUnits(this, [&](WideChar unit, bool) { return unit == from ? to : unit; });
+}
+
+P<CKpString> CKpString::RemoveChar(WideChar unit) const {
+  return Filter(this, [&](WideChar each) { return each != unit; });
+}
+
+P<CKpString> CKpString::KeepNumberChars() const {
+  return Filter(this, [](WideChar unit) { return unit == u'.' || (unit >= u'0' && unit <= u'9'); });
+}
+
+P<CKpString> CKpString::ToLowerCase() const {
+  return MapUnits(this, [](WideChar unit, bool) { return ToLowerChar(unit); });
+}
+
+P<CKpString> CKpString::ToUpperCase() const {
+  return MapUnits(this, [](WideChar unit, bool) { return ToUpperChar(unit); });
+}
+
+P<CKpString> CKpString::ToTitleCase() const {
+  return MapUnits(this, [](WideChar unit, bool wordStart) {
+    return wordStart ? ToUpperChar(unit) : ToLowerChar(unit);
+  });
+}
+
+P<CKpString> CKpString::ToInverseTitleCase() const {
+  return MapUnits(this, [](WideChar unit, bool wordStart) {
+    return wordStart ? ToLowerChar(unit) : ToUpperChar(unit);
+  });
+}
+
+P<CKpString> CKpString::TrimSpaces() const {
+  if (length == 0) return Self(this);
+  WideStringView view = View();
+  const size_t first = view.find_first_not_of(kSpace);
+  if (first == WideStringView::npos) return GetEmptyString();
+  const size_t last = view.find_last_not_of(kSpace);
+  if (first == 0 && last + 1 == view.size()) return Self(this);
+  return MakeCounted(view.substr(first, last + 1 - first));
+}
+
+bool CKpString::IsValidFileName() const {
+  for (WideChar unit : View())
+    if (!IsValidFileNameChar(unit, true)) return false;
+  return true;
+}
+
+// Free functions.
+
+P<CKpString> JoinWithReturn(const CKpString* a, const CKpString* b) {
+  if (!b || b->GetLength() == 0) return Self(a);
+  if (!a || a->GetLength() == 0) return Self(b);
+  const WideChar separator = kCarriageReturn;
+  return CKpStringFactory::Get().MakeJoined(a->GetText(), a->GetLength(), &separator, 1,
+                                            b->GetText(), b->GetLength());
+}
+
+P<CKpString> AppendFormat(const CKpString* string, const char* format, ...) {
+  char bytes[kAppendFormatBytes];
+  bytes[0] = 0;
+  if (format) {
+    va_list arguments;
+    va_start(arguments, format);
+    // Longer output is cut: what fitted is kept.
+    std::vsnprintf(bytes, sizeof bytes, format, arguments);
+    va_end(arguments);
+  }
+  P<CKpString> formatted = MakeStringFromCString(bytes);
+  if (!string) return formatted;
+  return string->Concat(formatted);
+}
+
+void TruncateMiddle(P<CKpString>& string, int32_t limit) {
+  if (!string || string->GetLength() <= limit) return;
+  const WideChar ellipsis = kEllipsis;
+  string = string->Splice(limit / 2, string->GetLength() - limit - 1, &ellipsis, 1);
+}
+
+bool StartsWith(const CKpString* text, const CKpString* prefix, bool caseSensitive) {
+  const WideStringView whole = ViewOf(text);
+  const WideStringView start = ViewOf(prefix);
+  if (whole.size() < start.size()) return false;
+  if (caseSensitive) return whole.substr(0, start.size()) == start;
+  return EqualsIgnoringCase(whole.substr(0, start.size()), start);
+}
+
+const WideChar* MatchTextSuffix(const WideChar* text, const WideChar* suffix, bool exact) {
+  if (!text || !suffix || !*suffix) return nullptr;
+  const WideStringView whole(text);
+  const WideStringView end(suffix);
+  if (whole.size() < end.size()) return nullptr;
+  const WideChar* start = text + (whole.size() - end.size());
+  const WideStringView tail(start, end.size());
+  if (exact) return tail == end ? start : nullptr;
+  return LoweredLowBytes(tail) == LoweredLowBytes(end) ? start : nullptr;
+}
+
+bool NeedsUrlEscape(WideChar unit) {
+  return unit <= 32 || (unit >= 128 && unit <= 255) || unit == u'%' || unit == u'?';
+}
+
+P<CKpString> UrlEscapeChar(WideChar unit) {
+  WideString text;
+  AppendUrlEscaped(text, unit);
+  return MakeCounted(text);
+}
+
+P<CKpString> UrlEscape(const CKpString* string) {
+  if (!string) return nullptr;
+  WideString text;
+  for (WideChar unit : string->View()) AppendUrlEscaped(text, unit);
+  return MakeCounted(text);
+}
+
+P<CKpString> UrlDecode(const CKpString* string) {
+  if (!string) return nullptr;
+  const WideStringView in = string->View();
+  WideString out;
+  size_t i = 0;
+  while (i < in.size()) {
+    const WideChar unit = in[i];
+    const bool templateBracket =
+        (i > 0 && in[i - 1] == u'<') || (i + 1 < in.size() && in[i + 1] == u'>');
+    if (unit == u'%' && !templateBracket && i + 2 < in.size()) {
+      const int high = HexValue(in[i + 1]);
+      const int low = HexValue(in[i + 2]);
+      const int value = high < 0 || low < 0 ? -1 : high * 16 + low;
+      if (value > 0) {
+        out.push_back(static_cast<WideChar>(value));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(unit);
+    ++i;
+  }
+  return MakeCounted(out);
+}
+
+bool IsValidFileNameChar(WideChar unit, bool strict) {
+  if (!strict) return unit != u':';
+  switch (unit) {
+    case u'\\':
+    case u'/':
+    case u'*':
+    case u':':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool SanitizeFileName(const CKpString* name, P<CKpString>& out, bool strict) {
+  const WideStringView in = ViewOf(name);
+  WideString kept;
+  for (WideChar unit : in)
+    if (IsValidFileNameChar(unit, strict)) kept.push_back(unit);
+  out = MakeCounted(kept);
+  return kept.size() != in.size();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Operations on strings that are not members of CKpString: joining, formatting onto a string,
+// shortening for display, prefix and suffix tests, and the escapes of URLs and file names. Like
+// the members, they leave their inputs unchanged and return interned strings, retained.
+
+#include <cstdint>
+
+#include "base/CKpObject.h"
+#include "libs/widetext/WideChar.h"
+
+class CKpString;
+
+// a, a carriage return (13) and b when both have text; b when a is null or empty; a (possibly
+// null) when b is null or empty.
+P<CKpString> JoinWithReturn(const CKpString* a, const CKpString* b);
+
+// The string followed by the C printf-formatted text (at most 1022 bytes of it), read in the
+// system encoding. A null string counts as empty.
+P<CKpString> AppendFormat(const CKpString* string, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Shortens a string longer than `limit` in place: the units from limit / 2 on, length - limit - 1
+// of them, become one horizontal ellipsis (U+2026). Nothing for a null or short enough string.
+void TruncateMiddle(P<CKpString>& string, int32_t limit);
+
+// False when the text is shorter than the prefix; else whether its first units equal the
+// prefix's, through the base library's case mapping when not case-sensitive. Null counts as
+// empty.
+bool StartsWith(const CKpString* text, const CKpString* prefix, bool caseSensitive);
+
+// Where in the NUL-terminated text the suffix begins when the text ends with it, else null; an
+// empty or null suffix gives null. Without `exact`, the low byte of each unit is lowered by the
+// system script's rules and the bytes are compared (file-name extensions).
+const WideChar* MatchTextSuffix(const WideChar* text, const WideChar* suffix, bool exact);
+
+// Units 0-32, 128-255, "%" and "?" need escaping in URLs.
+bool NeedsUrlEscape(WideChar unit);
+// The unit as "%" and two upper-case hexadecimal digits when it needs escaping, else itself.
+P<CKpString> UrlEscapeChar(WideChar unit);
+P<CKpString> UrlEscape(const CKpString* string);
+// Each "%" and two hexadecimal digits after it become that unit, except where the "%" belongs
+// to the "<%" and "%>" brackets of page templates. A "%" without two hexadecimal digits after
+// it, and "%00" (a 0 unit would end the text there), stay as they are. Null gives null.
+P<CKpString> UrlDecode(const CKpString* string);
+
+// Strict: false for backslash, slash, "*", ":", "?", double quote, "<", ">" and "|"; not
+// strict: false only for ":".
+bool IsValidFileNameChar(WideChar unit, bool strict);
+// The name without the units IsValidFileNameChar refuses under `strict`, into `out`; true when
+// a unit was removed. A null name gives the empty string.
+bool SanitizeFileName(const CKpString* name, P<CKpString>& out, bool strict);

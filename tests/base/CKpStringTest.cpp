@@ -1,0 +1,313 @@
+#include "base/CKpString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "app/AppActivity.h"
+#include "base/CKpStringFactory.h"
+#include "base/EVekErr.h"
+#include "base/FloatRect.h"
+#include "net/remote/CXMLData.h"
+#include "script/CKpJsObject.h"
+#include "script/JsRunDepth.h"
+
+namespace {
+
+TEST(StringFactory, EmptyAndNullAreTheSharedEmptyStringWhichIsNotInTheTable) {
+  P<CKpString> empty = MakeString(u"");
+  EXPECT_EQ(empty, MakeString(nullptr));
+  EXPECT_EQ(empty, GetEmptyString());
+  EXPECT_EQ(0, empty->GetLength());
+  EXPECT_EQ(1, empty->GetFlag());
+  EXPECT_FALSE(CKpStringFactory::Get().Find(u""));
+}
+
+TEST(StringFactory, SameTextIsOneObjectUntilNobodyHoldsItAndAPurgeRuns) {
+  P<CKpString> first = MakeString(u"factory-test-alpha");
+  EXPECT_EQ(first, MakeString(u"factory-test-alpha"));
+  EXPECT_EQ(first, MakeStringFromChars(u"factory-test-alphabet", 18));
+  EXPECT_EQ(0, first->GetFlag());
+  EXPECT_EQ(first, CKpStringFactory::Get().Find(u"factory-test-alpha"));
+
+  CKpStringFactory::Get().Purge();
+  EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-alpha"));  // still held here
+  first.reset();
+  EXPECT_TRUE(CKpStringFactory::Get().Purge());
+  EXPECT_FALSE(CKpStringFactory::Get().Find(u"factory-test-alpha"));
+}
+
+TEST(StringFactory, PurgeRemovesNothingDuringBackgroundWorkOrCrashSaving) {
+  MakeString(u"factory-test-beta");
+  {
+    StBackgroundDocOperation operation;
+    EXPECT_FALSE(CKpStringFactory::Get().Purge());
+  }
+  {
+    StAppRunMode crashSave(CAppSession::kSavingAfterCrash);
+    EXPECT_FALSE(CKpStringFactory::Get().Purge());
+  }
+  EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-beta"));
+  CKpStringFactory::Get().Purge();
+  EXPECT_FALSE(CKpStringFactory::Get().Find(u"factory-test-beta"));
+}
+
+TEST(StringFactory, GarbageCollectionMessagePurgesOnlyWhenNotBusy) {
+  MakeString(u"factory-test-gamma");
+  {
+    StJsRun running;
+    CKpStringFactory::Get().HandleMessage(4);
+    EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-gamma"));
+  }
+  CKpStringFactory::Get().HandleMessage(3);
+  EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-gamma"));
+  CKpStringFactory::Get().HandleMessage(4);
+  EXPECT_FALSE(CKpStringFactory::Get().Find(u"factory-test-gamma"));
+}
+
+// Equivalent texts are one entry whatever their raw hashes: composed and decomposed letters,
+// full-width and ordinary forms. The first text made is the one kept.
+TEST(StringFactory, EquivalentTextsAlwaysMerge) {
+  const char16_t* pairs[][2] = {
+      {u"caf\u00e9-key", u"cafe\u0301-key"},
+      {u"\uff21\uff22\uff23-key", u"ABC-key"},
+      {u"\u00c5ngstr\u00f6m", u"A\u030angstro\u0308m"},
+  };
+  for (auto& pair : pairs) {
+    P<CKpString> a = MakeString(pair[0]);
+    P<CKpString> b = MakeString(pair[1]);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(WideStringView(pair[0]), b->View());
+    EXPECT_TRUE(a->Equals(pair[1]));
+  }
+  EXPECT_NE(MakeString(u"Case-key"), MakeString(u"case-key"));
+  EXPECT_NE(MakeString(u"m\u00b2-key"), MakeString(u"m2-key"));
+}
+
+TEST(StringFactory, OneTextInternedFromManyThreadsIsOneObject) {
+  for (int round = 0; round < 10; ++round) {
+    const WideString text = u"threaded-" + WideString(1, static_cast<char16_t>(u'a' + round));
+    std::vector<P<CKpString>> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 200; ++i) results[t] = MakeString(text.c_str());
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (const P<CKpString>& result : results) EXPECT_EQ(results[0], result);
+  }
+}
+
+TEST(StringFactory, JoinedAndNarrowSourcesAreInterned) {
+  P<CKpString> joined = CKpStringFactory::Get().MakeJoined(u"ab", 2, nullptr, 5, u"cdX", 2);
+  EXPECT_EQ(u"abcd", joined->View());
+  EXPECT_EQ(joined, MakeString(u"abcd"));
+  EXPECT_EQ(MakeString(u"caf\u00e9"), MakeStringFromCString("caf\x8E"));  // Mac Roman e-acute
+  const unsigned char pascal[] = {3, 'x', 'y', 'z', 'w'};
+  EXPECT_EQ(MakeString(u"xyz"), MakeStringFromPString(pascal));
+  EXPECT_EQ(MakeString(u"caf\u00e9\U0001F600"), MakeStringFromUtf8("caf\xC3\xA9\xF0\x9F\x98\x80"));
+  EXPECT_THROW(MakeStringFromUtf8("bad\xC3"), ECharConversionFailed);
+  EXPECT_EQ(GetEmptyString(), MakeStringFromBytes(nullptr, 4));
+  EXPECT_EQ(MakeString(u"a b"), MakeStringFromStdString(WideString(u"a b")));
+  const WideChar terminated[] = u"term";
+  EXPECT_EQ(MakeString(u"term"), MakeStringFromTerminatedChars(terminated, 4));
+}
+
+TEST(StringFactory, NumbersAndBooleans) {
+  EXPECT_EQ(u"-2147483648", MakeStringFromLong(INT32_MIN)->View());
+  EXPECT_EQ(u"0", MakeStringFromLong(0)->View());
+  EXPECT_EQ(u"0.5", MakeStringFromDouble(0.5)->View());
+  EXPECT_EQ(u"x=12 y=ab", MakeFormattedString(u"x=%d y=%ls", 12, u"ab")->View());
+  EXPECT_EQ(GetTrueString(), BoolToString(true));
+  EXPECT_EQ(GetFalseString(), BoolToString(false));
+  EXPECT_EQ(GetTrueString(), MakeString(u"true"));
+  EXPECT_EQ(u"\r\n", GetCrLfString()->View());
+  EXPECT_EQ(1, GetSpaceString()->GetFlag());
+}
+
+TEST(StringBlock, ObjectAndTextAreOneBlockSizedFromTheRealHeader) {
+  P<CKpString> text = CKpString::Create(u"abc", 3, u"de", 2, nullptr, 0, 0);
+  EXPECT_EQ(u"abcde", text->View());
+  EXPECT_EQ(0, text->GetText()[5]);
+  const char* block = reinterpret_cast<const char*>(static_cast<const CKpObject*>(text.get()));
+  const char* units = reinterpret_cast<const char*>(text->GetText());
+  EXPECT_GE(units, block);
+  EXPECT_EQ(sizeof(CKpString) + 12, CKpString::BlockSize(5));
+  EXPECT_FALSE(CKpStringFactory::Get().Find(u"abcde") == text);
+  EXPECT_EQ(1, CKpString::CreateUninterned(u"k")->GetFlag());
+}
+
+TEST(StringReading, CompareOrdersByUnitsAndPrefix) {
+  P<CKpString> abc = MakeString(u"abc");
+  EXPECT_EQ(-1, abc->Compare(MakeString(u"ABD"), false));
+  EXPECT_EQ(1, abc->Compare(MakeString(u"ABD"), true));
+  EXPECT_EQ(-1, MakeString(u"ab")->Compare(abc, true));
+  EXPECT_EQ(1, abc->Compare(MakeString(u"ab"), true));
+  EXPECT_EQ(0, abc->Compare(abc, true));
+  EXPECT_EQ(1, abc->Compare(nullptr, true));
+  EXPECT_EQ(0, MakeString(u"\u00c9t\u00e9")->Compare(MakeString(u"\u00e9T\u00c9"), false));
+  EXPECT_FALSE(abc->Equals(static_cast<const CKpString*>(nullptr)));
+  EXPECT_EQ(0u, GetEmptyString()->Hash());
+  EXPECT_EQ(static_cast<uint32_t>(('a' * 33 + 'b') * 33 + 'c'), abc->Hash());
+}
+
+TEST(StringReading, CopiesIntoBuffers) {
+  P<CKpString> text = MakeString(u"abcdef");
+  WideChar buffer[8];
+  EXPECT_TRUE(text->GetUniChars(buffer, 4));
+  EXPECT_EQ(WideString(u"abc"), WideString(buffer));
+  EXPECT_FALSE(text->GetUniChars(buffer, 0));
+
+  WideChar fixed[8];
+  std::fill(std::begin(fixed), std::end(fixed), u'#');
+  EXPECT_EQ(1, MakeString(u"ab")->CopyTo(fixed, 5));
+  EXPECT_EQ(WideString(u"ab\0\0\0##", 7), WideString(fixed, 7));
+  EXPECT_EQ(1, text->CopyTo(fixed, 3));
+  EXPECT_EQ(WideString(u"abc\0\0##", 7), WideString(fixed, 7));
+
+  uint16_t count = 99;
+  EXPECT_TRUE(text->GetCountedUniChars(buffer, 4, &count));
+  EXPECT_EQ(4, count);
+  EXPECT_FALSE(text->GetCountedUniChars(buffer, 0, &count));
+  EXPECT_EQ(0, count);
+
+  char narrow[8];
+  EXPECT_TRUE(MakeString(u"caf\u00e9")->GetCString(narrow, sizeof narrow));
+  EXPECT_STREQ("caf\x8E", narrow);
+  EXPECT_FALSE(text->GetCString(narrow, 4));
+  unsigned char pascal[8];
+  EXPECT_TRUE(MakeString(u"xyz")->GetPascalString(pascal, sizeof pascal));
+  EXPECT_EQ(3, pascal[0]);
+  EXPECT_EQ(0, std::memcmp(pascal + 1, "xyz", 3));
+  char utf8[8];
+  EXPECT_TRUE(MakeString(u"\u00e9\u20ac")->GetUtf8(utf8, sizeof utf8));
+  EXPECT_STREQ("\xC3\xA9\xE2\x82\xAC", utf8);
+  EXPECT_FALSE(MakeString(u"\u00e9\u20ac")->GetUtf8(utf8, 5));
+  EXPECT_EQ(5, MakeString(u"\u00e9\u20ac")->Utf8Length());
+  uint32_t type = 0;
+  EXPECT_TRUE(MakeString(u"TEXT")->ToOSType(&type));
+  EXPECT_EQ(0x54584554u, type);  // first character in the least significant byte
+  EXPECT_FALSE(text->ToOSType(&type));
+}
+
+TEST(StringReading, NarrowStandardStringHasNoLengthLimitAndIsThreadSafe) {
+  WideString longText(300, u'\u00e9');
+  std::string expected(300, '\x8E');
+  EXPECT_EQ(expected, MakeString(longText.c_str())->ToNarrowStdString());
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      WideString mine(100 + t, static_cast<char16_t>(u'a' + t));
+      P<CKpString> string = MakeString(mine.c_str());
+      for (int i = 0; i < 300; ++i)
+        if (string->ToNarrowStdString() != std::string(100 + t, static_cast<char>('a' + t))) ++wrong;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(0, wrong.load());
+}
+
+struct ValueCase {
+  const char16_t* text;
+  bool asBool;
+  int32_t asLong;
+  double asDouble;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  for (const char16_t* p = c.text; *p; ++p) *os << static_cast<char>(*p);
+}
+
+class StringValues : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(StringValues, RootOperations) {
+  const ValueCase& c = GetParam();
+  P<CKpString> text = MakeString(c.text);
+  EXPECT_EQ(c.asBool, text->AsBool());
+  EXPECT_EQ(c.asLong, text->AsLong());
+  EXPECT_DOUBLE_EQ(c.asDouble, text->AsDouble());
+  EXPECT_EQ(text, text->ToString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StringValues,
+                         testing::Values(ValueCase{u"1", true, 1, 1.0},
+                                         ValueCase{u"01", false, 1, 1.0},
+                                         ValueCase{u"yes", false, 0, 0.0},
+                                         ValueCase{u"true", true, 1, 0.0},
+                                         ValueCase{u"false", false, 0, 0.0},
+                                         ValueCase{u"0x1F", false, 31, 0.0},
+                                         ValueCase{u"12abc", false, 12, 12.0},
+                                         ValueCase{u"-2.5", false, -2, -2.5}));
+
+TEST(StringNumbers, CanonicalNumbersBecomeEngineNumbers) {
+  EXPECT_EQ(JsValueFromInt(12), MakeString(u"12")->ToJsValue());
+  EXPECT_EQ(JsValueFromInt(-3), MakeString(u"-3")->ToScriptPrimitive());
+  EXPECT_EQ(JsValueFromDouble(0.5), MakeString(u"0.5")->ToJsValue());
+  EXPECT_EQ(JsValueFromDouble(1073741824.0), MakeString(u"1073741824")->ToJsValue());
+  EXPECT_EQ(kJsTrueValue, GetTrueString()->ToJsValue());
+  EXPECT_EQ(kJsFalseValue, GetFalseString()->ToScriptPrimitive());
+  for (const char16_t* text : {u"012", u"1e5", u"-0.0", u"12abc", u"3.10", u"abc"})
+    EXPECT_EQ(kJsVoidValue, MakeString(text)->ToScriptPrimitive()) << "text " << int(text[0]);
+  // Plain text needs the engine; without one there is none to make it.
+  EXPECT_THROW(MakeString(u"012")->ToJsValue(), EInternalError);
+}
+
+TEST(StringNumbers, ParsingLimitsAndForms) {
+  double value = -1;
+  int32_t integer = -1;
+  EXPECT_TRUE(MakeString(u"12abc")->ParseDouble(&value));
+  EXPECT_EQ(12.0, value);
+  EXPECT_TRUE(MakeString(u"0.0")->ParseDouble(&value));
+  EXPECT_FALSE(MakeString(u"abc")->ParseDouble(&value));
+  EXPECT_EQ(0.0, value);
+  EXPECT_FALSE(MakeString(WideString(257, u'1').c_str())->ParseDouble(&value));
+  EXPECT_TRUE(MakeString(u"1073741823")->ParseLong(&integer));
+  EXPECT_EQ(1073741823, integer);
+  EXPECT_FALSE(MakeString(u"1073741824")->ParseLong(&integer));
+  EXPECT_FALSE(MakeString(u"2.5")->ParseLong(&integer));
+  EXPECT_EQ(0, integer);
+  EXPECT_EQ(0xBEEFu, MakeString(u"beef")->ParseHex());
+  EXPECT_EQ(0u, MakeString(u"xyz")->ParseHex());
+  FloatPoint point = MakeString(u"1.5 -2")->ToFloatPoint();
+  EXPECT_EQ(1.5f, point.x);
+  EXPECT_EQ(-2.0f, point.y);
+  EXPECT_EQ(0.0f, MakeString(u"7")->ToFloatPoint().y);
+}
+
+TEST(StringNumbers, ScriptLiteralsEscapeWhatScriptsMustNotSeeRaw) {
+  P<CKpString> text = MakeString(u"a\tb\"c'd\\e\nf$g@h`i\u00e9\x7f");
+  EXPECT_EQ(u"\"a\\tb\\\"c\\'d\\\\e\\u000Af\\u0024g\\u0040h\\u0060i\\u00E9\\u007F\"",
+            text->ToScriptLiteral(false)->View());
+  P<CKpString> number = MakeString(u"12");
+  EXPECT_EQ(number, number->ToScriptLiteral(true));
+  EXPECT_EQ(u"\"12\"", number->ToScriptLiteral(false)->View());
+  EXPECT_EQ(GetTrueString(), GetTrueString()->ToScriptLiteral(true));
+}
+
+TEST(StringXml, RecordsOfBooleansNumbersAndText) {
+  class ScriptThing : public CKpJsObject {};
+  struct Case {
+    P<CKpString> text;
+    const char16_t* element;
+  };
+  const Case cases[] = {{MakeString(u"2.5"), u"double"},
+                        {MakeString(u"7"), u"int"},
+                        {MakeString(u"letters"), u"string"},
+                        {MakeString(u"012"), u"string"}};
+  for (const Case& c : cases) {
+    P<CKpJsObject> slot = MakeObject<ScriptThing>();
+    CXMLData record = c.text->ToXMLData(slot);
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(WideStringView(c.element), record.GetName());
+    EXPECT_EQ(c.text->View(), record.GetAttribute(u"value"));
+  }
+  P<CKpJsObject> slot;
+  CXMLData record = GetTrueString()->ToXMLData(slot);
+  EXPECT_EQ(u"bool", record.GetName());
+  EXPECT_EQ(u"true", record.GetAttribute(u"value"));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include "base/StringOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/CKpString.h"
+#include "base/EVekErr.h"
+#include "platform/ScriptManager.h"
+
+namespace {
+
+P<CKpString> S(const char16_t* text) { return MakeString(text); }
+
+std::string Narrow(const CKpString* string) {
+  if (!string) return "(null)";
+  std::string out;
+  for (WideChar unit : string->View())
+    out += unit < 128 ? std::string(1, static_cast<char>(unit)) : "<" + std::to_string(unit) + ">";
+  return out;
+}
+
+TEST(StringCutting, SubstringClipsCountAndRefusesNegatives) {
+  P<CKpString> text = S(u"abcde");
+  EXPECT_EQ(S(u"cde"), text->Substring(2, 100));
+  EXPECT_EQ(S(u"bc"), text->Substring(1, 2));
+  EXPECT_EQ(GetEmptyString(), text->Substring(5, 1));
+  EXPECT_EQ(GetEmptyString(), text->Substring(9, 0));
+  EXPECT_EQ(text, text->Substring(0, 5));
+  EXPECT_THROW(text->Substring(-1, 2), EBadParam);
+  EXPECT_THROW(text->Substring(0, -2), EBadParam);
+}
+
+TEST(StringCutting, PrefixSuffixAppendConcat) {
+  P<CKpString> name = S(u"a.b.c");
+  EXPECT_EQ(S(u"a"), name->Prefix(u'.'));
+  EXPECT_EQ(S(u"a."), name->Prefix(u'.', true));
+  EXPECT_EQ(name, name->Prefix(u'/'));
+  EXPECT_EQ(GetEmptyString(), GetEmptyString()->Prefix(u'.'));
+  EXPECT_EQ(S(u".c"), name->Suffix(u'.'));
+  EXPECT_EQ(name, name->Suffix(u'/'));
+
+  EXPECT_EQ(S(u"a.b.cxy"), name->Append(u"xyz", 2));
+  EXPECT_EQ(name, name->Append(u"xyz", 0));
+  EXPECT_EQ(name, name->Append(u"xyz", -3));
+  EXPECT_EQ(S(u"a.b.ca.b.c"), name->Concat(name));
+  EXPECT_EQ(name, name->Concat(nullptr));
+  EXPECT_EQ(name, name->Concat(GetEmptyString()));
+}
+
+TEST(StringCutting, SpliceCutsBothEndsAtTheLength) {
+  P<CKpString> text = S(u"abcdef");
+  struct Case {
+    int32_t start, count;
+    const char16_t* expected;
+  } cases[] = {
+      {1, 2, u"aXYdef"}, {0, 0, u"XYabcdef"}, {4, 100, u"abcdXY"}, {10, 3, u"abcdefXY"},
+      {-3, 4, u"XYbcdef"}, {2, -1, u"abXYcdef"}, {0x7FFFFFF0, 0x7FFFFFF0, u"abcdefXY"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(S(c.expected), text->Splice(c.start, c.count, S(u"XY"))) << c.start << "," << c.count;
+  EXPECT_EQ(S(u"af"), text->Splice(1, 4, nullptr));
+}
+
+TEST(StringCutting, JoinWithReturn) {
+  P<CKpString> a = S(u"a");
+  P<CKpString> b = S(u"b");
+  EXPECT_EQ(S(u"a\rb"), JoinWithReturn(a, b));
+  EXPECT_EQ(b, JoinWithReturn(GetEmptyString(), b));
+  EXPECT_EQ(b, JoinWithReturn(nullptr, b));
+  EXPECT_EQ(a, JoinWithReturn(a, nullptr));
+  EXPECT_EQ(nullptr, JoinWithReturn(nullptr, GetEmptyString()));
+}
+
+TEST(StringCutting, AppendFormatCutsItsNarrowOutput) {
+  EXPECT_EQ(S(u"n=12 x"), AppendFormat(S(u"n="), "%d %s", 12, "x"));
+  EXPECT_EQ(S(u"7"), AppendFormat(nullptr, "%d", 7));
+  std::string longText(2000, 'q');
+  P<CKpString> result = AppendFormat(S(u"<"), "%s", longText.c_str());
+  EXPECT_EQ(1 + 1022, result->GetLength());
+}
+
+TEST(StringCutting, TruncateMiddleKeepsHeadEllipsisAndTail) {
+  P<CKpString> text = S(u"0123456789");
+  TruncateMiddle(text, 5);
+  EXPECT_EQ(S(u"01\u20266789"), text);  // 2 units, the ellipsis, 4 units
+  P<CKpString> shortText = S(u"abc");
+  P<CKpString> before = shortText;
+  TruncateMiddle(shortText, 3);
+  EXPECT_EQ(before, shortText);
+  P<CKpString> none;
+  TruncateMiddle(none, 1);
+  EXPECT_EQ(nullptr, none);
+}
+
+TEST(StringSearching, IndexOfAndLastIndexOfClipTheirStart) {
+  P<CKpString> text = S(u"abcabc");
+  struct Case {
+    int32_t start, first, last;
+  } cases[] = {
+      {0, 1, -1}, {2, 4, 1}, {4, 4, 4}, {5, -1, 4}, {6, -1, 4}, {-1, 1, 4}, {7, 1, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.first, text->IndexOf(u'b', c.start)) << "start " << c.start;
+    EXPECT_EQ(c.last, text->LastIndexOf(u'b', c.start)) << "start " << c.start;
+  }
+  EXPECT_EQ(-1, GetEmptyString()->IndexOf(u'b', 0));
+  EXPECT_EQ(-1, GetEmptyString()->LastIndexOf(u'b', 0));
+  EXPECT_EQ(-1, text->IndexOf(u'z', 0));
+}
+
+TEST(StringSearching, IndexOfStringIsCaseSensitive) {
+  P<CKpString> text = S(u"Hello World");
+  EXPECT_EQ(6, text->IndexOfString(S(u"World")));
+  EXPECT_EQ(-1, text->IndexOfString(S(u"world")));
+  EXPECT_EQ(-1, text->IndexOfString(S(u"Hello World!")));
+  EXPECT_EQ(0, text->IndexOfString(GetEmptyString()));
+  EXPECT_EQ(-1, text->IndexOfString(nullptr));
+  EXPECT_TRUE(text->Contains(S(u"lo W")));
+  EXPECT_FALSE(text->Contains(S(u"LO")));
+}
+
+TEST(StringSearching, StartsWithUnderTheFlag) {
+  EXPECT_TRUE(StartsWith(S(u"Picture.png"), S(u"Pic"), true));
+  EXPECT_FALSE(StartsWith(S(u"Picture.png"), S(u"pic"), true));
+  EXPECT_TRUE(StartsWith(S(u"Picture.png"), S(u"pIC"), false));
+  EXPECT_TRUE(StartsWith(S(u"\u00C9t\u00E9"), S(u"\u00E9T"), false));  // Latin case table
+  EXPECT_FALSE(StartsWith(S(u"ab"), S(u"abc"), false));
+  EXPECT_TRUE(StartsWith(S(u"ab"), nullptr, true));
+}
+
+TEST(StringSearching, MatchTextSuffixForFileExtensions) {
+  const char16_t* name = u"Photo.JPG";
+  EXPECT_EQ(name + 5, MatchTextSuffix(name, u".jpg", false));
+  EXPECT_EQ(nullptr, MatchTextSuffix(name, u".jpg", true));
+  EXPECT_EQ(name + 5, MatchTextSuffix(name, u".JPG", true));
+  EXPECT_EQ(nullptr, MatchTextSuffix(name, u".png", false));
+  EXPECT_EQ(nullptr, MatchTextSuffix(name, u"", false));
+  EXPECT_EQ(nullptr, MatchTextSuffix(u"G", u".jpg", false));
+  EXPECT_EQ(nullptr, MatchTextSuffix(nullptr, u".jpg", false));
+  // Low bytes through the system script: Mac Roman 0x83 (E acute) lowers to 0x8E.
+  SetSystemFontScript(smRoman);
+  EXPECT_NE(nullptr, MatchTextSuffix(u"x.\u0083", u".\u008E", false));
+  SetSystemFontScript(-1);
+}
+
+TEST(StringReplacing, ReplaceParamFillsTheFirstMatchingCaret) {
+  P<CKpString> file = S(u"FILE");
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;
+  } cases[] = {
+      {u"Open ^1 now", u"Open FILE now"},
+      {u"^0 and ^1 and ^1", u"^0 and FILE and ^1"},
+      {u"^^1", u"^^1"},  // the second caret is skipped with the first
+      {u"x^", u"x^"},
+      {u"none", u"none"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(S(c.expected), S(c.text)->ReplaceParam(u'1', file)) << Narrow(S(c.text));
+}
+
+TEST(StringReplacing, ReplaceAllRestartsAndAlwaysEnds) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* find;
+    const char16_t* with;
+    const char16_t* expected;
+  } cases[] = {
+      {u"a-b-c", u"-", u"+", u"a+b+c"},
+      {u"aaa", u"aa", u"b", u"ba"},
+      // The replacement forms the find text again with what precedes it: replaced again.
+      {u"aab", u"ab", u"b", u"b"},
+      {u"xyxyz", u"xyz", u"z", u"z"},
+      {u"abc", u"b", u"", u"ac"},
+      {u"abc", u"q", u"r", u"abc"},
+      // A replacement containing the find text: the search goes on after it.
+      {u"aab", u"ab", u"xab", u"axab"},
+      {u"a.b", u".", u"..", u"a..b"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(S(c.expected), S(c.text)->ReplaceAll(S(c.find), S(c.with))) << Narrow(S(c.text));
+  P<CKpString> text = S(u"abc");
+  EXPECT_EQ(text, text->ReplaceAll(GetEmptyString(), S(u"x")));  // empty find: nothing
+  EXPECT_EQ(text, text->ReplaceAll(nullptr, S(u"x")));
+  EXPECT_EQ(S(u"ac"), text->ReplaceAll(S(u"b"), nullptr));
+}
+
+TEST(StringReplacing, ExpandCharSkipsWhatIsAlreadyExpanded) {
+  P<CKpString> xyz = S(u"xyz");
+  EXPECT_EQ(S(u"axyzb"), S(u"axb")->ExpandChar(u'x', xyz));
+  EXPECT_EQ(S(u"axyzb"), S(u"axyzb")->ExpandChar(u'x', xyz));
+  EXPECT_EQ(S(u"axYZb"), S(u"axYZb")->ExpandChar(u'x', xyz));
+  EXPECT_EQ(S(u"a&amp;b&amp;"), S(u"a&b&amp;")->ExpandChar(u'&', S(u"&amp;")));
+  EXPECT_EQ(S(u"axxb"), S(u"axxb")->ExpandChar(u'x', GetEmptyString()));
+}
+
+TEST(StringReplacing, CharacterEdits) {
+  EXPECT_EQ(S(u"a_b_c"), S(u"a b c")->ReplaceChar(u' ', u'_'));
+  EXPECT_EQ(S(u"abc"), S(u"a b c ")->RemoveChar(u' '));
+  EXPECT_EQ(S(u"12.50"), S(u"$12.50 USD")->KeepNumberChars());
+  EXPECT_EQ(GetEmptyString(), S(u"none")->KeepNumberChars());
+}
+
+TEST(StringCase, MappingTitleAndTrim) {
+  struct Case {
+    P<CKpString> (CKpString::*operation)() const;
+    const char16_t* text;
+    const char16_t* expected;
+  } cases[] = {
+      {&CKpString::ToLowerCase, u"AbC \u00C9\u0178", u"abc \u00E9\u00FF"},
+      {&CKpString::ToUpperCase, u"aBc \u00E9", u"ABC \u00C9"},
+      {&CKpString::ToTitleCase, u"hELLO wORLD", u"Hello World"},
+      {&CKpString::ToInverseTitleCase, u"Hello World", u"hELLO wORLD"},
+      {&CKpString::TrimSpaces, u"  a b \t ", u"a b \t"},
+      {&CKpString::TrimSpaces, u"\ta ", u"\ta"},
+      {&CKpString::TrimSpaces, u"    ", u""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(S(c.expected), (S(c.text).get()->*c.operation)()) << Narrow(S(c.text));
+  P<CKpString> empty = GetEmptyString();
+  EXPECT_EQ(empty, empty->ToTitleCase());
+  P<CKpString> clean = S(u"clean");
+  EXPECT_EQ(clean, clean->TrimSpaces());
+}
+
+TEST(StringEscapes, UrlEscape) {
+  EXPECT_EQ(S(u"a%20b%E9%25%3F\u0101/"), UrlEscape(S(u"a b\u00E9%?\u0101/")));
+  EXPECT_EQ(S(u"%0D"), UrlEscapeChar(u'\r'));
+  EXPECT_EQ(S(u"z"), UrlEscapeChar(u'z'));
+  EXPECT_TRUE(NeedsUrlEscape(u' '));
+  EXPECT_TRUE(NeedsUrlEscape(0xFF));
+  EXPECT_FALSE(NeedsUrlEscape(0x100));
+  EXPECT_FALSE(NeedsUrlEscape(u'~'));
+}
+
+TEST(StringEscapes, UrlDecodeNeverReadsPastTheEnd) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;
+  } cases[] = {
+      {u"%41", u"A"},
+      {u"a%2Fb%2fc", u"a/b/c"},
+      {u"<%41", u"<%41"},   // template bracket "<%"
+      {u"%>", u"%>"},       // template bracket "%>"
+      {u"<% x %>", u"<% x %>"},
+      {u"100%", u"100%"},   // a final "%" has nothing after it
+      {u"x%4", u"x%4"},     // one digit only
+      {u"%zz%41", u"%zzA"},
+      {u"%%41", u"%A"},
+      {u"a%00b", u"a%00b"},  // a 0 unit would end the text: kept escaped
+  };
+  for (const Case& c : cases) EXPECT_EQ(S(c.expected), UrlDecode(S(c.text))) << Narrow(S(c.text));
+  EXPECT_EQ(nullptr, UrlDecode(nullptr));
+  // The final "%" sits right before the terminator; nothing after the text is read.
+  P<CKpString> cut = MakeStringFromChars(u"ab%4142", 3);
+  EXPECT_EQ(S(u"ab%"), UrlDecode(cut));
+}
+
+TEST(StringEscapes, FileNames) {
+  const char16_t* refused = u"\\/*:?\"<>|";
+  for (const char16_t* unit = refused; *unit; ++unit) {
+    EXPECT_FALSE(IsValidFileNameChar(*unit, true)) << int(*unit);
+    EXPECT_EQ(*unit != u':', IsValidFileNameChar(*unit, false)) << int(*unit);
+  }
+  EXPECT_TRUE(IsValidFileNameChar(u'.', true));
+  EXPECT_TRUE(GetEmptyString()->IsValidFileName());
+  EXPECT_TRUE(S(u"my file.png")->IsValidFileName());
+  EXPECT_FALSE(S(u"a/b")->IsValidFileName());
+
+  P<CKpString> out;
+  EXPECT_TRUE(SanitizeFileName(S(u"a:b/c*d"), out, true));
+  EXPECT_EQ(S(u"abcd"), out);
+  EXPECT_TRUE(SanitizeFileName(S(u"a:b/c*d"), out, false));
+  EXPECT_EQ(S(u"ab/c*d"), out);
+  EXPECT_FALSE(SanitizeFileName(S(u"fine"), out, true));
+  EXPECT_EQ(S(u"fine"), out);
+  EXPECT_FALSE(SanitizeFileName(nullptr, out, true));
+  EXPECT_EQ(GetEmptyString(), out);
+  // Long names are not cut.
+  std::u16string longName(300, u'n');
+  longName[150] = u'?';
+  EXPECT_TRUE(SanitizeFileName(MakeStringFromStdString(longName), out, true));
+  EXPECT_EQ(299, out->GetLength());
+}
+
+}  // namespace
