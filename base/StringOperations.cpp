@@ -293,6 +293,7 @@ P<CKpString> AppendFormat(const CKpString* string, const char* format, ...) {
 }
 
 void TruncateMiddle(P<CKpString>& string, int32_t limit) {
+  if (limit < 0) limit = 0;  // no room at all: the ellipsis and the last unit
   if (!string || string->GetLength() <= limit) return;
   const WideChar ellipsis = kEllipsis;
   string = string->Splice(limit / 2, string->GetLength() - limit - 1, &ellipsis, 1);

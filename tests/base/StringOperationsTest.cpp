@@ -88,6 +88,9 @@ TEST(StringCutting, TruncateMiddleKeepsHeadEllipsisAndTail) {
   P<CKpString> before = shortText;
   TruncateMiddle(shortText, 3);
   EXPECT_EQ(before, shortText);
+  P<CKpString> empty = GetEmptyString();
+  TruncateMiddle(empty, -4);
+  EXPECT_EQ(GetEmptyString(), empty);
   P<CKpString> none;
   TruncateMiddle(none, 1);
   EXPECT_EQ(nullptr, none);

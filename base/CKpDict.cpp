@@ -1,0 +1,363 @@
+#include "base/CKpDict.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <utility>
+
+#include "base/CKpString.h"
+#include "base/CVector.h"
+#include "base/CollectionLimits.h"
+#include "base/EVekErr.h"
+#include "base/IEnumeration.h"
+#include "base/KpValueHooks.h"
+#include "base/ScriptSourceText.h"
+#include "base/TextForms.h"
+#include "net/remote/CXMLData.h"
+#include "net/remote/ValueToXmlData.h"
+#include "script/ScriptIdentifier.h"
+
+namespace {
+
+// The entry order of a sorted dictionary: key addresses compared as unsigned numbers.
+bool KeyBefore(const CKpObject* a, const CKpObject* b) { return std::less<const CKpObject*>()(a, b); }
+
+void CheckIndex(int32_t index, int32_t count) {
+  if (index < 0 || index >= count) throw EArrayIndexOutOfBounds();
+}
+
+// The name's string form, which must be a script identifier.
+P<CKpString> PropertyName(const CKpObject* name) {
+  P<CKpString> string = ToString(name);
+  if (!IsScriptIdentifier(string)) throw EInternalError();
+  return string;
+}
+
+CKpString* AsString(const P<CKpObject>& value) { return dynamic_cast<CKpString*>(value.get()); }
+
+// A deep copy of one member of a copied collection (see CKpDict::DeepCopy).
+P<CKpObject> DeepCopyMember(const P<CKpObject>& member) {
+  if (!member) return member;
+  if (CKpObject* made = StDeepCopyLevel::CopyInProgress(member)) return P<CKpObject>(made);
+  P<CKpObject> result = member;
+  if (auto* vector = dynamic_cast<CVector*>(result.get())) result = DeepCopyVector(vector);
+  if (auto* dict = dynamic_cast<CKpDict*>(result.get())) result = dict->DeepCopy();
+  return result;
+}
+
+}  // namespace
+
+CKpDict::CKpDict() = default;
+
+CKpDict::CKpDict(int32_t capacity, int16_t) {
+  CheckCollectionCount(capacity);
+  ReserveExactly(entries, static_cast<size_t>(capacity));
+}
+
+CKpDict::~CKpDict() = default;
+
+P<CKpDict> CKpDict::Cast(CKpObject* argument, const char* argumentName) {
+  auto* dict = dynamic_cast<CKpDict*>(argument);
+  if (!dict) throw EBadParamType(argumentName);
+  return P<CKpDict>(dict);
+}
+
+P<CKpDict> NewDict() {
+  CKpDict* dict = nullptr;
+  try {
+    dict = new CKpDict();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  return P<CKpDict>::Adopt(dict);
+}
+
+CKpDict::Place CKpDict::FindEntry(const CKpObject* key) const {
+  if (sorted) {
+    auto at = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const Entry& entry, const CKpObject* k) {
+                                 return KeyBefore(entry.key.get(), k);
+                               });
+    const size_t index = static_cast<size_t>(at - entries.begin());
+    return {index, at != entries.end() && at->key.get() == key};
+  }
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].key.get() == key) return {i, true};
+  return {entries.size(), false};
+}
+
+void CKpDict::EnsureCapacity(size_t count) {
+  if (entries.capacity() >= count) return;
+  CheckCollectionCount(static_cast<int64_t>(count));
+  const size_t step = static_cast<size_t>(growBy);
+  size_t capacity = entries.capacity() + step;
+  while (capacity < count) capacity += step;
+  ReserveExactly(entries, capacity);
+}
+
+// Script and remote access.
+
+P<IEnumeration> CKpDict::EnumerateProperties() {
+  P<IVector> names = CVector::Create(Count(), 0);
+  for (const Entry& entry : entries) names->Append(PropertyName(entry.key));
+  return names->NewEnumeration();
+}
+
+CXMLData CKpDict::ToXMLData(P<CKpJsObject>& scriptObject) const {
+  StCollectionWalkLevel level(CollectionWalk::kXmlData, this);
+  CXMLData record(u"dict");
+  P<CKpJsObject> childObject;
+  for (int32_t i = 0; i < Count(); ++i) {
+    P<CKpObject> value = ValueAt(i);
+    CXMLData child = ValueToXmlData(value, childObject);
+    P<CKpString> key = ::ToString(KeyAt(i));
+    child.AddAttribute(u"key", key->ToStdString());
+    record.AddChild(child);
+  }
+  scriptObject = P<CKpJsObject>(const_cast<CKpDict*>(this));
+  return record;
+}
+
+CXMLData CKpDict::GetPropertyXml(const CXMLData& name) {
+  P<CKpObject> value = GetPropertyValue(ObjectFromXmlRecord(name, true));
+  if (!value) return CXMLData(u"void");
+  P<CKpJsObject> scriptObject;
+  CXMLData record = value->ToXMLData(scriptObject);
+  PinXmlReferences(record);
+  return record;
+}
+
+void CKpDict::SetPropertyXml(const CXMLData& name, const CXMLData& value) {
+  P<CKpObject> nameObject = ObjectFromXmlRecord(name, true);
+  P<CKpObject> valueObject = ObjectFromXmlRecord(value, true);
+  SetPropertyValue(nameObject, valueObject);
+}
+
+P<CKpObject> CKpDict::GetPropertyValue(CKpObject* name) {
+  P<CKpString> key = PropertyName(name);
+  return Contains(key) ? GetValue(key) : nullptr;
+}
+
+void CKpDict::SetPropertyValue(CKpObject* name, CKpObject* value) {
+  P<CKpString> key = PropertyName(name);
+  SetValue(key, value);
+}
+
+// Entries.
+
+void CKpDict::SetSorted(bool isSorted) { sorted = isSorted; }
+
+void CKpDict::SwapEntries(int32_t i, int32_t j) {
+  CheckIndex(i, Count());
+  CheckIndex(j, Count());
+  std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]);
+}
+
+P<CKpObject> CKpDict::GetValue(CKpObject* key) {
+  const Place place = FindEntry(key);
+  return place.found ? entries[place.index].value : nullptr;
+}
+
+void CKpDict::SetValue(CKpObject* key, CKpObject* value) {
+  if (!key) throw EBadParam();
+  const Place place = FindEntry(key);
+  if (place.found) {
+    // The previous value is released once the entry holds the new one.
+    P<CKpObject> previous = std::exchange(entries[place.index].value, P<CKpObject>(value));
+    return;
+  }
+  EnsureCapacity(entries.size() + 1);
+  // The capacity is there: inserting moves entries without allocating, so it cannot fail.
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place.index),
+                 Entry{P<CKpObject>(key), P<CKpObject>(value)});
+}
+
+bool CKpDict::Contains(CKpObject* key) { return FindEntry(key).found; }
+
+void CKpDict::Remove(CKpObject* key) {
+  const Place place = FindEntry(key);
+  if (!place.found) return;
+  // Released after it has left the dictionary.
+  Entry removed = std::move(entries[place.index]);
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(place.index));
+}
+
+void CKpDict::Clear() {
+  const size_t capacity = entries.capacity();
+  std::vector<Entry> released;
+  released.swap(entries);
+  try {
+    entries.reserve(capacity);
+  } catch (const std::bad_alloc&) {
+    // The room is only kept for speed; the dictionary is empty either way.
+  }
+  released.clear();
+}
+
+P<IEnumeration> CKpDict::Keys() {
+  P<IVector> keys = CVector::Create(Count(), 0);
+  for (const Entry& entry : entries) keys->Append(entry.key);
+  return keys->NewEnumeration();
+}
+
+P<IEnumeration> CKpDict::Values() {
+  P<IVector> values = CVector::Create(Count(), 0);
+  for (const Entry& entry : entries) values->Append(entry.value);
+  return values->NewEnumeration();
+}
+
+int32_t CKpDict::Count() const { return static_cast<int32_t>(entries.size()); }
+
+int32_t CKpDict::IndexOfKey(CKpObject* key) {
+  const Place place = FindEntry(key);
+  return place.found ? static_cast<int32_t>(place.index) : -1;
+}
+
+P<CKpObject> CKpDict::KeyAt(int32_t index) const {
+  CheckIndex(index, Count());
+  return entries[static_cast<size_t>(index)].key;
+}
+
+P<CKpObject> CKpDict::ValueAt(int32_t index) const {
+  CheckIndex(index, Count());
+  return entries[static_cast<size_t>(index)].value;
+}
+
+P<CKpDict> CKpDict::Copy() const {
+  P<CKpDict> copy = NewDict();
+  copy->sorted = sorted;
+  ReserveExactly(copy->entries, entries.size());
+  copy->entries = entries;  // room reserved: copying only retains
+  return copy;
+}
+
+P<CKpDict> CKpDict::DeepCopy() const {
+  P<CKpDict> copy = Copy();
+  StDeepCopyLevel level(this, copy);
+  bool keyChanged = false;
+  for (Entry& entry : copy->entries) {
+    P<CKpObject> key = DeepCopyMember(entry.key);
+    keyChanged = keyChanged || key != entry.key;
+    entry.key = std::move(key);
+    entry.value = DeepCopyMember(entry.value);
+  }
+  // Keys are strings and stay shared; should one have been a collection, its copy has another
+  // address, and a sorted dictionary is put back in order for the bisection.
+  if (keyChanged && copy->sorted)
+    std::sort(copy->entries.begin(), copy->entries.end(),
+              [](const Entry& a, const Entry& b) { return KeyBefore(a.key.get(), b.key.get()); });
+  return copy;
+}
+
+// Typed access.
+
+P<CKpString> CKpDict::GetString(CKpObject* key) {
+  P<CKpObject> value = GetValue(key);
+  return value ? value->ToString() : nullptr;
+}
+
+int32_t CKpDict::GetLong(CKpObject* key) { return ::AsLong(GetValue(key)); }
+
+double CKpDict::GetDouble(CKpObject* key) { return ::AsDouble(GetValue(key)); }
+
+bool CKpDict::GetBool(CKpObject* key) { return ::AsBool(GetValue(key)); }
+
+FloatPoint CKpDict::GetPoint(CKpObject* key) {
+  P<CKpObject> value = GetValue(key);
+  CKpString* string = AsString(value);
+  return string ? string->ToFloatPoint() : FloatPoint{};
+}
+
+VekClassID CKpDict::GetClassID(CKpObject* key) {
+  P<CKpObject> value = GetValue(key);
+  CKpString* string = AsString(value);
+  return string ? StringToClassID(string) : VekClassID{};
+}
+
+uint32_t CKpDict::GetColor(CKpObject* key) {
+  P<CKpObject> value = GetValue(key);
+  CKpString* string = AsString(value);
+  return string ? StringToColor(string) : 0xFFFFFF00;
+}
+
+void CKpDict::SetString(CKpObject* key, CKpString* value) { SetValue(key, value); }
+
+void CKpDict::SetLong(CKpObject* key, int32_t value) { SetValue(key, MakeStringFromLong(value)); }
+
+void CKpDict::SetDouble(CKpObject* key, double value) {
+  SetValue(key, MakeStringFromDouble(value));
+}
+
+void CKpDict::SetBool(CKpObject* key, bool value) { SetValue(key, BoolToString(value)); }
+
+void CKpDict::SetPoint(CKpObject* key, FloatPoint value) {
+  SetValue(key, FloatPointToString(value));
+}
+
+void CKpDict::SetClassID(CKpObject* key, const VekClassID* value) {
+  if (!value) throw EBadParam();
+  SetValue(key, ClassIDToString(*value));
+}
+
+void CKpDict::SetColor(CKpObject* key, uint32_t value) { SetValue(key, ColorToHexString(value)); }
+
+void CKpDict::MergeFrom(CKpDict* other) {
+  if (!other || other == this) return;
+  // By index, holding each entry's objects: releasing a replaced value here may run code that
+  // changes the other dictionary.
+  for (size_t i = 0; i < other->entries.size(); ++i) {
+    P<CKpObject> key = other->entries[i].key;
+    P<CKpObject> value = other->entries[i].value;
+    SetValue(key, value);
+  }
+}
+
+// The forms with a key text.
+
+void CKpDict::SetValue(const UniChar* key, CKpObject* value) { SetValue(MakeString(key), value); }
+void CKpDict::SetString(const UniChar* key, CKpString* value) {
+  SetString(MakeString(key), value);
+}
+void CKpDict::SetLong(const UniChar* key, int32_t value) { SetLong(MakeString(key), value); }
+void CKpDict::SetBool(const UniChar* key, bool value) { SetBool(MakeString(key), value); }
+void CKpDict::SetDouble(const UniChar* key, double value) { SetDouble(MakeString(key), value); }
+void CKpDict::SetColor(const UniChar* key, uint32_t value) { SetColor(MakeString(key), value); }
+void CKpDict::SetPoint(const UniChar* key, FloatPoint value) { SetPoint(MakeString(key), value); }
+void CKpDict::SetClassID(const UniChar* key, const VekClassID* value) {
+  SetClassID(MakeString(key), value);
+}
+P<CKpObject> CKpDict::GetValue(const UniChar* key) { return GetValue(MakeString(key)); }
+P<CKpString> CKpDict::GetString(const UniChar* key) { return GetString(MakeString(key)); }
+int32_t CKpDict::GetLong(const UniChar* key) { return GetLong(MakeString(key)); }
+bool CKpDict::GetBool(const UniChar* key) { return GetBool(MakeString(key)); }
+double CKpDict::GetDouble(const UniChar* key) { return GetDouble(MakeString(key)); }
+uint32_t CKpDict::GetColor(const UniChar* key) { return GetColor(MakeString(key)); }
+FloatPoint CKpDict::GetPoint(const UniChar* key) { return GetPoint(MakeString(key)); }
+VekClassID CKpDict::GetClassID(const UniChar* key) { return GetClassID(MakeString(key)); }
+bool CKpDict::Contains(const UniChar* key) { return Contains(MakeString(key)); }
+void CKpDict::Remove(const UniChar* key) { Remove(MakeString(key)); }
+
+// Text forms and storage.
+
+P<CKpString> CKpDict::ToSourceText() const { return ValueToScriptSource(this); }
+
+P<CKpString> CKpDict::ToString() const { return ToSourceText(); }
+
+void CKpDict::Reserve(int32_t count) {
+  CheckCollectionCount(count);
+  ReserveExactly(entries, static_cast<size_t>(count));
+}
+
+void CKpDict::SetCount(int32_t count) {
+  CheckCollectionCount(count);
+  const size_t wanted = static_cast<size_t>(count);
+  if (wanted > entries.size()) {
+    EnsureCapacity(wanted);
+    entries.resize(wanted);
+    return;
+  }
+  while (entries.size() > wanted) {
+    Entry dropped = std::move(entries.back());
+    entries.pop_back();
+  }
+}

@@ -1,0 +1,440 @@
+#include "base/CKpDict.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "base/CVector.h"
+#include "base/CollectionLimits.h"
+#include "base/EVekErr.h"
+#include "base/IEnumeration.h"
+#include "base/KpValueHooks.h"
+#include "base/TextForms.h"
+#include "net/remote/CXMLData.h"
+#include "script/CKpJsObject.h"
+#include "tests/base/CollectionTestSupport.h"
+
+namespace {
+
+int32_t CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EVekErr& error) {
+    return error.GetCode();
+  }
+  return 0;
+}
+
+std::vector<CKpObject*> KeysOf(const CKpDict* dict) {
+  std::vector<CKpObject*> keys;
+  for (int32_t i = 0; i < dict->Count(); ++i) keys.push_back(dict->KeyAt(i).get());
+  return keys;
+}
+
+P<CKpDict> UnsortedDict() {
+  P<CKpDict> dict = NewDict();
+  dict->SetSorted(false);
+  return dict;
+}
+
+CXMLData Record(const char16_t* kind, const char16_t* value = nullptr) {
+  CXMLData record(kind);
+  if (value) record.AddAttribute(u"value", value);
+  return record;
+}
+
+TEST(Dict, UnsortedKeepsInsertionOrderAndPlacesOfReplacedValues) {
+  P<CKpString> a = S(u"a"), b = S(u"b"), c = S(u"c");
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetValue(b, a);
+  dict->SetValue(a, a);
+  EXPECT_EQ(b, dict->KeyAt(0));
+  const int32_t before = dict->IndexOfKey(b);
+  dict->SetValue(b, c);
+  EXPECT_EQ(2, dict->Count());
+  EXPECT_EQ(before, dict->IndexOfKey(b));
+  EXPECT_EQ(c, dict->GetValue(b));
+  EXPECT_EQ(-1, dict->IndexOfKey(c));
+
+  P<CKpDict> other = UnsortedDict();
+  other->SetValue(c, c);
+  other->SetValue(a, b);
+  dict->MergeFrom(other);
+  EXPECT_EQ((std::vector<CKpObject*>{b.get(), a.get(), c.get()}), KeysOf(dict));
+  EXPECT_EQ(b, dict->GetValue(a));
+}
+
+TEST(Dict, SortedOrderIsTheOrderOfKeyAddresses) {
+  std::vector<P<CKpString>> keys;
+  for (const char16_t* text : {u"k5", u"k1", u"k4", u"k2", u"k3", u"k0"}) keys.push_back(S(text));
+  P<CKpDict> dict = NewDict();
+  for (const P<CKpString>& key : keys) dict->SetValue(key, key);
+  std::vector<CKpObject*> expected;
+  for (const P<CKpString>& key : keys) expected.push_back(key.get());
+  std::sort(expected.begin(), expected.end(), std::less<CKpObject*>());
+  EXPECT_EQ(expected, KeysOf(dict));
+  for (const P<CKpString>& key : keys) EXPECT_EQ(key, dict->GetValue(key));
+  dict->Remove(keys[2]);
+  dict->Remove(S(u"absent"));
+  EXPECT_EQ(5, dict->Count());
+  EXPECT_FALSE(dict->Contains(keys[2]));
+  EXPECT_EQ(nullptr, dict->GetValue(keys[2]));
+}
+
+TEST(Dict, NullValueIsAnEntry) {
+  P<CKpDict> dict = NewDict();
+  dict->SetValue(u"k", nullptr);
+  EXPECT_TRUE(dict->Contains(u"k"));
+  EXPECT_EQ(1, dict->Count());
+  EXPECT_EQ(nullptr, dict->GetValue(u"k"));
+  EXPECT_EQ(0, dict->GetLong(u"k"));
+  EXPECT_EQ(0xFFFFFF00u, dict->GetColor(u"k"));
+  EXPECT_EQ(nullptr, dict->GetString(u"k"));
+  EXPECT_THROW(dict->SetValue(static_cast<CKpObject*>(nullptr), nullptr), EBadParam);
+}
+
+TEST(Dict, TypedSettersStoreTextForms) {
+  P<CKpDict> dict = NewDict();
+  dict->SetLong(u"long", -5);
+  dict->SetDouble(u"double", 0.1);
+  dict->SetBool(u"bool", true);
+  dict->SetPoint(u"point", FloatPoint{1.5f, -2.0f});
+  dict->SetColor(u"color", 0x0000FF80);
+  VekClassID id;
+  id.data1 = 0x12345678;
+  id.data4[7] = 0xAB;
+  dict->SetClassID(u"id", &id);
+  EXPECT_EQ(S(u"-5"), dict->GetValue(u"long"));
+  EXPECT_EQ(S(u"0.100000000000000006"), dict->GetValue(u"double"));
+  EXPECT_EQ(P<CKpObject>(GetTrueString()), dict->GetValue(u"bool"));
+  EXPECT_EQ(S(u"1.5 -2"), dict->GetValue(u"point"));
+  EXPECT_EQ(S(u"#ff000080"), dict->GetValue(u"color"));
+  EXPECT_EQ(S(u"{12345678-0000-0000-00000000000000ab}"), dict->GetValue(u"id"));
+  EXPECT_THROW(dict->SetClassID(u"id", nullptr), EBadParam);
+
+  EXPECT_EQ(0.1, dict->GetDouble(u"double"));
+  EXPECT_EQ((FloatPoint{1.5f, -2.0f}), dict->GetPoint(u"point"));
+  EXPECT_EQ(0x0000FF80u, dict->GetColor(u"color"));
+  VekClassID back = dict->GetClassID(u"id");
+  EXPECT_EQ(1, VekEqualID(&id, &back));
+}
+
+TEST(Dict, TypedGettersConvertWhatIsStored) {
+  struct Case {
+    const char16_t* stored;
+    int32_t asLong;
+    double asDouble;
+    bool asBool;
+  } cases[] = {
+      {u"-5", -5, -5.0, false},   {u"true", 1, 0.0, true},     {u"false", 0, 0.0, false},
+      {u"0x1F", 31, 0.0, false},  {u"1", 1, 1.0, true},        {u"yes", 0, 0.0, false},
+      {u"TRUE", 0, 0.0, false},   {u"2.75", 2, 2.75, false},   {u"", 0, 0.0, false},
+  };
+  P<CKpDict> dict = NewDict();
+  for (const Case& c : cases) {
+    dict->SetString(u"k", S(c.stored));
+    EXPECT_EQ(c.asLong, dict->GetLong(u"k")) << int(c.stored[0]);
+    EXPECT_EQ(c.asDouble, dict->GetDouble(u"k")) << int(c.stored[0]);
+    EXPECT_EQ(c.asBool, dict->GetBool(u"k")) << int(c.stored[0]);
+  }
+  dict->SetString(u"k", GetEmptyString());
+  EXPECT_EQ(0xFFFFFFFFu, dict->GetColor(u"k"));
+
+  // Absent keys.
+  EXPECT_EQ(0, dict->GetLong(u"absent"));
+  EXPECT_EQ(0.0, dict->GetDouble(u"absent"));
+  EXPECT_FALSE(dict->GetBool(u"absent"));
+  EXPECT_EQ(FloatPoint{}, dict->GetPoint(u"absent"));
+  EXPECT_EQ(0xFFFFFF00u, dict->GetColor(u"absent"));
+
+  // A dictionary value: no point, class identifier or colour; its source text as string.
+  P<CKpDict> inner = NewDict();
+  inner->SetLong(u"x", 5);
+  dict->SetValue(u"inner", inner);
+  EXPECT_EQ(FloatPoint{}, dict->GetPoint(u"inner"));
+  VekClassID zero;
+  VekClassID read = dict->GetClassID(u"inner");
+  EXPECT_EQ(1, VekEqualID(&zero, &read));
+  EXPECT_EQ(0xFFFFFF00u, dict->GetColor(u"inner"));
+  EXPECT_FALSE(dict->GetBool(u"inner"));
+  EXPECT_EQ(S(u"{x:5}"), dict->GetString(u"inner"));
+}
+
+TEST(Dict, IndexedAccessOutsideTheEntriesIsRefused) {
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetLong(u"a", 1);
+  dict->SetLong(u"b", 2);
+  const std::pair<const char*, std::function<void()>> refused[] = {
+      {"KeyAt(-1)", [&] { dict->KeyAt(-1); }},
+      {"ValueAt(Count)", [&] { dict->ValueAt(2); }},
+      {"SwapEntries(0, Count)", [&] { dict->SwapEntries(0, 2); }},
+      {"SwapEntries(-1, 0)", [&] { dict->SwapEntries(-1, 0); }},
+  };
+  for (const auto& [name, action] : refused)
+    EXPECT_EQ(kEArrayIndexOutOfBounds, CodeOf(action)) << name;
+  dict->SwapEntries(1, 1);
+  EXPECT_EQ(S(u"a"), dict->KeyAt(0));
+  dict->SwapEntries(0, 1);
+  EXPECT_EQ(S(u"b"), dict->KeyAt(0));
+  EXPECT_EQ(S(u"2"), dict->ValueAt(0));
+}
+
+TEST(Dict, CopySharesAndDeepCopyCopiesCollections) {
+  P<CKpDict> inner = NewDict();
+  inner->SetLong(u"x", 1);
+  P<IVector> list = NewVectorOf(inner);
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetValue(u"inner", inner);
+  dict->SetValue(u"list", list);
+  dict->SetString(u"text", S(u"shared"));
+
+  P<CKpDict> copy = dict->Copy();
+  EXPECT_FALSE(copy->IsSorted());
+  EXPECT_EQ(P<CKpObject>(inner), copy->GetValue(u"inner"));
+  EXPECT_EQ(copy->Count(), copy->Capacity());
+
+  P<CKpDict> deep = dict->DeepCopy();
+  EXPECT_FALSE(deep->IsSorted());
+  P<CKpDict> innerCopy = DynamicPointerCast<CKpDict>(deep->GetValue(u"inner"));
+  ASSERT_TRUE(innerCopy);
+  EXPECT_NE(inner, innerCopy);
+  innerCopy->SetLong(u"x", 2);
+  EXPECT_EQ(1, inner->GetLong(u"x"));
+  P<IVector> listCopy = DynamicPointerCast<IVector>(deep->GetValue(u"list"));
+  ASSERT_TRUE(listCopy);
+  EXPECT_NE(list, listCopy);
+  EXPECT_NE(P<CKpObject>(inner), listCopy->At(0));  // the dictionary inside was copied too
+  EXPECT_EQ(deep->GetValue(u"text"), dict->GetValue(u"text"));
+  EXPECT_EQ(KeysOf(dict), KeysOf(deep));
+}
+
+TEST(Dict, MergeFromItselfOrNothingDoesNothing) {
+  P<CKpDict> dict = NewDict();
+  dict->SetLong(u"a", 1);
+  dict->MergeFrom(dict);
+  dict->MergeFrom(nullptr);
+  EXPECT_EQ(1, dict->Count());
+  // A dictionary that contains the one merged into it: values are shared, nothing recurses.
+  P<CKpDict> other = NewDict();
+  other->SetValue(u"parent", dict);
+  other->SetValue(u"self", other);
+  dict->MergeFrom(other);
+  EXPECT_EQ(P<CKpObject>(other), dict->GetValue(u"self"));
+  dict->Clear();
+  other->Clear();
+}
+
+TEST(Dict, SelfContainingDictionaryIsCopiedWithItsCycleAndHasNoTextForm) {
+  P<CKpDict> dict = NewDict();
+  dict->SetLong(u"n", 1);
+  dict->SetValue(u"self", dict);
+  P<CKpDict> copy = dict->DeepCopy();
+  EXPECT_NE(dict, copy);
+  EXPECT_EQ(P<CKpObject>(copy), copy->GetValue(u"self"));
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { dict->ToSourceText(); }));
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { dict->GetString(u"self"); }));
+  P<CKpJsObject> scriptObject;
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { dict->ToXMLData(scriptObject); }));
+  // Reached again through a vector.
+  P<IVector> via = NewVectorOf(dict);
+  P<CKpDict> outer = NewDict();
+  outer->SetValue(u"via", via);
+  dict->SetValue(u"self", outer);
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { outer->ToSourceText(); }));
+  P<CKpDict> outerCopy = outer->DeepCopy();
+  P<IVector> viaCopy = DynamicPointerCast<IVector>(outerCopy->GetValue(u"via"));
+  P<CKpDict> dictCopy = DynamicPointerCast<CKpDict>(viaCopy->At(0));
+  EXPECT_EQ(P<CKpObject>(outerCopy), dictCopy->GetValue(u"self"));
+  for (CKpDict* each : {dict.get(), copy.get(), outerCopy.get(), dictCopy.get()}) each->Clear();
+}
+
+TEST(Dict, PropertyAccessNeedsScriptIdentifiers) {
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetPropertyValue(S(u"x"), S(u"5"));
+  dict->SetPropertyValue(S(u"_b2"), GetTrueString());
+  dict->SetPropertyValue(S(u"s"), S(u"t\"q"));
+  EXPECT_EQ(S(u"5"), dict->GetPropertyValue(S(u"x")));
+  EXPECT_EQ(nullptr, dict->GetPropertyValue(S(u"absent")));
+  EXPECT_EQ(S(u"{x:5,_b2:true,s:\"t\\\"q\"}"), dict->ToSourceText());
+  EXPECT_EQ(dict->ToSourceText(), dict->ToString());
+
+  for (const char16_t* bad : {u"a b", u"0", u"9x", u"", u"\u00E9"}) {
+    EXPECT_EQ(kEInternalError, CodeOf([&] { dict->SetPropertyValue(S(bad), S(u"1")); }))
+        << int(bad[0]);
+    EXPECT_EQ(kEInternalError, CodeOf([&] { dict->GetPropertyValue(S(bad)); })) << int(bad[0]);
+  }
+  EXPECT_EQ(3, dict->Count());
+  EXPECT_EQ(kEInternalError, CodeOf([&] { dict->GetPropertyValue(nullptr); }));
+
+  P<IEnumeration> names = dict->EnumerateProperties();
+  EXPECT_EQ(S(u"x"), names->Next());
+  dict->SetLong(u"not one", 1);
+  EXPECT_EQ(kEInternalError, CodeOf([&] { dict->EnumerateProperties(); }));
+  EXPECT_EQ(kEInternalError, CodeOf([&] { dict->ToSourceText(); }));
+}
+
+TEST(Dict, XmlForm) {
+  P<CKpDict> empty = NewDict();
+  P<CKpJsObject> scriptObject;
+  CXMLData record = empty->ToXMLData(scriptObject);
+  EXPECT_EQ(u"dict", record.GetName());
+  EXPECT_EQ(0, record.GetChildCount());
+  EXPECT_EQ(P<CKpJsObject>(empty), scriptObject);
+
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetValue(u"none", nullptr);
+  dict->SetLong(u"n", 3);
+  dict->SetBool(u"b", false);
+  dict->SetValue(u"inner", NewDict());
+  record = dict->ToXMLData(scriptObject);
+  ASSERT_EQ(4, record.GetChildCount());
+  const char16_t* expected[][2] = {{u"null", u"none"}, {u"int", u"n"}, {u"bool", u"b"},
+                                   {u"dict", u"inner"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(expected[i][0], record.GetChild(i).GetName()) << i;
+    EXPECT_EQ(expected[i][1], record.GetChild(i).GetAttribute(u"key")) << i;
+  }
+  EXPECT_EQ(u"3", record.GetChild(1).GetAttribute(u"value"));
+  EXPECT_EQ(P<CKpJsObject>(dict), scriptObject);
+}
+
+std::vector<WideString> gPinned;
+
+TEST(Dict, RemoteRecordsReadAndWriteEntries) {
+  P<CKpDict> dict = NewDict();
+  dict->SetLong(u"n", 7);
+  SetPinXmlObjectReferencesHook([](const CXMLData& tree) { gPinned.push_back(tree.GetName()); });
+  CXMLData value = dict->GetPropertyXml(Record(u"string", u"n"));
+  EXPECT_EQ(u"int", value.GetName());
+  EXPECT_EQ(u"7", value.GetAttribute(u"value"));
+  EXPECT_EQ(u"void", dict->GetPropertyXml(Record(u"string", u"absent")).GetName());
+  SetPinXmlObjectReferencesHook(nullptr);
+  EXPECT_EQ(std::vector<WideString>{u"int"}, gPinned);  // only a returned value is pinned
+
+  CXMLData list(u"array");
+  list.AddChild(Record(u"int", u"1"));
+  list.AddChild(Record(u"null"));
+  dict->SetPropertyXml(Record(u"string", u"list"), list);
+  P<IVector> stored = DynamicPointerCast<IVector>(dict->GetValue(u"list"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(2, stored->Count());
+  EXPECT_EQ(S(u"1"), stored->At(0));
+  EXPECT_THROW(dict->SetPropertyXml(Record(u"string", u"a b"), list), EInternalError);
+}
+
+TEST(Dict, CapacityGrowsToExactlyWhatIsNeeded) {
+  P<CKpDict> sized = MakeObject<CKpDict>(3);
+  EXPECT_EQ(3, sized->Capacity());
+  for (const char16_t* key : {u"a", u"b", u"c", u"d"}) sized->SetLong(key, 1);
+  EXPECT_EQ(4, sized->Capacity());
+  sized->Clear();
+  EXPECT_EQ(0, sized->Count());
+  EXPECT_EQ(4, sized->Capacity());
+  EXPECT_THROW(MakeObject<CKpDict>(-1), EBadParam);
+  EXPECT_THROW(MakeObject<CKpDict>(kMaxCollectionCount + 1), EBadParam);
+  EXPECT_THROW(sized->Reserve(-1), EBadParam);
+
+  sized->SetCount(2);  // entries with a null key and value
+  EXPECT_EQ(2, sized->Count());
+  EXPECT_EQ(nullptr, sized->KeyAt(1));
+  sized->SetCount(0);
+  EXPECT_EQ(0, sized->Count());
+}
+
+TEST(Dict, KeysAndValuesAreSnapshots) {
+  P<CKpDict> dict = UnsortedDict();
+  dict->SetLong(u"a", 1);
+  dict->SetValue(u"b", nullptr);
+  P<IEnumeration> keys = dict->Keys();
+  P<IEnumeration> values = dict->Values();
+  dict->Clear();
+  EXPECT_EQ(S(u"a"), keys->Next());
+  EXPECT_EQ(S(u"b"), keys->Next());
+  EXPECT_FALSE(keys->HasMore());
+  EXPECT_EQ(S(u"1"), values->Next());
+  EXPECT_EQ(nullptr, values->Next());
+}
+
+TEST(Dict, EntriesAreReleasedAfterTheyLeave) {
+  P<CKpDict> dict = NewDict();
+  CKpDict* raw = dict.get();
+  std::vector<int32_t> countsSeen;
+  dict->SetValue(u"a", MakeObject<CTracked>([&] { countsSeen.push_back(raw->Count()); }));
+  dict->SetValue(u"b", MakeObject<CTracked>([&] { countsSeen.push_back(raw->Count()); }));
+  dict->Remove(u"a");
+  dict->Clear();
+  EXPECT_EQ((std::vector<int32_t>{1, 0}), countsSeen);
+}
+
+TEST(Dict, ArgumentsCastToDictionariesOrNameThemselves) {
+  P<CKpDict> dict = NewDict();
+  EXPECT_EQ(dict, CKpDict::Cast(dict, "options"));
+  for (CKpObject* wrong : {static_cast<CKpObject*>(nullptr), static_cast<CKpObject*>(S(u"x"))}) {
+    try {
+      CKpDict::Cast(wrong, "options");
+      ADD_FAILURE() << "no error";
+    } catch (const EBadParamType& error) {
+      EXPECT_EQ(S(u"options"), error.GetPayload());
+    }
+  }
+}
+
+TEST(XmlRecords, NativeReadingOfValueRecords) {
+  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"void"), true));
+  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"null"), true));
+  EXPECT_EQ(P<CKpObject>(GetFalseString()), ObjectFromXmlRecord(Record(u"bool", u"false"), true));
+  EXPECT_EQ(P<CKpObject>(GetTrueString()), ObjectFromXmlRecord(Record(u"bool", u"true"), true));
+  EXPECT_EQ(S(u"-12"), ObjectFromXmlRecord(Record(u"int", u"-12"), true));
+  EXPECT_EQ(S(u"0.5"), ObjectFromXmlRecord(Record(u"double", u"0.5"), true));
+  EXPECT_EQ(S(u"abc"), ObjectFromXmlRecord(Record(u"string", u"abc"), true));
+  EXPECT_EQ(S(u"12"), ObjectFromXmlRecord(Record(u"value", u"12"), true));
+  CXMLData text(u"string");
+  text.SetText(u"from text");
+  EXPECT_EQ(S(u"from text"), ObjectFromXmlRecord(text, true));
+
+  CXMLData dict(u"dict");
+  CXMLData member = Record(u"int", u"4");
+  member.AddAttribute(u"key", u"four");
+  dict.AddChild(member);
+  P<CKpDict> read = DynamicPointerCast<CKpDict>(ObjectFromXmlRecord(dict, true));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(4, read->GetLong(u"four"));
+
+  EXPECT_THROW(ObjectFromXmlRecord(Record(u"int", u"x"), true), EBadParamType);
+  EXPECT_THROW(ObjectFromXmlRecord(Record(u"bool"), true), EAttributeDoesntExist);
+  EXPECT_THROW(ObjectFromXmlRecord(Record(u"obj", u"17"), true), EInvalidObjectID);
+  CXMLData keyless(u"dict");
+  keyless.AddChild(Record(u"int", u"4"));
+  EXPECT_THROW(ObjectFromXmlRecord(keyless, true), EAttributeDoesntExist);
+}
+
+TEST(XmlRecords, DeepNestingFromAPeerIsRefused) {
+  CXMLData nested(u"array");
+  for (int i = 0; i < kMaxCollectionNesting + 2; ++i) {
+    CXMLData outer(u"array");
+    outer.AddChild(nested);
+    nested = outer;
+  }
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { ObjectFromXmlRecord(nested, true); }));
+}
+
+TEST(XmlRecords, HooksReplaceTheNativeAnswers) {
+  SetObjectFromXmlDataHook(
+      [](const CXMLData&, bool resolve) -> P<CKpObject> { return BoolToString(resolve); });
+  EXPECT_EQ(P<CKpObject>(GetTrueString()), ObjectFromXmlRecord(Record(u"void"), true));
+  SetObjectFromXmlDataHook(nullptr);
+  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"void"), true));
+
+  P<CKpDict> dict = NewDict();
+  dict->SetValue(u"other", MakeObject<CTracked>());
+  EXPECT_THROW(dict->ToSourceText(), EBadParam);  // no engine: no source for it
+  SetObjectScriptSourceHook([](const CKpObject*, int32_t depth) {
+    return MakeFormattedString(u"obj%ld", depth);
+  });
+  EXPECT_EQ(S(u"{other:obj1}"), dict->ToSourceText());
+  SetObjectScriptSourceHook(nullptr);
+}
+
+}  // namespace
