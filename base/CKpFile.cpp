@@ -4,10 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "base/CKpDict.h"
 #include "base/CKpFileRef.h"
 #include "base/CKpMutex.h"
 #include "base/CKpString.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "base/IEnumeration.h"
 #include "net/remote/CXMLData.h"
 #include "script/CKpJsObject.h"
 #include "platform/LaunchServices.h"
@@ -357,6 +360,27 @@ std::vector<P<CKpFile>> CKpFile::ListFolder(bool resolveAliases) const {
   return std::move(context.items);
 }
 
+namespace {
+
+P<IVector> VectorOf(const std::vector<P<CKpFile>>& items) {
+  P<IVector> vector = NewVector();
+  vector->Reserve(static_cast<int32_t>(items.size()));
+  for (const P<CKpFile>& item : items) vector->Append(item);
+  return vector;
+}
+
+}  // namespace
+
+P<IEnumeration> CKpFile::GetFolderContents(bool resolveAliases, int32_t* count) const {
+  P<IVector> vector = VectorOf(ListFolder(resolveAliases));
+  if (count) *count = vector->Count();
+  return vector->NewEnumeration();
+}
+
+P<IEnumeration> CKpFile::GetFolderContentsReversed(bool resolveAliases) const {
+  return VectorOf(ListFolder(resolveAliases))->NewReverseEnumeration();
+}
+
 // --- Changes to the disk ---
 
 void CKpFile::CreateFile(uint32_t type, uint32_t creator) const {
@@ -526,6 +550,25 @@ int32_t MakeFileSpecFromFileURL(const WideChar* url, bool resolveAlias, qv::File
   // "file:////x" would decode to a path relative to the current folder; a file URL is absolute.
   if (!path.empty() && path.front() == u':') return kFileSpecUnusable;
   return MakeFileSpecFromColonPath(path, resolveAlias, spec);
+}
+
+P<CKpFile> GetFileFromDict(CKpDict* preferences, CKpFile* defaultFile, CKpObject* key) {
+  P<CKpFile> fallback(defaultFile);
+  if (!preferences) return fallback;
+  P<CKpObject> value = preferences->GetValue(key);
+  P<CKpString> stored = DynamicPointerCast<CKpString>(value);
+  if (value && !stored) return fallback;  // something else is kept there
+  if (!stored || stored->GetLength() == 0) {
+    if (defaultFile) preferences->SetString(key, defaultFile->GetURL());
+    return fallback;
+  }
+  try {
+    P<CKpFile> file = CKpFile::FromURL(stored, false);
+    if (CKpFile::Exists(file)) return file;
+  } catch (const EVekErr&) {
+    // Not a file URL: the entry stays for whoever wrote it.
+  }
+  return fallback;
 }
 
 P<CKpString> GetPathSeparator() {

@@ -21,8 +21,10 @@
 #include "libs/qvutility/FileSpec.h"
 #include "libs/widetext/WideChar.h"
 
+class CKpDict;
 class CKpFileRef;
 class CKpString;
+class IEnumeration;
 
 class CKpFile : public virtual CKpObject {
  public:
@@ -107,6 +109,11 @@ class CKpFile : public virtual CKpObject {
   // replaced by its target when asked. EFileNotFound when this is no folder; an item that cannot
   // be made ends the listing with EInternalError.
   std::vector<P<CKpFile>> ListFolder(bool resolveAliases) const;
+  // The same listing as a vector's forward enumeration; count (when given) receives the number of
+  // items.
+  P<IEnumeration> GetFolderContents(bool resolveAliases, int32_t* count) const;
+  // The same listing, last item first.
+  P<IEnumeration> GetFolderContentsReversed(bool resolveAliases) const;
 
   // A type or creator of 0 is written '????'.
   void CreateFile(uint32_t type, uint32_t creator) const;
@@ -153,6 +160,12 @@ int32_t FileURLFromColonPath(WideStringView colonPath, WideString& url);
 // decodes to a NUL unit, 0x80040385 when it decodes to more than 1023 units, else the result of
 // parsing the colon-separated path.
 int32_t MakeFileSpecFromFileURL(const WideChar* url, bool resolveAlias, qv::FileSpec& spec);
+
+// A file kept in a preference dictionary under a key as its file URL: a non-empty URL of an
+// existing item gives a new CKpFile for it. A missing or empty entry is set to the default file's
+// URL and the default is returned; any other entry (no file URL, an item that is gone) gives the
+// default and is left as it is.
+P<CKpFile> GetFileFromDict(CKpDict* preferences, CKpFile* defaultFile, CKpObject* key);
 
 // The interned ":".
 P<CKpString> GetPathSeparator();

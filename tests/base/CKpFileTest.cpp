@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "base/IEnumeration.h"
 #include "net/remote/CXMLData.h"
 #include "script/CKpJsObject.h"
 #include "tests/base/FileTestSupport.h"
@@ -299,4 +301,46 @@ TEST(CKpFileItems, ExchangingAndTemporaryFiles) {
   EXPECT_EQ(Wide(second->GetName()), u"00000003.tmp");
   P<CKpFile> elsewhere = CKpFile::NewTempFile(nullptr, nullptr);
   EXPECT_TRUE(CKpFile::IsFolder(elsewhere->GetParent()));
+}
+
+TEST(CKpFileItems, FolderContentsAsEnumerations) {
+  TempFolder dir;
+  dir.Write("a", "x");
+  dir.Write("b", "x");
+  int32_t count = 0;
+  P<IEnumeration> forward = FileAt(dir.Path())->GetFolderContents(false, &count);
+  EXPECT_EQ(count, 2);
+  P<CKpFile> first = DynamicPointerCast<CKpFile>(forward->Next());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Wide(first->GetName()), u"a");
+  P<IEnumeration> backward = FileAt(dir.Path())->GetFolderContentsReversed(false);
+  EXPECT_EQ(Wide(DynamicPointerCast<CKpFile>(backward->Next())->GetName()), u"b");
+}
+
+TEST(CKpFilePreferences, FilesKeptAsURLs) {
+  TempFolder dir;
+  dir.Write("default.txt", "x");
+  dir.Write("chosen.txt", "x");
+  P<CKpFile> fallback = FileAt(dir.Path("default.txt"));
+  P<CKpDict> preferences = NewDict();
+  P<CKpString> key = MakeString(u"SomeFile");
+  // Missing: the default's URL is stored.
+  EXPECT_EQ(GetFileFromDict(preferences, fallback, key), fallback);
+  EXPECT_EQ(preferences->GetString(key), fallback->GetURL());
+  // An existing item's URL gives that item.
+  P<CKpFile> chosen = FileAt(dir.Path("chosen.txt"));
+  preferences->SetString(key, chosen->GetURL());
+  EXPECT_TRUE(CKpFile::IsSame(GetFileFromDict(preferences, fallback, key), chosen));
+  // A deleted item: the default, and the entry stays.
+  chosen->Delete();
+  EXPECT_EQ(GetFileFromDict(preferences, fallback, key), fallback);
+  EXPECT_EQ(preferences->GetString(key), chosen->GetURL());
+  // Not a file URL: the same.
+  preferences->SetString(key, MakeString(u"http://example.com/"));
+  EXPECT_EQ(GetFileFromDict(preferences, fallback, key), fallback);
+  EXPECT_EQ(preferences->GetString(key)->ToStdString(), u"http://example.com/");
+  // Empty: replaced by the default's URL.
+  preferences->SetString(key, GetEmptyString());
+  GetFileFromDict(preferences, fallback, key);
+  EXPECT_EQ(preferences->GetString(key), fallback->GetURL());
 }
