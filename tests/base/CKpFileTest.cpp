@@ -344,3 +344,13 @@ TEST(CKpFilePreferences, FilesKeptAsURLs) {
   GetFileFromDict(preferences, fallback, key);
   EXPECT_EQ(preferences->GetString(key), fallback->GetURL());
 }
+
+TEST(CKpFileItems, PackagesAndVolumes) {
+  TempFolder dir;
+  ::mkdir(dir.Path("Tool.app").c_str(), 0755);
+  EXPECT_TRUE(FileAt(dir.Path("Tool.app"))->IsPackage());
+  EXPECT_FALSE(FileAt(dir.Path())->IsPackage());
+  EXPECT_FALSE(CKpFile::FromFolderAndName(FileAt(dir.Path()), Text(u"none"))->IsPackage());
+  EXPECT_TRUE(FileAt("/")->IsVolume());
+  EXPECT_EQ(FileAt(dir.Path())->GetDisplayName(), Wide(FileAt(dir.Path())->GetName()));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -188,4 +189,15 @@ TEST(MacFileBufferWriting, AFailedWriteLeavesTheFileIntact) {
   EXPECT_EQ(CloseMacFileBuffer(buffer), kEDiskFull);
   EXPECT_EQ(dir.Read("doc.txt"), "old");
   EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST(MacFileBufferWriting, WritesThroughAliasesToTheirTargets) {
+  TempFolder dir;
+  dir.Write("target.txt", "old");
+  ASSERT_EQ(::symlink(dir.Path("target.txt").c_str(), dir.Path("alias").c_str()), 0);
+  CMacFileBuffer* buffer = OpenOrFail(ExistingSpec(dir.Path("alias")), true);
+  ASSERT_EQ(WriteToMacFileBuffer(buffer, "new", 3), 0);
+  ASSERT_EQ(CloseMacFileBuffer(buffer), 0);
+  EXPECT_EQ(dir.Read("target.txt"), "new");
+  EXPECT_TRUE(S_ISLNK(filetest::ModeOf(dir.Path("alias"))));
 }

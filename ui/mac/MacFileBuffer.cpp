@@ -10,6 +10,7 @@
 
 #include "base/EVekErr.h"
 #include "libs/qvutility/FileSpec.h"
+#include "platform/Aliases.h"
 #include "ui/mac/MacFileSpecs.h"
 
 namespace {
@@ -119,6 +120,12 @@ OSStatus CMacFileBuffer::Open(const qv::FileSpec& spec, bool forWriting, CMacFil
   FSRef item;
   OSStatus err = MakeFSRefFromFileSpec(spec, item);
   if (err != noErr) return err;
+  if (forWriting) {
+    // The scratch copy goes beside the file the bytes really live in, and it is that file which is
+    // replaced, never an alias file on the way to it.
+    Boolean isFolder = false, wasAliased = false;
+    if ((err = FSResolveAliasFile(&item, true, &isFolder, &wasAliased)) != noErr) return err;
+  }
   FSCatalogInfo info;
   if ((err = FSGetCatalogInfo(&item, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr)) != noErr) return err;
   if (info.nodeFlags & kFSNodeIsDirectoryMask) return ioErr;  // a folder where a file is needed

@@ -89,6 +89,12 @@ OSStatus MakeFileSpecFromFSRef(const FSRef& ref, qv::FileSpec& spec) {
   FSRef parent;
   OSErr err = FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &name, nullptr, &parent);
   if (err != noErr) return err;
+  static constexpr FSRef kNoParent{};
+  if (std::memcmp(&parent, &kNoParent, sizeof parent) == 0) {
+    // The top of the file system has no folder to name it in: it is held by its own reference.
+    spec.Init(ref, nullptr, false);
+    return noErr;
+  }
   ConvertDecomposedFileNameToComposed(name);
   spec.Init(parent, name, true);
   return noErr;
@@ -214,7 +220,7 @@ WideString PosixPathFromColonPath(WideStringView colonPath) {
     if (end == WideStringView::npos) break;
     rest.remove_prefix(end + 1);
   }
-  if (posix.empty()) posix = u".";
+  if (posix.empty()) posix.push_back(u'.');
   if (folder && posix.back() != u'/') posix += u'/';
   return posix;
 }
