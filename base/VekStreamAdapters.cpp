@@ -7,6 +7,7 @@
 #include "base/CKpFile.h"
 #include "base/CKpFileRef.h"
 #include "base/VekStreamAdapters_p.h"
+#include "libs/qvutility/FileSpec.h"
 
 // --- What every adapter shares ---
 

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <string>
 
-#include "libs/qvutility/FileSpec.h"
 #include "plugins/runtime/IVekStream.h"
 
 class CKpHandle;
+
+namespace qv {
+class FileSpec;
+}
 
 // The file (aliases resolved) opened for reading. The file layer's EVekErr passes on.
 IVekStream* NewVekFileInputStream(const qv::FileSpec& spec);

@@ -68,7 +68,10 @@ TEST(DateTimeUtils, AddsTheLocalOffset) {
   time_t when = 1000000000;
   struct tm parts {};
   ::localtime_r(&when, &parts);
-  EXPECT_EQ(local.lowSeconds, utc.lowSeconds + static_cast<UInt32>(parts.tm_gmtoff));
-  EXPECT_EQ(local.fraction, 0x8000);
+  // Fields of packed records are copied out before they are compared.
+  UInt32 localSeconds = local.lowSeconds, utcSeconds = utc.lowSeconds;
+  UInt16 fraction = local.fraction;
+  EXPECT_EQ(localSeconds, utcSeconds + static_cast<UInt32>(parts.tm_gmtoff));
+  EXPECT_EQ(fraction, 0x8000);
   EXPECT_EQ(ConvertUTCToLocalDateTime(nullptr, &local), paramErr);
 }
