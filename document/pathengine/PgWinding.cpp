@@ -1,0 +1,229 @@
+#include "document/pathengine/PgWinding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/pathengine/PgEdgeGraph.h"
+#include "document/pathengine/PgIntersect.h"
+#include "document/pathengine/PgSplit.h"
+
+namespace {
+
+bool Contains(const PgBounds& b, float x, float y) {
+  return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+}
+
+// The cubic of a segment, from its start point, in canonical line form.
+PgCubic CanonicalCubic(PgPoint start, const PgSegment* s) {
+  PgCubic k = PgSegmentCubic(start, s);
+  PgCanonicalLine(k);
+  return k;
+}
+
+bool ZeroLength(PgPoint start, const PgSegment* s) { return s->end == start && s->c1 == s->c2; }
+
+}  // namespace
+
+void PgCountCrossings(const PgCubic& k, float x, float y, PgCrossingCounters& counters, int16_t depth) {
+  float yMin = std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  float yMax = std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  if (y < yMin || y > yMax) return;
+  if (std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x}) > x) return;
+  bool tiny = std::fabs(k.p0.x - k.p3.x) < kPgEps / 2 && std::fabs(k.p0.y - k.p3.y) < kPgEps / 2;
+  if (depth <= 16 && !tiny) {
+    PgCubic first, second;
+    PgSplitCubic(0.5f, k, first, second);
+    PgCountCrossings(first, x, y, counters, static_cast<int16_t>(depth + 1));
+    PgCountCrossings(second, x, y, counters, static_cast<int16_t>(depth + 1));
+    return;
+  }
+  // A leaf: a full crossing counts 2, touching the line at one end counts 1, so that a crossing
+  // exactly at a vertex counts once over the two segments meeting there.
+  float mid = (k.p0.x + k.p3.x) / 2;
+  int d = 0;
+  if (k.p3.y > k.p0.y) {
+    d = (y > k.p0.y ? 1 : 0) + (k.p3.y > y ? 1 : 0);
+  } else if (k.p0.y > k.p3.y) {
+    d = -(y > k.p3.y ? 1 : 0) - (k.p0.y > y ? 1 : 0);
+  }
+  if (x > mid) counters.left = static_cast<int16_t>(counters.left + d);
+  else counters.right = static_cast<int16_t>(counters.right + d);
+}
+
+int16_t PgContourWinding(const PgContour* contour, float x, float y) {
+  if (!contour || !contour->first) return 0;
+  const PgBounds& b = contour->bounds;
+  if (x < b.xMin || x > b.xMax || y < b.yMin || y > b.yMax) return 0;
+  PgCrossingCounters counters{0, 0};
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; s = s->next) {
+    PgCountCrossings(CanonicalCubic(from, s), x, y, counters, 0);
+    from = s->end;
+  }
+  return static_cast<int16_t>(counters.left / 2);
+}
+
+int16_t PgPathWinding(const PgPath* path, float x, float y) {
+  int w = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (Contains(c->bounds, x, y)) w += PgContourWinding(c, x, y);
+  }
+  return static_cast<int16_t>(w);
+}
+
+bool PgSidePoints(PgCubic& k, PgPoint& first, PgPoint& second, float t, float dist) {
+  double d = std::max(kPgEps / 2, dist);
+  PgCanonicalLine(k);
+  PgCubic a, b;
+  PgSplitCubic(t, k, a, b);
+  PgPoint x = b.p0;
+  PgPoint dir = b.c1 != x ? b.c1 : (b.c2 != x ? b.c2 : b.p3);
+  double dx = static_cast<double>(dir.x) - x.x;
+  double dy = static_cast<double>(dir.y) - x.y;
+  double sum = std::fabs(dx) + std::fabs(dy);
+  if (sum < d) return false;
+  double ox = dx * d / sum;
+  double oy = dy * d / (std::fabs(dy) + kPgEps / 2);
+  first = PgPoint{static_cast<float>(x.x - oy), static_cast<float>(x.y + ox)};
+  second = PgPoint{static_cast<float>(x.x + oy), static_cast<float>(x.y - ox)};
+  return true;
+}
+
+int32_t PgContourOrientation(const PgContour* contour) {
+  if (!contour || contour->segmentCount <= 1) return PG_ORIENT_UNKNOWN;
+  int32_t step = contour->segmentCount / 2;
+  int n = 0;
+  int samples = 0;
+  for (bool restart = true; restart;) {
+    restart = false;
+    n = samples = 0;
+    const PgSegment* current = contour->first;
+    PgPoint from = current->end;
+    while (current->next) {
+      // Advance `step` segments (fewer when the list ends), then past zero-length ones.
+      for (int32_t i = 0; i < step && current->next; ++i) {
+        from = current->end;
+        current = current->next;
+      }
+      while (ZeroLength(from, current) && current->next) {
+        from = current->end;
+        current = current->next;
+      }
+      PgCubic k = PgSegmentCubic(from, current);
+      PgPoint left, right;
+      if (PgSidePoints(k, left, right, 0.5f, 0)) {
+        int16_t w1 = PgContourWinding(contour, right.x, right.y);
+        int16_t w2 = PgContourWinding(contour, left.x, left.y);
+        if (w1 != 0 && w2 == 0) {
+          n += 1;
+          samples += 1;
+        } else if (w1 == 0 && w2 != 0) {
+          n -= 1;
+          samples += 1;
+        } else if (step != 1) {
+          step = 1;
+          restart = true;
+          break;
+        }
+      }
+    }
+  }
+  if (samples == 0 || std::abs(n) != samples) return PG_ORIENT_UNKNOWN;
+  return n > 0 ? PG_ORIENT_POSITIVE : PG_ORIENT_NEGATIVE;
+}
+
+bool PgContourIsFlat(const PgContour* contour, float dist) {
+  if (!contour || contour->segmentCount <= 1) return true;
+  float d = std::fabs(dist);
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    PgCubic whole = PgSegmentCubic(from, s);
+    if (PgPointsNear(whole, d)) continue;
+    for (float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
+      PgCubic k = whole;
+      PgPoint left, right;
+      if (!PgSidePoints(k, left, right, t, d)) {
+        if (t < 0.5f) break;  // no side points at a third: the segment is skipped
+        continue;
+      }
+      bool inRight = PgContourWinding(contour, right.x, right.y) != 0;
+      bool inLeft = PgContourWinding(contour, left.x, left.y) != 0;
+      if (inRight != inLeft) return false;
+    }
+  }
+  return true;
+}
+
+int16_t PgInsideWinding(const PgContour* contour, const PgPath* path) {
+  int16_t result = 0;
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    PgCubic k = PgSegmentCubic(from, s);
+    PgPoint left, right;
+    if (!PgSidePoints(k, left, right, 0.5f, 2 * kPgEps)) continue;
+    if (PgContourWinding(contour, right.x, right.y) != 1) continue;
+    result = PgPathWinding(path, right.x, right.y);
+    PgCubic k2 = PgSegmentCubic(from, s);
+    PgPoint left2, right2;
+    if (PgSidePoints(k2, left2, right2, 0.5f, 10 * kPgEps)) right = right2;
+    // The value is stable when a point farther inside agrees.
+    if (PgContourWinding(contour, right.x, right.y) == 1 && PgPathWinding(path, right.x, right.y) == result) {
+      return result;
+    }
+  }
+  return result;
+}
+
+bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b) {
+  const float tolerance = 10 * kPgEps;
+  bool endsMatch = false;
+  if (a.p0 == b.p0 && a.p3 == b.p3) {
+    float d = std::fabs(a.c1.x - b.c1.x) + std::fabs(a.c1.y - b.c1.y) + std::fabs(a.c2.x - b.c2.x) +
+              std::fabs(a.c2.y - b.c2.y);
+    if (d < tolerance) return true;
+    endsMatch = true;
+  }
+  if (a.p0 == b.p3 && a.p3 == b.p0) {
+    float d = std::fabs(a.c1.x - b.c2.x) + std::fabs(a.c1.y - b.c2.y) + std::fabs(a.c2.x - b.c1.x) +
+              std::fabs(a.c2.y - b.c1.y);
+    if (d < tolerance) return true;
+    endsMatch = true;
+  }
+  if (!endsMatch) return false;
+  // Same ends, different controls: compare the shapes.
+  auto liesOn = [](const PgCubic& p, const PgCubic& q) {
+    for (double t : {0.5, 0.25}) {
+      PgRangedCubic onQ = PgWholeRange(q);
+      if (!PgPointOnCurve(onQ, PgCubicPoint(p, t), 0)) return false;
+    }
+    return true;
+  };
+  return liesOn(a, b) || liesOn(b, a);
+}
+
+bool PgEdgesCoincide(const PgEdge* a, const PgEdge* b) {
+  if (!a || !b) return false;
+  PgCubic ka = PgEdgeCubic(a);
+  PgCubic kb = PgEdgeCubic(b);
+  PgCanonicalLine(ka);
+  PgCanonicalLine(kb);
+  return PgCurvesCoincide(ka, kb);
+}
+
+void PgCanonicalLine(PgCubic& k) {
+  if (k.c1 == k.c2 && (k.c1 == k.p0 || k.c2 == k.p3)) {
+    k.c1 = k.p0;
+    k.c2 = k.p3;
+  }
+}
+
+bool PgInsideRule(int16_t w, int32_t op) {
+  switch (op) {
+    case PG_OP_NONZERO: return w != 0;
+    case PG_OP_EVENODD: return (std::abs(static_cast<int>(w)) % 2) == 1;
+    case PG_OP_INTERSECT: return w > 1;
+    case PG_OP_UNION: return w > 0;
+    case PG_OP_EXCLUSIVE: return w == 1;
+    default: return false;
+  }
+}
