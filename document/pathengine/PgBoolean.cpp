@@ -1,6 +1,8 @@
 #include "document/pathengine/PgBoolean.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "document/pathengine/PgContainment.h"
@@ -42,6 +44,21 @@ SideTest TestSides(const PgEdge* g, const PgPath* snapshot, int32_t op, float t,
 
 void Discard(PgEdge* e) { e->flags |= PG_EDGE_DISCARDED; }
 
+// The near test at a third agreed on both sides; the farther test at the middle confirms it.
+// The farther points can jump over a neighbouring edge where the edge runs into a thin wedge,
+// so when the farther test disagrees, two more near tests decide. An edge too short for the
+// farther test is judged by the near test alone: kept, it would revive its discarded neighbours
+// in the restore pass and lead the trace into dead ends.
+bool SeparatesNothing(const PgEdge* g, const PgPath* snapshot, int32_t op) {
+  SideTest far = TestSides(g, snapshot, op, 0.5f, 10 * kPgEps);
+  if (!far.exists || !far.differ) return true;
+  for (float t : {0.5f, 2.0f / 3.0f}) {
+    SideTest near = TestSides(g, snapshot, op, t, 0);
+    if (near.exists && near.differ) return false;
+  }
+  return true;
+}
+
 // Step 4: edges that separate nothing, and duplicates, are discarded. Rings without a shared
 // vertex have no crossings and are judged whole by the containment step.
 void Classify(PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
@@ -62,12 +79,17 @@ void Classify(PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
     if (start) {
       PgEdge* g = start;
       do {
+        if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
+          for (float t : {1.0f/3.0f, 0.5f}) {
+          SideTest dd = TestSides(g, snapshot, op, t, t < 0.4f ? 0.0f : 10 * kPgEps);
+          PgCubic kk = PgEdgeCubic(g); PgPoint l, r; PgSidePoints(kk, l, r, t, t < 0.4f ? 0.0f : 10 * kPgEps);
+          fprintf(stderr, "classify %p t %.2f exists %d in %d %d  w %d %d  at (%.4f,%.4f) (%.4f,%.4f)\n", (void*)g, t, dd.exists, dd.firstInside, dd.secondInside,
+             PgPathWinding(snapshot, l.x, l.y), PgPathWinding(snapshot, r.x, r.y), l.x, l.y, r.x, r.y);
+          }
+        }
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
           SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
-          if (near.exists && !near.differ) {
-            SideTest far = TestSides(g, snapshot, op, 0.5f, 10 * kPgEps);
-            if (far.exists && !far.differ) Discard(g);
-          }
+          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) Discard(g);
         }
         if (!PgEdgeDiscarded(g)) {
           for (PgEdge* l = g->vertexNext; l != g; l = l->vertexNext) {
@@ -88,24 +110,31 @@ void Classify(PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
   } while (ring != graph->rings);
 }
 
-// Step 5: an edge between two unshared vertices shares the fate of its neighbours.
+// Step 5: an edge between two unshared vertices shares the fate of its neighbours. Repeated
+// until nothing changes, so that the outcome does not depend on where a ring's list starts.
 void Restore(PgEdgeGraph* graph) {
   if (!graph->rings) return;
-  PgEdgeRing* ring = graph->rings;
-  do {
-    if (PgEdge* first = ring->first) {
-      PgEdge* e = first;
-      do {
-        if (PgEdgeDiscarded(e)) {
-          bool prevKeeps = !PgEdgeDiscarded(e->prev) && e->prev->vertexNext == e->prev;
-          bool nextKeeps = !PgEdgeDiscarded(e->next) && e->vertexNext == e;
-          if (prevKeeps || nextKeeps) e->flags &= ~PG_EDGE_DISCARDED;
-        }
-        e = e->next;
-      } while (e != first);
-    }
-    ring = ring->next;
-  } while (ring != graph->rings);
+  for (bool changed = true; changed;) {
+    changed = false;
+    PgEdgeRing* ring = graph->rings;
+    do {
+      if (PgEdge* first = ring->first) {
+        PgEdge* e = first;
+        do {
+          if (PgEdgeDiscarded(e)) {
+            bool prevKeeps = !PgEdgeDiscarded(e->prev) && e->prev->vertexNext == e->prev;
+            bool nextKeeps = !PgEdgeDiscarded(e->next) && e->vertexNext == e;
+            if (prevKeeps || nextKeeps) {
+              e->flags &= ~PG_EDGE_DISCARDED;
+              changed = true;
+            }
+          }
+          e = e->next;
+        } while (e != first);
+      }
+      ring = ring->next;
+    } while (ring != graph->rings);
+  }
 }
 
 float ContourLength(const PgContour* contour) {
@@ -217,13 +246,42 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   PgPath* snapshot = PgEdgeGraphToPath(graph);
   Classify(graph, snapshot, op);
   Restore(graph);
+  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
+    const PgEdgeRing* ring = graph->rings;
+    do {
+      fprintf(stderr, "ring\n");
+      const PgEdge* e = ring->first;
+      do {
+        fprintf(stderr, "  %p (%.3f,%.3f)->(%.3f,%.3f) flags %d vring %d:", (void*)e, e->p0.x, e->p0.y, e->p3.x, e->p3.y, e->flags, PgVertexRingSize(e));
+        for (const PgEdge* q = e->vertexNext; q != e; q = q->vertexNext) fprintf(stderr, " %p", (void*)q);
+        fprintf(stderr, "\n");
+        e = e->next;
+      } while (e != ring->first);
+      ring = ring->next;
+    } while (ring != graph->rings);
+  }
   PgTraceEdgeGraph(graph, result);
+  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
+    for (const PgContour* c = result->contours; c; c = c->next) {
+      fprintf(stderr, "  traced closed %d: ", PgContourIsClosed(c));
+      for (const PgSegment* s = c->first; s; s = s->next) fprintf(stderr, "(%.3f,%.3f) ", s->end.x, s->end.y);
+      fprintf(stderr, "\n");
+    }
+  }
   float dropped = DropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
   std::vector<EdgeProbes> probes;
   if (dropped + droppedUnoriented >= kSliverLength) probes = CollectProbes(graph, snapshot, op);
   PgFreeEdgeGraph();
+  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
+    fprintf(stderr, "raw result op %d: %d contours (dropped %.3f %.3f)\n", op, result->contourCount, dropped, droppedUnoriented);
+    for (const PgContour* c = result->contours; c; c = c->next) {
+      fprintf(stderr, "  segs %d inside %d: ", c->segmentCount, PgInsideWinding(c, snapshot));
+      for (const PgSegment* s = c->first; s; s = s->next) fprintf(stderr, "(%.3f,%.3f) ", s->end.x, s->end.y);
+      fprintf(stderr, "\n");
+    }
+  }
   PgResolveContainment(result, snapshot, op, coincidentMode);
   result->normalized = 1;
   SortByOrderKey(result);

@@ -20,13 +20,14 @@ Action DriverRule(PgTreeNode* node, PgTreeNode* fresh) {
   switch (PgContourRelation(node->contour, fresh->contour, false)) {
     case PG_REL_DISJOINT:
     case PG_REL_TOUCH: return Action::kSibling;
+    // A contour touching its container from inside nests like one without contact; the inside
+    // rule then drops whichever of the two is redundant (a traced face inside an identical or
+    // wrapping walk), so no contour is marked coincident for it.
     case PG_REL_COINCIDE:
-    case PG_REL_B_INSIDE: return Action::kDescend;
+    case PG_REL_B_INSIDE:
+    case PG_REL_B_ENTERS: return Action::kDescend;
     case PG_REL_A_INSIDE:
     case PG_REL_A_ENTERS: return Action::kRestructure;
-    case PG_REL_B_ENTERS:
-      node->coincident = 1;
-      return Action::kDescend;
     default: return Action::kSkip;  // crossing: the new contour stays out of the tree
   }
 }

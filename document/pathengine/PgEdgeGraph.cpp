@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/pathengine/PgError.h"
 #include "document/pathengine/PgHeap.h"
 #include "document/pathengine/PgIntersect.h"
+#include "document/pathengine/PgNumeric.h"
+#include "document/pathengine/PgSplit.h"
 #include "document/pathengine/PgState.h"
+#include "document/pathengine/PgWinding.h"
 
 namespace {
 
@@ -144,7 +148,10 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   return prev;
 }
 
-void SetEdgeCubic(PgEdge* e, const PgCubic& k) {
+// Edges keep straight lines in canonical form (c1 = p0, c2 = p3), so that moving a vertex, which
+// shifts the adjacent control by the same offset, keeps them straight.
+void SetEdgeCubic(PgEdge* e, PgCubic k) {
+  PgCanonicalLine(k);
   e->p0 = k.p0;
   e->c1 = k.c1;
   e->c2 = k.c2;
@@ -182,6 +189,71 @@ PgEdge* CutAtCrossing(PgEdge* e, const PgCubic& first, const PgCubic& second, bo
   return e;
 }
 
+// The parameter of the point of k nearest to p (sampled, then refined by Newton steps on the
+// distance's derivative), and that point.
+double NearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  auto distance2 = [&](double t) {
+    double dx = PgEvalPower(px, t) - p.x, dy = PgEvalPower(py, t) - p.y;
+    return dx * dx + dy * dy;
+  };
+  constexpr int kSamples = 32;
+  double best = 0;
+  double bestD = distance2(0);
+  for (int i = 1; i <= kSamples; ++i) {
+    double t = static_cast<double>(i) / kSamples;
+    double d = distance2(t);
+    if (d < bestD) {
+      bestD = d;
+      best = t;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    double x = PgEvalPower(px, best) - p.x, y = PgEvalPower(py, best) - p.y;
+    double dx = (3 * px.a * best + 2 * px.b) * best + px.c, dy = (3 * py.a * best + 2 * py.b) * best + py.c;
+    double ddx = 6 * px.a * best + 2 * px.b, ddy = 6 * py.a * best + 2 * py.b;
+    double f = x * dx + y * dy;
+    double df = dx * dx + dy * dy + x * ddx + y * ddy;
+    if (df <= 0) break;
+    double next = std::clamp(best - f / df, 0.0, 1.0);
+    if (distance2(next) > distance2(best)) break;
+    best = next;
+  }
+  nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
+  return best;
+}
+
+// A vertex that lies within the end tolerance of another edge's interior (a near T-junction)
+// would leave a sliver narrower than the tolerance between them, which no later step can judge.
+// The edge is split there and its new vertex put exactly on the vertex, linked with it.
+// `vertex` is an edge ending at the vertex; true when `target` was split.
+bool SnapVertexOntoEdge(PgEdge* vertex, PgEdge* target) {
+  PgPoint p = vertex->p3;
+  const PgBounds& b = target->bounds;
+  const float tolerance = 3 * kPgEps;
+  if (p.x < b.xMin - tolerance || p.x > b.xMax + tolerance || p.y < b.yMin - tolerance || p.y > b.yMax + tolerance) {
+    return false;
+  }
+  if (Near3(p, target->p0) || Near3(p, target->p3)) return false;
+  PgCubic k = PgEdgeCubic(target);
+  PgPoint nearest;
+  double t = NearestParameter(k, p, nearest);
+  if (!Near3(p, nearest) || t <= 0 || t >= 1) return false;
+  PgCubic first, second;
+  PgSplitAtT(k, first, second, t);
+  first.c2.x += p.x - first.p3.x;
+  first.c2.y += p.y - first.p3.y;
+  first.p3 = p;
+  second.c1.x += p.x - second.p0.x;
+  second.c1.y += p.y - second.p0.y;
+  second.p0 = p;
+  if (Degenerate(first) || Degenerate(second)) return false;
+  SplitEdge(target, first, second);
+  LinkAtVertex(vertex, target);
+  return true;
+}
+
 struct PassState {
   bool moved = false;
 };
@@ -213,10 +285,29 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
       bool split = false;
       if (e != m && PgBoundsOverlap(&e->bounds, &m->bounds, nullptr)) {
         PgCubic e1, e2, m1, m2;
-        if (PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2)) {
+        PgEndContact contact;
+        if (PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact)) {
           PgEdge* aSide = CutAtCrossing(e, e1, e2, split);
           PgEdge* bSide = CutAtCrossing(m, m1, m2, split);
           LinkAtVertex(aSide, bSide);
+        } else if (!contact.found && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
+          pass.moved = true;
+          split = true;
+        } else if (contact.found) {
+          // The segments meet within the end tolerance of an end of each. Distinct ends there
+          // would leave the two edges crossing unresolved, so B's vertex joins A's.
+          PgEdge* aSide = contact.aAtEnd ? e : e->prev;
+          PgEdge* bSide = contact.bAtEnd ? m : m->prev;
+          if (aSide->p3 != bSide->p3 && aSide != bSide) {
+            MoveVertex(bSide, aSide->p3);
+            LinkAtVertex(aSide, bSide);
+            pass.moved = true;
+            split = true;  // retest the pair
+            if (TinyEdge(m)) {
+              m = RemoveTinyEdge(ringB, m);
+              if (!m) break;
+            }
+          }
         }
       }
       if (split) {
@@ -230,12 +321,54 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
   } while (ringA->first && e != ringA->first);
 }
 
+// Without self-intersection a ring is not paired with itself, but a contour may still touch
+// itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
+// edges of one ring that end at exactly the same point are linked into one vertex ring.
+void LinkSelfTouches(PgEdgeRing* ring) {
+  std::vector<PgEdge*> edges;
+  PgEdge* e = ring->first;
+  do {
+    edges.push_back(e);
+    e = e->next;
+  } while (e != ring->first);
+  std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
+    return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
+  });
+  for (size_t i = 1; i < edges.size(); ++i) {
+    if (edges[i]->p3 == edges[i - 1]->p3) LinkAtVertex(edges[i - 1], edges[i]);
+  }
+}
+
 // Ring bounds were taken from the source contours; snapping and crossing points may move edges
 // by a few tolerances, so ring pairs are compared with that margin.
 bool RingsMayMeet(const PgEdgeRing* a, const PgEdgeRing* b) {
   const float margin = 4 * kPgEps;
   return !(b->bounds.xMin - margin > a->bounds.xMax || a->bounds.xMin - margin > b->bounds.xMax ||
            b->bounds.yMin - margin > a->bounds.yMax || a->bounds.yMin - margin > b->bounds.yMax);
+}
+
+// Vertex moves can leave edges that collapsed to (nearly) a point, which the trace would circle
+// forever; they are removed like the tiny edges of end snapping. True when one was removed.
+bool RemoveTinyEdges(PgEdgeGraph* graph) {
+  bool removed = false;
+  PgEdgeRing* ring = graph->rings;
+  if (!ring) return false;
+  do {
+    for (bool again = true; again && ring->first;) {
+      again = false;
+      PgEdge* e = ring->first;
+      do {
+        if (TinyEdge(e)) {
+          RemoveTinyEdge(ring, e);
+          removed = again = true;
+          break;
+        }
+        e = e->next;
+      } while (e != ring->first);
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  return removed;
 }
 
 void DropEmptyRings(PgEdgeGraph* graph) {
@@ -391,13 +524,18 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
   do {
     PgEdgeRing* ringB = ringA;
     do {
-      if ((ringA != ringB || selfIntersect) && ringA->first && ringB->first && RingsMayMeet(ringA, ringB)) {
+      if (!ringA->first || !ringB->first) {
+        // emptied by snapping
+      } else if (ringA == ringB && !selfIntersect) {
+        LinkSelfTouches(ringA);
+      } else if (RingsMayMeet(ringA, ringB)) {
         ResolvePair(ringA, ringB, pass);
       }
       ringB = ringB->next;
     } while (ringB != first);
     ringA = ringA->next;
   } while (ringA != first);
+  if (RemoveTinyEdges(graph)) pass.moved = true;
   DropEmptyRings(graph);
   return pass.moved;
 }

@@ -150,10 +150,13 @@ Where Classify(PgPoint pieceEnd, const PgCubic& whole) {
 // Steps 6 and 7 of the crossing: settle the common point and write it into the four pieces.
 // False when the crossing lies at ends of both segments.
 bool SettleCommonPoint(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2,
-                       bool round) {
+                       bool round, PgEndContact* contact) {
   Where wa = Classify(a1.p3, a);
   Where wb = Classify(b1.p3, b);
-  if (wa != Where::kInterior && wb != Where::kInterior) return false;
+  if (wa != Where::kInterior && wb != Where::kInterior) {
+    if (contact) *contact = PgEndContact{true, wa == Where::kEnd, wb == Where::kEnd};
+    return false;
+  }
   PgPoint x;
   if (wa == Where::kInterior && wb == Where::kInterior) {
     x = PgPoint{(a1.p3.x + b1.p3.x) / 2, (a1.p3.y + b1.p3.y) / 2};
@@ -347,6 +350,12 @@ bool PgSubdivideIntersect(PgRangedCubic& a, PgRangedCubic& b) {
 }
 
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2) {
+  return PgIntersectSegments(a, b, a1, a2, b1, b2, nullptr);
+}
+
+bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2,
+                         PgEndContact* contact) {
+  if (contact) *contact = PgEndContact{false, false, false};
   if (!HullsOverlap(a, b)) return false;
   PgCanonicalLine(a);
   PgCanonicalLine(b);
@@ -408,10 +417,10 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
     PgSplitCubic((rb.t0 + rb.t1) / 2, b, b1, b2);
   }
 
-  if (!SettleCommonPoint(a, b, a1, a2, b1, b2, true)) return false;
+  if (!SettleCommonPoint(a, b, a1, a2, b1, b2, true, contact)) return false;
   PgPoint x = a1.p3;
   if (Near3(x, a.p0) || Near3(x, a.p3) || Near3(x, b.p0) || Near3(x, b.p3)) {
-    if (!SettleCommonPoint(a, b, a1, a2, b1, b2, false)) return false;
+    if (!SettleCommonPoint(a, b, a1, a2, b1, b2, false, contact)) return false;
   }
   return true;
 }

@@ -48,16 +48,25 @@ bool Usable(const PgContour* c) { return c && c->segmentCount > 1 && PgContourIs
 // |dx| + |dy| of the chord.
 float ChordExtent(const PgCubic& k) { return std::fabs(k.p3.x - k.p0.x) + std::fabs(k.p3.y - k.p0.y); }
 
-// Whether the region of `inner` lies within the region of `outer`, for two contours that touch
-// but do not cross: no edge of `inner` that is not also an edge of `outer` runs outside it, and
-// no such edge of `outer` runs inside `inner`. Each side is judged at the middle of its longest
-// edge not shared with the other contour (shared edges say nothing); a contour made only of
-// shared edges lies within the other.
-struct SharedEdgeTest {
-  const std::vector<SegmentView>& a;
-  const std::vector<SegmentView>& b;
+// Nesting of two contours that touch (share end points or edges) but do not cross. X lies within
+// Y when
+// - X's edges not shared with Y lie inside Y (X's boundary stays in Y),
+// - Y's edges not shared with X lie outside X (Y's boundary does not enter X), and
+// - a point just inside X lies inside Y (which decides, for edges they share, whether the two
+//   interiors lie on the same side of them).
+// For contours that do not cross, one edge stands for all unshared edges of a contour: the
+// longest, judged at its middle.
+class ContactNesting {
+ public:
+  ContactNesting(const PgContour* a, const std::vector<SegmentView>& sa, const PgContour* b,
+                 const std::vector<SegmentView>& sb)
+      : a_(a), b_(b), sa_(sa), sb_(sb) {}
 
-  bool Shared(const PgCubic& k, const std::vector<SegmentView>& other) const {
+  bool AWithinB() const { return Within(a_, sa_, b_, sb_); }
+  bool BWithinA() const { return Within(b_, sb_, a_, sa_); }
+
+ private:
+  static bool Shared(const PgCubic& k, const std::vector<SegmentView>& other) {
     for (const SegmentView& o : other) {
       if ((k.p0 == o.cubic.p0 && k.p3 == o.cubic.p3) || (k.p0 == o.cubic.p3 && k.p3 == o.cubic.p0)) {
         PgCubic x = k, y = o.cubic;
@@ -70,7 +79,8 @@ struct SharedEdgeTest {
   }
 
   // The middle of the longest edge of `mine` not shared with `other`; false when all are shared.
-  bool Probe(const std::vector<SegmentView>& mine, const std::vector<SegmentView>& other, PgPoint& out) const {
+  static bool UnsharedProbe(const std::vector<SegmentView>& mine, const std::vector<SegmentView>& other,
+                            PgPoint& out) {
     float bestLength = -1;
     for (const SegmentView& s : mine) {
       float length = PgCurveLength(s.cubic);
@@ -80,6 +90,40 @@ struct SharedEdgeTest {
     }
     return bestLength >= 0;
   }
+
+  // A point just inside the contour, beside its longest edge where that gives one.
+  static bool InsideProbe(const PgContour* contour, const std::vector<SegmentView>& mine, PgPoint& out) {
+    std::vector<const SegmentView*> order;
+    for (const SegmentView& s : mine) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const SegmentView* x, const SegmentView* y) {
+      return PgCurveLength(x->cubic) > PgCurveLength(y->cubic);
+    });
+    for (const SegmentView* s : order) {
+      PgCubic k = s->cubic;
+      PgPoint left, right;
+      if (!PgSidePoints(k, left, right, 0.5f, 2 * kPgEps)) continue;
+      bool inLeft = PgContourWinding(contour, left.x, left.y) != 0;
+      bool inRight = PgContourWinding(contour, right.x, right.y) != 0;
+      if (inLeft == inRight) continue;
+      out = inLeft ? left : right;
+      return true;
+    }
+    return false;
+  }
+
+  static bool Within(const PgContour* x, const std::vector<SegmentView>& sx, const PgContour* y,
+                     const std::vector<SegmentView>& sy) {
+    PgPoint p;
+    if (UnsharedProbe(sx, sy, p) && PgContourWinding(y, p.x, p.y) == 0) return false;
+    if (UnsharedProbe(sy, sx, p) && PgContourWinding(x, p.x, p.y) != 0) return false;
+    if (InsideProbe(x, sx, p) && PgContourWinding(y, p.x, p.y) == 0) return false;
+    return true;
+  }
+
+  const PgContour* a_;
+  const PgContour* b_;
+  const std::vector<SegmentView>& sa_;
+  const std::vector<SegmentView>& sb_;
 };
 
 }  // namespace
@@ -236,16 +280,10 @@ int32_t PgContourRelation(const PgContour* a, const PgContour* b, bool searchCro
     if (bEntersA) return PG_REL_B_ENTERS;
     if (identical) return PG_REL_COINCIDE;
     // Contact at shared end points sets no entering flag, so nesting is judged here by the
-    // regions: each contour's unshared edges must lie inside (or, for the container's edges,
-    // outside) the other.
-    SharedEdgeTest shared{sa, sb};
-    PgPoint pa, pb;
-    bool hasA = shared.Probe(sa, sb, pa);
-    bool hasB = shared.Probe(sb, sa, pb);
-    bool aInB = hasA && PgContourWinding(b, pa.x, pa.y) != 0;
-    bool bInA = hasB && PgContourWinding(a, pb.x, pb.y) != 0;
-    bool aWithinB = !bInA && (!hasA || aInB);
-    bool bWithinA = !aInB && (!hasB || bInA);
+    // regions.
+    ContactNesting nesting(a, sa, b, sb);
+    bool aWithinB = nesting.AWithinB();
+    bool bWithinA = nesting.BWithinA();
     if (aWithinB && bWithinA) return PG_REL_COINCIDE;
     if (aWithinB) return PG_REL_A_ENTERS;
     if (bWithinA) return PG_REL_B_ENTERS;
