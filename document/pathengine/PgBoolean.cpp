@@ -252,7 +252,7 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
       fprintf(stderr, "ring\n");
       const PgEdge* e = ring->first;
       do {
-        fprintf(stderr, "  %p (%.3f,%.3f)->(%.3f,%.3f) flags %d vring %d:", (void*)e, e->p0.x, e->p0.y, e->p3.x, e->p3.y, e->flags, PgVertexRingSize(e));
+        fprintf(stderr, "  %p (%.3f,%.3f)->(%.3f,%.3f) flags %d vring %d [%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g]:", (void*)e, e->p0.x, e->p0.y, e->p3.x, e->p3.y, e->flags, PgVertexRingSize(e), e->p0.x, e->p0.y, e->c1.x, e->c1.y, e->c2.x, e->c2.y, e->p3.x, e->p3.y);
         for (const PgEdge* q = e->vertexNext; q != e; q = q->vertexNext) fprintf(stderr, " %p", (void*)q);
         fprintf(stderr, "\n");
         e = e->next;

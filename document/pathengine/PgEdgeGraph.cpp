@@ -90,6 +90,19 @@ void UnlinkFromVertex(PgEdge* e) {
   e->vertexNext = e;
 }
 
+// Edges keep the controls PgCurveTo would give them (a nearly straight cubic becomes a line), so
+// that the snapshot path, the result path and the side tests of classification all see the same
+// curve; straight lines are kept in canonical form (c1 = p0, c2 = p3), so that moving a vertex,
+// which shifts the adjacent control by the same offset, keeps them straight.
+void NormalizeEdge(PgEdge* e) {
+  PgCubic k = PgEdgeCubic(e);
+  PgSimplifyControls(k);
+  PgCanonicalLine(k);
+  e->c1 = k.c1;
+  e->c2 = k.c2;
+  PgEdgeBounds(e);
+}
+
 // Moves the vertex where `member` ends onto `target`: every edge ending there (its vertex ring)
 // gets its end moved and its second control shifted by the same offset, and every edge leaving
 // there (their successors) its start and first control, so that the vertex stays one point.
@@ -106,7 +119,7 @@ void MoveVertex(PgEdge* member, PgPoint target) {
       q->c2.x += target.x - q->p3.x;
       q->c2.y += target.y - q->p3.y;
       q->p3 = target;
-      PgEdgeBounds(q);
+      NormalizeEdge(q);
     }
     PgEdge* n = q->next;
     if (n->p0 == old) {
@@ -114,7 +127,7 @@ void MoveVertex(PgEdge* member, PgPoint target) {
       n->c1.x += target.x - n->p0.x;
       n->c1.y += target.y - n->p0.y;
       n->p0 = target;
-      PgEdgeBounds(n);
+      NormalizeEdge(n);
     }
     q = q->vertexNext;
   } while (q != member);
@@ -148,9 +161,8 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   return prev;
 }
 
-// Edges keep straight lines in canonical form (c1 = p0, c2 = p3), so that moving a vertex, which
-// shifts the adjacent control by the same offset, keeps them straight.
 void SetEdgeCubic(PgEdge* e, PgCubic k) {
+  PgSimplifyControls(k);
   PgCanonicalLine(k);
   e->p0 = k.p0;
   e->c1 = k.c1;
@@ -462,9 +474,9 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
     PgEdgeRing* ring = NewRing(c->bounds);
     PgEdge* lastEdge = nullptr;
     PgPoint from = c->first->end;
-    for (const PgSegment* s = c->first->next; s; s = s->next) {
+    auto append = [&](const PgCubic& k) {
       PgEdge* edge = PgNewEdge();
-      SetEdgeCubic(edge, PgCubic{from, s->c1, s->c2, s->end});
+      SetEdgeCubic(edge, k);
       if (lastEdge) {
         lastEdge->next = edge;
         edge->prev = lastEdge;
@@ -472,6 +484,20 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
         ring->first = edge;
       }
       lastEdge = edge;
+    };
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k{from, s->c1, s->c2, s->end};
+      double s0, s1;
+      // An edge that crosses itself cannot be resolved edge against edge: it is split between
+      // its two crossing parameters, and the halves cross each other instead.
+      if (PgCubicSelfIntersection(k, s0, s1)) {
+        PgCubic first, second;
+        PgSplitAtT(k, first, second, (s0 + s1) / 2);
+        append(first);
+        append(second);
+      } else {
+        append(k);
+      }
       from = s->end;
     }
     ring->first->prev = lastEdge;

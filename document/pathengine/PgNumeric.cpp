@@ -310,6 +310,30 @@ float PgLoopSplitParameter(const PgCubic& k) {
   return static_cast<float>(speed2(second) < speed2(used[0]) ? second : used[0]);
 }
 
+bool PgCubicSelfIntersection(const PgCubic& k, double& s, double& t) {
+  // B(s) - B(t) = (s - t)·(a·(s² + st + t²) + b·(s + t) + c). With u = s + t and v = s·t,
+  // s² + st + t² = u² - v, which both coordinates share: eliminating it gives u, then v.
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  double den = px.b * py.a - py.b * px.a;
+  if (den == 0) return false;
+  double u = (py.c * px.a - px.c * py.a) / den;
+  double w;  // u² - v
+  if (std::fabs(px.a) >= std::fabs(py.a)) {
+    if (px.a == 0) return false;
+    w = -(px.b * u + px.c) / px.a;
+  } else {
+    w = -(py.b * u + py.c) / py.a;
+  }
+  double v = u * u - w;
+  double disc = u * u - 4 * v;
+  if (!(disc > 0)) return false;
+  double root = std::sqrt(disc);
+  s = (u - root) / 2;
+  t = (u + root) / 2;
+  return s >= 0 && t <= 1 && t - s > 1e-9;
+}
+
 bool PgControlsSameSide(const PgCubic& k) {
   double a = (static_cast<double>(k.c1.x) - k.p0.x) * (static_cast<double>(k.p3.x) - k.p0.x) +
              (static_cast<double>(k.c1.y) - k.p0.y) * (static_cast<double>(k.p3.y) - k.p0.y);

@@ -52,6 +52,9 @@ void PgSimplifyControls(PgCubic& cubic);
 bool PgCurveNeedsSplit(const PgCubic& cubic);
 // Where such a cubic is split: the speed minimum that separates the loop.
 float PgLoopSplitParameter(const PgCubic& cubic);
+// True when the cubic crosses itself, with the two parameters (s < t) of the crossing. Exact:
+// B(s) = B(t) for s != t reduces to a quadratic in s and t.
+bool PgCubicSelfIntersection(const PgCubic& cubic, double& s, double& t);
 // The control arms do not overshoot the chord's ends.
 bool PgControlsSameSide(const PgCubic& cubic);
 // The point of the cubic at t, in double precision.

@@ -192,7 +192,9 @@ void PgMoveTo(PgPath* path, float x, float y) {
   PgExtendBounds(path->bounds, path->contours->first);
 }
 
-void PgCurveTo(PgPath* path, float c1x, float c1y, float c2x, float c2y, float x, float y) {
+namespace {
+
+void CurveTo(PgPath* path, float c1x, float c1y, float c2x, float c2y, float x, float y, bool splitLoops) {
   PgCheckPath(path);
   CheckFinite({c1x, c1y, c2x, c2y, x, y});
   PgContour* contour = path->contours;
@@ -209,11 +211,21 @@ void PgCurveTo(PgPath* path, float c1x, float c1y, float c2x, float c2y, float x
   contour->last->next = segment;
   contour->last = segment;
   contour->segmentCount += 1;
-  if (PgCurveNeedsSplit(cubic)) PgSplitSegmentAt(contour, cubic, segment, PgLoopSplitParameter(cubic));
+  if (splitLoops && PgCurveNeedsSplit(cubic)) PgSplitSegmentAt(contour, cubic, segment, PgLoopSplitParameter(cubic));
   for (PgSegment* s = segment; s; s = s->next) {
     PgExtendBounds(contour->bounds, s);
     PgExtendBounds(path->bounds, s);
   }
+}
+
+}  // namespace
+
+void PgCurveTo(PgPath* path, float c1x, float c1y, float c2x, float c2y, float x, float y) {
+  CurveTo(path, c1x, c1y, c2x, c2y, x, y, true);
+}
+
+void PgAppendCurve(PgPath* path, PgPoint c1, PgPoint c2, PgPoint end) {
+  CurveTo(path, c1.x, c1.y, c2.x, c2.y, end.x, end.y, false);
 }
 
 void PgLineTo(PgPath* path, float x, float y) { PgCurveTo(path, x, y, x, y, x, y); }

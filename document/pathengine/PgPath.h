@@ -121,6 +121,10 @@ void PgScalePath(PgPath* path, int scaleExponent);
 void PgMoveTo(PgPath* path, float x, float y);
 void PgCurveTo(PgPath* path, float c1x, float c1y, float c2x, float c2y, float x, float y);
 void PgLineTo(PgPath* path, float x, float y);
+// Engine-internal: PgCurveTo without the loop split, for pieces that already went through it.
+// The split test depends on the direction of travel, so a piece walked backwards could be split
+// where the same piece walked forwards is not.
+void PgAppendCurve(PgPath* path, PgPoint c1, PgPoint c2, PgPoint end);
 void PgClosePath(PgPath* path);
 // Null is ignored. An owned path gives its heap back; a transient one its blocks.
 void PgFreePath(PgPath* path);

@@ -39,9 +39,11 @@ struct ScratchArrays {
   ScratchArrays& operator=(const ScratchArrays&) = delete;
 };
 
+// Edges are written as they are in the graph (see PgAppendCurve), so that every contour that
+// runs along an edge carries the same segment.
 void WriteEdge(PgPath* result, const PgEdge* h, uint8_t dir) {
-  if (dir) PgCurveTo(result, h->c1.x, h->c1.y, h->c2.x, h->c2.y, h->p3.x, h->p3.y);
-  else PgCurveTo(result, h->c2.x, h->c2.y, h->c1.x, h->c1.y, h->p0.x, h->p0.y);
+  if (dir) PgAppendCurve(result, h->c1, h->c2, h->p3);
+  else PgAppendCurve(result, h->c2, h->c1, h->p0);
 }
 
 // One walk from edge o (written forwards from o.p0). The first walk prefers turn mode 1 and
@@ -53,7 +55,7 @@ void Walk(PgEdge* o, PgPath* result, bool firstWalk) {
   const uint8_t mode = firstWalk ? 1 : 0;
   o->flags |= forwardFlag;
   PgMoveTo(result, o->p0.x, o->p0.y);
-  PgCurveTo(result, o->c1.x, o->c1.y, o->c2.x, o->c2.y, o->p3.x, o->p3.y);
+  WriteEdge(result, o, 1);
   uint8_t dir = 0;
   uint8_t multi = 0;
   PgEdge* h = PgNextEdge(mode, 1, o, dir, multi);
