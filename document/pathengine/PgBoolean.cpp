@@ -1,8 +1,6 @@
 #include "document/pathengine/PgBoolean.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "document/pathengine/PgContainment.h"
@@ -79,14 +77,6 @@ void Classify(PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
     if (start) {
       PgEdge* g = start;
       do {
-        if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
-          for (float t : {1.0f/3.0f, 0.5f}) {
-          SideTest dd = TestSides(g, snapshot, op, t, t < 0.4f ? 0.0f : 10 * kPgEps);
-          PgCubic kk = PgEdgeCubic(g); PgPoint l, r; PgSidePoints(kk, l, r, t, t < 0.4f ? 0.0f : 10 * kPgEps);
-          fprintf(stderr, "classify %p t %.2f exists %d in %d %d  w %d %d  at (%.4f,%.4f) (%.4f,%.4f)\n", (void*)g, t, dd.exists, dd.firstInside, dd.secondInside,
-             PgPathWinding(snapshot, l.x, l.y), PgPathWinding(snapshot, r.x, r.y), l.x, l.y, r.x, r.y);
-          }
-        }
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
           SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
           if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) Discard(g);
@@ -246,42 +236,13 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   PgPath* snapshot = PgEdgeGraphToPath(graph);
   Classify(graph, snapshot, op);
   Restore(graph);
-  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
-    const PgEdgeRing* ring = graph->rings;
-    do {
-      fprintf(stderr, "ring\n");
-      const PgEdge* e = ring->first;
-      do {
-        fprintf(stderr, "  %p (%.3f,%.3f)->(%.3f,%.3f) flags %d vring %d [%.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g]:", (void*)e, e->p0.x, e->p0.y, e->p3.x, e->p3.y, e->flags, PgVertexRingSize(e), e->p0.x, e->p0.y, e->c1.x, e->c1.y, e->c2.x, e->c2.y, e->p3.x, e->p3.y);
-        for (const PgEdge* q = e->vertexNext; q != e; q = q->vertexNext) fprintf(stderr, " %p", (void*)q);
-        fprintf(stderr, "\n");
-        e = e->next;
-      } while (e != ring->first);
-      ring = ring->next;
-    } while (ring != graph->rings);
-  }
   PgTraceEdgeGraph(graph, result);
-  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
-    for (const PgContour* c = result->contours; c; c = c->next) {
-      fprintf(stderr, "  traced closed %d: ", PgContourIsClosed(c));
-      for (const PgSegment* s = c->first; s; s = s->next) fprintf(stderr, "(%.3f,%.3f) ", s->end.x, s->end.y);
-      fprintf(stderr, "\n");
-    }
-  }
   float dropped = DropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
   std::vector<EdgeProbes> probes;
   if (dropped + droppedUnoriented >= kSliverLength) probes = CollectProbes(graph, snapshot, op);
   PgFreeEdgeGraph();
-  if (getenv("PG_DEBUG") && op == atoi(getenv("PG_DEBUG"))) {
-    fprintf(stderr, "raw result op %d: %d contours (dropped %.3f %.3f)\n", op, result->contourCount, dropped, droppedUnoriented);
-    for (const PgContour* c = result->contours; c; c = c->next) {
-      fprintf(stderr, "  segs %d inside %d: ", c->segmentCount, PgInsideWinding(c, snapshot));
-      for (const PgSegment* s = c->first; s; s = s->next) fprintf(stderr, "(%.3f,%.3f) ", s->end.x, s->end.y);
-      fprintf(stderr, "\n");
-    }
-  }
   PgResolveContainment(result, snapshot, op, coincidentMode);
   result->normalized = 1;
   SortByOrderKey(result);

@@ -1,7 +1,5 @@
 #include "document/pathengine/PgContainment.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "document/pathengine/PgContourOps.h"
@@ -19,9 +17,7 @@ enum class Action { kSibling, kDescend, kRestructure, kSkip };
 using Rule = Action (*)(PgTreeNode* node, PgTreeNode* fresh);
 
 Action DriverRule(PgTreeNode* node, PgTreeNode* fresh) {
-  int32_t code = PgContourRelation(node->contour, fresh->contour, false);
-  if (getenv("PG_TREE")) fprintf(stderr, "relation(%d segs start (%.3f,%.3f), %d segs start (%.3f,%.3f)) = %d\n", node->contour->segmentCount, PgContourStart(node->contour).x, PgContourStart(node->contour).y, fresh->contour->segmentCount, PgContourStart(fresh->contour).x, PgContourStart(fresh->contour).y, code);
-  switch (code) {
+  switch (PgContourRelation(node->contour, fresh->contour, false)) {
     case PG_REL_DISJOINT:
     case PG_REL_TOUCH: return Action::kSibling;
     // A contour touching its container from inside nests like one without contact; the inside
@@ -179,7 +175,6 @@ void PgResolveTree(PgPath* result, PgTreeNode* first, int32_t op, int32_t coinci
   PgEngineState& state = PgState();
   for (PgTreeNode* node = first; node; node = node->nextSibling) {
     uint8_t in = PgInsideRule(node->winding, op) ? 1 : 0;
-    if (getenv("PG_TREE")) fprintf(stderr, "resolve %d segs start (%.3f,%.3f) winding %d in %d parent %d\n", node->contour->segmentCount, PgContourStart(node->contour).x, PgContourStart(node->contour).y, node->winding, in, parentInside);
     bool coincident = node->coincident && coincidentMode == 1;
     if (coincident || in == parentInside) {
       PgUnlinkContour(result, node->contour);
