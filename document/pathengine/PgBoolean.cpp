@@ -29,13 +29,13 @@ struct SideTest {
   PgPoint second;
 };
 
-SideTest TestSides(const PgEdge* g, const PgPath* snapshot, int32_t op, float t, float dist) {
+SideTest TestSides(const PgEdge* g, const PgWindingIndex& snapshot, int32_t op, float t, float dist) {
   SideTest test{};
   PgCubic k = PgEdgeCubic(g);
   test.exists = PgSidePoints(k, test.first, test.second, t, dist);
   if (!test.exists) return test;
-  test.firstInside = PgInsideRule(PgPathWinding(snapshot, test.first.x, test.first.y), op);
-  test.secondInside = PgInsideRule(PgPathWinding(snapshot, test.second.x, test.second.y), op);
+  test.firstInside = PgInsideRule(snapshot.Winding(test.first.x, test.first.y), op);
+  test.secondInside = PgInsideRule(snapshot.Winding(test.second.x, test.second.y), op);
   test.differ = test.firstInside != test.secondInside;
   return test;
 }
@@ -47,7 +47,7 @@ void Discard(PgEdge* e) { e->flags |= PG_EDGE_DISCARDED; }
 // so when the farther test disagrees, two more near tests decide. An edge too short for the
 // farther test is judged by the near test alone: kept, it would revive its discarded neighbours
 // in the restore pass and lead the trace into dead ends.
-bool SeparatesNothing(const PgEdge* g, const PgPath* snapshot, int32_t op) {
+bool SeparatesNothing(const PgEdge* g, const PgWindingIndex& snapshot, int32_t op) {
   SideTest far = TestSides(g, snapshot, op, 0.5f, 10 * kPgEps);
   if (!far.exists || !far.differ) return true;
   for (float t : {0.5f, 2.0f / 3.0f}) {
@@ -59,7 +59,7 @@ bool SeparatesNothing(const PgEdge* g, const PgPath* snapshot, int32_t op) {
 
 // Step 4: edges that separate nothing, and duplicates, are discarded. Rings without a shared
 // vertex have no crossings and are judged whole by the containment step.
-void Classify(PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
+void Classify(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
   if (!graph->rings) return;
   PgEdgeRing* ring = graph->rings;
   do {
@@ -162,7 +162,7 @@ struct EdgeProbes {
 
 // Collected before the graph is freed, when tracing dropped more than slivers: every kept edge
 // that separates inside from outside must do so in the result too.
-std::vector<EdgeProbes> CollectProbes(const PgEdgeGraph* graph, const PgPath* snapshot, int32_t op) {
+std::vector<EdgeProbes> CollectProbes(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
   std::vector<EdgeProbes> probes;
   if (!graph->rings) return probes;
   const PgEdgeRing* ring = graph->rings;
@@ -233,7 +233,9 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
     result->normalized = 1;
     return result;
   }
-  PgPath* snapshot = PgEdgeGraphToPath(graph);
+  // The snapshot answers the input's winding numbers; every query goes through its index.
+  PgPath* snapshotPath = PgEdgeGraphToPath(graph);
+  const PgWindingIndex snapshot(snapshotPath);
   Classify(graph, snapshot, op);
   Restore(graph);
   PgTraceEdgeGraph(graph, result);
@@ -248,7 +250,7 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   SortByOrderKey(result);
   PgRecomputeBounds(result);
   VerifyProbes(probes, result);
-  PgFreePath(snapshot);
+  PgFreePath(snapshotPath);
   return result;
 }
 

@@ -232,7 +232,7 @@ PgPath* PgOrientByNesting(PgPath* path) {
   return path;
 }
 
-void PgResolveContainment(PgPath* result, const PgPath* snapshot, int32_t op, int32_t coincidentMode) {
+void PgResolveContainment(PgPath* result, const PgWindingIndex& snapshot, int32_t op, int32_t coincidentMode) {
   PgFreeDriverTree();
   PgEngineState& state = PgState();
   state.driverTree = PgNewTreeNode(nullptr);
@@ -245,6 +245,6 @@ void PgResolveContainment(PgPath* result, const PgPath* snapshot, int32_t op, in
     node->winding = PgInsideWinding(c, snapshot);
   }
   state.orderCounter = 0;
-  PgResolveTree(result, state.driverTree->firstChild, op, coincidentMode, 0, 0, snapshot);
+  PgResolveTree(result, state.driverTree->firstChild, op, coincidentMode, 0, 0, nullptr);
   PgFreeDriverTree();
 }

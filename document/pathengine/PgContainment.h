@@ -9,6 +9,8 @@
 
 #include "document/pathengine/PgPath.h"
 
+class PgWindingIndex;
+
 struct PgTreeNode {
   PgTreeNode* parent;
   PgTreeNode* prevSibling;
@@ -34,6 +36,7 @@ void PgResolveTree(PgPath* result, PgTreeNode* first, int32_t op, int32_t coinci
 // droppedLength is given, it receives the summed length of the contours dropped.
 void PgNormalizeOrientation(PgPath* path, float* droppedLength = nullptr);
 PgPath* PgOrientByNesting(PgPath* path);
-// The driver's containment step: builds the tree of the result's contours, resolves it under op
-// and frees it.
-void PgResolveContainment(PgPath* result, const PgPath* snapshot, int32_t op, int32_t coincidentMode);
+// The driver's containment step: builds the tree of the result's contours, records each
+// contour's inside winding in the input (answered by the snapshot's index), resolves the tree
+// under op and frees it.
+void PgResolveContainment(PgPath* result, const PgWindingIndex& snapshot, int32_t op, int32_t coincidentMode);

@@ -60,6 +60,8 @@ PgHeap::Arena* PgHeap::ArenaOf(const void* p) noexcept {
 }
 
 void* PgHeap::TakeFromFreeList(Arena& arena, int64_t need) {
+  if (need > arena.largestFree) return nullptr;
+  int64_t largest = 0;
   BlockHeader** link = &arena.freeList;
   for (BlockHeader* block = arena.freeList; block; block = block->nextFree) {
     if (block->magic != kBlockFree) ThrowEngineError(PG_ERR_HEAP_CORRUPT);
@@ -78,8 +80,10 @@ void* PgHeap::TakeFromFreeList(Arena& arena, int64_t need) {
       block->nextFree = nullptr;
       return reinterpret_cast<unsigned char*>(block) + kHeaderSize;
     }
+    if (block->size > largest) largest = block->size;
     link = &block->nextFree;
   }
+  arena.largestFree = largest;  // the whole list was seen
   return nullptr;
 }
 
@@ -108,7 +112,7 @@ void* PgHeap::Alloc(int64_t n) {
   // The extra header holds the end marker past the carved part.
   auto* base = static_cast<unsigned char*>(EngineAllocate(static_cast<size_t>(capacity + kHeaderSize)));
   Arena& arena = arenas_[count_++];
-  arena = Arena{base, nullptr, capacity, 0};
+  arena = Arena{base, nullptr, capacity, 0, 0};
   WriteEndMarker(base);
   return Carve(arena, need);
 }
@@ -122,6 +126,7 @@ void PgHeap::Free(void* p) {
   block->magic = kBlockFree;
   block->nextFree = arena->freeList;
   arena->freeList = block;
+  if (block->size > arena->largestFree) arena->largestFree = block->size;
 }
 
 void* PgHeap::Realloc(void* p, int64_t n) {

@@ -67,6 +67,9 @@ class PgHeap {
     BlockHeader* freeList;
     int64_t capacity;
     int64_t used;
+    // No free block of this arena is larger: a request above it skips the walk, which first-fit
+    // would not have satisfied anyway.
+    int64_t largestFree;
   };
 
   void* TakeFromFreeList(Arena& arena, int64_t need);

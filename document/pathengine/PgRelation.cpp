@@ -113,7 +113,7 @@ class ContactNesting {
 
   static bool Within(const PgContour* x, const std::vector<SegmentView>& sx, const PgContour* y,
                      const std::vector<SegmentView>& sy) {
-    PgPoint p;
+    PgPoint p{0, 0};
     if (UnsharedProbe(sx, sy, p) && PgContourWinding(y, p.x, p.y) == 0) return false;
     if (UnsharedProbe(sy, sx, p) && PgContourWinding(x, p.x, p.y) != 0) return false;
     if (InsideProbe(x, sx, p) && PgContourWinding(y, p.x, p.y) == 0) return false;

@@ -50,17 +50,127 @@ void PgCountCrossings(const PgCubic& k, float x, float y, PgCrossingCounters& co
   else counters.right = static_cast<int16_t>(counters.right + d);
 }
 
+namespace {
+
+// The crossings of a straight line with Y = y, as the subdivision of PgCountCrossings counts them
+// in the limit: 2 for a crossing strictly between the ends, 1 for touching the line at an end,
+// on the left when the crossing lies left of x.
+void CountLineCrossings(PgPoint p0, PgPoint p3, float x, float y, PgCrossingCounters& counters) {
+  if (p0.y == p3.y) return;
+  bool rising = p3.y > p0.y;
+  int d = rising ? (y > p0.y ? 1 : 0) + (p3.y > y ? 1 : 0) : -((y > p3.y ? 1 : 0) + (p0.y > y ? 1 : 0));
+  if (d == 0) return;
+  double t = (static_cast<double>(y) - p0.y) / (static_cast<double>(p3.y) - p0.y);
+  double crossing = p0.x + t * (static_cast<double>(p3.x) - p0.x);
+  if (x > crossing) counters.left = static_cast<int16_t>(counters.left + d);
+  else counters.right = static_cast<int16_t>(counters.right + d);
+}
+
+}  // namespace
+
 int16_t PgContourWinding(const PgContour* contour, float x, float y) {
   if (!contour || !contour->first) return 0;
   const PgBounds& b = contour->bounds;
   if (x < b.xMin || x > b.xMax || y < b.yMin || y > b.yMax) return 0;
   PgCrossingCounters counters{0, 0};
   PgPoint from = contour->first->end;
-  for (const PgSegment* s = contour->first->next; s; s = s->next) {
-    PgCountCrossings(CanonicalCubic(from, s), x, y, counters, 0);
-    from = s->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    // The range tests of PgCountCrossings, before anything else: most segments end here. The
+    // canonical line form does not change a segment's point set, so the ranges are the same.
+    float yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
+    float yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+    if (y < yMin || y > yMax) continue;
+    if (std::min({from.x, s->c1.x, s->c2.x, s->end.x}) > x) continue;
+    if (PgIsStraight(from, s)) {
+      CountLineCrossings(from, s->end, x, y, counters);
+    } else {
+      PgCrossingCounters part{0, 0};
+      PgCountCrossings(CanonicalCubic(from, s), x, y, part, 0);
+      counters.left = static_cast<int16_t>(counters.left + part.left);
+      counters.right = static_cast<int16_t>(counters.right + part.right);
+    }
   }
   return static_cast<int16_t>(counters.left / 2);
+}
+
+namespace {
+
+// One segment's contribution to the crossing counters, with the range tests first.
+void CountSegment(const PgCubic& k, bool straight, float x, float y, PgCrossingCounters& counters) {
+  if (straight) {
+    CountLineCrossings(k.p0, k.p3, x, y, counters);
+    return;
+  }
+  PgCrossingCounters part{0, 0};
+  PgCountCrossings(k, x, y, part, 0);
+  counters.left = static_cast<int16_t>(counters.left + part.left);
+  counters.right = static_cast<int16_t>(counters.right + part.right);
+}
+
+}  // namespace
+
+PgWindingIndex::PgWindingIndex(const PgPath* path) {
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (!c->first) continue;
+    Contour contour;
+    contour.bounds = c->bounds;
+    PgPoint from = c->first->end;
+    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
+      Segment seg;
+      seg.cubic = CanonicalCubic(from, s);
+      seg.straight = PgIsStraight(from, s);
+      seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
+      seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
+      seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+      contour.segments.push_back(seg);
+    }
+    const float height = contour.bounds.yMax - contour.bounds.yMin;
+    int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
+    bands = std::clamp(bands, 1, 4096);
+    if (!(height > 0)) bands = 1;
+    contour.bandCount = bands;
+    contour.bandHeight = bands > 1 ? height / static_cast<float>(bands) : 0;
+    auto bandOf = [&](float y) {
+      if (contour.bandCount == 1) return 0;
+      int32_t b = static_cast<int32_t>((y - contour.bounds.yMin) / contour.bandHeight);
+      return std::clamp(b, 0, contour.bandCount - 1);
+    };
+    // Counting sort of the segments into every band their y range touches; a range is widened
+    // by one band on each side so that rounding in bandOf never loses a segment.
+    std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
+    for (const Segment& seg : contour.segments) {
+      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
+      for (int32_t b = lo; b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
+    }
+    for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    contour.bandStart = counts;
+    contour.members.resize(counts.back());
+    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
+      const Segment& seg = contour.segments[i];
+      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
+      for (int32_t b = lo; b <= hi; ++b) contour.members[counts[static_cast<size_t>(b)]++] = i;
+    }
+    contours_.push_back(std::move(contour));
+  }
+}
+
+int16_t PgWindingIndex::Winding(float x, float y) const {
+  int w = 0;
+  for (const Contour& c : contours_) {
+    if (!Contains(c.bounds, x, y)) continue;
+    int32_t band = 0;
+    if (c.bandCount > 1) {
+      band = std::clamp(static_cast<int32_t>((y - c.bounds.yMin) / c.bandHeight), 0, c.bandCount - 1);
+    }
+    PgCrossingCounters counters{0, 0};
+    for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
+      const Segment& seg = c.segments[c.members[k]];
+      if (y < seg.yMin || y > seg.yMax || seg.xMin > x) continue;
+      CountSegment(seg.cubic, seg.straight, x, y, counters);
+    }
+    w += counters.left / 2;
+  }
+  return static_cast<int16_t>(w);
 }
 
 int16_t PgPathWinding(const PgPath* path, float x, float y) {
@@ -154,7 +264,10 @@ bool PgContourIsFlat(const PgContour* contour, float dist) {
   return true;
 }
 
-int16_t PgInsideWinding(const PgContour* contour, const PgPath* path) {
+namespace {
+
+template <typename Winding>
+int16_t InsideWinding(const PgContour* contour, Winding pathWinding) {
   int16_t result = 0;
   PgPoint from = contour->first->end;
   for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
@@ -162,16 +275,24 @@ int16_t PgInsideWinding(const PgContour* contour, const PgPath* path) {
     PgPoint left, right;
     if (!PgSidePoints(k, left, right, 0.5f, 2 * kPgEps)) continue;
     if (PgContourWinding(contour, right.x, right.y) != 1) continue;
-    result = PgPathWinding(path, right.x, right.y);
+    result = pathWinding(right);
     PgCubic k2 = PgSegmentCubic(from, s);
     PgPoint left2, right2;
     if (PgSidePoints(k2, left2, right2, 0.5f, 10 * kPgEps)) right = right2;
     // The value is stable when a point farther inside agrees.
-    if (PgContourWinding(contour, right.x, right.y) == 1 && PgPathWinding(path, right.x, right.y) == result) {
-      return result;
-    }
+    if (PgContourWinding(contour, right.x, right.y) == 1 && pathWinding(right) == result) return result;
   }
   return result;
+}
+
+}  // namespace
+
+int16_t PgInsideWinding(const PgContour* contour, const PgPath* path) {
+  return InsideWinding(contour, [path](PgPoint p) { return PgPathWinding(path, p.x, p.y); });
+}
+
+int16_t PgInsideWinding(const PgContour* contour, const PgWindingIndex& index) {
+  return InsideWinding(contour, [&index](PgPoint p) { return index.Winding(p.x, p.y); });
 }
 
 bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b) {

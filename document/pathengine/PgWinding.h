@@ -10,6 +10,7 @@
 // its direction of travel has winding +1 inside: orientation code 2.
 
 #include <cstdint>
+#include <vector>
 
 #include "document/pathengine/PgPath.h"
 
@@ -46,8 +47,38 @@ bool PgSidePoints(PgCubic& cubic, PgPoint& first, PgPoint& second, float t, floa
 int32_t PgContourOrientation(const PgContour* contour);
 bool PgContourIsFlat(const PgContour* contour, float dist);
 int16_t PgInsideWinding(const PgContour* contour, const PgPath* path);
+// PgInsideWinding with the path's windings taken from an index of it.
+class PgWindingIndex;
+int16_t PgInsideWinding(const PgContour* contour, const PgWindingIndex& index);
 bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b);
 bool PgEdgesCoincide(const PgEdge* a, const PgEdge* b);
 // A straight cubic (c1 == c2 at one of its ends) gets c1 = p0 and c2 = p3.
 void PgCanonicalLine(PgCubic& cubic);
 bool PgInsideRule(int16_t w, int32_t op);
+
+// PgPathWinding of one path that does not change, answered from horizontal bands: each band lists
+// the segments whose y range overlaps it, so a query visits the few segments near its y instead
+// of every segment. The answers are PgPathWinding's, segment for segment.
+class PgWindingIndex {
+ public:
+  explicit PgWindingIndex(const PgPath* path);
+  int16_t Winding(float x, float y) const;
+
+ private:
+  struct Segment {
+    PgCubic cubic;  // canonical line form
+    float xMin;
+    float yMin;
+    float yMax;
+    bool straight;
+  };
+  struct Contour {
+    PgBounds bounds;
+    float bandHeight;
+    int32_t bandCount;
+    std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
+    std::vector<uint32_t> members;    // segment indices
+    std::vector<Segment> segments;
+  };
+  std::vector<Contour> contours_;
+};
