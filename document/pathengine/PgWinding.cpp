@@ -5,6 +5,7 @@
 
 #include "document/pathengine/PgEdgeGraph.h"
 #include "document/pathengine/PgIntersect.h"
+#include "document/pathengine/PgNumeric.h"
 #include "document/pathengine/PgSplit.h"
 
 namespace {
@@ -66,6 +67,111 @@ void CountLineCrossings(PgPoint p0, PgPoint p3, float x, float y, PgCrossingCoun
   else counters.right = static_cast<int16_t>(counters.right + d);
 }
 
+// A curved segment cut at its y extrema into monotone pieces; each piece counts like a straight
+// line between its end heights (1 for touching y at an end, so that a piece turning at exactly y
+// counts nothing), at the x where it meets y. This is what PgCountCrossings' subdivision counts
+// in the limit.
+struct MonotoneCubic {
+  PgPower px;
+  PgPower py;
+  double cuts[6];     // parameters of the piece ends: 0, the x and y extrema, 1
+  double heights[6];  // y at the cuts; the segment's own ends keep their exact heights
+  double xs[6];       // x at the cuts
+  int pieces;
+};
+
+// Adds the roots of the derivative a·t³ + b·t² + c·t + d' = 3a·t² + 2b·t + c inside (0, 1).
+int AddExtrema(const PgPower& p, double* cuts, int n) {
+  double qa = 3 * p.a, qb = 2 * p.b, qc = p.c;
+  if (qa != 0) {
+    double disc = qb * qb - 4 * qa * qc;
+    if (disc > 0) {
+      double r = std::sqrt(disc);
+      for (double t : {(-qb - r) / (2 * qa), (-qb + r) / (2 * qa)}) {
+        if (t > 0 && t < 1) cuts[n++] = t;
+      }
+    }
+  } else if (qb != 0) {
+    double t = -qc / qb;
+    if (t > 0 && t < 1) cuts[n++] = t;
+  }
+  return n;
+}
+
+// Cut at its x and y extrema, every piece is monotone in both: a piece's x range is spanned by its
+// ends, so most crossings are placed left or right of a point without solving for them.
+MonotoneCubic MakeMonotone(const PgCubic& k) {
+  MonotoneCubic m;
+  PgCubicCoefficients(k, m.px, m.py);
+  double inner[4];
+  int count = AddExtrema(m.py, inner, 0);
+  count = AddExtrema(m.px, inner, count);
+  for (int i = 1; i < count; ++i) {  // at most four: insertion sort
+    for (int j = i; j > 0 && inner[j] < inner[j - 1]; --j) std::swap(inner[j], inner[j - 1]);
+  }
+  int n = 0;
+  m.cuts[n++] = 0;
+  for (int i = 0; i < count; ++i) {
+    if (inner[i] > m.cuts[n - 1]) m.cuts[n++] = inner[i];
+  }
+  m.cuts[n] = 1;
+  m.pieces = n;
+  for (int i = 0; i <= n; ++i) {
+    m.heights[i] = PgEvalPower(m.py, m.cuts[i]);
+    m.xs[i] = PgEvalPower(m.px, m.cuts[i]);
+  }
+  m.heights[0] = k.p0.y;
+  m.xs[0] = k.p0.x;
+  m.heights[n] = k.p3.y;
+  m.xs[n] = k.p3.x;
+  return m;
+}
+
+void CountMonotone(const MonotoneCubic& m, float x, float y, PgCrossingCounters& counters) {
+  const double target = y;
+  for (int i = 0; i < m.pieces; ++i) {
+    double ya = m.heights[i], yb = m.heights[i + 1];
+    if (ya == yb) continue;
+    bool rising = yb > ya;
+    if (target < (rising ? ya : yb) || target > (rising ? yb : ya)) continue;
+    int d = rising ? (target > ya ? 1 : 0) + (yb > target ? 1 : 0) : -((target > yb ? 1 : 0) + (ya > target ? 1 : 0));
+    if (d == 0) continue;
+    double xa = m.xs[i], xb = m.xs[i + 1];
+    bool left;
+    if (target == ya) {
+      left = x > xa;
+    } else if (target == yb) {
+      left = x > xb;
+    } else if (x > std::max(xa, xb)) {
+      left = true;
+    } else if (x < std::min(xa, xb)) {
+      left = false;
+    } else {
+      // Safeguarded Newton on the monotone piece: the bracket [lo, hi] always holds the root.
+      double lo = m.cuts[i], hi = m.cuts[i + 1];
+      double t = lo + (target - ya) / (yb - ya) * (hi - lo);
+      for (int it = 0; it < 40; ++it) {
+        double f = PgEvalPower(m.py, t) - target;
+        if ((f < 0) == rising) lo = t;
+        else hi = t;
+        double df = (3 * m.py.a * t + 2 * m.py.b) * t + m.py.c;
+        double next = df != 0 ? t - f / df : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        bool done = std::fabs(next - t) < 1e-10;
+        t = next;
+        if (done) break;
+      }
+      left = x > PgEvalPower(m.px, t);
+    }
+    if (left) counters.left = static_cast<int16_t>(counters.left + d);
+    else counters.right = static_cast<int16_t>(counters.right + d);
+  }
+}
+
+void CountCurveCrossings(const PgCubic& k, float x, float y, PgCrossingCounters& counters) {
+  CountMonotone(MakeMonotone(k), x, y, counters);
+}
+
 }  // namespace
 
 int16_t PgContourWinding(const PgContour* contour, float x, float y) {
@@ -81,44 +187,36 @@ int16_t PgContourWinding(const PgContour* contour, float x, float y) {
     float yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
     if (y < yMin || y > yMax) continue;
     if (std::min({from.x, s->c1.x, s->c2.x, s->end.x}) > x) continue;
-    if (PgIsStraight(from, s)) {
-      CountLineCrossings(from, s->end, x, y, counters);
-    } else {
-      PgCrossingCounters part{0, 0};
-      PgCountCrossings(CanonicalCubic(from, s), x, y, part, 0);
-      counters.left = static_cast<int16_t>(counters.left + part.left);
-      counters.right = static_cast<int16_t>(counters.right + part.right);
-    }
+    if (PgIsStraight(from, s)) CountLineCrossings(from, s->end, x, y, counters);
+    else CountCurveCrossings(CanonicalCubic(from, s), x, y, counters);
   }
   return static_cast<int16_t>(counters.left / 2);
 }
 
-namespace {
-
-// One segment's contribution to the crossing counters, with the range tests first.
-void CountSegment(const PgCubic& k, bool straight, float x, float y, PgCrossingCounters& counters) {
-  if (straight) {
-    CountLineCrossings(k.p0, k.p3, x, y, counters);
-    return;
-  }
-  PgCrossingCounters part{0, 0};
-  PgCountCrossings(k, x, y, part, 0);
-  counters.left = static_cast<int16_t>(counters.left + part.left);
-  counters.right = static_cast<int16_t>(counters.right + part.right);
-}
-
-}  // namespace
+struct PgWindingIndex::Curve {
+  MonotoneCubic monotone;
+};
 
 PgWindingIndex::PgWindingIndex(const PgPath* path) {
+  size_t total = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  curves_.reserve(total);
+  contours_.reserve(static_cast<size_t>(path->contourCount));
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first) continue;
     Contour contour;
     contour.bounds = c->bounds;
+    contour.segments.reserve(static_cast<size_t>(c->segmentCount));
     PgPoint from = c->first->end;
     for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
       Segment seg;
-      seg.cubic = CanonicalCubic(from, s);
-      seg.straight = PgIsStraight(from, s);
+      seg.p0 = from;
+      seg.p3 = s->end;
+      seg.curve = -1;
+      if (!PgIsStraight(from, s)) {
+        seg.curve = static_cast<int32_t>(curves_.size());
+        curves_.push_back(Curve{MakeMonotone(CanonicalCubic(from, s))});
+      }
       seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
       seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
       seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
@@ -154,6 +252,8 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
   }
 }
 
+PgWindingIndex::~PgWindingIndex() = default;
+
 int16_t PgWindingIndex::Winding(float x, float y) const {
   int w = 0;
   for (const Contour& c : contours_) {
@@ -166,7 +266,8 @@ int16_t PgWindingIndex::Winding(float x, float y) const {
     for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
       const Segment& seg = c.segments[c.members[k]];
       if (y < seg.yMin || y > seg.yMax || seg.xMin > x) continue;
-      CountSegment(seg.cubic, seg.straight, x, y, counters);
+      if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
+      else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
     }
     w += counters.left / 2;
   }

@@ -62,16 +62,21 @@ bool PgInsideRule(int16_t w, int32_t op);
 class PgWindingIndex {
  public:
   explicit PgWindingIndex(const PgPath* path);
+  ~PgWindingIndex();
+  PgWindingIndex(const PgWindingIndex&) = delete;
+  PgWindingIndex& operator=(const PgWindingIndex&) = delete;
   int16_t Winding(float x, float y) const;
 
  private:
   struct Segment {
-    PgCubic cubic;  // canonical line form
+    PgPoint p0;
+    PgPoint p3;
     float xMin;
     float yMin;
     float yMax;
-    bool straight;
+    int32_t curve;  // index into curves_, or -1 for a straight line
   };
+  struct Curve;
   struct Contour {
     PgBounds bounds;
     float bandHeight;
@@ -81,4 +86,5 @@ class PgWindingIndex {
     std::vector<Segment> segments;
   };
   std::vector<Contour> contours_;
+  std::vector<Curve> curves_;
 };
