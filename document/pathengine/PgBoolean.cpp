@@ -14,9 +14,6 @@
 
 namespace {
 
-// Contours dropped while tracing whose summed length stays below this are slivers.
-constexpr float kSliverLength = 20 * kPgEps;
-
 int32_t FillOp(const PgPath* path) { return path->nonZeroFill == 1 ? PG_OP_NONZERO : PG_OP_EVENODD; }
 
 // Whether the inside rule differs on the two sides of the edge at t.
@@ -57,9 +54,9 @@ bool SeparatesNothing(const PgEdge* g, const PgWindingIndex& snapshot, int32_t o
   return true;
 }
 
-// Step 4: edges that separate nothing, and duplicates, are discarded. Rings without a shared
-// vertex have no crossings and are judged whole by the containment step.
-void Classify(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
+}  // namespace
+
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
   if (!graph->rings) return;
   PgEdgeRing* ring = graph->rings;
   do {
@@ -100,9 +97,9 @@ void Classify(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
   } while (ring != graph->rings);
 }
 
-// Step 5: an edge between two unshared vertices shares the fate of its neighbours. Repeated
-// until nothing changes, so that the outcome does not depend on where a ring's list starts.
-void Restore(PgEdgeGraph* graph) {
+// Repeated until nothing changes, so that the outcome does not depend on where a ring's list
+// starts.
+void PgRestoreEdges(PgEdgeGraph* graph) {
   if (!graph->rings) return;
   for (bool changed = true; changed;) {
     changed = false;
@@ -127,6 +124,8 @@ void Restore(PgEdgeGraph* graph) {
   }
 }
 
+namespace {
+
 float ContourLength(const PgContour* contour) {
   float length = 0;
   PgPoint from = contour->first->end;
@@ -137,8 +136,9 @@ float ContourLength(const PgContour* contour) {
   return length;
 }
 
-// Unlinks and frees the contours that do not end on their start point; returns their length.
-float DropUnclosed(PgPath* result) {
+}  // namespace
+
+float PgDropUnclosed(PgPath* result) {
   float dropped = 0;
   for (PgContour* c = result->contours; c;) {
     PgContour* next = c->next;
@@ -152,26 +152,17 @@ float DropUnclosed(PgPath* result) {
   return dropped;
 }
 
-// Test points beside one kept boundary edge: the point the inside rule puts inside the result
-// and the one it puts outside, at three places along the edge.
-struct EdgeProbes {
-  PgPoint inside[3];
-  PgPoint outside[3];
-  int count;
-};
-
-// Collected before the graph is freed, when tracing dropped more than slivers: every kept edge
-// that separates inside from outside must do so in the result too.
-std::vector<EdgeProbes> CollectProbes(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
-  std::vector<EdgeProbes> probes;
+std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot,
+                                               int32_t op) {
+  std::vector<PgCoverageProbe> probes;
   if (!graph->rings) return probes;
   const PgEdgeRing* ring = graph->rings;
   do {
     if (const PgEdge* first = ring->first) {
       const PgEdge* g = first;
       do {
-        if (!PgEdgeDiscarded(g) && PgCurveLength(PgEdgeCubic(g)) >= kSliverLength) {
-          EdgeProbes p{};
+        if (!PgEdgeDiscarded(g) && PgCurveLength(PgEdgeCubic(g)) >= kPgSliverLength) {
+          PgCoverageProbe p{};
           for (float t : {0.5f, 0.25f, 0.75f}) {
             SideTest test = TestSides(g, snapshot, op, t, 10 * kPgEps);
             if (!test.exists || !test.differ) continue;
@@ -189,10 +180,8 @@ std::vector<EdgeProbes> CollectProbes(const PgEdgeGraph* graph, const PgWindingI
   return probes;
 }
 
-// PG_ERR_UNRESOLVED when at least two probes of one edge disagree with the result: real area was
-// lost (or gained), not a sliver.
-void VerifyProbes(const std::vector<EdgeProbes>& probes, const PgPath* result) {
-  for (const EdgeProbes& p : probes) {
+void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result) {
+  for (const PgCoverageProbe& p : probes) {
     int wrong = 0;
     for (int i = 0; i < p.count; ++i) {
       bool inside = PgPathWinding(result, p.inside[i].x, p.inside[i].y) != 0;
@@ -202,6 +191,8 @@ void VerifyProbes(const std::vector<EdgeProbes>& probes, const PgPath* result) {
     if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
   }
 }
+
+namespace {
 
 // Stable sort of the contour list by order key: an outer boundary and its holes stay together
 // in their traced order.
@@ -236,20 +227,20 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   // The snapshot answers the input's winding numbers; every query goes through its index.
   PgPath* snapshotPath = PgEdgeGraphToPath(graph);
   const PgWindingIndex snapshot(snapshotPath);
-  Classify(graph, snapshot, op);
-  Restore(graph);
+  PgClassifyEdges(graph, snapshot, op);
+  PgRestoreEdges(graph);
   PgTraceEdgeGraph(graph, result);
-  float dropped = DropUnclosed(result);
+  float dropped = PgDropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
-  std::vector<EdgeProbes> probes;
-  if (dropped + droppedUnoriented >= kSliverLength) probes = CollectProbes(graph, snapshot, op);
+  std::vector<PgCoverageProbe> probes;
+  if (dropped + droppedUnoriented >= kPgSliverLength) probes = PgCollectCoverage(graph, snapshot, op);
   PgFreeEdgeGraph();
   PgResolveContainment(result, snapshot, op, coincidentMode);
   result->normalized = 1;
   SortByOrderKey(result);
   PgRecomputeBounds(result);
-  VerifyProbes(probes, result);
+  PgVerifyCoverage(probes, result);
   PgFreePath(snapshotPath);
   return result;
 }

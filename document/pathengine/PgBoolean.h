@@ -9,8 +9,12 @@
 // PgEngine.h. No operation here changes its input paths.
 
 #include <cstdint>
+#include <vector>
 
 #include "document/pathengine/PgPath.h"
+
+struct PgEdgeGraph;
+class PgWindingIndex;
 
 // A new normalised path, or null when the input has no closed contour.
 PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect);
@@ -25,3 +29,28 @@ PgPath* PgMergePaths(const PgPath* a, const PgPath* b);
 PgPath* PgNormalizeByFill(const PgPath* path, int32_t coincidentMode);
 // The union of the path's contours with each other; the result keeps the path's userData.
 PgPath* PgSelfUnionPath(const PgPath* path);
+
+// The steps of PgRunBoolean that work on the edge graph, in their order.
+
+// Step 4: edges that separate nothing (the inside rule agrees on both sides) and duplicates are
+// discarded; rings without a shared vertex are left to the containment step.
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
+// Step 5: an edge between two unshared vertices shares the fate of its neighbours.
+void PgRestoreEdges(PgEdgeGraph* graph);
+// Unlinks and frees the traced contours that do not end on their start point; their length.
+float PgDropUnclosed(PgPath* result);
+
+// The check that a result lost nothing but slivers. When tracing had to drop contours (unclosed
+// walks, contours of no orientation) longer than a sliver, test points are taken beside every
+// kept boundary edge before the graph goes; the finished result must put each on the side the
+// inside rule gives it. An edge whose test points disagree in two places out of three lost (or
+// gained) real area: PG_ERR_UNRESOLVED.
+struct PgCoverageProbe {
+  PgPoint inside[3];
+  PgPoint outside[3];
+  int count;
+};
+std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
+void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
+// Contours dropped while tracing whose summed length stays below this are slivers.
+inline constexpr float kPgSliverLength = 20 * kPgEps;

@@ -9,6 +9,9 @@ namespace {
 const double kLimit5e19 = static_cast<double>(5e19f);
 const double kLimit1e20 = static_cast<double>(1e20f);
 constexpr double kSin60 = 0.8660254037844386;
+// Relative size below which the imaginary part of a complex pair is rounding noise around a
+// double real root; near a triple root the noise is the cube root of double rounding, about 1e-6.
+constexpr double kDoubleRootNoise = 1e-5;
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -148,13 +151,43 @@ int PgSolveCubic(double a, double b, double c, double d, float out[3]) {
   out[0] = static_cast<float>(u + v - f);
   out[1] = static_cast<float>(-0.5 * (u + v) - f);
   out[2] = static_cast<float>(kSin60 * (u - v));
+  // A double root that rounding pushed into the complex plane: its imaginary part is noise.
+  double re = -0.5 * (u + v) - f;
+  if (std::fabs(kSin60 * (u - v)) <= kDoubleRootNoise * std::max(1.0, std::fabs(re))) {
+    out[2] = out[1];
+    return KeepFinite(out, 3, 3);
+  }
   return KeepFinite(out, 1, 3);
 }
+
+namespace {
+
+// The quadratic factors of Ferrari's method, where a discriminant that rounding made slightly
+// negative stands for a double root.
+int SolveFactor(double b, double c, float out[2]) {
+  double h = -0.5 * b;
+  double disc = h * h - c;
+  if (disc < 0 && disc > -kDoubleRootNoise * std::max(1.0, h * h)) c = h * h;
+  return PgSolveQuadratic(1.0, b, c, out);
+}
+
+int SortAscending(float* roots, int count) {
+  for (int i = 0; i < count; ++i) {  // selection sort
+    int best = i;
+    for (int j = i + 1; j < count; ++j) {
+      if (roots[j] < roots[best]) best = j;
+    }
+    std::swap(roots[i], roots[best]);
+  }
+  return count;
+}
+
+}  // namespace
 
 int PgSolveQuartic(double a, double b, double c, double d, double e, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0;
   double scale = std::max({std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(e)});
-  if (a == 0 || std::fabs(a) * kLimit1e20 < scale) return PgSolveCubic(b, c, d, e, out);
+  if (a == 0 || std::fabs(a) * kLimit1e20 < scale) return SortAscending(out, PgSolveCubic(b, c, d, e, out));
   b /= a;
   c /= a;
   d /= a;
@@ -175,25 +208,17 @@ int PgSolveQuartic(double a, double b, double c, double d, double e, float out[4
   int count = 0;
   if (m != 0) {
     double k = (b * y / 2.0 - d) / m;
-    count += PgSolveQuadratic(1.0, b / 2.0 + m, (y + k) / 2.0, roots + count);
-    count += PgSolveQuadratic(1.0, b / 2.0 - m, (y - k) / 2.0, roots + count);
+    count += SolveFactor(b / 2.0 + m, (y + k) / 2.0, roots + count);
+    count += SolveFactor(b / 2.0 - m, (y - k) / 2.0, roots + count);
   } else {
     double n2 = y * y / 4.0 - e;
     if (n2 < -tolerance) return 0;
     double n = ClampedSqrt(n2);
-    count += PgSolveQuadratic(1.0, b / 2.0, y / 2.0 + n, roots + count);
-    count += PgSolveQuadratic(1.0, b / 2.0, y / 2.0 - n, roots + count);
+    count += SolveFactor(b / 2.0, y / 2.0 + n, roots + count);
+    count += SolveFactor(b / 2.0, y / 2.0 - n, roots + count);
   }
-  count = KeepFinite(roots, count, 4);
-  // Selection sort, ascending.
-  for (int i = 0; i < count; ++i) {
-    int best = i;
-    for (int j = i + 1; j < count; ++j) {
-      if (roots[j] < roots[best]) best = j;
-    }
-    std::swap(roots[i], roots[best]);
-    out[i] = roots[i];
-  }
+  count = SortAscending(roots, KeepFinite(roots, count, 4));
+  for (int i = 0; i < count; ++i) out[i] = roots[i];
   return count;
 }
 

@@ -142,7 +142,7 @@ inline bool SegmentsCross(Pt a, Pt b, Pt c, Pt d, double margin) {
 // crossings within `margin` of a polyline vertex.
 inline int CountCrossings(const PgPath* path, double margin = 0.02) {
   std::vector<std::vector<Pt>> lines;
-  for (const PgContour* c = path->contours; c; c = c->next) lines.push_back(Flatten(c));
+  for (const PgContour* c = path->contours; c; c = c->next) lines.push_back(Flatten(c, 64));
   int crossings = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (size_t j = i; j < lines.size(); ++j) {
@@ -157,6 +157,73 @@ inline int CountCrossings(const PgPath* path, double margin = 0.02) {
     }
   }
   return crossings;
+}
+
+// Summed length of the path's contours (octagonal estimate of each segment).
+inline double Perimeter(const PgPath* path) {
+  double length = 0;
+  if (!path) return 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    PgPoint from = PgContourStart(c);
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      length += PgCurveLength(PgSegmentCubic(from, s));
+      from = s->end;
+    }
+  }
+  return length;
+}
+
+// A random polygon of n vertices in [0, size)², vertices optionally on an integer grid (so that
+// edges share vertices, run collinear and meet exactly).
+inline PgPathPtr RandomPolygon(std::mt19937& rng, int n, double size, bool grid = false) {
+  std::uniform_real_distribution<double> u(0, size);
+  auto q = [&](double v) { return grid ? std::round(v) : v; };
+  std::vector<Pt> points;
+  for (int i = 0; i < n; ++i) points.push_back({q(u(rng)), q(u(rng))});
+  PgPathPtr p = PgCreatePath();
+  AddPolygon(p.get(), points);
+  return p;
+}
+
+// A random closed contour of n cubics with random controls in [0, size)²: loops, cusps and
+// near-tangencies included.
+inline PgPathPtr RandomCurves(std::mt19937& rng, int n, double size) {
+  std::uniform_real_distribution<double> u(0, size);
+  PgPathPtr p = PgCreatePath();
+  float x0 = static_cast<float>(u(rng)), y0 = static_cast<float>(u(rng));
+  PgMoveTo(p.get(), x0, y0);
+  for (int i = 0; i < n; ++i) {
+    float c[4] = {static_cast<float>(u(rng)), static_cast<float>(u(rng)), static_cast<float>(u(rng)),
+                  static_cast<float>(u(rng))};
+    bool last = i == n - 1;
+    PgCurveTo(p.get(), c[0], c[1], c[2], c[3], last ? x0 : static_cast<float>(u(rng)),
+              last ? y0 : static_cast<float>(u(rng)));
+  }
+  PgClosePath(p.get());
+  return p;
+}
+
+// Checks the form every boolean result has: contours closed, none crossing another or itself,
+// grouped by order key with one outer boundary (orientation 2, positive area) per key and holes
+// (negative area) after it.
+inline void ExpectNormalized(const PgPath* path) {
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->normalized, 1);
+  EXPECT_EQ(CountCrossings(path), 0);
+  int32_t key = -1;
+  int outers = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    EXPECT_TRUE(PgContourIsClosed(c));
+    EXPECT_GE(c->orderKey, key) << "contours sorted by order key";
+    if (c->orderKey != key) {
+      key = c->orderKey;
+      outers = 0;
+    }
+    double area = ContourArea(c);
+    if (area > 0) outers += 1;
+    else EXPECT_EQ(outers, 1) << "a hole follows its outer boundary";
+    EXPECT_LE(outers, 1) << "one outer boundary per order key";
+  }
 }
 
 }  // namespace pgtest
