@@ -266,6 +266,14 @@ bool SnapVertexOntoEdge(PgEdge* vertex, PgEdge* target) {
   return true;
 }
 
+// Bounds within the end tolerance of each other: the pair may cross, or a vertex of one may lie
+// on the other.
+bool NearBounds(const PgBounds& a, const PgBounds& b) {
+  const float margin = 3 * kPgEps;
+  return !(b.xMin - margin > a.xMax || a.xMin - margin > b.xMax || b.yMin - margin > a.yMax ||
+           a.yMin - margin > b.yMax);
+}
+
 struct PassState {
   bool moved = false;
 };
@@ -295,10 +303,12 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
         LinkAtVertex(e, m);
       }
       bool split = false;
-      if (e != m && PgBoundsOverlap(&e->bounds, &m->bounds, nullptr)) {
+      if (e != m && NearBounds(e->bounds, m->bounds)) {
         PgCubic e1, e2, m1, m2;
-        PgEndContact contact;
-        if (PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact)) {
+        PgEndContact contact{false, false, false};
+        bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
+                        PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact);
+        if (crossing) {
           PgEdge* aSide = CutAtCrossing(e, e1, e2, split);
           PgEdge* bSide = CutAtCrossing(m, m1, m2, split);
           LinkAtVertex(aSide, bSide);

@@ -78,17 +78,31 @@ class ContactNesting {
     return false;
   }
 
-  // The middle of the longest edge of `mine` not shared with `other`; false when all are shared.
+  static bool OnContour(PgPoint p, const std::vector<SegmentView>& other) {
+    for (const SegmentView& o : other) {
+      PgRangedCubic r = PgWholeRange(o.cubic);
+      if (PgPointOnCurve(r, p, 1)) return true;
+    }
+    return false;
+  }
+
+  // The middle of the longest edge of `mine` not shared with `other` and not lying on it (a
+  // stretch the two run along together); false when there is none.
   static bool UnsharedProbe(const std::vector<SegmentView>& mine, const std::vector<SegmentView>& other,
                             PgPoint& out) {
-    float bestLength = -1;
-    for (const SegmentView& s : mine) {
-      float length = PgCurveLength(s.cubic);
-      if (length <= bestLength || Shared(s.cubic, other)) continue;
-      bestLength = length;
-      out = PgCubicPoint(s.cubic, 0.5);
+    std::vector<const SegmentView*> order;
+    for (const SegmentView& s : mine) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const SegmentView* x, const SegmentView* y) {
+      return PgCurveLength(x->cubic) > PgCurveLength(y->cubic);
+    });
+    for (const SegmentView* s : order) {
+      if (Shared(s->cubic, other)) continue;
+      PgPoint mid = PgCubicPoint(s->cubic, 0.5);
+      if (OnContour(mid, other)) continue;
+      out = mid;
+      return true;
     }
-    return bestLength >= 0;
+    return false;
   }
 
   // A point just inside the contour, beside its longest edge where that gives one.

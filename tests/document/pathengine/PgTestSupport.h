@@ -128,21 +128,32 @@ inline std::vector<Pt> Flatten(const PgContour* c, int perSegment = 16) {
   return out;
 }
 
-// Whether two segments cross properly, away from their ends by more than `margin` of their
-// parameter range.
-inline bool SegmentsCross(Pt a, Pt b, Pt c, Pt d, double margin) {
+// The crossing point of two segments when they cross properly, away from their ends by more than
+// `margin` of their parameter range.
+inline bool SegmentsCross(Pt a, Pt b, Pt c, Pt d, double margin, Pt* at = nullptr) {
   double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
   if (den == 0) return false;
   double s = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
   double t = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
+  if (at) *at = Pt{a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
   return s > margin && s < 1 - margin && t > margin && t < 1 - margin;
 }
 
-// Counts proper crossings between the flattened contours of a path (and within each), ignoring
-// crossings within `margin` of a polyline vertex.
-inline int CountCrossings(const PgPath* path, double margin = 0.02) {
+// Counts proper crossings between the flattened contours of a path (and within each). Crossings
+// within a few tolerances of a vertex are the engine's "meeting at the vertex" and do not count.
+inline int CountCrossings(const PgPath* path, double margin = 0.0) {
   std::vector<std::vector<Pt>> lines;
-  for (const PgContour* c = path->contours; c; c = c->next) lines.push_back(Flatten(c, 64));
+  std::vector<Pt> vertices;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    lines.push_back(Flatten(c, 64));
+    for (const PgSegment* s = c->first; s; s = s->next) vertices.push_back({s->end.x, s->end.y});
+  }
+  auto nearVertex = [&](Pt p) {
+    for (const Pt& v : vertices) {
+      if (std::fabs(v.x - p.x) < 4 * kPgEps && std::fabs(v.y - p.y) < 4 * kPgEps) return true;
+    }
+    return false;
+  };
   int crossings = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (size_t j = i; j < lines.size(); ++j) {
@@ -151,7 +162,8 @@ inline int CountCrossings(const PgPath* path, double margin = 0.02) {
       for (size_t a = 0; a + 1 < p.size(); ++a) {
         for (size_t b = (i == j ? a + 2 : 0); b + 1 < q.size(); ++b) {
           if (i == j && a == 0 && b + 2 == q.size()) continue;  // closing neighbours
-          if (SegmentsCross(p[a], p[a + 1], q[b], q[b + 1], margin)) crossings += 1;
+          Pt at{};
+          if (SegmentsCross(p[a], p[a + 1], q[b], q[b + 1], margin, &at) && !nearVertex(at)) crossings += 1;
         }
       }
     }
