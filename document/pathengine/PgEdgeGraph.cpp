@@ -316,12 +316,20 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
           pass.moved = true;
           split = true;
         } else if (contact.found) {
-          // The segments meet within the end tolerance of an end of each. Distinct ends there
-          // would leave the two edges crossing unresolved, so B's vertex joins A's.
+          // The segments meet within the end tolerance of an end of each, so no crossing was
+          // reported; distinct ends there would leave the edges crossing. Both within the end
+          // tolerance of one point, the ends are at most twice that apart; such ends become one
+          // vertex half way between them, so that neither moves farther than the tolerance.
+          // (Ends farther apart mean the meeting point was ill-defined, nearly parallel edges:
+          // moving them would slide vertices far along the edges.)
           PgEdge* aSide = contact.aAtEnd ? e : e->prev;
           PgEdge* bSide = contact.bAtEnd ? m : m->prev;
-          if (aSide->p3 != bSide->p3 && aSide != bSide) {
-            MoveVertex(bSide, aSide->p3);
+          PgPoint pa = aSide->p3, pb = bSide->p3;
+          bool close = std::fabs(pa.x - pb.x) < 6 * kPgEps && std::fabs(pa.y - pb.y) < 6 * kPgEps;
+          if (pa != pb && aSide != bSide && close) {
+            PgPoint at = Near3(pa, pb) ? pa : PgPoint{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+            MoveVertex(aSide, at);
+            MoveVertex(bSide, at);
             LinkAtVertex(aSide, bSide);
             pass.moved = true;
             split = true;  // retest the pair

@@ -31,7 +31,7 @@ bool PgSubdivideIntersect(PgRangedCubic& a, PgRangedCubic& b);
 // A1, A2 (A up to and after the point) and B1, B2 share the common point exactly.
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2);
 // Where PgIntersectSegments found the segments meeting near an end of each (and so reported no
-// crossing): which ends. The ends may be distinct points up to twice the end tolerance apart.
+// crossing): which ends. The ends may be distinct points.
 struct PgEndContact {
   bool found;
   bool aAtEnd;  // A's end (else its start)
