@@ -18,6 +18,7 @@ namespace {
 // the trees and the point-run buffer all live in the operation heap.
 void ReleaseOperation() noexcept {
   PgEngineState& state = PgState();
+  for (PgPath* p = state.livePaths; p; p = p->next) delete p->heap;
   state.livePaths = nullptr;
   state.pointRunBuffer = nullptr;
   state.edgeGraph = nullptr;
@@ -75,8 +76,16 @@ PgPath* PgNewPath() {
   PgEngineState& state = PgState();
   // A transient path outside an engine call would have no owner to free it.
   if (state.callDepth == 0) ThrowEngineError(PG_ERR_BAD_PATH);
+  // The record lives in the operation heap (a freed path keeps reading as freed until the call
+  // ends), its contours and segments in a heap of its own, given back whole when the path is
+  // freed: the operation heap's free lists stay short for the edges and nodes that use them.
   auto* path = static_cast<PgPath*>(state.heap.Alloc(sizeof(PgPath)));
-  InitPath(path, &state.heap, 0);
+  auto* heap = new (std::nothrow) PgHeap(PgHeap::kPathPolicy);
+  if (!heap) {
+    state.heap.Free(path);
+    ThrowEngineError(PG_ERR_NO_MEMORY);
+  }
+  InitPath(path, heap, 0);
   path->next = state.livePaths;
   if (state.livePaths) state.livePaths->prev = path;
   state.livePaths = path;
@@ -253,7 +262,8 @@ void PgFreePath(PgPath* path) {
     return;
   }
   PgEngineState& state = PgState();
-  PgFreeContourList(path->contours);
+  delete path->heap;  // every contour and segment at once
+  path->heap = nullptr;
   path->contours = nullptr;
   if (path->prev) path->prev->next = path->next;
   else if (state.livePaths == path) state.livePaths = path->next;

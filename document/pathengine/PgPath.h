@@ -79,8 +79,8 @@ struct PgPath {
   int32_t userData;
   uint8_t nonZeroFill;  // 1 = non-zero winding rule, else even-odd
   uint8_t normalized;   // 1 on every result of the boolean driver
-  uint8_t owned;        // 1 = a caller's path with a heap of its own
-  PgHeap* heap;
+  uint8_t owned;        // 1 = a caller's path (its record lives in its heap too)
+  PgHeap* heap;         // where the contours and segments live
 };
 
 // Straight by the engine's rule: c1 == c2 == end, or c1 == start and c2 == end.
