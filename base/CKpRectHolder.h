@@ -1,0 +1,23 @@
+#pragma once
+// A float rectangle as a reference-counted, script-visible value object. Besides carrying
+// rectangles to scripts, one process-wide holder is the message of every area notification:
+// the feedback lists and the renderer overwrite its rectangle just before each broadcast, so
+// observers copy the rectangle during the notification and never keep the holder.
+
+#include "base/CKpObject.h"
+#include "base/FloatRect.h"
+#include "script/CKpJsObject.h"
+
+class CKpRectHolder : public CKpJsObject {
+ public:
+  // A new holder (count 1) with a copy of the rectangle; EOutOfMem when it cannot be allocated.
+  static P<CKpRectHolder> Create(const FloatRect& rect);
+
+  const FloatRect& GetRect() const { return rect; }
+  void SetRect(const FloatRect& r) { rect = r; }
+
+ private:
+  explicit CKpRectHolder(const FloatRect& r) : rect(r) {}
+
+  FloatRect rect;
+};

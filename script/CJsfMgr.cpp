@@ -1,0 +1,16 @@
+#include "script/CJsfMgr.h"
+
+#include "script/JsRunDepth.h"
+
+CJsfMgr& CJsfMgr::Get() {
+  static CJsfMgr manager;
+  return manager;
+}
+
+bool CJsfMgr::AllowUI(bool wanted) const {
+  return (gJsRunDepth.load() <= 0 || uiOK.load()) ? wanted : false;
+}
+
+bool CJsfMgr::AllowErrorReporting(bool wanted) const {
+  return (gJsRunDepth.load() <= 0 || errorReportingOK.load()) ? wanted : false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The application's own resources, compiled into the program in place of the resource file
+// that the application bundle carried: for now its 'STR ' texts. They lie beneath every
+// resource file the program opens, so a search of the resource chain ends in them.
+
+#include <cstdint>
+
+// The text of the application's 'STR ' resource (system text encoding, at most 255 bytes), or
+// null when the application has no such resource.
+const char* FindApplicationString(int32_t id);
