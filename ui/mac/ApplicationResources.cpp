@@ -82,6 +82,9 @@ constexpr StringResource kStrings[] = {
     {25041, "The page cannot be changed here."},
     {25042, "The page cannot be moved here."},
     {25114, "This operation cannot be carried out now."},
+
+    // Kind names of looks.
+    {10188, "Multiple Effects"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
