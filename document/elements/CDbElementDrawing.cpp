@@ -107,8 +107,13 @@ void CDbElement::Draw(CRenderRequest& request, int32_t, bool) {
     // Groups always draw through their children; a mask needs the full compositing below.
     P<CDbImage> cached = GetRenderCache();
     if (cached && !mMask && !IsGroupElement()) {
-      CDbImage::BlendInto(*cached, RequireDestination(request), request.area,
-                          GetEffectiveOpacity(&request), blendMode);
+      // A clip mask of the request limits the cached rendering as it limits any other drawing.
+      if (request.clipMask)
+        CDbImage::BlendIntoWithMask(*cached, RequireDestination(request), *request.clipMask,
+                                    request.area, GetEffectiveOpacity(&request), blendMode);
+      else
+        CDbImage::BlendInto(*cached, RequireDestination(request), request.area,
+                            GetEffectiveOpacity(&request), blendMode);
       return;
     }
   } else {

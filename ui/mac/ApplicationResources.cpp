@@ -85,6 +85,13 @@ constexpr StringResource kStrings[] = {
 
     // Kind names of looks.
     {10188, "Multiple Effects"},
+
+    // Type names of elements.
+    {13041, "Group"},
+    {13042, "Bitmap"},
+    {13043, "Smart Shape"},
+    {13045, "Symbol"},
+    {13046, "Path"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.

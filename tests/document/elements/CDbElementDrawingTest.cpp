@@ -200,6 +200,15 @@ TEST(ElementDrawing, CachedShortcut) {
   EXPECT_EQ(canvas.At(0, 0), kOpaqueBlue);  // the cache, not the content
   EXPECT_EQ(leaf->renderCount, 0);
 
+  // The request's clip mask limits a cached rendering too.
+  Canvas clipped;
+  clipped.request.useRenderCaches = true;
+  P<CDbMask> clip = NewDbMask({0, 0, 1, 2}, 255);
+  clipped.request.clipMask = clip;
+  leaf->Draw(clipped.request, 0, true);
+  EXPECT_EQ(clipped.At(0, 0), kOpaqueBlue);
+  EXPECT_EQ(clipped.At(1, 0), kOpaqueWhite);
+
   // Without cache use the cache is still the rendering drawn, but checked against the state.
   leaf->SetRenderCache(NewImageBuffer({0, 0, 2, 2}, kOpaqueBlue).get(), 4);
   Canvas other;
