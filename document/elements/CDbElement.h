@@ -27,12 +27,11 @@
 // Elements are used on the main thread and take no locks.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "base/CKpObject.h"
 #include "base/FloatRect.h"
 #include "base/IntRect.h"
-
-#include <unordered_map>
 
 class CDbDatabase;
 class CDbEffectVector;

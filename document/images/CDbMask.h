@@ -30,8 +30,8 @@ class CDbMask : public virtual CKpObject {
   void Offset(int32_t dx, int32_t dy);
 
   // A copy; with a matrix that translates by whole numbers, moved by that translation (each term
-  // rounded half away from zero). Other matrices resample the mask through a bitmap, which is not
-  // available here: EInternalError.
+  // rounded half away from zero). Other matrices resample the mask through a bitmap transform;
+  // until bitmaps resample they throw EInternalError.
   P<CDbMask> Duplicate(const CKpMatrix* matrix) const;
   // A new mask over the union of both bounds holding, per pixel, this value times the other's
   // / 255, rounded; values outside a mask read as 0.
