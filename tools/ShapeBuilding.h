@@ -8,6 +8,20 @@
 
 class CDbElement;
 class CPathAttrs;
+struct TBezierPoint;
+
+// The kappa of a quarter circle drawn as one cubic: handles at this share of the radius.
+inline constexpr double kBezierCircleKappa = 0.55229187012;
+
+// The corner radius of a roundness: roundness * half the shorter side of the rectangle.
+double CornerRadiusFromRoundness(const FloatRect& rect, double roundness);
+
+// The eight smooth points of a rounded rectangle (the radius is the roundness itself with the
+// absolute-radius flag, else CornerRadiusFromRoundness), running along the top edge to the right,
+// down the right edge, back along the bottom and up the left edge; every corner arc lies between
+// two consecutive points.
+void BuildRoundRectContour(const FloatRect& rect, double roundness, TBezierPoint points[8],
+                           bool absoluteRadius);
 
 // A new path element holding one closed contour around the rectangle: its four corners for
 // roundness 0, else the eight points of a rounded rectangle (roundness relative to half the
@@ -16,8 +30,8 @@ P<CDbElement> NewRectanglePathElement(const FloatRect& rect, double roundness,
                                       const CPathAttrs* attributes, CKpObject* reserved,
                                       int32_t roundnessMode);
 
-// The path element class installs the maker of its rectangles; until then there is no path
-// element to make, and NewRectanglePathElement throws EInternalError.
+// Another maker of rectangle path elements may be installed (null restores the path element's
+// own, which NewRectanglePathElement uses by default).
 using RectanglePathMaker = P<CDbElement> (*)(const FloatRect& rect, double roundness,
                                              const CPathAttrs* attributes, CKpObject* reserved,
                                              int32_t roundnessMode);

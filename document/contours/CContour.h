@@ -19,6 +19,7 @@
 #include "document/contours/ContourInterfaces.h"
 
 class CBazInfoList;
+class CFeedbackContext;
 class CKpMatrix;
 class IBezPointEnumeration;
 class IBezSegEnumeration;
@@ -31,6 +32,16 @@ inline constexpr uint32_t kEnumerateCyclic = 1;     // only on a closed contour 
 inline constexpr uint32_t kEnumerateBackwards = 2;
 
 inline constexpr int32_t kContourEnd = 0x7FFFFFFF;
+
+// Flags of CContour::AddEditFeedback.
+inline constexpr uint32_t kFeedbackSelectedOnly = 0x01;  // markers and segments of selected points only
+inline constexpr uint32_t kFeedbackAllHandles = 0x02;    // handles of every segment
+inline constexpr uint32_t kFeedbackNoSegments = 0x04;
+inline constexpr uint32_t kFeedbackNoMarks = 0x08;       // neither handles nor point markers
+inline constexpr uint32_t kFeedbackPlainPoints = 0x10;   // no handles; plain point markers
+// Moving-point choices of CContour::AddEditFeedback.
+inline constexpr int32_t kMoveAllPoints = -1;
+inline constexpr int32_t kMoveSelectedPoints = -2;
 
 class CContour : public IContourDirtyRectCalculator, public IBezAdder {
  public:
@@ -190,6 +201,27 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
   // All anchors and handles.
   void GetControlBounds(FloatRect& rect) const;
+
+  // The points of the flattened-point enumeration, in order: the curve as a polyline (a closed
+  // contour's ends back on its first point).
+  std::vector<TPointAttributes> GetFlattenedPoints() const;
+
+  // Adds the contour's editing picture to a feedback list without changing the contour:
+  // `segmentCount` segments from `first` (normalised with wrapping and clamping; the walk stops
+  // at the end of an open contour), each as a curve, with control handles and point markers as
+  // the flags choose (kFeedback... below). The style word is the colour every primitive takes.
+  // Moving points (kMoveAllPoints, kMoveSelectedPoints or one index) are drawn moved by the drag
+  // offset (none: not moved) with the MoveBezierPoint part flags. `invertSelection` swaps the
+  // open and solid markers of unselected and selected points; `plainMarkers` draws every marker
+  // solid.
+  void AddEditFeedback(CFeedbackContext& context, int32_t first, int32_t segmentCount,
+                       uint32_t flags, uint32_t style, const FloatPoint* dragOffset,
+                       int32_t movingPoints, uint32_t partFlags, bool invertSelection,
+                       bool plainMarkers) const;
+  // The marker of one point: open (smooth or corner) when no plain switch is set and the point's
+  // selected flag equals `invertSelection`, else solid.
+  static void AddPointMarker(CFeedbackContext& context, const TBezierPoint& point, uint32_t style,
+                             bool plainFromFlags, bool invertSelection, bool plainFromCaller);
 
   // Enumerations (new, retained). EBadParam for a start that the contour cannot begin from.
   P<IBezPointEnumeration> NewPointEnumeration(int32_t start, uint32_t flags) const;

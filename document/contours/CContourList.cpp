@@ -113,6 +113,7 @@ void CContourList::TransformFrom(const CContourList* source, const CKpMatrix* ma
     snapshot = NewContourList(&randSeed);
     snapshot->CopyFrom(this, false);
     snapshot->maskCache = maskCache;
+    snapshot->maskCacheKey = maskCacheKey;
     source = snapshot.get();
   }
 
@@ -121,6 +122,7 @@ void CContourList::TransformFrom(const CContourList* source, const CKpMatrix* ma
     contours = PlainCopies(*source, matrix);
     // The source's coverage mask is only right for the copy when the geometry did not move.
     maskCache = matrix == nullptr || matrix->IsIdentity() ? source->maskCache : nullptr;
+    maskCacheKey = source->maskCacheKey;
     plwFlag = source->plwFlag;
     return;
   }
@@ -258,7 +260,10 @@ void CContourList::ResetCache() { maskCache = nullptr; }
 
 P<CDbMask> CContourList::GetMaskCache() const { return maskCache; }
 
-void CContourList::SetMaskCache(P<CDbMask> mask) { maskCache = std::move(mask); }
+void CContourList::SetMaskCache(P<CDbMask> mask) {
+  maskCache = std::move(mask);
+  maskCacheKey = MaskCacheKey{};
+}
 
 void CContourList::GetBounds(const CKpMatrix* matrix, FloatRect& rect) const {
   rect = FloatRect::EmptyBounds();

@@ -10,6 +10,7 @@
 
 #include "base/CKpObject.h"
 #include "base/FloatRect.h"
+#include "base/IntRect.h"
 #include "document/contours/BezierPoint.h"
 #include "document/contours/ContourInterfaces.h"
 
@@ -103,6 +104,13 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   void JoinAtSelectedEnd(const CContour* contour);
 
   void ResetCache();
+  // The coverage of the contours' interior under the fill rule, kept as the mask cache until
+  // ResetCache: over the clip (when given, not empty and at most 60000 pixels on each side) or
+  // else the contours' bounds, rounded outward to whole pixels. A rectangle under one pixel
+  // wide or high gives an uncached mask of 0. Null for an even-odd list without contours.
+  // A mask this operation cached answers only requests of the same area and anti-aliasing; a
+  // mask handed to SetMaskCache answers every request.
+  P<CDbMask> GetCoverageMask(bool antiAlias, const FloatRect* clip);
   P<CDbMask> GetMaskCache() const;
   // Stores the coverage mask the fill made for the current geometry.
   void SetMaskCache(P<CDbMask> mask);
@@ -125,6 +133,12 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   bool evenOddFill = true;
   bool plwFlag = true;
   P<CDbMask> maskCache;
+  // What the cached mask was made for, when GetCoverageMask made it.
+  struct MaskCacheKey {
+    IntRect area;
+    bool antiAlias = false;
+    bool known = false;
+  } maskCacheKey;
 };
 
 // A new list; with a seed pointer, its seed takes that value.

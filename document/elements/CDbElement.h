@@ -300,6 +300,13 @@ class CDbElement : public virtual CKpObject {
                         const FloatRect* clip);
   void DrawMaskFillUnder(CDbImage* image, CProgressIndicator* progress);
   void DrawMaskStrokeOver(CDbImage* image, CProgressIndicator* progress);
+  // A copy of the request limited by the enabled mask: its clip mask becomes the mask's coverage
+  // of the request's area, times the request's own clip mask when it has one. Without an enabled
+  // mask, or when the mask covers nothing, the copy is unchanged.
+  CRenderRequest MaskRequest(const CRenderRequest& request);
+  // Grows the rectangle by the painted bounds of an enabled vector mask that shows its own fill
+  // and stroke, and by what the active live effects paint around it.
+  void UnionMaskAttributeBounds(FloatRect& rect);
 
   // --- Renderings -------------------------------------------------------------------------------
 

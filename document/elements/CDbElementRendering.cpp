@@ -173,6 +173,31 @@ void CDbElement::DrawMaskStrokeOver(CDbImage* image, CProgressIndicator* progres
   mMask->DrawStroke(request);
 }
 
+CRenderRequest CDbElement::MaskRequest(const CRenderRequest& request) {
+  CRenderRequest limited(request);
+  if (!IsMaskEnabled()) return limited;
+  const FloatRect area = IntRectToFloatRect(request.area);
+  const bool clipToArea = request.auxFlag && !request.area.IsEmpty();
+  P<CDbMask> coverage = mMask->GetCoverageMask(&area, mMaskFlags, request.GetStateIndex(),
+                                               clipToArea ? &area : nullptr);
+  if (!coverage || coverage->IsEmpty()) return limited;
+  limited.clipMask = request.clipMask ? request.clipMask->Intersect(*coverage) : coverage;
+  return limited;
+}
+
+void CDbElement::UnionMaskAttributeBounds(FloatRect& rect) {
+  if (ShowsMaskAttributes()) {
+    FloatRect maskBounds;
+    mMask->GetBounds(kBoundsPainted, maskBounds, P<CKpObject>());
+    rect = UnionFloatRects(rect, maskBounds);
+  }
+  if (IsEmptyFloatRect(rect) || !HasLiveEffects()) return;
+  auto* list = dynamic_cast<CDbEffectVector*>(mEffects.get());
+  IntRect reach;
+  list->GetEffectBounds(GetCurrentDocumentDatabase(), PixelArea(rect), reach);
+  if (!reach.IsEmpty()) rect = UnionFloatRects(rect, IntRectToFloatRect(reach));
+}
+
 // --- Renderings ------------------------------------------------------------------------------
 
 void CDbElement::InvalidateCache(uint32_t bits) { InvalidateCacheBase(bits); }

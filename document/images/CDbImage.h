@@ -35,7 +35,10 @@ class CDbImage : public CDbElement {
   ~CDbImage() override;
   void Swap(CDbImage& other);
 
+  // Whoever writes pixels through the buffer calls MarkPixelsChanged afterwards, so that the
+  // content bounds are measured again.
   CPixelBuffer& GetPixelBuffer() { return mPixels; }
+  void MarkPixelsChanged() { mPixelsChanged = true; }
   const CPixelBuffer& GetPixelBuffer() const { return mPixels; }
   IntRect GetPixelBounds() const { return mPixels.GetBounds(); }
 

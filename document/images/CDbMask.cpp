@@ -98,20 +98,117 @@ P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
   return copy;
 }
 
-P<CDbMask> CDbMask::Intersect(const CDbMask& other) const {
+template <typename Combine>
+P<CDbMask> CDbMask::CombineWith(const CDbMask& other, Combine combine) const {
   const IntRect area = UnionIntRects(IsEmpty() ? IntRect{} : bounds,
                                      other.IsEmpty() ? IntRect{} : other.bounds);
   P<CDbMask> result = NewDbMask(area, 0);
   if (area.IsEmpty()) return result;
-  const size_t width = static_cast<size_t>(area.right - area.left);
+  const size_t width = static_cast<size_t>(Width(area));
   std::vector<uint8_t> a(width), b(width);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const IntRect row{area.left, y, area.right, y + 1};
     ReadValuesFill(row, a.data(), static_cast<int32_t>(width), 0);
     other.ReadValuesFill(row, b.data(), static_cast<int32_t>(width), 0);
-    for (size_t i = 0; i < width; ++i)
-      result->values[result->IndexOf(area.left + static_cast<int32_t>(i), y)] =
-          MulDiv255(a[i], b[i]);
+    uint8_t* out = result->values.data() + result->IndexOf(area.left, y);
+    for (size_t i = 0; i < width; ++i) out[i] = combine(a[i], b[i]);
+  }
+  return result;
+}
+
+P<CDbMask> CDbMask::Intersect(const CDbMask& other) const {
+  return CombineWith(other, [](uint8_t a, uint8_t b) { return MulDiv255(a, b); });
+}
+
+P<CDbMask> CDbMask::Union(const CDbMask& other) const {
+  return CombineWith(other, [](uint8_t a, uint8_t b) { return std::max(a, b); });
+}
+
+P<CDbMask> CDbMask::Subtract(const CDbMask& other) const {
+  return CombineWith(other,
+                     [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a >= b ? a - b : 0); });
+}
+
+P<CDbMask> CDbMask::Xor(const CDbMask& other) const {
+  return CombineWith(other, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a ^ b); });
+}
+
+void CDbMask::SetValues(const IntRect& rect, const uint8_t* buffer, int32_t rowBytes) {
+  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
+  if (clip.IsEmpty()) return;
+  const size_t skip = static_cast<size_t>(clip.left - rect.left);
+  const size_t inside = static_cast<size_t>(clip.right - clip.left);
+  const uint8_t* row = buffer + static_cast<ptrdiff_t>(clip.top - rect.top) * rowBytes;
+  for (int32_t y = clip.top; y < clip.bottom; ++y, row += rowBytes)
+    std::copy_n(row + skip, inside, values.data() + IndexOf(clip.left, y));
+}
+
+namespace {
+
+// Most blur radius in either direction.
+constexpr int32_t kMaxBlurRadius = 1024;
+
+// One line filtered with the tent of radius r into `out` (count + 2r values): output j is the
+// tent-weighted sum of input positions j - 2r .. j (input outside 0 .. count - 1 reads 0),
+// divided by (r + 1)^2 and truncated. Kept as two running box sums, the tent being two boxes
+// of width r + 1.
+void TentFilterLine(const uint8_t* in, int32_t count, int32_t r, uint8_t* out) {
+  const int32_t total = count + 2 * r;
+  const uint32_t weight = static_cast<uint32_t>(r + 1) * static_cast<uint32_t>(r + 1);
+  auto at = [&](int32_t i) -> uint32_t { return i >= 0 && i < count ? in[i] : 0u; };
+  // box1(j) = sum of in[j - r .. j]; the tent at output j is the sum of box1(j - r .. j).
+  std::vector<uint32_t> box(static_cast<size_t>(total));
+  uint32_t running = 0;
+  for (int32_t j = 0; j < total; ++j) {
+    running += at(j);
+    if (j - r - 1 >= 0) running -= at(j - r - 1);
+    box[static_cast<size_t>(j)] = running;
+  }
+  uint64_t tent = 0;
+  for (int32_t j = 0; j < total; ++j) {
+    tent += box[static_cast<size_t>(j)];
+    if (j - r - 1 >= 0) tent -= box[static_cast<size_t>(j - r - 1)];
+    out[j] = static_cast<uint8_t>(tent / weight);
+  }
+}
+
+}  // namespace
+
+P<CDbMask> CDbMask::Blur(int32_t rx, int32_t ry) const {
+  if (rx == 0 && ry == 0) return Duplicate(nullptr);
+  const int32_t w = static_cast<int32_t>(Width(bounds));
+  const int32_t h = static_cast<int32_t>(Height(bounds));
+  rx = std::min({std::max(rx, 0), kMaxBlurRadius, w});
+  ry = std::min({std::max(ry, 0), kMaxBlurRadius, h});
+  const IntRect grown{bounds.left - rx, bounds.top - ry, bounds.right + rx, bounds.bottom + ry};
+  P<CDbMask> result = NewDbMask(IsEmpty() ? IntRect{} : grown, 0);
+  if (result->IsEmpty()) return result;
+  const int32_t width = w + 2 * rx;
+  const int32_t height = h + 2 * ry;
+
+  // Rows of the source into rows ry .. ry + h - 1 of the result.
+  std::vector<uint8_t> line(static_cast<size_t>(std::max(width, height)));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* in = values.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    uint8_t* out = result->values.data() + static_cast<size_t>(y + ry) * static_cast<size_t>(width);
+    if (rx == 0)
+      std::copy_n(in, w, out);
+    else
+      TentFilterLine(in, w, rx, out);
+  }
+  if (ry == 0) return result;
+
+  // Columns in place: rows outside ry .. ry + h - 1 are still 0, so the column's input is its h
+  // middle values.
+  std::vector<uint8_t> column(static_cast<size_t>(h));
+  for (int32_t x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < h; ++y)
+      column[static_cast<size_t>(y)] =
+          result->values[static_cast<size_t>(y + ry) * static_cast<size_t>(width) + x];
+    TentFilterLine(column.data(), h, ry, line.data());
+    for (int32_t y = 0; y < height; ++y)
+      result->values[static_cast<size_t>(y) * static_cast<size_t>(width) + x] =
+          line[static_cast<size_t>(y)];
   }
   return result;
 }

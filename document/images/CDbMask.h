@@ -26,6 +26,9 @@ class CDbMask : public virtual CKpObject {
 
   // The rectangle's values into `buffer` (rowBytes apart); values outside the bounds read `fill`.
   void ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBytes, uint8_t fill) const;
+  // The buffer's bytes (rowBytes apart) into the part of the rectangle inside the bounds; the
+  // rest of the buffer is ignored.
+  void SetValues(const IntRect& rect, const uint8_t* buffer, int32_t rowBytes);
   // Moves the bounds; the values stay. EBadParam when an edge would leave the 32-bit range.
   void Offset(int32_t dx, int32_t dy);
 
@@ -33,12 +36,27 @@ class CDbMask : public virtual CKpObject {
   // rounded half away from zero). Other matrices resample the mask through a bitmap transform;
   // until bitmaps resample they throw EInternalError.
   P<CDbMask> Duplicate(const CKpMatrix* matrix) const;
-  // A new mask over the union of both bounds holding, per pixel, this value times the other's
-  // / 255, rounded; values outside a mask read as 0.
+  // New masks over the union of both bounds, per pixel, values outside a mask reading as 0:
+  // this value times the other's / 255, rounded;
   P<CDbMask> Intersect(const CDbMask& other) const;
+  // the larger of the two;
+  P<CDbMask> Union(const CDbMask& other) const;
+  // this minus the other, at least 0;
+  P<CDbMask> Subtract(const CDbMask& other) const;
+  // the bitwise exclusive or of the two bytes.
+  P<CDbMask> Xor(const CDbMask& other) const;
+
+  // A new mask grown by rx at the left and right and by ry at the top and bottom, holding these
+  // values filtered with tent weights (1, 2, .. r + 1, .. 2, 1 over 2r + 1 pixels, sums divided
+  // by (r + 1)^2 and truncated) of radius rx across and ry down. Radii are clamped to 0 .. 1024
+  // and to the width (rx) and height (ry); (0, 0) gives a plain copy.
+  P<CDbMask> Blur(int32_t rx, int32_t ry) const;
 
  private:
   CDbMask(const CDbMask&) = default;
+  // The union area of both bounds with each pair of values (this, other) combined by `combine`.
+  template <typename Combine>
+  P<CDbMask> CombineWith(const CDbMask& other, Combine combine) const;
   bool Contains(int32_t x, int32_t y) const;
   size_t IndexOf(int32_t x, int32_t y) const;
 

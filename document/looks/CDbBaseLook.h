@@ -8,7 +8,7 @@
 #include "base/CKpString.h"
 #include "document/looks/IDbLook.h"
 
-class CDbBaseLook : public IDbLook {
+class CDbBaseLook : public virtual IDbLook {
  public:
   P<CKpString> GetName() const override { return name; }
   P<CKpString> GetUserName() const override { return userName; }

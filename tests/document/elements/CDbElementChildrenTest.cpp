@@ -103,9 +103,15 @@ TEST(ElementChildren, SetChildCountFillsWithPlaceholdersOrCuts) {
   EXPECT_EQ(five->GetChild(0), kept);
 }
 
-TEST(ElementChildren, SetChildCountWithoutAPathClassFails) {
+TEST(ElementChildren, SetChildCountFillsWithRectanglePathsByDefault) {
   P<TestGroup> group = TestGroup::Make();
-  EXPECT_THROW(group->SetChildCount(1), EInternalError);
+  group->SetChildCount(1);
+  P<CDbElement> placeholder = group->GetChild(0);
+  ASSERT_TRUE(placeholder);
+  EXPECT_EQ(placeholder->GetTypeNameId(), 13046);  // a path
+  FloatRect bounds;
+  placeholder->GetBounds(kBoundsGeometric, bounds, nullptr);
+  EXPECT_EQ(bounds, (FloatRect{0, 0, 1, 1}));
 }
 
 TEST(ElementChildren, IdTable) {

@@ -1,0 +1,69 @@
+#include "document/looks/CDbFillPathLook.h"
+
+#include <new>
+
+#include "base/EVekErr.h"
+#include "document/contours/CContourList.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/looks/PathLookPainting.h"
+
+CDbFillPathLook::CDbFillPathLook(int32_t category, const TFillParms& parms)
+    : CDbBaseLook(nullptr, nullptr, nullptr, 0), category(category), parms(parms) {}
+
+CDbFillPathLook::~CDbFillPathLook() = default;
+
+P<CDbFillPathLook> CDbFillPathLook::CreateDefault() {
+  TFillParms parms;
+  parms.antiAliased = 1;
+  return CreateSolid(parms);
+}
+
+P<CDbFillPathLook> CDbFillPathLook::CreateSolid(const TFillParms& parms) {
+  try {
+    return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(kSolid, parms));
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+void CDbFillPathLook::GetStdFillParms(TFillParms& out) const { out = parms; }
+
+bool CDbFillPathLook::IsEqual(const IDbLook* other) const {
+  const auto* fill = dynamic_cast<const CDbFillPathLook*>(other);
+  return fill && fill->category == category && fill->parms == parms;
+}
+
+P<IDbLook> CDbFillPathLook::Copy(const CKpMatrix*, int32_t flags) const {
+  if (!(flags & kLookCopyRequested)) return P<IDbLook>(const_cast<CDbFillPathLook*>(this));
+  try {
+    return P<IDbLook>::Adopt(new CDbFillPathLook(category, parms));
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+void CDbFillPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image,
+                             CDbTexture*, const FloatPoint&, const FloatRect* clip, int32_t,
+                             CProgressIndicator*) {
+  const IntRect area = LookPaintArea(image, clip);
+  if (area.IsEmpty()) return;
+  P<CDbMask> coverage = contours.GetCoverageMask(parms.antiAliased != 0, nullptr);
+  if (!coverage) return;
+  if (parms.feather != 0) coverage = coverage->Blur(parms.feather, parms.feather);
+  PaintCoverage(image, *coverage, color, area);
+}
+
+void CDbFillPathLook::Composite(const CDbImage& image, CDbImage& destination, const CDbMask* mask,
+                                const IntRect& area, uint8_t opacity) {
+  CompositeLookImage(image, destination, mask, area, opacity);
+}
+
+void CDbFillPathLook::GetPaintedBounds(CContourList& contours, int32_t, FloatRect& out) {
+  contours.GetBounds(nullptr, out);
+  GrowRect(out, parms.feather);
+}
+
+void CDbFillPathLook::OutsetRect(FloatRect& rect, int32_t) const { GrowRect(rect, parms.feather); }
+
+void CDbFillPathLook::DrawFillHandles(IDbPathFillShape*, CFeedbackContext&, int32_t) {}

@@ -1,0 +1,17 @@
+#include "document/looks/CDbTexture.h"
+
+#include <new>
+
+#include "base/EVekErr.h"
+
+CDbTexture::CDbTexture(CKpString* name) : name(name) {}
+
+CDbTexture::~CDbTexture() = default;
+
+P<CDbTexture> CDbTexture::Create(CKpString* name) {
+  try {
+    return P<CDbTexture>::Adopt(new CDbTexture(name));
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}

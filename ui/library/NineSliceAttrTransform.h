@@ -1,0 +1,25 @@
+#pragma once
+// 9-slice scaling of path attributes: when a path or primitive inside a 9-slice symbol is scaled,
+// its fill handles and looks are mapped region by region instead of by the instance matrix. The
+// elements hand their attribute record, the matrix, the clone flags and the symbol's guide
+// handle, and take the mapped record back; any exception means that 9-slice scaling does not
+// apply, and the element maps its attributes by the matrix itself.
+//
+// The region engine installs the transform with the 9-slice scaling; until then every call
+// answers "resort to normal scaling" (ENineSliceFallback).
+
+#include <cstdint>
+
+class CKpMatrix;
+class CNineSliceGuideHandle;
+class CPathAttrs;
+
+using NineSliceAttrTransformer = CPathAttrs (*)(const CPathAttrs& attrs, const CKpMatrix& matrix,
+                                                int32_t flags, CNineSliceGuideHandle* guides);
+
+// Installs the transform; null restores the one that always refuses.
+void SetNineSliceAttrTransformer(NineSliceAttrTransformer transformer);
+
+// Runs the installed transform.
+CPathAttrs TransformPathAttributes(const CPathAttrs& attrs, const CKpMatrix& matrix,
+                                   int32_t flags, CNineSliceGuideHandle* guides);
