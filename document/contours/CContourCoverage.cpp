@@ -54,13 +54,15 @@ P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) 
     area = *clip;
   else
     GetBounds(nullptr, area);
+  // Thinner than a pixel before snapping: no pixel is covered enough to count.
+  const bool thin = !(area.right - area.left >= 1.0f && area.bottom - area.top >= 1.0f);
   RoundRectOutward(area);
   const IntRect pixels = FloatRectToIntRect(area);
   // A kept mask made for another area or edge would answer wrongly: it is made again.
   if (maskCache && (!maskCacheKey.known || (maskCacheKey.area == pixels &&
                                             maskCacheKey.antiAlias == antiAlias)))
     return maskCache;
-  if (area.right - area.left < 1.0f || area.bottom - area.top < 1.0f) return NewDbMask(pixels, 0);
+  if (thin) return NewDbMask(pixels, 0);
   auto keep = [&](P<CDbMask> mask) {
     maskCache = mask;
     maskCacheKey = MaskCacheKey{pixels, antiAlias, true};

@@ -107,7 +107,8 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   // The coverage of the contours' interior under the fill rule, kept as the mask cache until
   // ResetCache: over the clip (when given, not empty and at most 60000 pixels on each side) or
   // else the contours' bounds, rounded outward to whole pixels. A rectangle under one pixel
-  // wide or high gives an uncached mask of 0. Null for an even-odd list without contours.
+  // wide or high (before rounding) gives an uncached mask of 0, so does a list without contours
+  // unless a clip is given; over a clip an even-odd list without contours gives null.
   // A mask this operation cached answers only requests of the same area and anti-aliasing; a
   // mask handed to SetMaskCache answers every request.
   P<CDbMask> GetCoverageMask(bool antiAlias, const FloatRect* clip);
