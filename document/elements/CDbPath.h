@@ -90,6 +90,19 @@ class CDbPath : public CDbElement,
   void CollectUndrawable(IVector* collector) override;
   // With `consider`: some but not all points are selected.
   bool HasPartialSubselection(CPickInfo* pick, bool consider) override;
+  // The path that remains when the selected points are deleted: a copy without its wholly
+  // selected contours and without the selected points of the others (a contour keeps at least
+  // one point). Null with `skip`, when no point or every point is selected, or when no contour
+  // remains.
+  P<CDbElement> TakeSubselection(CPickInfo* pick, bool skip, uint32_t color) override;
+  // The copy a drag of the selected points makes: with a partial selection a copy whose selected
+  // points (anchors and handles) moved by the delta, `out` empty; otherwise the base's moved copy.
+  P<CDbElement> CloneOffset(CPickInfo* pick, bool consider, const FloatPoint& delta, bool keep,
+                            FloatRect& out, int32_t flags) override;
+  // The outline and points in the style and colour of the feedback kind (kind 4 draws nothing);
+  // mask feedback in the "MaskBarberColor" preference.
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value,
+                       bool maskFeedback) override;
   // Hiding drops the renderings; showing keeps them.
   void SetVisible(bool visible) override;
   int32_t GetPathOperation() const override { return mPathOperation; }
