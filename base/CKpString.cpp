@@ -86,8 +86,8 @@ int32_t CKpString::Compare(const CKpString* other, bool caseSensitive) const {
     WideChar a = text[i];
     WideChar b = other->text[i];
     if (!caseSensitive) {
-      a = ToLowerChar(a);
-      b = ToLowerChar(b);
+      a = UnicharToLower(a);
+      b = UnicharToLower(b);
     }
     if (a != b) return a < b ? -1 : 1;
   }
@@ -142,7 +142,7 @@ bool CKpString::GetCountedUniChars(WideChar* buffer, int32_t n, uint16_t* countO
 bool CKpString::GetCString(char* buffer, int32_t size) const {
   if (size <= 0) return false;
   ByteCount written = 0;
-  bool ok = ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer,
+  bool ok = UnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer,
                                  static_cast<ByteCount>(size - 1), &written, -1);
   buffer[ok ? written : 0] = 0;
   return ok;
@@ -154,7 +154,7 @@ bool CKpString::GetPascalString(unsigned char* buffer, int32_t size) const {
   ByteCount written = 0;
   bool ok = room > 0 || length == 0;
   if (room > 0)
-    ok = ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer + 1,
+    ok = UnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer + 1,
                               static_cast<ByteCount>(room), &written, -1);
   buffer[0] = static_cast<unsigned char>(ok ? written : 0);
   return ok;
@@ -177,13 +177,13 @@ std::string CKpString::ToNarrowStdString() const {
   // Measured first and converted into a buffer of the caller's own: no shared scratch, so
   // threads do not overwrite each other's text, and no length limit.
   ByteCount needed = 0;
-  if (!ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, nullptr, 0, &needed,
+  if (!UnicodeToText(text, static_cast<ByteCount>(length), nullptr, nullptr, 0, &needed,
                             -1))
     return std::string();
   if (needed == 0) return std::string();
   std::string result(needed, '\0');
   ByteCount written = 0;
-  if (!ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, result.data(), needed,
+  if (!UnicodeToText(text, static_cast<ByteCount>(length), nullptr, result.data(), needed,
                             &written, -1))
     return std::string();
   result.resize(written);
@@ -191,14 +191,14 @@ std::string CKpString::ToNarrowStdString() const {
 }
 
 int32_t CKpString::Utf8Length() const {
-  return static_cast<int32_t>(MeasureUtf8Length(text, static_cast<ByteCount>(length)));
+  return static_cast<int32_t>(Utf8LengthOfUtf16(text, static_cast<ByteCount>(length)));
 }
 
 bool CKpString::ToOSType(uint32_t* type) const {
   if (length != 4) return false;
   unsigned char bytes[4];
   ByteCount written = 0;
-  if (!ConvertUnicodeToText(text, 4, nullptr, bytes, 4, &written, -1) || written != 4)
+  if (!UnicodeToText(text, 4, nullptr, bytes, 4, &written, -1) || written != 4)
     return false;
   *type = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
           uint32_t(bytes[3]) << 24;
