@@ -14,11 +14,26 @@
 #include "document/services/CharClasses.h"
 #include "libs/widetext/widetext.h"
 #include "net/remote/CXMLData.h"
+#include "platform/CFString.h"
+#include "platform/MacMemory.h"
 #include "platform/UnicodeUtilities.h"
 #include "script/CKpJsObject.h"
 #include "ui/mac/MacTextEncoding.h"
 
 namespace {
+
+// Locks a handle for the life of the scope and then restores the state it had.
+class StHandleLock {
+ public:
+  explicit StHandleLock(Handle handle) : handle(handle), state(HGetState(handle)) { HLock(handle); }
+  StHandleLock(const StHandleLock&) = delete;
+  StHandleLock& operator=(const StHandleLock&) = delete;
+  ~StHandleLock() { HSetState(handle, state); }
+
+ private:
+  Handle handle;
+  SInt8 state;
+};
 
 // The engine's integer range: integral values inside it are engine integers.
 constexpr double kEngineIntMax = 1073741823.0;
@@ -188,6 +203,15 @@ std::string CKpString::ToNarrowStdString() const {
     return std::string();
   result.resize(written);
   return result;
+}
+
+CFStringRef CKpString::CreateCFString() const {
+  return CFStringCreateWithCharacters(kCFAllocatorDefault, text, length);
+}
+
+bool CKpString::CopyCFString(CFStringRef& out) const {
+  out = CreateCFString();
+  return out != nullptr;
 }
 
 int32_t CKpString::Utf8Length() const {
@@ -439,6 +463,26 @@ P<CKpString> MakeStringFromPString(const unsigned char* text) {
 
 P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count) {
   return CKpStringFactory::Get().MakeStringFromBytes(bytes, count);
+}
+
+P<CKpString> MakeStringFromHandle(Handle handle) {
+  if (!handle || !*handle) return GetEmptyString();
+  const Size size = GetHandleSize(handle);
+  if (size <= 0) return GetEmptyString();
+  StHandleLock lock(handle);
+  return CKpStringFactory::Get().MakeStringFromBytes(*handle, size);
+}
+
+P<CKpString> MakeStringFromCFString(CFStringRef string) {
+  if (!string) return GetEmptyString();
+  const CFIndex length = CFStringGetLength(string);
+  if (length <= 0) return GetEmptyString();
+  if (const UniChar* units = CFStringGetCharactersPtr(string))
+    return MakeStringFromStdString(WideStringView(units, static_cast<size_t>(length)));
+  if (length > std::numeric_limits<int32_t>::max() / 2) ThrowOutOfMemory();
+  StTempBuffer scratch(2 * length);
+  CFStringGetCharacters(string, CFRangeMake(0, length), scratch.As<UniChar>());
+  return MakeStringFromStdString(WideStringView(scratch.As<UniChar>(), static_cast<size_t>(length)));
 }
 
 P<CKpString> MakeStringFromUtf8(const char* text) {

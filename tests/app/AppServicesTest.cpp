@@ -24,7 +24,7 @@ TEST(MainThread, OnlyTheRecordedThreadUnlessSavingAfterACrash) {
   std::thread([&] { other = IsOnMainThread(); }).join();
   EXPECT_FALSE(other);
 
-  StAppRunMode crashSave(CAppSession::kSavingAfterCrash);
+  StAppRunMode crashSave(CEventMgr::kSavingAfterCrash);
   std::thread([&] { other = IsOnMainThread(); }).join();
   EXPECT_TRUE(other);
 }
