@@ -23,3 +23,22 @@ void ExtendRectAroundPoint(FloatRect& rect, const FloatPoint& point, double r) {
   rect.right = static_cast<float>(std::max(static_cast<double>(rect.right), right));
   rect.bottom = static_cast<float>(std::max(static_cast<double>(rect.bottom), bottom));
 }
+
+namespace {
+
+void RoundAxisOutward(float& first, float& second) {
+  if (first <= second) {
+    first = static_cast<float>(std::floor(static_cast<double>(first)));
+    second = static_cast<float>(std::ceil(static_cast<double>(second)));
+  } else {
+    first = static_cast<float>(std::ceil(static_cast<double>(first)));
+    second = static_cast<float>(std::floor(static_cast<double>(second)));
+  }
+}
+
+}  // namespace
+
+void RoundRectOutward(FloatRect& rect) {
+  RoundAxisOutward(rect.left, rect.right);
+  RoundAxisOutward(rect.top, rect.bottom);
+}

@@ -7,6 +7,11 @@
 // Nearest whole number, halves away from zero; a NaN stays NaN.
 double RoundHalfAwayFromZero(double x);
 
+// Rounds each axis outward to whole numbers in place: the smaller edge floored, the larger ceiled.
+// A reversed axis keeps its orientation (its first edge ceiled, its second floored), so the
+// rectangle only ever grows.
+void RoundRectOutward(FloatRect& rect);
+
 // Grows the rectangle in place to take in the square of half-size r centred on the point. An empty
 // rectangle (top > bottom or left > right) becomes exactly that square.
 void ExtendRectAroundPoint(FloatRect& rect, const FloatPoint& point, double r);

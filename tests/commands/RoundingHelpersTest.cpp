@@ -34,4 +34,20 @@ TEST(RoundingHelpers, ExtendRectAroundPoint) {
   EXPECT_EQ(r, (FloatRect{1, 1, 1, 1}));
 }
 
+TEST(RoundingHelpers, RoundRectOutward) {
+  const struct {
+    FloatRect in, out;
+  } cases[] = {
+      {{0.2f, 0.2f, 9.1f, 9.1f}, {0, 0, 10, 10}},
+      {{9.1f, 0.2f, 0.2f, 9.1f}, {10, 0, 0, 10}},  // a reversed axis keeps its orientation
+      {{-0.5f, -1.5f, -0.25f, 3}, {-1, -2, 0, 3}},
+      {{4, 4, 4, 4}, {4, 4, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    FloatRect r = c.in;
+    RoundRectOutward(r);
+    EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "app/HostServices.h"
+#include "base/CKpHandle.h"
+#include "base/CKpStreams.h"
+#include "base/CKpString.h"
+#include "base/EVekErr.h"
+#include "base/StreamPrintf.h"
+#include "base/VekStreamAdapters.h"
+#include "tests/base/FileTestSupport.h"
+
+using filetest::CountEntries;
+using filetest::ExistingSpec;
+
+namespace {
+
+template <typename Action>
+int32_t CodeOf(Action action) {
+  try {
+    action();
+  } catch (const EVekErr& error) {
+    return error.GetCode();
+  }
+  return 0;
+}
+
+std::string ReadAll(IKpInputStream* stream) {
+  std::string bytes;
+  char chunk[7];
+  while (uint32_t got = stream->Read(chunk, sizeof chunk)) bytes.append(chunk, got);
+  return bytes;
+}
+
+P<CKpHandle> HandleOf(const std::string& bytes) {
+  P<CKpHandle> handle = CKpHandle::Create(static_cast<int32_t>(bytes.size()));
+  std::memcpy(CKpHandle::Lock(handle), bytes.data(), bytes.size());
+  CKpHandle::Unlock(handle);
+  return handle;
+}
+
+// The format identification the tests install: a number per hint, counting its calls.
+int gIdentifyCalls = 0;
+int32_t IdentifyForTests(const qv::FileSpec&, uint32_t hint) {
+  ++gIdentifyCalls;
+  return hint == kNoFileTypeHint ? 0 : static_cast<int32_t>(hint & 0xFF);
+}
+
+class IdentifyHookInstalled {
+ public:
+  IdentifyHookInstalled() {
+    gIdentifyCalls = 0;
+    InstallIdentifyFileFormatHook(IdentifyForTests);
+  }
+  ~IdentifyHookInstalled() { InstallIdentifyFileFormatHook(nullptr); }
+};
+
+}  // namespace
+
+// Each kind of stream carries its data and its format word.
+TEST(CKpStreams, EveryKindRoundTripsWithItsFormatWord) {
+  TempFolder dir;
+  IdentifyHookInstalled hook;
+  const std::string data = "round trip bytes";
+
+  dir.Write("out.bin", "");
+  P<IKpOutputStream> output = NewFileOutputStream(ExistingSpec(dir.Path("out.bin")), 31);
+  EXPECT_EQ(output->Write(data.data(), static_cast<uint32_t>(data.size())), data.size());
+  output = nullptr;
+  P<IKpInputStream> file = NewFileInputStreamWithMode(ExistingSpec(dir.Path("out.bin")), 32, 0);
+  EXPECT_EQ(ReadAll(file), data);
+  EXPECT_EQ(file->GetMode(), 32);
+
+  P<IKpInputStream> identified = NewFileInputStream(ExistingSpec(dir.Path("out.bin")), 0x50444621, 100);
+  EXPECT_EQ(identified->GetMode(), 0x21);
+  EXPECT_EQ(gIdentifyCalls, 1);
+  EXPECT_EQ(ReadAll(identified), data);
+
+  P<IKpInputStream> memory = NewMemoryInputStream(data.data(), static_cast<uint32_t>(data.size()), 33);
+  EXPECT_EQ(ReadAll(memory), data);
+  EXPECT_EQ(memory->GetMode(), 33);
+
+  P<CKpHandle> handle = HandleOf(data);
+  P<IKpInputStream> fromHandle = NewHandleInputStream(handle, 34);
+  EXPECT_EQ(ReadAll(fromHandle), data);
+  EXPECT_EQ(fromHandle->GetMode(), 34);
+
+  std::string text;
+  VekPtr<IVekStream> string = VekPtr<IVekStream>::Adopt(NewVekStringStream(&text));
+  P<IKpOutputStream> toString = NewOutputStream(string.get(), 35);
+  toString->Write(data.data(), static_cast<uint32_t>(data.size()));
+  P<IKpInputStream> fromString = NewInputStream(string.get(), -1);
+  fromString->SetPosition(0);
+  EXPECT_EQ(ReadAll(fromString), data);
+  EXPECT_EQ(fromString->GetMode(), 0);  // -1 is kept as 0
+}
+
+TEST(CKpStreams, ReadsAndSkipsPastTheEnd) {
+  P<IKpInputStream> stream = NewMemoryInputStream("abcd", 4, 0);
+  char bytes[10];
+  EXPECT_EQ(stream->Read(bytes, 10), 4u);
+  EXPECT_EQ(stream->Read(bytes, 10), 0u);
+  stream->SetPosition(1);
+  EXPECT_EQ(stream->Skip(100), 100);
+  EXPECT_EQ(stream->Read(bytes, 1), 0u);
+  EXPECT_EQ(stream->GetPosition(), 101u);
+  EXPECT_EQ(stream->Skip(-101), -101);
+  EXPECT_EQ(CodeOf([&] { stream->Skip(-1); }), kEBadParam);
+  P<IKpInputStream> seven = NewMemoryInputStream("1234567", 7, 0);
+  seven->SetPosition(5);
+  EXPECT_EQ(seven->GetLength(), 7u);
+}
+
+TEST(CKpStreams, StatusesBecomeErrors) {
+  TempFolder dir;
+  dir.Write("f", "ab");
+  // Directly over the unbuffered file adapter, the end of the file is an error.
+  VekPtr<IVekStream> file = VekPtr<IVekStream>::Adopt(NewVekFileInputStream(ExistingSpec(dir.Path("f"))));
+  P<IKpInputStream> unbuffered = NewInputStream(file.get(), 0);
+  char bytes[4];
+  EXPECT_EQ(unbuffered->Read(bytes, 4), 2u);
+  EXPECT_EQ(CodeOf([&] { unbuffered->Read(bytes, 1); }), kVekEndOfStream);
+
+  P<CKpHandle> handle = CKpHandle::Create(4);
+  VekPtr<IVekStream> sequential = VekPtr<IVekStream>::Adopt(NewVekHandleOutputStream(handle, 0, 0, true, 64));
+  ASSERT_EQ(sequential->Open(kVekAccessWrite, kVekSeekSequential), 0);
+  P<IKpOutputStream> output = NewOutputStream(sequential.get(), 0);
+  EXPECT_EQ(output->Write("abc", 3), 3u);
+  EXPECT_EQ(CodeOf([&] { output->SetPosition(0); }), kVekNotSeekable);
+  EXPECT_EQ(CodeOf([&] { output->GetLength(); }), kVekNotSeekable);
+
+  EXPECT_EQ(CodeOf([] { NewInputStream(nullptr, 0); }), kEBadParam);
+  EXPECT_EQ(CodeOf([] { NewOutputStream(nullptr, 0); }), kEBadParam);
+}
+
+TEST(CKpStreams, MissingFilesAreNotIdentified) {
+  TempFolder dir;
+  IdentifyHookInstalled hook;
+  EXPECT_EQ(CodeOf([&] { NewFileInputStream(filetest::ChildSpec(dir, u"missing"), 0, 0); }), kEFileNotFound);
+  EXPECT_EQ(gIdentifyCalls, 0);
+  EXPECT_EQ(CodeOf([&] { NewFileOutputStream(filetest::ChildSpec(dir, u"missing"), 0); }), kEFileNotFound);
+}
+
+// A writer that fails part way leaves the old file; a complete one replaces it, and closing
+// explicitly reports the outcome.
+TEST(CKpStreams, FileOutputReplacesTheFileOnlyWhenComplete) {
+  TempFolder dir;
+  dir.Write("prefs.plist", "old preferences");
+  EXPECT_THROW(
+      {
+        P<IKpOutputStream> stream = NewFileOutputStream(ExistingSpec(dir.Path("prefs.plist")), -1);
+        StreamPrintf(stream, "<plist>");
+        throw std::runtime_error("the writer failed");
+      },
+      std::runtime_error);
+  EXPECT_EQ(dir.Read("prefs.plist"), "old preferences");
+
+  P<IKpOutputStream> stream = NewFileOutputStream(ExistingSpec(dir.Path("prefs.plist")), -1);
+  StreamPrintf(stream, "<plist>new</plist>");  // written from the start, over the former bytes
+  stream->Flush();
+  EXPECT_EQ(dir.Read("prefs.plist"), "old preferences");
+  CloseFileOutputStream(stream);
+  EXPECT_EQ(dir.Read("prefs.plist"), "<plist>new</plist>");
+  EXPECT_EQ(CountEntries(dir.Path()), 1);
+  EXPECT_EQ(CodeOf([&] { stream->Write("x", 1); }), kEBadParam);
+  EXPECT_EQ(CodeOf([] { CloseFileOutputStream(NewOutputStream(VekPtr<IVekStream>::Adopt(NewVekMemoryStream("", 0)).get(), 0)); }),
+            kEBadParam);
+}
+
+TEST(StreamPrintf, TextPiecesAndLimits) {
+  std::string text;
+  VekPtr<IVekStream> string = VekPtr<IVekStream>::Adopt(NewVekStringStream(&text));
+  P<IKpOutputStream> stream = NewOutputStream(string.get(), 0);
+  EXPECT_EQ(StreamPrintf(stream, "%d|", 7), 2u);
+  EXPECT_EQ(StreamPrintfCR(stream, "%s", "cr"), 3u);
+  EXPECT_EQ(StreamPrintfCRLF(stream, "%s", "crlf"), 6u);
+  EXPECT_EQ(text, "7|cr\rcrlf\r\n");
+
+  text.clear();
+  stream->SetPosition(0);
+  EXPECT_EQ(StreamPrintfCRLF(stream, "%s", std::string(3000, 'w').c_str()), 2048u);
+  EXPECT_EQ(text, std::string(2046, 'w') + "\r\n");
+
+  text.clear();
+  stream->SetPosition(0);
+  EXPECT_EQ(StreamWriteSystemString(stream, MakeString(u"caf\u00E9")), 4u);
+  EXPECT_EQ(text.substr(0, 3), "caf");
+  text.clear();
+  stream->SetPosition(0);
+  EXPECT_EQ(WriteStringUnits(stream, MakeString(u"AB")), 4u);
+  const char16_t units[] = u"AB";
+  EXPECT_EQ(std::memcmp(text.data(), units, 4), 0);
+}
