@@ -12,6 +12,7 @@
 #include "base/IObservable.h"
 #include "base/IObserver.h"
 #include "net/remote/AppTick.h"
+#include "platform/TimeManager.h"
 
 namespace {
 
@@ -97,23 +98,25 @@ TEST(EventMgr, ObservableHasItsFourAspectsAndTheTickComesAtMostEvery100Ms) {
 
   P<Counter> counter = MakeObject<Counter>();
   observable->AddObserver(kEventMgrTick, counter);
+  HoldMillisecondClock(true);
   const AppServiceRecord record{};
   ASSERT_EQ(noErr, StartServices(&record));
-  const uint32_t start = gMillisecondCount;
-  while (gMillisecondCount - start < 150) std::this_thread::yield();
+  AdvanceMillisecondClock(150);
   session.BroadcastTickIfDue();  // whatever the previous tick, now it is due
   counter->kinds.clear();
-  while (gMillisecondCount - start < 300) std::this_thread::yield();
-  EXPECT_TRUE(session.BroadcastTickIfDue());
+  AdvanceMillisecondClock(99);
   EXPECT_FALSE(session.BroadcastTickIfDue()) << "within 100 ms of the last tick";
+  AdvanceMillisecondClock(1);
+  EXPECT_TRUE(session.BroadcastTickIfDue());
   EXPECT_EQ(counter->kinds, (std::vector<int32_t>{20}));
 
-  while (gMillisecondCount - start < 450) std::this_thread::yield();
+  AdvanceMillisecondClock(150);
   session.SetRequestMode(true);
   EXPECT_FALSE(session.BroadcastTickIfDue()) << "no ticks in request mode";
   session.SetRequestMode(false);
   EXPECT_TRUE(session.BroadcastTickIfDue());
   EXPECT_EQ(counter->kinds.size(), 2u);
+  HoldMillisecondClock(false);
 
   session.SetNoModifierFlag(true);
   EXPECT_TRUE(session.GetNoModifierFlag());
