@@ -16,17 +16,9 @@
 #include "net/remote/CXMLData.h"
 #include "script/CKpJsObject.h"
 #include "tests/base/CollectionTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
-
-int32_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 std::vector<CKpObject*> KeysOf(const CKpDict* dict) {
   std::vector<CKpObject*> keys;

@@ -7,6 +7,7 @@
 #include "base/VekStreamAdapters.h"
 #include "net/remote/CXMLDataReader.h"
 #include "net/remote/CXMLDataWriter.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ std::string Written(const CXMLData& node) {
   P<IKpOutputStream> stream = NewOutputStream(sink.get(), 0);
   CXMLDataWriter().Write(stream, node);
   return bytes;
-}
-
-int32_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
 }
 
 TEST(XmlDataReader, KeepsAttributeAndChildOrderAndTheTextOfAnElement) {
