@@ -61,6 +61,10 @@ TEST(XmlParser, ByteOrderMarkMeansUtf8WhateverTheFlag) {
   Parse(roman, "<a>caf\x8E</a>", false);  // the system encoding without a mark
   EXPECT_EQ(u"'caf\u00e9'", roman.events[1]);
 
+  Recorder declared;  // a declared encoding wins over the flag
+  Parse(declared, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>caf\xC3\xA9</a>", false);
+  EXPECT_EQ(u"'caf\u00e9'", declared.events[1]);
+
   // Four bytes or fewer keep the mark: the parser sees it and the text is no document.
   Recorder tiny;
   EXPECT_THROW(Parse(tiny, "\xEF\xBB\xBF<", false), EInternalError);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <new>
 #include <vector>
 
@@ -91,6 +92,15 @@ bool StartsWithUtf8Mark(const uint8_t* bytes, uint32_t count) {
   return count > 4 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
 }
 
+// Whether the document opens with an XML declaration that names its encoding: expat then reads
+// it by that name, while an encoding given to expat would override the declaration.
+bool DeclaresEncoding(const uint8_t* bytes, uint32_t count) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), count);
+  if (text.substr(0, 5) != "<?xml") return false;
+  const size_t end = text.find("?>");
+  return end != std::string_view::npos && text.substr(0, end).find("encoding") != std::string_view::npos;
+}
+
 }  // namespace
 
 void IXmlParserCallback::Comment(P<CKpString>) {}
@@ -144,7 +154,7 @@ void CXmlParser::ParseBytes(const void* data, uint32_t count) {
     count -= 3;
   }
   XML_Parser p = ParserOf(parser);
-  if (!utf8) XML_SetEncoding(p, kSystemEncodingName);
+  if (!utf8 && !DeclaresEncoding(bytes, count)) XML_SetEncoding(p, kSystemEncodingName);
   if (XML_Parse(p, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 1) !=
       XML_STATUS_OK)
     throw EInternalError();

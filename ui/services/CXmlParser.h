@@ -6,7 +6,9 @@
 //
 // The UTF-8 flag says how the document's bytes are encoded when they do not say so themselves:
 // set, UTF-8; clear, the system text encoding (the encoding MakeStringFromCString reads). A
-// document that begins with the UTF-8 byte-order mark is UTF-8 whatever the flag.
+// document that begins with the UTF-8 byte-order mark is UTF-8 whatever the flag; one whose XML
+// declaration names an encoding is read in that encoding. Every text reaches the callback as
+// the characters the document holds.
 
 #include "base/CKpObject.h"
 
