@@ -81,8 +81,8 @@ TEST(FilesRefs, ComposedAndDecomposedNamesFindTheSameFile) {
 }
 
 TEST(FilesRefs, NamesThatWouldLeaveTheFolderAreRefused) {
+  // Work one level down, so that an escape would land inside the test's own folder.
   TempFolder dir;
-  // One level down, so that "../x" would land in the test's own folder, not in a shared one.
   ::mkdir(dir.Path("inner").c_str(), 0755);
   FSRef folder = dir.Ref("inner"), found, made;
   for (WideStringView name : {WideStringView(u"../x"), WideStringView(u".."), WideStringView(u"."),

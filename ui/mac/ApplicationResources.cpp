@@ -82,6 +82,16 @@ constexpr StringResource kStrings[] = {
     {25041, "The page cannot be changed here."},
     {25042, "The page cannot be moved here."},
     {25114, "This operation cannot be carried out now."},
+
+    // Kind names of looks.
+    {10188, "Multiple Effects"},
+
+    // Type names of elements.
+    {13041, "Group"},
+    {13042, "Bitmap"},
+    {13043, "Smart Shape"},
+    {13045, "Symbol"},
+    {13046, "Path"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
