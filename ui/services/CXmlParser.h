@@ -1,0 +1,65 @@
+#pragma once
+// The one adapter over the expat parser through which the application reads XML: property-list
+// files, keyboard-shortcut files and remote-scripting messages. It reads a whole input stream,
+// hands it to expat in one piece and turns expat's callbacks into calls of a callback interface
+// whose arguments are shared strings and vectors.
+//
+// The UTF-8 flag says how the document's bytes are encoded when they do not say so themselves:
+// set, UTF-8; clear, the system text encoding (the encoding MakeStringFromCString reads). A
+// document that begins with the UTF-8 byte-order mark is UTF-8 whatever the flag; one whose XML
+// declaration names an encoding is read in that encoding. Every text reaches the callback as
+// the characters the document holds.
+
+#include "base/CKpObject.h"
+
+class CKpString;
+class IKpInputStream;
+class IVector;
+
+class IXmlParserCallback {
+ public:
+  // `attributes` holds the attribute names and values alternately, in document order.
+  virtual void StartElement(P<CKpString> name, P<IVector> attributes) = 0;
+  // `name` is null when expat gives none.
+  virtual void EndElement(P<CKpString> name) = 0;
+  // One chunk of character data as the parser reports it; a stretch of text may come in
+  // several chunks.
+  virtual void CharacterData(P<CKpString> text) = 0;
+  virtual void Comment(P<CKpString> text);
+
+ protected:
+  ~IXmlParserCallback() = default;
+};
+
+// Lives on the reader's stack for one parse. Exceptions thrown by the callback are dropped
+// inside the handlers (none crosses the parser) and parsing goes on.
+class CXmlParser {
+ public:
+  // Stores the callback (not retained) and the flag; no parser yet.
+  CXmlParser(IXmlParserCallback* callback, bool utf8);
+  CXmlParser(const CXmlParser&) = delete;
+  CXmlParser& operator=(const CXmlParser&) = delete;
+  ~CXmlParser();
+
+  // Creates the expat parser and installs the handlers; EOutOfMem when it cannot be made.
+  void Create();
+  // Parses the rest of the stream as one document: EInternalError when it is not well-formed
+  // (after the callbacks for what came before the fault), EOutOfMem for a stream longer than
+  // the parser takes. Create comes first.
+  void Parse(IKpInputStream* stream);
+  // The same over bytes in memory.
+  void ParseBytes(const void* bytes, uint32_t count);
+
+  bool IsUtf8() const { return utf8; }
+  IXmlParserCallback* GetCallback() const { return callback; }
+
+ private:
+  IXmlParserCallback* callback;
+  void* parser = nullptr;  // the expat parser
+  bool utf8;
+};
+
+// The value that follows the first element equal to the name in an attribute vector (identity,
+// as the vector compares), retained; null when the name is absent, is the last element, or is
+// followed by something that is not a string.
+P<CKpString> GetXmlAttribute(const IVector* attributes, const CKpString* name);
