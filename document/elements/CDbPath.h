@@ -11,7 +11,9 @@
 // painted bounds and the renderings. A move by whole pixels keeps the renderings and the painted
 // bounds and moves them with the path. The contour-list operations a path overrides (copying,
 // transformed and reversed copies, removing and moving contours, point changes) run the list's
-// own work and then this bookkeeping, whoever calls them.
+// own work and then this bookkeeping, whoever calls them. Contours appended or inserted directly
+// (AddContour, InsertContourAt) and points changed without the path as the contour's
+// dirty-rectangle calculator are not seen: such callers drop the caches with InvalidateCache(3).
 //
 // Copies share the look objects of their source unless a transform replaces them; they never take
 // the label, the snap state or a live painting.
@@ -124,7 +126,8 @@ class CDbPath : public CDbElement,
                          P<CNineSliceGuideHandle>& guide) override;
   // With mask flag 0x1 (set for a path without looks): the anti-aliased coverage of the outline,
   // softened by the fill's feather unless flag 0x10 is set; otherwise the coverage of the final
-  // rendering. Never null: a shape that covers nothing gives an empty mask.
+  // rendering. Never null: a shape that covers nothing gives an empty mask. The result may be
+  // the contour list's kept mask; whoever changes it works on a copy (GetCoverageMask makes one).
   P<CDbMask> NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
                              const FloatRect* clip) override;
   // The flattened outline as one-pixel lines of value 255.
