@@ -73,6 +73,5 @@ P<CDbElement> NewRectanglePathElement(const FloatRect& rect, double roundness,
                                       const CPathAttrs* attributes, CKpObject* reserved,
                                       int32_t roundnessMode) {
   const RectanglePathMaker maker = gRectangleMaker.load();
-  return (maker ? maker : MakeRectanglePath)(rect, roundness, attributes, reserved,
-                                            roundnessMode);
+  return (maker ? maker : MakeRectanglePath)(rect, roundness, attributes, reserved, roundnessMode);
 }

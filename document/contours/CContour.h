@@ -34,11 +34,13 @@ inline constexpr uint32_t kEnumerateBackwards = 2;
 inline constexpr int32_t kContourEnd = 0x7FFFFFFF;
 
 // Flags of CContour::AddEditFeedback.
-inline constexpr uint32_t kFeedbackSelectedOnly = 0x01;  // markers and segments of selected points only
-inline constexpr uint32_t kFeedbackAllHandles = 0x02;    // handles of every segment
-inline constexpr uint32_t kFeedbackNoSegments = 0x04;
-inline constexpr uint32_t kFeedbackNoMarks = 0x08;       // neither handles nor point markers
-inline constexpr uint32_t kFeedbackPlainPoints = 0x10;   // no handles; plain point markers
+// 0x01: only what touches selected points; 0x02: the handles of every segment; 0x04: no curves;
+// 0x08: neither handles nor point markers; 0x10: no handles, plain point markers.
+inline constexpr uint32_t kEditFeedbackSelectedOnly = 0x01;
+inline constexpr uint32_t kEditFeedbackAllHandles = 0x02;
+inline constexpr uint32_t kEditFeedbackNoSegments = 0x04;
+inline constexpr uint32_t kEditFeedbackNoMarks = 0x08;
+inline constexpr uint32_t kEditFeedbackPlainPoints = 0x10;
 // Moving-point choices of CContour::AddEditFeedback.
 inline constexpr int32_t kMoveAllPoints = -1;
 inline constexpr int32_t kMoveSelectedPoints = -2;

@@ -59,8 +59,8 @@ P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) 
   RoundRectOutward(area);
   const IntRect pixels = FloatRectToIntRect(area);
   // A kept mask made for another area or edge would answer wrongly: it is made again.
-  if (maskCache && (!maskCacheKey.known || (maskCacheKey.area == pixels &&
-                                            maskCacheKey.antiAlias == antiAlias)))
+  if (maskCache &&
+      (!maskCacheKey.known || (maskCacheKey.area == pixels && maskCacheKey.antiAlias == antiAlias)))
     return maskCache;
   if (thin) return NewDbMask(pixels, 0);
   auto keep = [&](P<CDbMask> mask) {

@@ -1,8 +1,8 @@
 // The editing picture of a contour: its curves, control handles and point markers as feedback
 // primitives, with moving points shown at their dragged places. The contour itself never changes.
 
-#include "document/contours/CContour.h"
 #include "document/contours/CBazInfoList.h"
+#include "document/contours/CContour.h"
 #include "document/services/CFeedbackContext.h"
 
 namespace {
@@ -21,9 +21,8 @@ void Drag(TBezierPoint& p, const FloatPoint* offset, uint32_t partFlags) {
 
 }  // namespace
 
-void CContour::AddPointMarker(CFeedbackContext& context, const TBezierPoint& point,
-                              uint32_t style, bool plainFromFlags, bool invertSelection,
-                              bool plainFromCaller) {
+void CContour::AddPointMarker(CFeedbackContext& context, const TBezierPoint& point, uint32_t style,
+                              bool plainFromFlags, bool invertSelection, bool plainFromCaller) {
   if (!plainFromFlags && !plainFromCaller && IsSelected(point) == invertSelection) {
     if (point.flags & kPointSmooth)
       context.AddSmoothPointMarker(point.anchor, style);
@@ -41,11 +40,11 @@ void CContour::AddEditFeedback(CFeedbackContext& context, int32_t first, int32_t
   const int32_t n = GetPointCount();
   if (n == 0) return;
   first = NormalizeIndex(first, 0, true, true);
-  const bool selectedOnly = (flags & kFeedbackSelectedOnly) != 0;
-  const bool allHandles = (flags & kFeedbackAllHandles) != 0;
-  const bool noSegments = (flags & kFeedbackNoSegments) != 0;
-  const bool noMarks = (flags & kFeedbackNoMarks) != 0;
-  const bool plainPoints = (flags & kFeedbackPlainPoints) != 0;
+  const bool selectedOnly = (flags & kEditFeedbackSelectedOnly) != 0;
+  const bool allHandles = (flags & kEditFeedbackAllHandles) != 0;
+  const bool noSegments = (flags & kEditFeedbackNoSegments) != 0;
+  const bool noMarks = (flags & kEditFeedbackNoMarks) != 0;
+  const bool plainPoints = (flags & kEditFeedbackPlainPoints) != 0;
 
   if (n == 1) {
     TBezierPoint p = NodeAt(0).GetPoint();

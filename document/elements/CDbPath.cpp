@@ -30,14 +30,14 @@ namespace {
 constexpr int32_t kFillHandleFeedback = 4;
 
 // The parts that 9-slice scaling of the attributes replaces: brush look, fill look, handles.
-constexpr int32_t kNineSliceAttrMask = kPathAttrBrushLook | kPathAttrFillLook | kPathAttrFillHandles;
+constexpr int32_t kNineSliceAttrMask =
+    kPathAttrBrushLook | kPathAttrFillLook | kPathAttrFillHandles;
 
 // Clone flag 0x1: the fill handles and looks follow the matrix.
 constexpr int32_t kCloneMapsAttributes = 0x0001;
 
 // The look's transformed copy; null when the copy is not a path look.
-P<IDbPathLook> TransformedLook(const P<IDbPathLook>& look, const CKpMatrix* matrix,
-                               int32_t flags) {
+P<IDbPathLook> TransformedLook(const P<IDbPathLook>& look, const CKpMatrix* matrix, int32_t flags) {
   if (!look) return nullptr;
   return DynamicPointerCast<IDbPathLook>(look->Copy(matrix, flags));
 }
@@ -103,9 +103,7 @@ P<CDbPath> NewDbPathFromGeometry(const CPathAttrs* attrs, const int32_t* randSee
     callbacks.onMove = [](float x, float y, void* p) {
       static_cast<CDbPath*>(p)->CContourList::MoveTo({x, y});
     };
-    callbacks.onLine = [](float x, float y, void* p) {
-      static_cast<CDbPath*>(p)->LineTo({x, y});
-    };
+    callbacks.onLine = [](float x, float y, void* p) { static_cast<CDbPath*>(p)->LineTo({x, y}); };
     callbacks.onCurve = [](float c1x, float c1y, float c2x, float c2y, float x, float y, void* p) {
       static_cast<CDbPath*>(p)->CurveTo({c1x, c1y}, {c2x, c2y}, {x, y});
     };
@@ -462,7 +460,7 @@ void CDbPath::DrawSelection(CFeedbackContext* context, const FloatPoint* offset,
   if (!context) return;
   const bool solidPoints = ReadElementBoolPreference(u"ShowSolidPoints", false);
   // Selected as a whole the outline alone; plain, with every point.
-  const uint32_t flags = plain ? 0 : kFeedbackNoMarks;
+  const uint32_t flags = plain ? 0 : kEditFeedbackNoMarks;
   for (const P<CContour>& contour : GetContours())
     contour->AddEditFeedback(*context, 0, contour->GetPointCount(), flags, GetHighlightColor(),
                              offset, kMoveAllPoints, kPointPartWhole, false, solidPoints);

@@ -135,11 +135,11 @@ class CDbPath : public CDbElement,
   // Fill and stroke straight into the image over its bounds, in the fill-on-top order.
   void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t state) override;
 
-  using CDbElement::MoveTo;
   using CContourList::MoveTo;
+  using CDbElement::MoveTo;
   // The element's coverage (with its mask) and the contour list's coverage of its interior.
-  using CDbElement::GetCoverageMask;
   using CContourList::GetCoverageMask;
+  using CDbElement::GetCoverageMask;
 
   // --- Object root: a path has no text or script value of its own ---------------------------
   P<CKpString> ToString() const override;
@@ -192,8 +192,8 @@ class CDbPath : public CDbElement,
   // the element state of a source path; settingsOnly drops the renderings.
   void CopyContoursFrom(const CContourList* source, bool settingsOnly);
   // The list's transformed copy, then the element state of a source path through the matrix.
-  void CopyContoursTransformed(const CContourList* source, const CKpMatrix* matrix,
-                               int32_t flags, P<CNineSliceGuideHandle>& guide);
+  void CopyContoursTransformed(const CContourList* source, const CKpMatrix* matrix, int32_t flags,
+                               P<CNineSliceGuideHandle>& guide);
   // Reversed copies of the source's contours, then the element state of a source path.
   void AssignReversedContours(const CContourList* source);
   // Moves every point; when anything moved the coverage mask and painted bounds go, and with
@@ -258,7 +258,8 @@ class CDbPath : public CDbElement,
   // Copies the attributes of the record (not its bounds); the fill handles become explicit.
   void TakeAttrs(const CPathAttrs& attrs);
 
-  uint8_t mSnapState[4] = {0, 0, 0, 0};  // [0] run prepared, [1] second run flag, [2] closed, [3] open
+  // Snap run: [0] prepared, [1] a second run flag, [2] centres for closed contours, [3] for open.
+  uint8_t mSnapState[4] = {0, 0, 0, 0};
   P<IDbPathLook> mBrushLook;
   uint32_t mBrushColor = kDefaultBrushColor;
   P<IDbPathLook> mFillLook;

@@ -154,8 +154,8 @@ void CDbPath::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {
       const uint8_t blendMode = request.normalBlendOnly ? kBlendNormal : GetBlendMode();
       // The request's clip mask limits the cached rendering as it limits any other drawing.
       if (request.clipMask)
-        CDbImage::BlendIntoWithMask(*cached, *request.destination, *request.clipMask,
-                                    request.area, GetEffectiveOpacity(&request), blendMode);
+        CDbImage::BlendIntoWithMask(*cached, *request.destination, *request.clipMask, request.area,
+                                    GetEffectiveOpacity(&request), blendMode);
       else
         CDbImage::BlendInto(*cached, *request.destination, request.area,
                             GetEffectiveOpacity(&request), blendMode);

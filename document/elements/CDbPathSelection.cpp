@@ -25,7 +25,7 @@ constexpr uint32_t kAlertFeedbackColor = 0x0000E0FF;  // opaque (224, 0, 0)
 constexpr uint32_t kBlackFeedbackColor = 0x000000FF;
 
 // The AddEditFeedback flags of the feedback kinds.
-constexpr uint32_t kPointsOnly = kFeedbackNoSegments;
+constexpr uint32_t kPointsOnly = kEditFeedbackNoSegments;
 
 }  // namespace
 
@@ -86,10 +86,9 @@ P<CDbElement> CDbPath::CloneOffset(CPickInfo* pick, bool consider, const FloatPo
   return copy;
 }
 
-void CDbPath::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t,
-                              bool maskFeedback) {
+void CDbPath::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t, bool maskFeedback) {
   if (kind == 4) return;
-  uint32_t flags = kFeedbackPlainPoints;
+  uint32_t flags = kEditFeedbackPlainPoints;
   uint32_t color = GetHighlightColor();
   switch (kind) {
     case 1:
@@ -103,7 +102,7 @@ void CDbPath::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t,
       color = kAlertFeedbackColor;
       break;
     case 8:
-      flags = kFeedbackNoMarks;
+      flags = kEditFeedbackNoMarks;
       break;
     case 10:
       flags = 0;

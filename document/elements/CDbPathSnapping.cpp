@@ -47,7 +47,9 @@ struct TSnapSegment {
   int32_t end = 0;
 };
 
-bool IsHorizontalKind(int32_t kind) { return kind == kOnGridHorizontal || kind == kNearlyHorizontal; }
+bool IsHorizontalKind(int32_t kind) {
+  return kind == kOnGridHorizontal || kind == kNearlyHorizontal;
+}
 
 }  // namespace
 
@@ -285,7 +287,9 @@ bool CDbPath::SnapToPixel() {
 }
 
 void CDbPath::CleanCoordinates() {
-  auto nearWhole = [](double v) { return std::fabs(v - RoundHalfAwayFromZero(v)) <= kCleanTolerance; };
+  auto nearWhole = [](double v) {
+    return std::fabs(v - RoundHalfAwayFromZero(v)) <= kCleanTolerance;
+  };
   auto nearHalf = [](double v) { return std::fabs(v - (std::floor(v) + 0.5)) <= kCleanTolerance; };
   auto clean = [&](float& a, float& b, float& c) {
     bool changed = false;

@@ -41,9 +41,9 @@ void AddOriented(CPolygonScanConverter& converter, std::vector<FloatPoint>& poly
 }
 
 void AddDisc(CPolygonScanConverter& converter, const FloatPoint& centre, double radius) {
-  const int32_t sides = std::clamp(
-      static_cast<int32_t>(std::ceil(2.0 * std::numbers::pi * radius / kDiscChord)), kMinDiscSides,
-      kMaxDiscSides);
+  const int32_t sides =
+      std::clamp(static_cast<int32_t>(std::ceil(2.0 * std::numbers::pi * radius / kDiscChord)),
+                 kMinDiscSides, kMaxDiscSides);
   std::vector<FloatPoint> disc;
   disc.reserve(static_cast<size_t>(sides));
   for (int32_t i = 0; i < sides; ++i) {
@@ -62,11 +62,10 @@ void AddSegment(CPolygonScanConverter& converter, const FloatPoint& a, const Flo
   if (length == 0.0) return;
   const double nx = -dy / length * radius;
   const double ny = dx / length * radius;
-  std::vector<FloatPoint> band{
-      {static_cast<float>(a.x + nx), static_cast<float>(a.y + ny)},
-      {static_cast<float>(b.x + nx), static_cast<float>(b.y + ny)},
-      {static_cast<float>(b.x - nx), static_cast<float>(b.y - ny)},
-      {static_cast<float>(a.x - nx), static_cast<float>(a.y - ny)}};
+  std::vector<FloatPoint> band{{static_cast<float>(a.x + nx), static_cast<float>(a.y + ny)},
+                               {static_cast<float>(b.x + nx), static_cast<float>(b.y + ny)},
+                               {static_cast<float>(b.x - nx), static_cast<float>(b.y - ny)},
+                               {static_cast<float>(a.x - nx), static_cast<float>(a.y - ny)}};
   AddOriented(converter, band);
 }
 
@@ -78,7 +77,8 @@ void AddStroke(CPolygonScanConverter& converter, const CContourList& contours, d
     for (size_t i = 0; i < points.size(); ++i) {
       const FloatPoint p{points[i].x, points[i].y};
       AddDisc(converter, p, radius);
-      if (i + 1 < points.size()) AddSegment(converter, p, {points[i + 1].x, points[i + 1].y}, radius);
+      if (i + 1 < points.size())
+        AddSegment(converter, p, {points[i + 1].x, points[i + 1].y}, radius);
     }
   }
 }
@@ -125,9 +125,9 @@ double CDbBrushPathLook::RenderRadius(int32_t placement) const {
   return placement == kPlacementCentred ? parms.tipDiameter / 2.0 : parms.tipDiameter;
 }
 
-void CDbBrushPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image,
-                              CDbTexture*, const FloatPoint&, const FloatRect* clip,
-                              int32_t placement, CProgressIndicator*) {
+void CDbBrushPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image, CDbTexture*,
+                              const FloatPoint&, const FloatRect* clip, int32_t placement,
+                              CProgressIndicator*) {
   const IntRect area = LookPaintArea(image, clip);
   if (area.IsEmpty() || parms.tipDiameter == 0) return;
   CPolygonScanConverter converter(parms.antiAliased ? kDefaultAntiAliasShift : 0);
@@ -138,13 +138,12 @@ void CDbBrushPathLook::Render(CContourList& contours, uint32_t color, CDbImage& 
   PaintCoverage(image, *coverage, color, area);
 }
 
-void CDbBrushPathLook::Composite(const CDbImage& image, CDbImage& destination,
-                                 const CDbMask* mask, const IntRect& area, uint8_t opacity) {
+void CDbBrushPathLook::Composite(const CDbImage& image, CDbImage& destination, const CDbMask* mask,
+                                 const IntRect& area, uint8_t opacity) {
   CompositeLookImage(image, destination, mask, area, opacity);
 }
 
-void CDbBrushPathLook::GetPaintedBounds(CContourList& contours, int32_t placement,
-                                        FloatRect& out) {
+void CDbBrushPathLook::GetPaintedBounds(CContourList& contours, int32_t placement, FloatRect& out) {
   contours.GetBounds(nullptr, out);
   if (placement == kPlacementInside || parms.tipDiameter == 0) return;
   GrowRect(out, placement == kPlacementOutside ? parms.tipDiameter : parms.tipDiameter / 2.0);

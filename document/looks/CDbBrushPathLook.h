@@ -48,8 +48,7 @@ class CDbBrushPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdBr
   bool IsAccumulating() const override { return parms.buildUp != 0; }
   bool PreventsPixelSnap() const override { return parms.noPixelSnap != 0; }
   // Brushes have no fill handles.
-  void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context,
-                       int32_t value) override;
+  void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 
  private:
   explicit CDbBrushPathLook(const TBrushParms& parms);

@@ -43,8 +43,8 @@ P<IDbLook> CDbFillPathLook::Copy(const CKpMatrix*, int32_t flags) const {
   }
 }
 
-void CDbFillPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image,
-                             CDbTexture*, const FloatPoint&, const FloatRect* clip, int32_t,
+void CDbFillPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image, CDbTexture*,
+                             const FloatPoint&, const FloatRect* clip, int32_t,
                              CProgressIndicator*) {
   const IntRect area = LookPaintArea(image, clip);
   if (area.IsEmpty()) return;

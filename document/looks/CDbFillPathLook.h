@@ -50,8 +50,7 @@ class CDbFillPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdFil
   bool IsAccumulating() const override { return false; }
   bool PreventsPixelSnap() const override { return false; }
   // Solid fills have no handles.
-  void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context,
-                       int32_t value) override;
+  void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 
  private:
   CDbFillPathLook(int32_t category, const TFillParms& parms);

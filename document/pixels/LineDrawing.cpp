@@ -40,8 +40,7 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
 
 }  // namespace
 
-void StLineDrawingProcessor::AddSegment(const IntPoint& from, const IntPoint& to,
-                                        ArgbPixel value) {
+void StLineDrawingProcessor::AddSegment(const IntPoint& from, const IntPoint& to, ArgbPixel value) {
   segments.push_back({from, to, value});
 }
 

@@ -28,7 +28,8 @@ void CPolygonScanConverter::AddPolygon(const FloatPoint* points, size_t count) {
     const bool down = a.y < b.y;
     const FloatPoint& top = down ? a : b;
     const FloatPoint& bottom = down ? b : a;
-    const double slope = (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
+    const double slope =
+        (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
     edges.push_back(Edge{top.y, bottom.y, top.x, slope, down ? 1 : -1});
   }
 }
@@ -51,10 +52,8 @@ void CPolygonScanConverter::FillMask(CDbMask& mask, EFillRule rule) const {
 
   // Rows the polygons can touch, inside the mask; computed in double so that huge coordinates
   // cannot overflow the row counter.
-  const int32_t firstRow =
-      static_cast<int32_t>(std::max<double>(bounds.top, std::floor(minY)));
-  const int32_t endRow =
-      static_cast<int32_t>(std::min<double>(bounds.bottom, std::ceil(maxY)));
+  const int32_t firstRow = static_cast<int32_t>(std::max<double>(bounds.top, std::floor(minY)));
+  const int32_t endRow = static_cast<int32_t>(std::min<double>(bounds.bottom, std::ceil(maxY)));
   if (firstRow >= endRow) return;
 
   const int32_t left = bounds.left;
@@ -101,7 +100,8 @@ void CPolygonScanConverter::FillMask(CDbMask& mask, EFillRule rule) const {
     bool any = false;
     for (int32_t k = 0; k < samples; ++k) {
       const double y = row + (k + 0.5) / samples;
-      while (nextEdge < sorted.size() && sorted[nextEdge]->topY <= y) active.push_back(sorted[nextEdge++]);
+      while (nextEdge < sorted.size() && sorted[nextEdge]->topY <= y)
+        active.push_back(sorted[nextEdge++]);
       // An edge covers [topY, bottomY): a vertex shared by two edges is counted once.
       std::erase_if(active, [y](const Edge* e) { return e->bottomY <= y; });
       if (active.empty()) continue;

@@ -37,7 +37,9 @@ class CPolygonScanConverter {
   // Adds one closed polygon. Horizontal edges add nothing; a polygon with a vertex that is not a
   // finite number is left out whole (its outline would be meaningless).
   void AddPolygon(const FloatPoint* points, size_t count);
-  void AddPolygon(const std::vector<FloatPoint>& points) { AddPolygon(points.data(), points.size()); }
+  void AddPolygon(const std::vector<FloatPoint>& points) {
+    AddPolygon(points.data(), points.size());
+  }
   bool HasEdges() const { return !edges.empty(); }
 
   // Adds the coverage of all polygons to the mask within its bounds.

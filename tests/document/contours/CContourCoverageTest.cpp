@@ -47,9 +47,9 @@ TEST(ContourCoverage, HardEdgesOnTheOnePassRouteAreCutAt192) {
     const uint8_t v = mask->ValueAt(x, 1);
     EXPECT_TRUE(v == 0 || v == 255) << x;
   }
-  EXPECT_EQ(mask->ValueAt(0, 1), 0);    // half covered: 128 < 192
+  EXPECT_EQ(mask->ValueAt(0, 1), 0);  // half covered: 128 < 192
   EXPECT_EQ(mask->ValueAt(2, 1), 255);
-  EXPECT_EQ(mask->ValueAt(4, 1), 0);    // a fifth covered
+  EXPECT_EQ(mask->ValueAt(4, 1), 0);  // a fifth covered
 }
 
 TEST(ContourCoverage, CacheAndThinShapes) {

@@ -38,11 +38,11 @@ TEST(ContourFeedback, FlagsChooseCurvesHandlesAndMarkers) {
     int32_t curves, handles, openMarkers;
   };
   const Case cases[] = {
-      {0, 2, 0, 4},                                        // the middle point twice
-      {kFeedbackAllHandles, 2, 6, 4},                      // both ends' outer handles too
-      {kFeedbackNoSegments, 0, 0, 4},
-      {kFeedbackNoMarks, 2, 0, 0},
-      {kFeedbackAllHandles | kFeedbackPlainPoints, 2, 0, 0},
+      {0, 2, 0, 4},                    // the middle point twice
+      {kEditFeedbackAllHandles, 2, 6, 4},  // both ends' outer handles too
+      {kEditFeedbackNoSegments, 0, 0, 4},
+      {kEditFeedbackNoMarks, 2, 0, 0},
+      {kEditFeedbackAllHandles | kEditFeedbackPlainPoints, 2, 0, 0},
   };
   for (const Case& c : cases) {
     CFeedbackContext context;
@@ -55,8 +55,8 @@ TEST(ContourFeedback, FlagsChooseCurvesHandlesAndMarkers) {
   }
   // Plain points: solid markers instead of open ones.
   CFeedbackContext plain;
-  OpenThree()->AddEditFeedback(plain, 0, 10, kFeedbackPlainPoints, kColor, nullptr,
-                               kMoveAllPoints, kPointPartWhole, false, false);
+  OpenThree()->AddEditFeedback(plain, 0, 10, kEditFeedbackPlainPoints, kColor, nullptr, kMoveAllPoints,
+                               kPointPartWhole, false, false);
   EXPECT_EQ(KindCounts(plain)[kFeedbackPoint], 4);
 }
 
@@ -65,11 +65,11 @@ TEST(ContourFeedback, SelectedOnlyAndDragsLeaveTheContourAlone) {
   contour->SetPointsSelected(2, 1, true);
   CFeedbackContext context;
   const FloatPoint drag{5, 7};
-  contour->AddEditFeedback(context, 0, 10, kFeedbackSelectedOnly, kColor, &drag,
+  contour->AddEditFeedback(context, 0, 10, kEditFeedbackSelectedOnly, kColor, &drag,
                            kMoveSelectedPoints, kPointPartWhole, false, false);
   std::map<uint8_t, int32_t> counts = KindCounts(context);
-  EXPECT_EQ(counts[kFeedbackCurve], 1);       // only the segment touching the selected point
-  EXPECT_EQ(counts[kFeedbackPoint], 1);       // the selected point, solid
+  EXPECT_EQ(counts[kFeedbackCurve], 1);  // only the segment touching the selected point
+  EXPECT_EQ(counts[kFeedbackPoint], 1);  // the selected point, solid
   EXPECT_EQ(counts[kFeedbackControlHandle], 3);
   bool sawMovedPoint = false;
   for (size_t i = 0; i < context.GetRecordCount(); ++i)
@@ -82,7 +82,7 @@ TEST(ContourFeedback, SelectedOnlyAndDragsLeaveTheContourAlone) {
 TEST(ContourFeedback, OnePointContour) {
   P<CContour> dot = Polygon({{3, 4}}, false);
   CFeedbackContext hidden;
-  dot->AddEditFeedback(hidden, 0, 1, kFeedbackNoMarks, kColor, nullptr, kMoveAllPoints,
+  dot->AddEditFeedback(hidden, 0, 1, kEditFeedbackNoMarks, kColor, nullptr, kMoveAllPoints,
                        kPointPartWhole, false, false);
   ASSERT_EQ(hidden.GetRecordCount(), 1u);
   EXPECT_EQ(hidden.GetRecord(0).Kind(), kFeedbackLine);

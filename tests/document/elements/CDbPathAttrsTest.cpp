@@ -33,15 +33,25 @@ struct MaskCase {
 };
 
 const MaskCase kMaskCases[] = {
-    {kPathAttrBrushLook, [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushLook() == a.brushLook; }},
-    {kPathAttrBrushColor, [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushColor() == a.brushColor; }},
-    {kPathAttrFillLook, [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillLook() == a.fillLook; }},
-    {kPathAttrFillColor, [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillColor() == a.fillColor; }},
-    {kPathAttrBrushTexture, [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushTexture() == a.brushTexture; }},
-    {kPathAttrFillTexture, [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillTexture() == a.fillTexture; }},
-    {kPathAttrFillHandles, [](const CDbPath& p, const CPathAttrs&) { return p.AreFillHandlesSet(); }},
+    {kPathAttrBrushLook,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushLook() == a.brushLook; }},
+    {kPathAttrBrushColor,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushColor() == a.brushColor; }},
+    {kPathAttrFillLook,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillLook() == a.fillLook; }},
+    {kPathAttrFillColor,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillColor() == a.fillColor; }},
+    {kPathAttrBrushTexture,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushTexture() == a.brushTexture; }},
+    {kPathAttrFillTexture,
+     [](const CDbPath& p, const CPathAttrs& a) { return p.GetFillTexture() == a.fillTexture; }},
+    {kPathAttrFillHandles,
+     [](const CDbPath& p, const CPathAttrs&) { return p.AreFillHandlesSet(); }},
     {kPathAttrFillOnTop, [](const CDbPath& p, const CPathAttrs&) { return p.GetFillOnTop(); }},
-    {kPathAttrBrushPlacement, [](const CDbPath& p, const CPathAttrs& a) { return p.GetBrushPlacement() == a.brushPlacement; }},
+    {kPathAttrBrushPlacement,
+     [](const CDbPath& p, const CPathAttrs& a) {
+       return p.GetBrushPlacement() == a.brushPlacement;
+     }},
 };
 
 TEST(PathAttrs, EachMaskBitSetsItsPartOnly) {
@@ -155,7 +165,7 @@ TEST(PathAttrs, EffectiveBrushPlacement) {
       {false, true, kPlacementInside, 0, 3, kPlacementCentred},   // open contour
       {false, true, kPlacementOutside, 0, 3, kPlacementCentred},
       {true, true, kPlacementOutside, 0, 3, kPlacementOutside},
-      {true, true, kPlacementCentred, 1, 1, kPlacementInside},    // thin counts as inside
+      {true, true, kPlacementCentred, 1, 1, kPlacementInside},  // thin counts as inside
       {true, true, kPlacementCentred, 1, 2, kPlacementCentred},
       {true, true, kPlacementCentred, 0, 1, kPlacementCentred},
   };

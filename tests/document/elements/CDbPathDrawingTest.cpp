@@ -76,8 +76,12 @@ TEST(PathDrawing, StrokePlacementClipsToItsSide) {
     EXPECT_EQ(image->GetPixel(5, 10) == kBlue, c.innerPixel) << c.placement;
     EXPECT_EQ(image->GetPixel(9, 10) == kBlue, c.farInnerPixel) << c.placement;
     // The full width shows on the chosen side.
-    if (c.placement == kPlacementInside) EXPECT_EQ(image->GetPixel(7, 10), kBlue);
-    if (c.placement == kPlacementOutside) EXPECT_EQ(image->GetPixel(0, 10), kBlue);
+    if (c.placement == kPlacementInside) {
+      EXPECT_EQ(image->GetPixel(7, 10), kBlue);
+    }
+    if (c.placement == kPlacementOutside) {
+      EXPECT_EQ(image->GetPixel(0, 10), kBlue);
+    }
   }
 }
 
@@ -119,8 +123,8 @@ TEST(PathDrawing, DrawThroughARequestAndTheRenderingCache) {
 
   // A hidden path draws nothing.
   P<CDbImage> third = NewImageBuffer({0, 0, 10, 10}, kWhite);
-  CRenderRequest plain({0, 0, 10, 10}, third, nullptr, nullptr, nullptr, false, nullptr, false,
-                       255, false);
+  CRenderRequest plain({0, 0, 10, 10}, third, nullptr, nullptr, nullptr, false, nullptr, false, 255,
+                       false);
   path->SetVisible(false);
   path->Draw(plain, 0, true);
   EXPECT_EQ(third->GetPixel(4, 4), kWhite);
@@ -135,8 +139,8 @@ TEST(PathDrawing, FillAndStrokeAloneAreLimitedByTheElementMask) {
   path->SetMask(SquarePath(0, 0, 10, 20), kMaskEnabled | kMaskByShape, false);
 
   P<CDbImage> fill = Blank();
-  CRenderRequest fillRequest({0, 0, 20, 20}, fill, nullptr, nullptr, nullptr, false, nullptr,
-                             false, 255, false);
+  CRenderRequest fillRequest({0, 0, 20, 20}, fill, nullptr, nullptr, nullptr, false, nullptr, false,
+                             255, false);
   path->DrawFill(fillRequest);
   EXPECT_EQ(fill->GetPixel(8, 10), kRed);
   EXPECT_EQ(PixelAlpha(fill->GetPixel(12, 10)), 0);
@@ -145,7 +149,7 @@ TEST(PathDrawing, FillAndStrokeAloneAreLimitedByTheElementMask) {
   CRenderRequest strokeRequest({0, 0, 20, 20}, stroke, nullptr, nullptr, nullptr, false, nullptr,
                                false, 255, false);
   path->DrawStroke(strokeRequest);
-  EXPECT_EQ(stroke->GetPixel(5, 10), kBlue);          // inside the outline and the mask
+  EXPECT_EQ(stroke->GetPixel(5, 10), kBlue);           // inside the outline and the mask
   EXPECT_EQ(PixelAlpha(stroke->GetPixel(3, 10)), 0);   // outside the outline
   EXPECT_EQ(PixelAlpha(stroke->GetPixel(14, 10)), 0);  // outside the mask
 }
@@ -175,7 +179,8 @@ TEST(PathDrawing, SelectionFeedback) {
     path->DrawSelection(&context, offset, plain);
     std::map<uint8_t, int32_t> counts;
     for (size_t i = 0; i < context.GetRecordCount(); ++i) ++counts[context.GetRecord(i).Kind()];
-    return std::make_pair(counts, context.GetRecordCount() ? context.GetRecord(0) : FeedbackRecord{});
+    return std::make_pair(counts,
+                          context.GetRecordCount() ? context.GetRecord(0) : FeedbackRecord{});
   };
   auto [outline, first] = kinds(false, nullptr);
   EXPECT_EQ(outline[kFeedbackLine], 4);
@@ -192,8 +197,8 @@ TEST(PathDrawing, SelectionFeedback) {
 TEST(PathDrawing, RectanglePaths) {
   CPathAttrs attrs;
   attrs.fillColor = kBlue;
-  P<CDbPath> square = DynamicPointerCast<CDbPath>(
-      NewRectanglePathElement({1, 2, 11, 7}, 0.0, &attrs, nullptr, 0));
+  P<CDbPath> square =
+      DynamicPointerCast<CDbPath>(NewRectanglePathElement({1, 2, 11, 7}, 0.0, &attrs, nullptr, 0));
   ASSERT_TRUE(square);
   ASSERT_EQ(square->GetContourCount(), 1);
   EXPECT_TRUE(square->GetContour(0)->IsClosed());
@@ -202,8 +207,8 @@ TEST(PathDrawing, RectanglePaths) {
   EXPECT_EQ(square->GetFillColor(), kBlue);
 
   // Roundness 1 in mode 0: corners of radius half the shorter side (2.5).
-  P<CDbPath> rounded = DynamicPointerCast<CDbPath>(
-      NewRectanglePathElement({1, 2, 11, 7}, 1.0, nullptr, nullptr, 0));
+  P<CDbPath> rounded =
+      DynamicPointerCast<CDbPath>(NewRectanglePathElement({1, 2, 11, 7}, 1.0, nullptr, nullptr, 0));
   ASSERT_EQ(rounded->GetPointCount(), 8);
   EXPECT_EQ(Anchor(*rounded, 0, 0), (FloatPoint{3.5f, 2}));
   const TBezierPoint corner = rounded->GetContour(0)->GetNode(1)->GetPoint();

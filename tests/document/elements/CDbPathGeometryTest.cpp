@@ -67,8 +67,8 @@ TEST(PathGeometry, WholePixelMovesKeepThePaintedBoundsAndRenderings) {
 
   path->Offset(5, -2, 0);
   EXPECT_TRUE(path->IsPaintedBoundsCached());
-  EXPECT_EQ(Bounds(*path, kBoundsPainted), (FloatRect{painted.left + 5, painted.top - 2,
-                                                      painted.right + 5, painted.bottom - 2}));
+  EXPECT_EQ(Bounds(*path, kBoundsPainted),
+            (FloatRect{painted.left + 5, painted.top - 2, painted.right + 5, painted.bottom - 2}));
   EXPECT_EQ(Anchor(*path, 0, 0), (FloatPoint{7, 1}));
   EXPECT_EQ(path->GetTextureOffset(), (FloatPoint{6, -1}));
   FloatPoint h1;
@@ -198,8 +198,10 @@ TEST(PathGeometry, CoverageOfPaintedPathsAndFeather) {
   P<CDbMask> dark = SquarePath(0, 0, 4, 4, &attrs)->GetCoverageMask(nullptr, 0, -1, nullptr);
   EXPECT_EQ(dark->ValueAt(2, 2), 0);
   // By shape it is the outline.
-  EXPECT_EQ(SquarePath(0, 0, 4, 4, &attrs)->GetCoverageMask(nullptr, kMaskByShape, -1, nullptr)
-                ->ValueAt(2, 2), 255);
+  EXPECT_EQ(SquarePath(0, 0, 4, 4, &attrs)
+                ->GetCoverageMask(nullptr, kMaskByShape, -1, nullptr)
+                ->ValueAt(2, 2),
+            255);
 
   // The fill's feather softens the shape unless flag 0x10 asks for the hard outline.
   attrs.fillLook = HardFill(2);
@@ -213,7 +215,8 @@ TEST(PathGeometry, CoverageOfPaintedPathsAndFeather) {
   EXPECT_EQ(hard->ValueAt(4, 4), 255);
 
   // A path covering nothing gives an empty mask, not none.
-  P<CDbMask> none = NewDbPath(nullptr, nullptr, nullptr, 0)->GetCoverageMask(nullptr, 0, -1, nullptr);
+  P<CDbMask> none =
+      NewDbPath(nullptr, nullptr, nullptr, 0)->GetCoverageMask(nullptr, 0, -1, nullptr);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->ValueAt(0, 0), 0);
 }

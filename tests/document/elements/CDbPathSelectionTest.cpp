@@ -114,8 +114,8 @@ TEST(PathSelection, OwnFeedbackByKind) {
   };
   const uint32_t highlight = path->GetHighlightColor();
   const Case cases[] = {
-      {1, 4, 8, 0, highlight},  {9, 4, 8, 0, highlight},  {2, 0, 8, 0, highlight},
-      {5, 4, 0, 8, 0x0000E0FF}, {8, 4, 0, 0, highlight},  {10, 4, 8, 0, 0x000000FF},
+      {1, 4, 8, 0, highlight},  {9, 4, 8, 0, highlight}, {2, 0, 8, 0, highlight},
+      {5, 4, 0, 8, 0x0000E0FF}, {8, 4, 0, 0, highlight}, {10, 4, 8, 0, 0x000000FF},
       {4, 0, 0, 0, 0},          {7, 4, 0, 8, highlight},
   };
   for (const Case& c : cases) {
@@ -126,16 +126,21 @@ TEST(PathSelection, OwnFeedbackByKind) {
     EXPECT_EQ(counts[kFeedbackLine], c.lines) << c.kind;
     EXPECT_EQ(counts[kFeedbackCornerPointMarker], c.openMarkers) << c.kind;
     EXPECT_EQ(counts[kFeedbackPoint], c.solidMarkers) << c.kind;
-    if (context.GetRecordCount() > 0)
+    if (context.GetRecordCount() > 0) {
       EXPECT_EQ(context.GetRecord(0).style & 0xFFFFFF00u, c.color & 0xFFFFFF00u) << c.kind;
+    }
   }
 
   // Mask feedback takes the mask colour of the preferences, and solid points when asked for.
   SetElementPreferenceReader([](const WideChar* key, uint32_t* value) {
     const WideStringView name(key);
-    if (name == u"MaskBarberColor") *value = 0x33221100;
-    else if (name == u"ShowSolidPoints") *value = 1;
-    else return false;
+    if (name == u"MaskBarberColor") {
+      *value = 0x33221100;
+    } else if (name == u"ShowSolidPoints") {
+      *value = 1;
+    } else {
+      return false;
+    }
     return true;
   });
   CFeedbackContext mask;
@@ -144,7 +149,8 @@ TEST(PathSelection, OwnFeedbackByKind) {
   ASSERT_GT(mask.GetRecordCount(), 0u);
   EXPECT_EQ(mask.GetRecord(0).style & 0xFFFFFF00u, 0x33221100u);
   int32_t solid = 0;
-  for (size_t i = 0; i < mask.GetRecordCount(); ++i) solid += mask.GetRecord(i).Kind() == kFeedbackPoint;
+  for (size_t i = 0; i < mask.GetRecordCount(); ++i)
+    solid += mask.GetRecord(i).Kind() == kFeedbackPoint ? 1 : 0;
   EXPECT_EQ(solid, 8);
 }
 

@@ -78,9 +78,8 @@ TEST(PathSnapping, AWholeValueUnderAnOddStrokeGoesToTheCentreBelow) {
 }
 
 TEST(PathSnapping, ClosedContoursPlacedInsideUseWholePixels) {
-  P<CDbPath> inside =
-      Stroked({{10.2f, 10.3f}, {30.2f, 10.4f}, {30.3f, 30.2f}, {10.1f, 30.3f}}, true, 1,
-              kPlacementInside);
+  P<CDbPath> inside = Stroked({{10.2f, 10.3f}, {30.2f, 10.4f}, {30.3f, 30.2f}, {10.1f, 30.3f}},
+                              true, 1, kPlacementInside);
   EXPECT_TRUE(inside->SnapToPixel());
   EXPECT_EQ(Anchor(*inside, 0, 0), (FloatPoint{10, 10}));
   EXPECT_EQ(Anchor(*inside, 0, 1), (FloatPoint{30, 10}));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/CKpMatrix.h"
-#include "base/EVekErr.h"
 #include "base/CVector.h"
+#include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/pathengine/PgPath.h"
 #include "net/remote/CXMLData.h"

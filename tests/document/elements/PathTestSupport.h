@@ -14,8 +14,8 @@
 
 namespace path_test {
 
-inline constexpr uint32_t kRed = 0x0000FFFF;    // alpha 255, red 255
-inline constexpr uint32_t kBlue = 0xFF0000FF;   // alpha 255, blue 255
+inline constexpr uint32_t kRed = 0x0000FFFF;   // alpha 255, red 255
+inline constexpr uint32_t kBlue = 0xFF0000FF;  // alpha 255, blue 255
 inline constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // Appends a contour of corner points.

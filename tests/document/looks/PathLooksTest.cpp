@@ -33,13 +33,13 @@ P<CDbBrushPathLook> Brush(uint16_t diameter, bool antiAliased) {
 TEST(PathLooks, BrushPaintsAlongTheOutlineInTheColourAtFullAlpha) {
   P<CContourList> line = Lines({{2, 10}, {18, 10}}, false);
   P<CDbImage> image = NewImageBuffer({0, 0, 20, 20}, NoPixelValue);
-  Brush(4, false)->Render(*line, kRed & 0xFFFFFF80, *image, nullptr, {}, nullptr,
-                          kPlacementCentred, nullptr);
+  Brush(4, false)->Render(*line, kRed & 0xFFFFFF80, *image, nullptr, {}, nullptr, kPlacementCentred,
+                          nullptr);
   // The colour's alpha waits for compositing; coverage makes the alpha here.
   EXPECT_EQ(image->GetPixel(10, 9), kRed);
   EXPECT_EQ(image->GetPixel(10, 11), kRed);
   EXPECT_EQ(image->GetPixel(10, 12), 0xFFFFFF00u);
-  EXPECT_EQ(image->GetPixel(1, 10), kRed);        // round end
+  EXPECT_EQ(image->GetPixel(1, 10), kRed);  // round end
   EXPECT_EQ(image->GetPixel(10, 6), NoPixelValue);
 
   // The clip limits the painting.

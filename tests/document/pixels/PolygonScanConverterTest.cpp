@@ -22,8 +22,8 @@ std::vector<FloatPoint> SquareReversed(float left, float top, float right, float
   return {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
 }
 
-P<CDbMask> Fill(const std::vector<std::vector<FloatPoint>>& polygons, EFillRule rule,
-                int32_t shift, IntRect area = {0, 0, 20, 20}) {
+P<CDbMask> Fill(const std::vector<std::vector<FloatPoint>>& polygons, EFillRule rule, int32_t shift,
+                IntRect area = {0, 0, 20, 20}) {
   CPolygonScanConverter converter(shift);
   for (const auto& polygon : polygons) converter.AddPolygon(polygon);
   P<CDbMask> mask = NewDbMask(area, 0);
@@ -48,10 +48,10 @@ TEST(PolygonScanConverter, WithoutAntiAliasingPixelCentresDecide) {
 
 TEST(PolygonScanConverter, AntiAliasedEdgesCarryTheirShare) {
   P<CDbMask> mask = Fill({Square(2, 2, 5.5f, 4.25f)}, EFillRule::kNonZero, 4);
-  EXPECT_EQ(mask->ValueAt(3, 2), 255);      // wholly inside
-  EXPECT_EQ(mask->ValueAt(5, 2), 128);      // right half covered
-  EXPECT_EQ(mask->ValueAt(3, 4), 64);       // a quarter of the sampled lines
-  EXPECT_EQ(mask->ValueAt(5, 4), 32);       // both
+  EXPECT_EQ(mask->ValueAt(3, 2), 255);  // wholly inside
+  EXPECT_EQ(mask->ValueAt(5, 2), 128);  // right half covered
+  EXPECT_EQ(mask->ValueAt(3, 4), 64);   // a quarter of the sampled lines
+  EXPECT_EQ(mask->ValueAt(5, 4), 32);   // both
   EXPECT_EQ(mask->ValueAt(6, 2), 0);
   // A sliver within one pixel column still shows.
   P<CDbMask> sliver = Fill({Square(7.25f, 1, 7.5f, 9)}, EFillRule::kNonZero, 4);
