@@ -90,7 +90,7 @@ constexpr StringResource kStrings[] = {
     {1101, "Preferences"},
     {1200, "Emberlane"},
     {14005, "Emberlane"},
-    {14011, "1"},
+    {14011, "1.0"},
     {17142, "The preferences could not be saved because the preferences file is locked."},
 };
 
