@@ -110,17 +110,20 @@ void CVectorTagState::TakeChildValue(CKpObject* childValue) { vector->Append(chi
 
 // --- Scalars ---
 
-CPrimitiveTagState::CPrimitiveTagState(CKpString* tag) : text(GetEmptyString()), tag(tag) {}
+CPrimitiveTagState::CPrimitiveTagState(CKpString* tag) : tag(tag) {}
 
 void CPrimitiveTagState::StartElement(CKpString*, IVector*) {}
 
 bool CPrimitiveTagState::EndElement(CKpString*) { return true; }
 
 void CPrimitiveTagState::CharacterData(CKpString* piece) {
-  if (piece && piece->GetLength() > 0) text = text->Concat(piece);
+  if (piece) text += piece->View();
 }
 
-P<CKpObject> CPrimitiveTagState::GetValue() { return text; }
+P<CKpObject> CPrimitiveTagState::GetValue() {
+  if (text.empty()) return GetEmptyString();
+  return MakeStringFromStdString(text);
+}
 
 // --- Factories ---
 

@@ -20,6 +20,7 @@
 // - primitive: collects every piece of character data in order; the first end tag ends it.
 
 #include "base/CKpObject.h"
+#include "libs/widetext/WideChar.h"
 
 class CKpDict;
 class CKpString;
@@ -111,7 +112,9 @@ class CPrimitiveTagState final : public IPropertyListReaderState {
   P<CKpObject> GetValue() override;
 
  private:
-  P<CKpString> text;
+  // The pieces are joined here and made one shared string when the value is taken, so a text the
+  // parser reports in many pieces is not interned once per piece.
+  WideString text;
   P<CKpString> tag;  // the element it was made for
 };
 

@@ -66,3 +66,9 @@ bool SavePreferencesFile(const qv::FileSpec& prefsFile, PrefsRequestMode* reques
   prefs->Save(prefsFile);
   return true;
 }
+
+bool SavePreferencesWhileRunning(const qv::FileSpec& prefsFile, PrefsRequestMode* requestMode) {
+  P<CKpPrefs> prefs = gPrefs;
+  if (!prefs || !prefs->GetBool(prefkey::SavePrefsWhileRunning)) return false;
+  return SavePreferencesFile(prefsFile, requestMode);
+}

@@ -34,3 +34,8 @@ struct PrefsRequestMode {
 // object is saved instead: the factory defaults, the file read over them, and the two new values.
 // EBadParam when gPrefs is not set; other errors pass on and leave the file as it was.
 bool SavePreferencesFile(const qv::FileSpec& prefsFile, PrefsRequestMode* requestMode);
+
+// The save that follows a confirmed preferences dialog or a saved document: SavePreferencesFile
+// when gPrefs is set and its "SavePrefsWhileRunning" is true; false, with nothing written,
+// otherwise.
+bool SavePreferencesWhileRunning(const qv::FileSpec& prefsFile, PrefsRequestMode* requestMode);

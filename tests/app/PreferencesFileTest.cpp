@@ -137,7 +137,17 @@ TEST_F(PreferencesFileTest, StartUpReadsTheFileAndQuitWritesItBack) {
   EXPECT_EQ(gPrefs->GetLong(prefkey::MaxUndos), 64);
   EXPECT_EQ(gPrefs->GetLong(prefkey::MaxDocSizeInPixels), 6000);
 
+  // While running, only when the user asked for it.
+  gPrefs->SetLong(prefkey::MaxUndos, 65);
+  EXPECT_FALSE(SavePreferencesWhileRunning(spec, nullptr));
+  gPrefs->SetBool(prefkey::SavePrefsWhileRunning, true);
+  EXPECT_TRUE(SavePreferencesWhileRunning(spec, nullptr));
+  P<CKpPrefs> read = NewFactoryPrefs();
+  read->Load(spec, false);
+  EXPECT_EQ(read->GetLong(prefkey::MaxUndos), 65);
+
   gPrefs = nullptr;
+  EXPECT_FALSE(SavePreferencesWhileRunning(spec, nullptr));
   EXPECT_THROW(SavePreferencesFile(spec, nullptr), EBadParam);
 }
 

@@ -383,6 +383,42 @@ TEST(PropertyListReader, RepairLeavesWellFormedUtf8Alone) {
   EXPECT_EQ(bad.size(), 30u);
 }
 
+TEST(PropertyListReader, DamagedCopiesOfAFileNeverBreakTheReader) {
+  P<CKpDict> dict = NewDict();
+  for (int i = 0; i < 20; ++i) {
+    P<CKpDict> inner = NewDict();
+    inner->SetLong(Key(u"n"), i);
+    P<IVector> list = NewVector();
+    list->Append(MakeString(u"a&b"));
+    inner->SetValue(Key(u"list"), list);
+    dict->SetValue(MakeStringFromLong(i * 7919), inner);
+  }
+  const std::string good = WriteToString(dict);
+  // Every kind of damage a disk or another program does: bytes changed, dropped or cut off.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 1500; ++round) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = static_cast<char>(next() & 0xFF); break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        default: text.resize(at); break;
+      }
+    }
+    PropertyListDamage damage;
+    P<CKpDict> read = Salvage(text, damage);
+    // Damage is reported exactly when the strict reader refuses the text; otherwise both agree.
+    const int32_t strict = CodeOf([&] {
+      P<CKpDict> strictRead = ReadString(text);
+      if (!damage.damaged) EXPECT_EQ(strictRead ? strictRead->Count() : -1, read ? read->Count() : -1);
+    });
+    EXPECT_EQ(strict, damage.damaged ? kEInternalError : 0);
+  }
+}
+
 // --- Property-list files ---
 
 TEST(CPropertyList, WritesAndReadsFiles) {
