@@ -31,9 +31,11 @@ std::ostream& operator<<(std::ostream& out, const Line& line) {
   return out << '"' << line.text << "\" " << line.result;
 }
 
+// The stream reads the caller's bytes, which must outlive it.
 P<IKpInputStream> MemoryStream(const std::string& bytes) {
   return NewMemoryInputStream(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
 }
+P<IKpInputStream> MemoryStream(std::string&&) = delete;
 
 // Every ReadLine answer until the input is exhausted (and the first answer 1 after it).
 template <typename Reader, typename Char>
@@ -163,14 +165,16 @@ TEST(CKpTextFileReader, CharactersRestAndTheEnd) {
   EXPECT_EQ(reader.GetRest().get(), GetEmptyString().get());
 
   // Malformed UTF-8 behind a UTF-8 mark is an error, not an empty text.
-  P<IKpInputStream> bad = MemoryStream("\xEF\xBB\xBF" "ok\xC0");
+  const std::string malformed = "\xEF\xBB\xBF" "ok\xC0";
+  P<IKpInputStream> bad = MemoryStream(malformed);
   EXPECT_THROW(CKpTextFileReader{bad}, EVekErr);
 }
 
 // --- Stream channel ---
 
 TEST(CStreamInputChannel, ForwardsReadsAndUnclampedSkips) {
-  P<IKpInputStream> stream = MemoryStream("abcd");
+  const std::string bytes4 = "abcd";
+  P<IKpInputStream> stream = MemoryStream(bytes4);
   CStreamInputChannel channel(stream);
   channel.Open();
   char bytes[8] = {};
@@ -182,7 +186,8 @@ TEST(CStreamInputChannel, ForwardsReadsAndUnclampedSkips) {
   channel.Close();
 
   // The interface's own Skip reads and discards, and stops at the end.
-  P<IKpInputStream> other = MemoryStream(std::string(3000, 'z'));
+  const std::string many(3000, 'z');
+  P<IKpInputStream> other = MemoryStream(many);
   CStreamInputChannel plain(other);
   EXPECT_EQ(plain.IInputChannel::Skip(2500), 2500);
   EXPECT_EQ(plain.IInputChannel::Skip(2500), 500);
