@@ -1,29 +1,14 @@
 #pragma once
 // Application-wide activity that lower layers consult before doing housekeeping: background
-// document operations in progress, and the session's run mode.
+// document operations in progress, and the session's run mode (the event manager's).
 
 #include <atomic>
 #include <cstdint>
 
+#include "app/services/CEventMgr.h"
+
 // Raised atomically when a background document operation begins, lowered when it ends.
 extern std::atomic<int32_t> gBackgroundDocOperations;
-
-// The process-wide application session record.
-class CAppSession {
- public:
-  enum RunMode : int32_t {
-    kNormalRun = 0,
-    kSavingAfterCrash = 1,  // documents are being saved after a crash
-  };
-
-  int32_t GetRunMode() const { return runMode.load(std::memory_order_acquire); }
-  void SetRunMode(int32_t mode) { runMode.store(mode, std::memory_order_release); }
-
- private:
-  std::atomic<int32_t> runMode{kNormalRun};
-};
-
-CAppSession& GetAppSession();
 
 // Counts one background document operation for the life of the scope.
 class StBackgroundDocOperation {

@@ -1,7 +1,8 @@
 #pragma once
 // An intern table: one shared object per equivalent key. Objects live in 3079 buckets by the
 // hash of their key; new entries go to the head of their bucket. The table holds a reference
-// to each object; a purge drops the objects nobody else holds.
+// to each object; a purge drops the objects nobody else holds. A table may observe a notifier
+// (the application notifier) through a proxy and purge on its messages.
 //
 // Traits give, for the interned class T and a probe (a key prepared for lookup):
 //   static uint32_t Hash(const Probe&);          the bucket hash of the probe
@@ -14,6 +15,9 @@
 
 #include "base/CKpMutex.h"
 #include "base/CKpObject.h"
+#include "base/CObservableThing.h"
+#include "base/CSimpleObserver.h"
+#include "base/IObservable.h"
 
 // True while a script runs, a text element is edited in place or a background document
 // operation is in progress: then the purge that follows a garbage collection is skipped.
@@ -23,7 +27,7 @@ bool IsApplicationBusy();
 bool IsPurgeAllowed();
 
 template <typename T, typename Traits>
-class CFactory {
+class CFactory : public INonRefcountedObserver {
  public:
   static constexpr uint32_t kBucketCount = 3079;
   // Above this many entries per bucket on average, adding purges while the application is busy
@@ -35,7 +39,7 @@ class CFactory {
   CFactory() = default;
   CFactory(const CFactory&) = delete;
   CFactory& operator=(const CFactory&) = delete;
-  virtual ~CFactory() {
+  ~CFactory() override {
     StKpMutexLock lock(mutex);
     for (Entry*& head : buckets) {
       while (Entry* entry = head) {
@@ -106,6 +110,31 @@ class CFactory {
     if (kind == kGarbageCollectedMessage && !IsApplicationBusy()) Purge();
   }
 
+  // Starts handing the notifier's messages of the aspect to HandleMessage, through a proxy kept
+  // in `observer`; nothing when the table observes already.
+  void ObserveNotifier(IMultiObservable* notifier, uint32_t aspect) {
+    StKpMutexLock lock(mutex);
+    if (observer || !notifier) return;
+    P<CSimpleObserver> proxy = NewSimpleObserver(this);
+    notifier->AddObserver(aspect, proxy);
+    observer = proxy;
+  }
+  // Removes the proxy from the notifier (when one is given) and forgets it.
+  void StopObservingNotifier(IMultiObservable* notifier, uint32_t aspect) {
+    StKpMutexLock lock(mutex);
+    if (!observer) return;
+    if (notifier) notifier->RemoveObserver(aspect, observer);
+    observer = nullptr;
+  }
+  bool IsObservingNotifier() {
+    StKpMutexLock lock(mutex);
+    return observer != nullptr;
+  }
+
+  void Notify(IObservable* source, CKpObject* /*message*/) override {
+    if (source) HandleMessage(source->GetKind());
+  }
+
  private:
   struct Entry {
     Entry* next;
@@ -114,5 +143,7 @@ class CFactory {
 
   Entry* buckets[kBucketCount] = {};
   uint32_t count = 0;
+  // Forwards the notifier's messages here; null while not registered.
+  P<CSimpleObserver> observer;
   CKpMutex mutex;
 };

@@ -10,10 +10,11 @@
 #include "base/CollectionLimits.h"
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
-#include "base/KpValueHooks.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/ScriptSourceText.h"
 #include "base/TextForms.h"
 #include "net/remote/CXMLData.h"
+#include "net/remote/XmlDataValues.h"
 #include "net/remote/ValueToXmlData.h"
 #include "script/ScriptIdentifier.h"
 
@@ -119,17 +120,17 @@ CXMLData CKpDict::ToXMLData(P<CKpJsObject>& scriptObject) const {
 }
 
 CXMLData CKpDict::GetPropertyXml(const CXMLData& name) {
-  P<CKpObject> value = GetPropertyValue(ObjectFromXmlRecord(name, true));
+  P<CKpObject> value = GetPropertyValue(ObjectFromXMLData(name, true));
   if (!value) return CXMLData(u"void");
   P<CKpJsObject> scriptObject;
   CXMLData record = value->ToXMLData(scriptObject);
-  PinXmlReferences(record);
+  PinXmlObjectReferences(record);
   return record;
 }
 
 void CKpDict::SetPropertyXml(const CXMLData& name, const CXMLData& value) {
-  P<CKpObject> nameObject = ObjectFromXmlRecord(name, true);
-  P<CKpObject> valueObject = ObjectFromXmlRecord(value, true);
+  P<CKpObject> nameObject = ObjectFromXMLData(name, true);
+  P<CKpObject> valueObject = ObjectFromXMLData(value, true);
   SetPropertyValue(nameObject, valueObject);
 }
 

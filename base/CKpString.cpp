@@ -14,11 +14,26 @@
 #include "document/services/CharClasses.h"
 #include "libs/widetext/widetext.h"
 #include "net/remote/CXMLData.h"
+#include "platform/CFString.h"
+#include "platform/MacMemory.h"
 #include "platform/UnicodeUtilities.h"
 #include "script/CKpJsObject.h"
 #include "ui/mac/MacTextEncoding.h"
 
 namespace {
+
+// Locks a handle for the life of the scope and then restores the state it had.
+class StHandleLock {
+ public:
+  explicit StHandleLock(Handle handle) : handle(handle), state(HGetState(handle)) { HLock(handle); }
+  StHandleLock(const StHandleLock&) = delete;
+  StHandleLock& operator=(const StHandleLock&) = delete;
+  ~StHandleLock() { HSetState(handle, state); }
+
+ private:
+  Handle handle;
+  SInt8 state;
+};
 
 // The engine's integer range: integral values inside it are engine integers.
 constexpr double kEngineIntMax = 1073741823.0;
@@ -86,8 +101,8 @@ int32_t CKpString::Compare(const CKpString* other, bool caseSensitive) const {
     WideChar a = text[i];
     WideChar b = other->text[i];
     if (!caseSensitive) {
-      a = ToLowerChar(a);
-      b = ToLowerChar(b);
+      a = UnicharToLower(a);
+      b = UnicharToLower(b);
     }
     if (a != b) return a < b ? -1 : 1;
   }
@@ -142,7 +157,7 @@ bool CKpString::GetCountedUniChars(WideChar* buffer, int32_t n, uint16_t* countO
 bool CKpString::GetCString(char* buffer, int32_t size) const {
   if (size <= 0) return false;
   ByteCount written = 0;
-  bool ok = ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer,
+  bool ok = UnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer,
                                  static_cast<ByteCount>(size - 1), &written, -1);
   buffer[ok ? written : 0] = 0;
   return ok;
@@ -154,7 +169,7 @@ bool CKpString::GetPascalString(unsigned char* buffer, int32_t size) const {
   ByteCount written = 0;
   bool ok = room > 0 || length == 0;
   if (room > 0)
-    ok = ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer + 1,
+    ok = UnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer + 1,
                               static_cast<ByteCount>(room), &written, -1);
   buffer[0] = static_cast<unsigned char>(ok ? written : 0);
   return ok;
@@ -177,28 +192,37 @@ std::string CKpString::ToNarrowStdString() const {
   // Measured first and converted into a buffer of the caller's own: no shared scratch, so
   // threads do not overwrite each other's text, and no length limit.
   ByteCount needed = 0;
-  if (!ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, nullptr, 0, &needed,
+  if (!UnicodeToText(text, static_cast<ByteCount>(length), nullptr, nullptr, 0, &needed,
                             -1))
     return std::string();
   if (needed == 0) return std::string();
   std::string result(needed, '\0');
   ByteCount written = 0;
-  if (!ConvertUnicodeToText(text, static_cast<ByteCount>(length), nullptr, result.data(), needed,
+  if (!UnicodeToText(text, static_cast<ByteCount>(length), nullptr, result.data(), needed,
                             &written, -1))
     return std::string();
   result.resize(written);
   return result;
 }
 
+CFStringRef CKpString::CreateCFString() const {
+  return CFStringCreateWithCharacters(kCFAllocatorDefault, text, length);
+}
+
+bool CKpString::CopyCFString(CFStringRef& out) const {
+  out = CreateCFString();
+  return out != nullptr;
+}
+
 int32_t CKpString::Utf8Length() const {
-  return static_cast<int32_t>(MeasureUtf8Length(text, static_cast<ByteCount>(length)));
+  return static_cast<int32_t>(Utf8LengthOfUtf16(text, static_cast<ByteCount>(length)));
 }
 
 bool CKpString::ToOSType(uint32_t* type) const {
   if (length != 4) return false;
   unsigned char bytes[4];
   ByteCount written = 0;
-  if (!ConvertUnicodeToText(text, 4, nullptr, bytes, 4, &written, -1) || written != 4)
+  if (!UnicodeToText(text, 4, nullptr, bytes, 4, &written, -1) || written != 4)
     return false;
   *type = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
           uint32_t(bytes[3]) << 24;
@@ -439,6 +463,26 @@ P<CKpString> MakeStringFromPString(const unsigned char* text) {
 
 P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count) {
   return CKpStringFactory::Get().MakeStringFromBytes(bytes, count);
+}
+
+P<CKpString> MakeStringFromHandle(Handle handle) {
+  if (!handle || !*handle) return GetEmptyString();
+  const Size size = GetHandleSize(handle);
+  if (size <= 0) return GetEmptyString();
+  StHandleLock lock(handle);
+  return CKpStringFactory::Get().MakeStringFromBytes(*handle, size);
+}
+
+P<CKpString> MakeStringFromCFString(CFStringRef string) {
+  if (!string) return GetEmptyString();
+  const CFIndex length = CFStringGetLength(string);
+  if (length <= 0) return GetEmptyString();
+  if (const UniChar* units = CFStringGetCharactersPtr(string))
+    return MakeStringFromStdString(WideStringView(units, static_cast<size_t>(length)));
+  if (length > std::numeric_limits<int32_t>::max() / 2) ThrowOutOfMemory();
+  StTempBuffer scratch(2 * length);
+  CFStringGetCharacters(string, CFRangeMake(0, length), scratch.As<UniChar>());
+  return MakeStringFromStdString(WideStringView(scratch.As<UniChar>(), static_cast<size_t>(length)));
 }
 
 P<CKpString> MakeStringFromUtf8(const char* text) {

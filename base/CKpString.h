@@ -13,8 +13,11 @@
 
 #include "base/CKpObject.h"
 #include "libs/widetext/WideChar.h"
+#include "platform/MacTypes.h"
 
 struct FloatPoint;
+struct __CFString;
+using CFStringRef = const __CFString*;
 
 class CKpString final : public virtual CKpObject {
  public:
@@ -59,6 +62,10 @@ class CKpString final : public virtual CKpObject {
   // The text in the system encoding; empty when it cannot be converted.
   std::string ToNarrowStdString() const;
   WideString ToStdString() const { return WideString(View()); }
+  // A new CoreFoundation string of the units, which the caller releases; null when the platform
+  // cannot make one. CopyCFString stores the same in `out` and answers whether it was made.
+  CFStringRef CreateCFString() const;
+  bool CopyCFString(CFStringRef& out) const;
   int32_t Utf8Length() const;
   // A text of exactly four units: its system-encoding bytes as one word in memory order (the
   // first character in the least significant byte).
@@ -175,6 +182,11 @@ P<CKpString> MakeStringFromStdString(WideStringView text);
 P<CKpString> MakeStringFromCString(const char* text);
 P<CKpString> MakeStringFromPString(const unsigned char* text);
 P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count);
+// The bytes of a Memory Manager handle, locked while they are converted; a null or empty handle
+// gives the empty string.
+P<CKpString> MakeStringFromHandle(Handle handle);
+// The units of a CoreFoundation string (up to a 0 unit); null gives the empty string.
+P<CKpString> MakeStringFromCFString(CFStringRef string);
 // NUL-terminated UTF-8.
 P<CKpString> MakeStringFromUtf8(const char* text);
 // printf-style formatting on wide text, at most 2046 units (more is truncation, which gives

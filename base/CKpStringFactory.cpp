@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/AppActivity.h"
+#include "app/services/AppNotifier.h"
 #include "base/EVekErr.h"
 #include "base/StTempBuffer.h"
 #include "base/TextToUnicode.h"
@@ -39,7 +40,7 @@ bool IsApplicationBusy() {
 
 bool IsPurgeAllowed() {
   return gBackgroundDocOperations.load() == 0 &&
-         GetAppSession().GetRunMode() != CAppSession::kSavingAfterCrash;
+         GetAppSession().GetRunMode() != CEventMgr::kSavingAfterCrash;
 }
 
 StringProbe::StringProbe(const WideChar* text, int32_t length)
@@ -109,4 +110,13 @@ P<CKpString> CKpStringFactory::MakeJoined(const WideChar* part1, int32_t length1
   P<CKpString> joined = CKpString::Create(part1, length1, part2, length2, part3, length3, 0);
   if (joined->GetLength() == 0) return GetEmptyString();
   return Add(joined);
+}
+
+void RegisterStringFactory() {
+  CKpStringFactory::Get().ObserveNotifier(GetAppNotifier().get(), kAppNotifyPurge);
+}
+
+void UnregisterStringFactory() {
+  // A notifier released at shut-down has already let its observers go; none is made anew.
+  CKpStringFactory::Get().StopObservingNotifier(FindAppNotifier().get(), kAppNotifyPurge);
 }

@@ -54,3 +54,9 @@ class CKpStringFactory : public CFactory<CKpString, CKpStringTraits> {
   P<CKpString> MakeJoined(const WideChar* part1, int32_t length1, const WideChar* part2,
                           int32_t length2, const WideChar* part3, int32_t length3);
 };
+
+// Start and stop purging the table on the application notifier's garbage-collection message
+// (aspect 4). The application calls the first once at start-up and the second once at shut-down;
+// a second registration does nothing.
+void RegisterStringFactory();
+void UnregisterStringFactory();

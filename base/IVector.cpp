@@ -5,9 +5,10 @@
 #include "base/CVectorEnumeration.h"
 #include "base/CollectionLimits.h"
 #include "base/EVekErr.h"
-#include "base/KpValueHooks.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/ScriptSourceText.h"
 #include "net/remote/CXMLData.h"
+#include "net/remote/XmlDataValues.h"
 
 namespace {
 
@@ -181,17 +182,17 @@ P<IEnumeration> IVector::EnumerateProperties() {
 }
 
 CXMLData IVector::GetPropertyXml(const CXMLData& name) {
-  P<CKpObject> element = GetPropertyValue(ObjectFromXmlRecord(name, true));
+  P<CKpObject> element = GetPropertyValue(ObjectFromXMLData(name, true));
   if (!element) return CXMLData(u"void");
   P<CKpJsObject> scriptObject;
   CXMLData record = element->ToXMLData(scriptObject);
-  PinXmlReferences(record);
+  PinXmlObjectReferences(record);
   return record;
 }
 
 void IVector::SetPropertyXml(const CXMLData& name, const CXMLData& value) {
-  P<CKpObject> nameObject = ObjectFromXmlRecord(name, true);
-  P<CKpObject> valueObject = ObjectFromXmlRecord(value, true);
+  P<CKpObject> nameObject = ObjectFromXMLData(name, true);
+  P<CKpObject> valueObject = ObjectFromXMLData(value, true);
   SetPropertyValue(nameObject, valueObject);
 }
 

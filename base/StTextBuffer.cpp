@@ -74,7 +74,7 @@ void StSystemChars::Convert(const WideChar* text, int32_t count) {
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt, size += kGrowBytes) {
     Allocate(size);
     ByteCount written = 0;
-    if (ConvertUnicodeToText(text, static_cast<ByteCount>(count), nullptr, StTempBuffer::Get(),
+    if (UnicodeToText(text, static_cast<ByteCount>(count), nullptr, StTempBuffer::Get(),
                              static_cast<ByteCount>(size - 1), &written, -1)) {
       As<char>()[written] = 0;
       return;

@@ -74,7 +74,7 @@ void AppendUrlEscaped(WideString& out, WideChar unit) {
 bool EqualsIgnoringCase(WideStringView a, WideStringView b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (ToLowerChar(a[i]) != ToLowerChar(b[i])) return false;
+    if (UnicharToLower(a[i]) != UnicharToLower(b[i])) return false;
   return true;
 }
 
@@ -232,22 +232,22 @@ P<CKpString> CKpString::KeepNumberChars() const {
 }
 
 P<CKpString> CKpString::ToLowerCase() const {
-  return MapUnits(this, [](WideChar unit, bool) { return ToLowerChar(unit); });
+  return MapUnits(this, [](WideChar unit, bool) { return UnicharToLower(unit); });
 }
 
 P<CKpString> CKpString::ToUpperCase() const {
-  return MapUnits(this, [](WideChar unit, bool) { return ToUpperChar(unit); });
+  return MapUnits(this, [](WideChar unit, bool) { return UnicharToUpper(unit); });
 }
 
 P<CKpString> CKpString::ToTitleCase() const {
   return MapUnits(this, [](WideChar unit, bool wordStart) {
-    return wordStart ? ToUpperChar(unit) : ToLowerChar(unit);
+    return wordStart ? UnicharToUpper(unit) : UnicharToLower(unit);
   });
 }
 
 P<CKpString> CKpString::ToInverseTitleCase() const {
   return MapUnits(this, [](WideChar unit, bool wordStart) {
-    return wordStart ? ToLowerChar(unit) : ToUpperChar(unit);
+    return wordStart ? UnicharToLower(unit) : UnicharToUpper(unit);
   });
 }
 

@@ -1,7 +1,5 @@
 #include "base/TextToUnicode.h"
 
-#include <atomic>
-
 #include "base/CKpMutex.h"
 #include "base/EVekErr.h"
 #include "document/services/CharClasses.h"
@@ -13,8 +11,6 @@ namespace {
 
 constexpr OptionBits kConversionFlags = kUnicodeUseFallbacksMask | kUnicodeLooseMappingsMask;
 constexpr uint32_t kMeasuringScratchBytes = 16;
-
-std::atomic<int32_t> gApplicationTextEncoding{-1};
 
 bool IsSuccess(OSStatus status) {
   return status == noErr || status == kTECUsedFallbacksStatus || status == kTECPartialCharErr;
@@ -40,16 +36,7 @@ class StTextToUnicodeInfo {
 
 }  // namespace
 
-bool UsesApplicationTextEncoding() { return gApplicationTextEncoding.load() >= 0; }
-
-TextEncoding GetApplicationTextEncoding() {
-  int32_t encoding = gApplicationTextEncoding.load();
-  return encoding >= 0 ? static_cast<TextEncoding>(encoding) : kTextEncodingMacRoman;
-}
-
-void SetApplicationTextEncoding(int32_t encoding) {
-  gApplicationTextEncoding.store(encoding < 0 ? -1 : encoding);
-}
+bool UsesApplicationTextEncoding() { return IsApplicationTextEncodingSet(); }
 
 bool AsciiToUnicode(const void* bytes, uint32_t count, uint32_t* bytesRead, UniChar* buffer,
                     uint32_t capacity, uint32_t* unitsWritten) {

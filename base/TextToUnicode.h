@@ -20,8 +20,6 @@ bool AsciiToUnicode(const void* bytes, uint32_t count, uint32_t* bytesRead, UniC
                     uint32_t capacity, uint32_t* unitsWritten);
 
 // Set at start-up when the application runs in a localisation (Polish, Czech, Russian,
-// Turkish) whose text encoding replaces the system font's script as the default.
+// Turkish) whose text encoding replaces the system font's script as the default: the platform's
+// application text encoding is then in use (SetApplicationTextEncoding, platform/ScriptManager.h).
 bool UsesApplicationTextEncoding();
-TextEncoding GetApplicationTextEncoding();
-// Sets the application text encoding and the flag; -1 clears the flag.
-void SetApplicationTextEncoding(int32_t encoding);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 double RoundHalfAwayFromZero(double x) {
   if (x >= 0.0 || std::isnan(x)) return std::floor(x + 0.5);
@@ -41,4 +42,24 @@ void RoundAxisOutward(float& first, float& second) {
 void RoundRectOutward(FloatRect& rect) {
   RoundAxisOutward(rect.left, rect.right);
   RoundAxisOutward(rect.top, rect.bottom);
+}
+
+namespace {
+
+int32_t ClampToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+IntRect FloatRectToIntRect(const FloatRect& rect) {
+  const double left = std::floor(static_cast<double>(rect.left));
+  const double top = std::floor(static_cast<double>(rect.top));
+  const double width = static_cast<double>(rect.right) - static_cast<double>(rect.left);
+  const double height = static_cast<double>(rect.bottom) - static_cast<double>(rect.top);
+  return {ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + std::floor(width + 0.5)),
+          ClampToInt32(top + std::floor(height + 0.5))};
 }

@@ -6,74 +6,42 @@
 #include <unicode/uchar.h>
 
 #include "platform/CFObject_p.h"
+#include "platform/ScriptManager.h"
+#include "platform/UnicodeText_p.h"
 
 namespace {
 
-// Mac OS Roman, bytes 0x80-0xFF; the lower half is ASCII.
-constexpr UniChar kMacRomanHigh[128] = {
-    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
-    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
-    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
-    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
-    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
-    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
-    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
-    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
-    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
-    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
-};
+using unicodetext::CodePointRead;
 
 bool DecodeUtf8(const UInt8* bytes, size_t count, WideString& out) {
   for (size_t i = 0; i < count;) {
-    uint32_t c = bytes[i];
-    size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-    if (extra == 4 || i + extra >= count) return false;
-    if (extra > 0) {
-      c &= 0x3F >> extra;
-      for (size_t k = 1; k <= extra; ++k) {
-        if ((bytes[i + k] & 0xC0) != 0x80) return false;
-        c = (c << 6) | (bytes[i + k] & 0x3F);
-      }
-      static constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-      if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    }
-    i += extra + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<UniChar>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<UniChar>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<UniChar>(c));
-    }
+    char32_t c = 0;
+    size_t length = 0;
+    if (unicodetext::ReadUtf8(bytes + i, count - i, &c, &length) != CodePointRead::kOk) return false;
+    unicodetext::AppendUtf16(c, out);
+    i += length;
   }
   return true;
 }
 
 bool EncodeUtf8(WideStringView units, std::string& out) {
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return false;  // an unpaired surrogate has no UTF-8 form
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+  for (size_t i = 0; i < units.size();) {
+    char32_t c = 0;
+    size_t length = 0;
+    // An unpaired surrogate has no UTF-8 form.
+    if (unicodetext::ReadUtf16(units.data() + i, units.size() - i, &c, &length) != CodePointRead::kOk)
+      return false;
+    UInt8 encoded[4];
+    out.append(reinterpret_cast<const char*>(encoded), unicodetext::WriteUtf8(c, encoded));
+    i += length;
   }
   return true;
+}
+
+// The single-byte Mac script encodings share their numbers with the Text Encoding Converter's
+// bases: Mac Roman 0, Greek 6, Cyrillic 7, Central European Roman 29, Turkish 35.
+const unicodetext::ByteTable* MacScriptTable(CFStringEncoding encoding) {
+  return encoding < 0x100 ? unicodetext::ScriptByteTable(encoding) : nullptr;
 }
 
 UniChar FoldCase(UniChar c) { return static_cast<UniChar>(u_foldCase(c, U_FOLD_CASE_DEFAULT)); }
@@ -131,9 +99,6 @@ bool DecodeBytes(const UInt8* bytes, size_t count, CFStringEncoding encoding, Wi
   switch (encoding) {
     case kCFStringEncodingUTF8:
       return DecodeUtf8(bytes, count, out);
-    case kCFStringEncodingMacRoman:
-      for (size_t i = 0; i < count; ++i) out.push_back(bytes[i] < 0x80 ? bytes[i] : kMacRomanHigh[bytes[i] - 0x80]);
-      return true;
     case kCFStringEncodingISOLatin1:
       for (size_t i = 0; i < count; ++i) out.push_back(bytes[i]);
       return true;
@@ -152,8 +117,15 @@ bool DecodeBytes(const UInt8* bytes, size_t count, CFStringEncoding encoding, Wi
       }
       return true;
     default:
-      return false;
+      break;
   }
+  const unicodetext::ByteTable* table = MacScriptTable(encoding);
+  if (table == nullptr) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!table->mapped[bytes[i]]) return false;
+    out.push_back(table->toUnicode[bytes[i]]);
+  }
+  return true;
 }
 
 bool EncodeUnits(WideStringView units, CFStringEncoding encoding, std::string& out) {
@@ -161,17 +133,6 @@ bool EncodeUnits(WideStringView units, CFStringEncoding encoding, std::string& o
   switch (encoding) {
     case kCFStringEncodingUTF8:
       return EncodeUtf8(units, out);
-    case kCFStringEncodingMacRoman:
-      for (UniChar u : units) {
-        if (u < 0x80) {
-          out.push_back(static_cast<char>(u));
-          continue;
-        }
-        const UniChar* found = std::find(std::begin(kMacRomanHigh), std::end(kMacRomanHigh), u);
-        if (found == std::end(kMacRomanHigh)) return false;
-        out.push_back(static_cast<char>(0x80 + (found - kMacRomanHigh)));
-      }
-      return true;
     case kCFStringEncodingISOLatin1:
     case kCFStringEncodingASCII:
       for (UniChar u : units) {
@@ -183,27 +144,36 @@ bool EncodeUnits(WideStringView units, CFStringEncoding encoding, std::string& o
       out.assign(reinterpret_cast<const char*>(units.data()), units.size() * 2);
       return true;
     default:
-      return false;
+      break;
   }
+  const unicodetext::ByteTable* table = MacScriptTable(encoding);
+  if (table == nullptr) return false;
+  for (UniChar u : units) {
+    auto found = table->fromUnicode.find(u);
+    if (found == table->fromUnicode.end()) return false;
+    out.push_back(static_cast<char>(found->second));
+  }
+  return true;
 }
 
 }  // namespace cfprivate
 
 using cfprivate::MakeString;
 
-CFStringEncoding CFStringGetSystemEncoding() { return kCFStringEncodingMacRoman; }
-TextEncoding GetApplicationTextEncoding() { return kCFStringEncodingMacRoman; }
+// The system encoding is the encoding of the system font's script (Script Manager).
+CFStringEncoding CFStringGetSystemEncoding() {
+  return static_cast<CFStringEncoding>(FontToScript(GetSysFont()));
+}
 
 Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
   switch (encoding) {
-    case kCFStringEncodingMacRoman:
     case kCFStringEncodingUnicode:
     case kCFStringEncodingISOLatin1:
     case kCFStringEncodingASCII:
     case kCFStringEncodingUTF8:
       return true;
     default:
-      return false;
+      return MacScriptTable(encoding) != nullptr;
   }
 }
 

@@ -27,9 +27,10 @@ enum : CFStringCompareFlags {
   kCFCompareAnchored = 8,
 };
 
-// The 8-bit encoding of the system and of the application: one fixed table for the whole system.
+// The 8-bit encoding of the system: that of the system font's script (platform/ScriptManager.h,
+// which also holds the application's encoding). Besides Unicode, UTF-8, ASCII and ISO Latin 1,
+// the byte conversions understand the Mac script encodings the Text Encoding Converter carries.
 EMBERPLATFORM_API CFStringEncoding CFStringGetSystemEncoding();
-EMBERPLATFORM_API TextEncoding GetApplicationTextEncoding();
 // Whether the encoding is one that the byte conversions below understand.
 EMBERPLATFORM_API Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding);
 

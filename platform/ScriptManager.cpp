@@ -10,6 +10,8 @@ constexpr SInt16 kSystemFont = 0;
 constexpr SInt32 kInstalledScriptVersion = 0x0100;
 
 std::atomic<int> gScriptOverride{-1};
+// Negative while the application has no encoding of its own; encoding and flag change together.
+std::atomic<SInt32> gApplicationTextEncoding{-1};
 
 bool IsInstalled(ScriptCode script) {
   return script == smRoman || script == smGreek || script == smCyrillic ||
@@ -64,3 +66,14 @@ SInt32 GetScriptVariable(ScriptCode script, SInt16 selector) {
 }
 
 void SetSystemFontScript(ScriptCode script) { gScriptOverride = script < 0 ? -1 : script; }
+
+TextEncoding GetApplicationTextEncoding() {
+  SInt32 encoding = gApplicationTextEncoding.load();
+  return encoding >= 0 ? static_cast<TextEncoding>(encoding) : TextEncoding{smRoman};
+}
+
+Boolean IsApplicationTextEncodingSet() { return gApplicationTextEncoding.load() >= 0; }
+
+void SetApplicationTextEncoding(SInt32 encoding) {
+  gApplicationTextEncoding.store(encoding < 0 ? -1 : encoding);
+}

@@ -27,6 +27,15 @@ EMBERPLATFORM_API SInt16 GetSysFont();
 EMBERPLATFORM_API ScriptCode FontToScript(SInt16 fontNumber);
 EMBERPLATFORM_API SInt32 GetScriptVariable(ScriptCode script, SInt16 selector);
 
+// The text encoding of the application's localisation: the one source of truth for it. The
+// application sets it at start-up when it runs in a localisation whose encoding replaces the
+// system font's script as the default for 8-bit text (Polish and Czech: Central European Roman,
+// Russian: Cyrillic, Turkish: Turkish). Until then it is Mac Roman and not in use.
+EMBERPLATFORM_API TextEncoding GetApplicationTextEncoding();
+EMBERPLATFORM_API Boolean IsApplicationTextEncodingSet();
+// Sets the encoding and marks it in use; a negative value marks it unused (Mac Roman again).
+EMBERPLATFORM_API void SetApplicationTextEncoding(SInt32 encoding);
+
 // Replaces the locale's choice of the system font's script (start-up configuration, tests);
 // -1 returns to the locale's choice.
 EMBERPLATFORM_API void SetSystemFontScript(ScriptCode script);

@@ -1,77 +1,20 @@
 #include "platform/TextEncodingConverter.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
-#include <array>
-#include <mutex>
 #include <new>
-#include <unordered_map>
+
+#include "platform/UnicodeText_p.h"
 
 namespace {
 
 constexpr UInt16 kConverterVersion = 0x0150;
 
-// One single-byte Mac encoding, read once from the converter library's tables. Immutable after
-// it is built, so conversions need no lock.
-struct ByteTable {
-  const char* name;
-  std::array<UniChar, 256> toUnicode{};
-  std::array<bool, 256> mapped{};
-  std::unordered_map<UniChar, UInt8> fromUnicode;
-};
-
-struct KnownEncoding {
-  TextEncodingBase base;
-  const char* name;
-};
-
-constexpr KnownEncoding kKnownEncodings[] = {
-    {kTextEncodingMacRoman, "macintosh"},
-    {kTextEncodingMacGreek, "x-mac-greek"},
-    {kTextEncodingMacCyrillic, "x-mac-cyrillic"},
-    {kTextEncodingMacCentralEurRoman, "x-mac-centraleurroman"},
-    {kTextEncodingMacTurkish, "x-mac-turkish"},
-};
-constexpr size_t kKnownCount = sizeof(kKnownEncodings) / sizeof(kKnownEncodings[0]);
-
-bool BuildTable(ByteTable& table) {
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(table.name, &status);
-  if (U_FAILURE(status)) return false;
-  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  for (int byte = 0; byte < 256; ++byte) {
-    char in = static_cast<char>(byte);
-    UChar out[4];
-    status = U_ZERO_ERROR;
-    int32_t length = ucnv_toUChars(converter, out, 4, &in, 1, &status);
-    ucnv_reset(converter);
-    if (U_FAILURE(status) || length != 1) continue;
-    table.toUnicode[byte] = out[0];
-    table.mapped[byte] = true;
-    // The first byte that yields a unit is the one written back for it.
-    table.fromUnicode.emplace(out[0], static_cast<UInt8>(byte));
-  }
-  ucnv_close(converter);
-  return true;
-}
+using unicodetext::ByteTable;
 
 const ByteTable* TableFor(TextEncoding encoding) {
-  static std::array<ByteTable, kKnownCount> tables;
-  static std::array<bool, kKnownCount> built{};
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (size_t i = 0; i < kKnownCount; ++i) {
-      tables[i].name = kKnownEncodings[i].name;
-      built[i] = BuildTable(tables[i]);
-    }
-  });
   if (GetTextEncodingFormat(encoding) != 0) return nullptr;
-  TextEncodingBase base = GetTextEncodingBase(encoding);
-  for (size_t i = 0; i < kKnownCount; ++i)
-    if (kKnownEncodings[i].base == base) return built[i] ? &tables[i] : nullptr;
-  return nullptr;
+  return unicodetext::ScriptByteTable(GetTextEncodingBase(encoding));
 }
 
 bool IsUtf16(TextEncoding encoding) {
@@ -103,11 +46,11 @@ ByteCount MapComposedCluster(const ByteTable& table, const UniChar* text, ByteCo
   ByteCount end = 1;
   while (end < count && end < 16 && IsCombiningMark(text[end])) ++end;
   if (end == 1) return 0;
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  UChar composed[16];
-  int32_t length = unorm2_normalize(nfc, text, static_cast<int32_t>(end), composed, 16, &status);
-  if (U_FAILURE(status) || length != 1) return 0;
+  WideString composed;
+  if (!unicodetext::Normalize(unicodetext::NormalForm::kComposed, WideStringView(text, end),
+                              composed) ||
+      composed.size() != 1)
+    return 0;
   auto found = table.fromUnicode.find(composed[0]);
   if (found == table.fromUnicode.end()) return 0;
   *byte = found->second;
@@ -286,55 +229,31 @@ OSStatus TECDisposeConverter(TECObjectRef converter) {
 
 namespace {
 
+OSStatus StatusOf(unicodetext::CodePointRead read) {
+  return read == unicodetext::CodePointRead::kTruncated ? OSStatus{kTECIncompleteElementErr}
+                                                        : OSStatus{kTextMalformedInputErr};
+}
+
 OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt8* out,
                      ByteCount capacity, ByteCount* written) {
   ByteCount i = 0;
   ByteCount o = 0;
   OSStatus status = noErr;
   while (i < count) {
-    UInt32 c = text[i];
-    ByteCount units = 1;
-    if (U16_IS_LEAD(c)) {
-      if (i + 1 >= count) {
-        status = kTECIncompleteElementErr;
-        break;
-      }
-      if (!U16_IS_TRAIL(text[i + 1])) {
-        status = kTextMalformedInputErr;
-        break;
-      }
-      c = U16_GET_SUPPLEMENTARY(c, text[i + 1]);
-      units = 2;
-    } else if (U16_IS_TRAIL(c)) {
-      status = kTextMalformedInputErr;
+    char32_t c = 0;
+    size_t units = 0;
+    unicodetext::CodePointRead result = unicodetext::ReadUtf16(text + i, count - i, &c, &units);
+    if (result != unicodetext::CodePointRead::kOk) {
+      status = StatusOf(result);
       break;
     }
     UInt8 encoded[4];
-    ByteCount length;
-    if (c < 0x80) {
-      encoded[0] = static_cast<UInt8>(c);
-      length = 1;
-    } else if (c < 0x800) {
-      encoded[0] = static_cast<UInt8>(0xC0 | (c >> 6));
-      encoded[1] = static_cast<UInt8>(0x80 | (c & 0x3F));
-      length = 2;
-    } else if (c < 0x10000) {
-      encoded[0] = static_cast<UInt8>(0xE0 | (c >> 12));
-      encoded[1] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
-      encoded[2] = static_cast<UInt8>(0x80 | (c & 0x3F));
-      length = 3;
-    } else {
-      encoded[0] = static_cast<UInt8>(0xF0 | (c >> 18));
-      encoded[1] = static_cast<UInt8>(0x80 | ((c >> 12) & 0x3F));
-      encoded[2] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
-      encoded[3] = static_cast<UInt8>(0x80 | (c & 0x3F));
-      length = 4;
-    }
+    const size_t length = unicodetext::WriteUtf8(c, encoded);
     if (o + length > capacity) {
       status = kTECOutputBufferFullStatus;
       break;
     }
-    for (ByteCount k = 0; k < length; ++k) out[o++] = encoded[k];
+    for (size_t k = 0; k < length; ++k) out[o++] = encoded[k];
     i += units;
   }
   *read = i * 2;
@@ -348,39 +267,14 @@ OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar*
   ByteCount o = 0;
   OSStatus status = noErr;
   while (i < count) {
-    UInt8 lead = in[i];
-    UInt32 c;
-    ByteCount length;
-    UInt32 minimum;
-    if (lead < 0x80) {
-      c = lead, length = 1, minimum = 0;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F, length = 2, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F, length = 3, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07, length = 4, minimum = 0x10000;
-    } else {
-      status = kTextMalformedInputErr;
+    char32_t c = 0;
+    size_t length = 0;
+    unicodetext::CodePointRead result = unicodetext::ReadUtf8(in + i, count - i, &c, &length);
+    if (result != unicodetext::CodePointRead::kOk) {
+      status = StatusOf(result);
       break;
     }
-    if (i + length > count) {
-      // A sequence cut off by the end of the input, unless it is already broken.
-      status = kTECIncompleteElementErr;
-      for (ByteCount k = 1; i + k < count; ++k)
-        if ((in[i + k] & 0xC0) != 0x80) status = kTextMalformedInputErr;
-      break;
-    }
-    bool valid = true;
-    for (ByteCount k = 1; k < length; ++k) {
-      if ((in[i + k] & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (in[i + k] & 0x3F);
-    }
-    if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      status = kTextMalformedInputErr;
-      break;
-    }
-    ByteCount units = c >= 0x10000 ? 2 : 1;
+    const ByteCount units = c >= 0x10000 ? 2 : 1;
     if (o + units > capacityUnits) {
       status = kTECOutputBufferFullStatus;
       break;

@@ -1,51 +1,16 @@
 #include "platform/UnicodeUtilities.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+
+#include "platform/UnicodeText_p.h"
 
 namespace {
 
 bool IsAsciiPunctuation(UniChar unit) {
   return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x40) ||
          (unit >= 0x5B && unit <= 0x60) || (unit >= 0x7B && unit <= 0x7E);
-}
-
-// Appends the width-folded form of one code point: the compatibility mapping of a full-width
-// or half-width form, the code point itself otherwise.
-void AppendWidthFolded(UChar32 c, WideString& out) {
-  int32_t kind = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
-  if (kind == U_DT_WIDE || kind == U_DT_NARROW) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
-    UChar mapped[8];
-    int32_t length = U_SUCCESS(status) ? unorm2_getRawDecomposition(nfkd, c, mapped, 8, &status)
-                                       : -1;
-    if (U_SUCCESS(status) && length > 0) {
-      out.append(reinterpret_cast<const WideChar*>(mapped), static_cast<size_t>(length));
-      return;
-    }
-  }
-  UChar units[2];
-  int32_t n = 0;
-  U16_APPEND_UNSAFE(units, n, c);
-  out.append(reinterpret_cast<const WideChar*>(units), static_cast<size_t>(n));
-}
-
-bool Normalize(const UNormalizer2* normalizer, WideString& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const auto* source = reinterpret_cast<const UChar*>(text.data());
-  int32_t length = unorm2_normalize(normalizer, source, static_cast<int32_t>(text.size()),
-                                    nullptr, 0, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
-  WideString result(static_cast<size_t>(length), u'\0');
-  status = U_ZERO_ERROR;
-  unorm2_normalize(normalizer, source, static_cast<int32_t>(text.size()),
-                   reinterpret_cast<UChar*>(result.data()), length, &status);
-  if (U_FAILURE(status)) return false;
-  text.swap(result);
-  return true;
 }
 
 }  // namespace
@@ -70,17 +35,9 @@ OSStatus UCGetEquivalenceKey(OptionBits options, const UniChar* text, UniCharCou
     key->assign(text, length);
     return noErr;
   }
-  WideString work;
-  if (options & kUCCollateWidthInsensitiveMask) {
-    work.reserve(length);
-    for (UniCharCount i = 0; i < length;) {
-      UChar32 c;
-      U16_NEXT(text, i, length, c);
-      AppendWidthFolded(c, work);
-    }
-  } else {
-    work.assign(text, length);
-  }
+  WideString work = options & kUCCollateWidthInsensitiveMask
+                        ? unicodetext::FoldWidth(WideStringView(text, length))
+                        : WideString(text, length);
 
   UErrorCode status = U_ZERO_ERROR;
   if (options & kUCCollateCaseInsensitiveMask) {
@@ -97,9 +54,10 @@ OSStatus UCGetEquivalenceKey(OptionBits options, const UniChar* text, UniCharCou
   const bool decompose =
       options & (kUCCollateComposeInsensitiveMask | kUCCollateDiacritInsensitiveMask);
   if (decompose) {
-    status = U_ZERO_ERROR;
-    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-    if (U_FAILURE(status) || !Normalize(nfd, work)) return paramErr;
+    WideString decomposed;
+    if (!unicodetext::Normalize(unicodetext::NormalForm::kDecomposed, work, decomposed))
+      return paramErr;
+    work.swap(decomposed);
   }
   const bool dropMarks = options & kUCCollateDiacritInsensitiveMask;
   const bool dropPunctuation = !(options & kUCCollatePunctuationSignificantMask);

@@ -2,7 +2,24 @@
 
 #include <new>
 
+#include "base/CKpMutex.h"
 #include "base/EVekErr.h"
+
+namespace {
+
+// The global notifier reference and its created flag, guarded by a lock of their own.
+struct NotifierState {
+  CKpMutex mutex;
+  P<CVantrelObservableThing> notifier;
+  bool created = false;
+};
+
+NotifierState& State() {
+  static NotifierState state;
+  return state;
+}
+
+}  // namespace
 
 CVantrelObservableThing::CVantrelObservableThing() {
   for (uint32_t aspect :
@@ -19,8 +36,32 @@ P<CVantrelObservableThing> NewAppNotifier() {
 }
 
 P<CVantrelObservableThing> GetAppNotifier() {
-  static const P<CVantrelObservableThing> notifier = NewAppNotifier();
-  return notifier;
+  NotifierState& state = State();
+  StKpMutexLock lock(state.mutex);
+  if (!state.created || !state.notifier) {
+    state.notifier = NewAppNotifier();
+    state.created = true;
+  }
+  return state.notifier;
+}
+
+P<CVantrelObservableThing> FindAppNotifier() {
+  NotifierState& state = State();
+  StKpMutexLock lock(state.mutex);
+  return state.created ? state.notifier : nullptr;
+}
+
+void ReleaseAppNotifier() {
+  NotifierState& state = State();
+  P<CVantrelObservableThing> released;
+  {
+    StKpMutexLock lock(state.mutex);
+    if (!state.created || !state.notifier) return;
+    released = std::move(state.notifier);
+    state.created = false;
+  }
+  // Outside the lock: observers that go with their last reference may ask for the notifier.
+  released->DetachAllObservers();
 }
 
 void BroadcastIdleNotifications(bool allowInspectorSwap) {

@@ -28,8 +28,13 @@ class CVantrelObservableThing : public CObservableThing {
 
 // A new notifier with its four aspects.
 P<CVantrelObservableThing> NewAppNotifier();
-// The process-wide notifier, made on first use and kept for the process; retained.
+// The process-wide notifier, made on first use and kept until ReleaseAppNotifier; retained.
 P<CVantrelObservableThing> GetAppNotifier();
+// The notifier when one has been made and not released, retained; null otherwise (none is made).
+P<CVantrelObservableThing> FindAppNotifier();
+// Shut-down: when the notifier exists, detaches every observer from every aspect, then drops the
+// global reference, so that a later GetAppNotifier makes a new notifier. Nothing when none exists.
+void ReleaseAppNotifier();
 
 // The notifier's part of a first idle pass after user activity: broadcasts, each with a null
 // message, aspect 4, aspect 50 when the inspector swap is allowed, aspect 2 and aspect 3. An

@@ -15,7 +15,7 @@ std::atomic<MPTaskID> gMainThread{nullptr};
 void RecordMainThread() { gMainThread.store(MPCurrentTaskID(), std::memory_order_release); }
 
 bool IsOnMainThread() {
-  if (GetAppSession().GetRunMode() == CAppSession::kSavingAfterCrash) return true;
+  if (GetAppSession().GetRunMode() == CEventMgr::kSavingAfterCrash) return true;
   const MPTaskID main = gMainThread.load(std::memory_order_acquire);
   return main == nullptr || main == MPCurrentTaskID();
 }

@@ -45,14 +45,14 @@ constexpr bool IsMarkedAscii(WideChar unit) {
 
 }  // namespace
 
-WideChar ToLowerChar(WideChar unit) {
+WideChar UnicharToLower(WideChar unit) {
   if (unit >= 'A' && unit <= 'Z') return static_cast<WideChar>(unit + 32);
   for (const CasePair* pair = kCasePairs; pair->upper; ++pair)
     if (pair->upper == unit) return pair->lower;
   return unit;
 }
 
-WideChar ToUpperChar(WideChar unit) {
+WideChar UnicharToUpper(WideChar unit) {
   if (unit >= 'a' && unit <= 'z') return static_cast<WideChar>(unit - 32);
   for (const CasePair* pair = kCasePairs; pair->upper; ++pair)
     if (pair->lower == unit) return pair->upper;

@@ -7,8 +7,8 @@
 #include "libs/widetext/WideChar.h"
 
 // ASCII letters by 32; other units through the Latin case table; others unchanged.
-WideChar ToLowerChar(WideChar unit);
-WideChar ToUpperChar(WideChar unit);
+WideChar UnicharToLower(WideChar unit);
+WideChar UnicharToUpper(WideChar unit);
 
 // True above 127 and for the ASCII units that are not plain (controls 0-31, '$', '@',
 // backslash, backquote, DEL): the units a script literal writes as a \u escape.

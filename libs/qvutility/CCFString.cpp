@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/CFBundle.h"
+#include "platform/ScriptManager.h"
 
 // The holders' Get is exported from here as well as inlined into clients.
 template class CFStringTemp<CFStringRef>;

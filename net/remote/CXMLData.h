@@ -36,6 +36,8 @@ class CXMLData {
   int32_t GetChildCount() const { return static_cast<int32_t>(children.size()); }
   // A copy of the child; an index outside the children gives a node named "invalid".
   CXMLData GetChild(int32_t index) const;
+  // The children in place, for walks that need no copies.
+  const std::vector<CXMLData>& GetChildren() const { return children; }
 
  private:
   WideString name;

@@ -11,21 +11,14 @@
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "base/KpValueHooks.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/TextForms.h"
 #include "net/remote/CXMLData.h"
 #include "script/CKpJsObject.h"
 #include "tests/base/CollectionTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
-
-int32_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 std::vector<CKpObject*> KeysOf(const CKpDict* dict) {
   std::vector<CKpObject*> keys;
@@ -300,18 +293,13 @@ TEST(Dict, XmlForm) {
   EXPECT_EQ(P<CKpJsObject>(dict), scriptObject);
 }
 
-std::vector<WideString> gPinned;
-
 TEST(Dict, RemoteRecordsReadAndWriteEntries) {
   P<CKpDict> dict = NewDict();
   dict->SetLong(u"n", 7);
-  SetPinXmlObjectReferencesHook([](const CXMLData& tree) { gPinned.push_back(tree.GetName()); });
   CXMLData value = dict->GetPropertyXml(Record(u"string", u"n"));
   EXPECT_EQ(u"int", value.GetName());
   EXPECT_EQ(u"7", value.GetAttribute(u"value"));
   EXPECT_EQ(u"void", dict->GetPropertyXml(Record(u"string", u"absent")).GetName());
-  SetPinXmlObjectReferencesHook(nullptr);
-  EXPECT_EQ(std::vector<WideString>{u"int"}, gPinned);  // only a returned value is pinned
 
   CXMLData list(u"array");
   list.AddChild(Record(u"int", u"1"));
@@ -381,33 +369,60 @@ TEST(Dict, ArgumentsCastToDictionariesOrNameThemselves) {
   }
 }
 
-TEST(XmlRecords, NativeReadingOfValueRecords) {
-  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"void"), true));
-  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"null"), true));
-  EXPECT_EQ(P<CKpObject>(GetFalseString()), ObjectFromXmlRecord(Record(u"bool", u"false"), true));
-  EXPECT_EQ(P<CKpObject>(GetTrueString()), ObjectFromXmlRecord(Record(u"bool", u"true"), true));
-  EXPECT_EQ(S(u"-12"), ObjectFromXmlRecord(Record(u"int", u"-12"), true));
-  EXPECT_EQ(S(u"0.5"), ObjectFromXmlRecord(Record(u"double", u"0.5"), true));
-  EXPECT_EQ(S(u"abc"), ObjectFromXmlRecord(Record(u"string", u"abc"), true));
-  EXPECT_EQ(S(u"12"), ObjectFromXmlRecord(Record(u"value", u"12"), true));
-  CXMLData text(u"string");
-  text.SetText(u"from text");
-  EXPECT_EQ(S(u"from text"), ObjectFromXmlRecord(text, true));
+TEST(XmlRecords, ValueRecordsBecomeObjects) {
+  EXPECT_EQ(nullptr, ObjectFromXMLData(Record(u"void"), true));
+  EXPECT_EQ(nullptr, ObjectFromXMLData(Record(u"null"), true));
+  EXPECT_EQ(P<CKpObject>(GetFalseString()), ObjectFromXMLData(Record(u"bool", u"false"), true));
+  EXPECT_EQ(P<CKpObject>(GetTrueString()), ObjectFromXMLData(Record(u"bool", u"true"), true));
+  EXPECT_EQ(S(u"-12"), ObjectFromXMLData(Record(u"int", u"-12"), true));
+  EXPECT_EQ(S(u"0"), ObjectFromXMLData(Record(u"int", u"x"), true));
+  EXPECT_EQ(S(u"0.5"), ObjectFromXMLData(Record(u"double", u"0.5"), true));
+  EXPECT_EQ(S(u"abc"), ObjectFromXMLData(Record(u"string", u"abc"), true));
+  EXPECT_EQ(S(u"12"), ObjectFromXMLData(Record(u"value", u"12"), true));
 
   CXMLData dict(u"dict");
   CXMLData member = Record(u"int", u"4");
   member.AddAttribute(u"key", u"four");
   dict.AddChild(member);
-  P<CKpDict> read = DynamicPointerCast<CKpDict>(ObjectFromXmlRecord(dict, true));
+  P<CKpDict> read = DynamicPointerCast<CKpDict>(ObjectFromXMLData(dict, true));
   ASSERT_TRUE(read);
   EXPECT_EQ(4, read->GetLong(u"four"));
 
-  EXPECT_THROW(ObjectFromXmlRecord(Record(u"int", u"x"), true), EBadParamType);
-  EXPECT_THROW(ObjectFromXmlRecord(Record(u"bool"), true), EAttributeDoesntExist);
-  EXPECT_THROW(ObjectFromXmlRecord(Record(u"obj", u"17"), true), EInvalidObjectID);
+  EXPECT_THROW(ObjectFromXMLData(Record(u"bool"), true), EAttributeDoesntExist);
+  EXPECT_THROW(ObjectFromXMLData(Record(u"string"), true), EAttributeDoesntExist);
+  EXPECT_THROW(ObjectFromXMLData(Record(u"obj", u"17"), true), EInvalidObjectID);
   CXMLData keyless(u"dict");
   keyless.AddChild(Record(u"int", u"4"));
-  EXPECT_THROW(ObjectFromXmlRecord(keyless, true), EAttributeDoesntExist);
+  EXPECT_THROW(ObjectFromXMLData(keyless, true), EAttributeDoesntExist);
+}
+
+// A dictionary converter that turns {kind: "point"} into the string "a point".
+P<CKpObject> PointFromDict(CKpDict* dict) {
+  if (dict->GetValue(u"kind") != P<CKpObject>(S(u"point"))) return nullptr;
+  return S(u"a point");
+}
+
+TEST(XmlRecords, ResolvingOffersDictionariesToTheRegisteredConverters) {
+  CXMLData point(u"dict");
+  CXMLData kind = Record(u"string", u"point");
+  kind.AddAttribute(u"key", u"kind");
+  point.AddChild(kind);
+  CXMLData list(u"array");
+  list.AddChild(point);
+
+  EXPECT_TRUE(DynamicPointerCast<CKpDict>(ObjectFromXMLData(point, true)));
+  RegisterDictObjectConverter(PointFromDict);
+  RegisterDictObjectConverter(PointFromDict);  // once is enough
+  EXPECT_EQ(S(u"a point"), ObjectFromXMLData(point, true));
+  EXPECT_TRUE(DynamicPointerCast<CKpDict>(ObjectFromXMLData(point, false)));
+  // Members are always resolved, whatever the flag of the outer record.
+  P<IVector> read = DynamicPointerCast<IVector>(ObjectFromXMLData(list, false));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(S(u"a point"), read->At(0));
+  P<CKpObject> unresolved = NewDict();
+  EXPECT_EQ(unresolved, ResolveDictObject(unresolved));
+  UnregisterDictObjectConverter(PointFromDict);
+  EXPECT_TRUE(DynamicPointerCast<CKpDict>(ObjectFromXMLData(point, true)));
 }
 
 TEST(XmlRecords, DeepNestingFromAPeerIsRefused) {
@@ -417,16 +432,10 @@ TEST(XmlRecords, DeepNestingFromAPeerIsRefused) {
     outer.AddChild(nested);
     nested = outer;
   }
-  EXPECT_EQ(kEBadNesting, CodeOf([&] { ObjectFromXmlRecord(nested, true); }));
+  EXPECT_EQ(kEBadNesting, CodeOf([&] { ObjectFromXMLData(nested, true); }));
 }
 
-TEST(XmlRecords, HooksReplaceTheNativeAnswers) {
-  SetObjectFromXmlDataHook(
-      [](const CXMLData&, bool resolve) -> P<CKpObject> { return BoolToString(resolve); });
-  EXPECT_EQ(P<CKpObject>(GetTrueString()), ObjectFromXmlRecord(Record(u"void"), true));
-  SetObjectFromXmlDataHook(nullptr);
-  EXPECT_EQ(nullptr, ObjectFromXmlRecord(Record(u"void"), true));
-
+TEST(XmlRecords, ScriptSourceHookWritesWhatTheLibraryCannot) {
   P<CKpDict> dict = NewDict();
   dict->SetValue(u"other", MakeObject<CTracked>());
   EXPECT_THROW(dict->ToSourceText(), EBadParam);  // no engine: no source for it

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "app/AppActivity.h"
+#include "app/services/AppNotifier.h"
 #include "base/CKpStringFactory.h"
 #include "base/EVekErr.h"
 #include "base/FloatRect.h"
 #include "net/remote/CXMLData.h"
+#include "platform/CFString.h"
+#include "platform/MacMemory.h"
 #include "script/CKpJsObject.h"
 #include "script/JsRunDepth.h"
 
@@ -47,7 +50,7 @@ TEST(StringFactory, PurgeRemovesNothingDuringBackgroundWorkOrCrashSaving) {
     EXPECT_FALSE(CKpStringFactory::Get().Purge());
   }
   {
-    StAppRunMode crashSave(CAppSession::kSavingAfterCrash);
+    StAppRunMode crashSave(CEventMgr::kSavingAfterCrash);
     EXPECT_FALSE(CKpStringFactory::Get().Purge());
   }
   EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-beta"));
@@ -66,6 +69,55 @@ TEST(StringFactory, GarbageCollectionMessagePurgesOnlyWhenNotBusy) {
   EXPECT_TRUE(CKpStringFactory::Get().Find(u"factory-test-gamma"));
   CKpStringFactory::Get().HandleMessage(4);
   EXPECT_FALSE(CKpStringFactory::Get().Find(u"factory-test-gamma"));
+}
+
+TEST(StringFactory, RegisteredFactoryPurgesOnTheNotifiersGarbageCollectionMessage) {
+  CKpStringFactory& factory = CKpStringFactory::Get();
+  P<CVantrelObservableThing> notifier = GetAppNotifier();
+  auto made = [] { MakeString(u"factory-test-registered"); };
+  auto found = [&] { return bool(factory.Find(u"factory-test-registered")); };
+
+  made();
+  notifier->Broadcast(kAppNotifyPurge, nullptr);
+  EXPECT_TRUE(found()) << "not registered yet";
+
+  RegisterStringFactory();
+  RegisterStringFactory();  // a second registration adds no second observer
+  EXPECT_EQ(1, notifier->GetObservable(kAppNotifyPurge)->ObserverCount());
+  notifier->Broadcast(kAppNotifyPanelRefresh, nullptr);
+  EXPECT_TRUE(found()) << "other aspects do not purge";
+  {
+    StJsRun running;
+    notifier->Broadcast(kAppNotifyPurge, nullptr);
+    EXPECT_TRUE(found()) << "busy: no purge";
+  }
+  notifier->Broadcast(kAppNotifyPurge, nullptr);
+  EXPECT_FALSE(found());
+
+  UnregisterStringFactory();
+  EXPECT_EQ(0, notifier->GetObservable(kAppNotifyPurge)->ObserverCount());
+  made();
+  notifier->Broadcast(kAppNotifyPurge, nullptr);
+  EXPECT_TRUE(found());
+  factory.Purge();
+}
+
+TEST(StringFactory, ReleasedNotifierLetsTheFactoryGoAndANewOneIsMadeOnRequest) {
+  P<CVantrelObservableThing> first = GetAppNotifier();
+  RegisterStringFactory();
+  ReleaseAppNotifier();
+  EXPECT_EQ(0, first->GetObservable(kAppNotifyPurge)->ObserverCount());
+  EXPECT_EQ(nullptr, FindAppNotifier());
+  ReleaseAppNotifier();  // nothing to release
+  UnregisterStringFactory();  // makes no notifier
+  EXPECT_EQ(nullptr, FindAppNotifier());
+  EXPECT_FALSE(CKpStringFactory::Get().IsObservingNotifier());
+
+  P<CVantrelObservableThing> second = GetAppNotifier();
+  EXPECT_NE(first, second);
+  RegisterStringFactory();
+  EXPECT_EQ(1, second->GetObservable(kAppNotifyPurge)->ObserverCount());
+  UnregisterStringFactory();
 }
 
 // Equivalent texts are one entry whatever their raw hashes: composed and decomposed letters,
@@ -128,6 +180,43 @@ TEST(StringFactory, JoinedAndNarrowSourcesAreInterned) {
   EXPECT_EQ(MakeString(u"a b"), MakeStringFromStdString(WideString(u"a b")));
   const WideChar terminated[] = u"term";
   EXPECT_EQ(MakeString(u"term"), MakeStringFromTerminatedChars(terminated, 4));
+}
+
+TEST(StringFactory, CoreFoundationStringsAndHandles) {
+  EXPECT_EQ(GetEmptyString(), MakeStringFromCFString(nullptr));
+  CFStringRef cf = CFStringCreateWithCharacters(kCFAllocatorDefault, u"caf\u00e9", 4);
+  EXPECT_EQ(MakeString(u"caf\u00e9"), MakeStringFromCFString(cf));
+  CFRelease(cf);
+  // A mutable string has no direct pointer to its units; a 0 unit ends the text.
+  CFMutableStringRef mutableString = CFStringCreateMutable(kCFAllocatorDefault, 0);
+  CFStringAppendCharacters(mutableString, u"ab\0cd", 5);
+  EXPECT_EQ(MakeString(u"ab"), MakeStringFromCFString(mutableString));
+  CFRelease(mutableString);
+
+  P<CKpString> text = MakeString(u"x\u20acy");
+  CFStringRef made = text->CreateCFString();
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(3, CFStringGetLength(made));
+  EXPECT_EQ(u'\u20ac', CFStringGetCharacterAtIndex(made, 1));
+  EXPECT_EQ(text, MakeStringFromCFString(made));
+  CFRelease(made);
+  CFStringRef copied = nullptr;
+  EXPECT_TRUE(GetEmptyString()->CopyCFString(copied));
+  EXPECT_EQ(0, CFStringGetLength(copied));
+  CFRelease(copied);
+
+  EXPECT_EQ(GetEmptyString(), MakeStringFromHandle(nullptr));
+  Handle empty = NewHandle(0);
+  EXPECT_EQ(GetEmptyString(), MakeStringFromHandle(empty));
+  DisposeHandle(empty);
+  Handle bytes = nullptr;
+  ASSERT_EQ(noErr, PtrToHand("na\x8Eve", &bytes, 5));  // Mac Roman e-acute, no terminator
+  EXPECT_EQ(MakeString(u"na\u00e9ve"), MakeStringFromHandle(bytes));
+  EXPECT_EQ(0, HGetState(bytes) & (1 << kHandleLockedBit)) << "the lock state is restored";
+  HLock(bytes);
+  MakeStringFromHandle(bytes);
+  EXPECT_NE(0, HGetState(bytes) & (1 << kHandleLockedBit)) << "a locked handle stays locked";
+  DisposeHandle(bytes);
 }
 
 TEST(StringFactory, NumbersAndBooleans) {

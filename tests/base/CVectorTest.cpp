@@ -12,6 +12,7 @@
 #include "base/KpValueHooks.h"
 #include "net/remote/CXMLData.h"
 #include "tests/base/CollectionTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ std::vector<CKpObject*> ElementsOf(const IVector* vector) {
   std::vector<CKpObject*> out;
   for (int32_t i = 0; i < vector->Count(); ++i) out.push_back(vector->At(i).get());
   return out;
-}
-
-int32_t CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
 }
 
 TEST(Vector, EmptyVectorAnswersWithoutElements) {

@@ -50,4 +50,21 @@ TEST(RoundingHelpers, RoundRectOutward) {
   }
 }
 
+TEST(RoundingHelpers, FloatRectToPixelArea) {
+  const struct {
+    FloatRect in;
+    IntRect out;
+  } cases[] = {
+      {{1.5f, 1, 5, 4}, {1, 1, 5, 4}},         // width 3.5 rounds to 4 from the floored left
+      {{-0.5f, -0.5f, 0.4f, 0.4f}, {-1, -1, 0, 0}},
+      {{2, 3, 2, 3}, {2, 3, 2, 3}},
+      // Beyond the 32-bit range the edges are clamped rather than undefined.
+      {{-1e20f, 0, 1e20f, 1}, {INT32_MIN, 0, INT32_MAX, 1}},
+  };
+  for (const auto& c : cases) {
+    const IntRect r = FloatRectToIntRect(c.in);
+    EXPECT_EQ(r, c.out) << c.in.left << " " << c.in.right;
+  }
+}
+
 }  // namespace

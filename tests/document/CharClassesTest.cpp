@@ -5,19 +5,19 @@
 namespace {
 
 TEST(CaseMapping, AsciiLatinTableAndItsOddities) {
-  EXPECT_EQ(u'a', ToLowerChar(u'A'));
-  EXPECT_EQ(u'Z', ToUpperChar(u'z'));
-  EXPECT_EQ(0x00E9, ToLowerChar(0x00C9));
-  EXPECT_EQ(0x00C9, ToUpperChar(0x00E9));
-  EXPECT_EQ(0x00D7, ToLowerChar(0x00D7));  // the multiplication sign has no pair
-  EXPECT_EQ(0x00FF, ToLowerChar(0x0178));
-  EXPECT_EQ(0x0178, ToUpperChar(0x00FF));
-  EXPECT_EQ(0x01C6, ToLowerChar(0x01C5));
-  EXPECT_EQ(0x01C4, ToUpperChar(0x01C6));  // the first pair wins when uppering
-  EXPECT_EQ(0x01B1, ToLowerChar(0x01AF));  // the table's data, not Unicode's rules
-  EXPECT_EQ(0x01FF, ToLowerChar(0x01FE));
-  EXPECT_EQ(0, ToLowerChar(0));
-  EXPECT_EQ(0x0416, ToLowerChar(0x0416));  // outside the Latin table
+  EXPECT_EQ(u'a', UnicharToLower(u'A'));
+  EXPECT_EQ(u'Z', UnicharToUpper(u'z'));
+  EXPECT_EQ(0x00E9, UnicharToLower(0x00C9));
+  EXPECT_EQ(0x00C9, UnicharToUpper(0x00E9));
+  EXPECT_EQ(0x00D7, UnicharToLower(0x00D7));  // the multiplication sign has no pair
+  EXPECT_EQ(0x00FF, UnicharToLower(0x0178));
+  EXPECT_EQ(0x0178, UnicharToUpper(0x00FF));
+  EXPECT_EQ(0x01C6, UnicharToLower(0x01C5));
+  EXPECT_EQ(0x01C4, UnicharToUpper(0x01C6));  // the first pair wins when uppering
+  EXPECT_EQ(0x01B1, UnicharToLower(0x01AF));  // the table's data, not Unicode's rules
+  EXPECT_EQ(0x01FF, UnicharToLower(0x01FE));
+  EXPECT_EQ(0, UnicharToLower(0));
+  EXPECT_EQ(0x0416, UnicharToLower(0x0416));  // outside the Latin table
 }
 
 TEST(PlainAscii, EscapesAndCopies) {

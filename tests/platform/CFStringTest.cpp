@@ -4,6 +4,7 @@
 
 #include "platform/CFBundle.h"
 #include "platform/CFString.h"
+#include "platform/ScriptManager.h"
 
 namespace {
 
@@ -59,6 +60,45 @@ TEST(CFString, ByteEncodingsRoundTripOrRefuse) {
   CFStringRef astral = CFStringCreateWithCString(kCFAllocatorDefault, "\xF0\x9F\x98\x80", kCFStringEncodingUTF8);
   EXPECT_EQ(Units(astral), u"\U0001F600");
   CFRelease(astral);
+}
+
+// The Mac script encodings the converter carries, and the system and application encodings the
+// Script Manager keeps.
+TEST(CFString, ScriptEncodingsAndTheSystemsEncodings) {
+  struct Case {
+    CFStringEncoding encoding;
+    const char* bytes;
+    const char16_t* units;
+  } cases[] = {
+      {smCentralEuroRoman, "\xE1\xB8", u"\u0160\u0142"},
+      {smCyrillic, "\x80\xE0", u"\u0410\u0430"},
+      {smTurkish, "\xDA\xDB", u"\u011E\u011F"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(CFStringIsEncodingAvailable(c.encoding));
+    CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, c.bytes, c.encoding);
+    ASSERT_NE(s, nullptr) << c.encoding;
+    EXPECT_EQ(Units(s), c.units);
+    char back[8];
+    ASSERT_TRUE(CFStringGetCString(s, back, sizeof back, c.encoding));
+    EXPECT_STREQ(back, c.bytes);
+    EXPECT_FALSE(CFStringGetCString(s, back, sizeof back, kCFStringEncodingMacRoman));
+    CFRelease(s);
+  }
+  EXPECT_FALSE(CFStringIsEncodingAvailable(1));  // Japanese has no table here
+
+  SetSystemFontScript(smCyrillic);
+  EXPECT_EQ(CFStringGetSystemEncoding(), CFStringEncoding{smCyrillic});
+  SetSystemFontScript(-1);
+
+  EXPECT_FALSE(IsApplicationTextEncodingSet());
+  EXPECT_EQ(GetApplicationTextEncoding(), TextEncoding{smRoman});
+  SetApplicationTextEncoding(smCentralEuroRoman);
+  EXPECT_TRUE(IsApplicationTextEncodingSet());
+  EXPECT_EQ(GetApplicationTextEncoding(), TextEncoding{smCentralEuroRoman});
+  SetApplicationTextEncoding(-1);
+  EXPECT_FALSE(IsApplicationTextEncodingSet());
+  EXPECT_EQ(GetApplicationTextEncoding(), TextEncoding{smRoman});
 }
 
 TEST(CFString, FindAndReplaceIgnoringCase) {

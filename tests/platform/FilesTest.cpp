@@ -81,8 +81,10 @@ TEST(FilesRefs, ComposedAndDecomposedNamesFindTheSameFile) {
 }
 
 TEST(FilesRefs, NamesThatWouldLeaveTheFolderAreRefused) {
+  // Work one level down, so that an escape would land inside the test's own folder.
   TempFolder dir;
-  FSRef folder = dir.Ref(), found, made;
+  ::mkdir(dir.Path("inner").c_str(), 0755);
+  FSRef folder = dir.Ref("inner"), found, made;
   for (WideStringView name : {WideStringView(u"../x"), WideStringView(u".."), WideStringView(u"."),
                               WideStringView(u"a/b"), WideStringView(u"a\0b", 3)}) {
     EXPECT_EQ(Lookup(folder, name, found), bdNamErr);
@@ -93,7 +95,7 @@ TEST(FilesRefs, NamesThatWouldLeaveTheFolderAreRefused) {
   EXPECT_EQ(Lookup(folder, u"", found), errFSMissingName);
   WideString tooLong(128, u'\u00E9');  // 256 bytes of UTF-8
   EXPECT_EQ(FSCreateFileUnicode(&folder, 128, tooLong.data(), 0, nullptr, &made, nullptr), bdNamErr);
-  EXPECT_FALSE(dir.ExistsOnDisk("../x"));
+  EXPECT_FALSE(dir.ExistsOnDisk("x"));
 }
 
 TEST(FilesRefs, NamesThatAreNotUtf8RoundTrip) {

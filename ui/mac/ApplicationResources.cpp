@@ -92,6 +92,16 @@ constexpr StringResource kStrings[] = {
     {14005, "Emberlane"},
     {14011, "1.0"},
     {17142, "The preferences could not be saved because the preferences file is locked."},
+
+    // Kind names of looks.
+    {10188, "Multiple Effects"},
+
+    // Type names of elements.
+    {13041, "Group"},
+    {13042, "Bitmap"},
+    {13043, "Smart Shape"},
+    {13045, "Symbol"},
+    {13046, "Path"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.

@@ -80,7 +80,7 @@ CKpMutex& GetStartupConverterMutex() {
   return mutex;
 }
 
-bool InitTextEncodingConverters() {
+bool CreateStartupTextConverters() {
   TECInfo info{};
   if (TECGetInfo(&info) != noErr || info.tecVersion < kMinimumConverterVersion) return false;
   StKpMutexLock lock(GetStartupConverterMutex());
@@ -97,7 +97,7 @@ bool InitTextEncodingConverters() {
   return true;
 }
 
-void DisposeTextEncodingConverters() {
+void DisposeStartupTextConverters() {
   StKpMutexLock lock(GetStartupConverterMutex());
   StartupConverters& startup = Startup();
   if (startup.toUnicode) DisposeTextToUnicodeInfo(&startup.toUnicode);
@@ -109,7 +109,7 @@ TextToUnicodeInfo GetStartupTextToUnicodeInfo(ScriptCode* script) {
   return Startup().toUnicode;
 }
 
-bool ConvertUnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsumed,
+bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsumed,
                           void* buffer, ByteCount bufferSize, ByteCount* bytesWritten,
                           ScriptCode script) {
   if (unitsConsumed) *unitsConsumed = 0;
@@ -192,7 +192,7 @@ bool ConvertUnicodeToText(const UniChar* text, ByteCount count, ByteCount* units
   return IsSuccess(status);
 }
 
-ByteCount MeasureUtf8Length(const UniChar* text, ByteCount count) {
+ByteCount Utf8LengthOfUtf16(const UniChar* text, ByteCount count) {
   if (!count || !text) return 0;
   Utf8Converter& utf8 = MeasuringConverter();
   StKpMutexLock lock(utf8.mutex);

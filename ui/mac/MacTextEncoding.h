@@ -14,8 +14,8 @@ class CKpMutex;
 // Start-up: records the system font's script and makes one script-to-Unicode and one
 // Unicode-to-script converter for it. False when the converter is older than 0x130 or a table
 // is missing (nothing is kept then).
-bool InitTextEncodingConverters();
-void DisposeTextEncodingConverters();
+bool CreateStartupTextConverters();
+void DisposeStartupTextConverters();
 
 // The start-up script-to-Unicode converter (null when there is none) and its script. The
 // converter is only used while GetStartupConverterMutex() is held.
@@ -28,12 +28,12 @@ CKpMutex& GetStartupConverterMutex();
 // `bytesWritten` receives the bytes the text needs. True for a result of 0, fallbacks used
 // (-8783) or a partial character at the end (-8753). Throws EVekErr when no converter can be
 // made at all.
-bool ConvertUnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsumed,
+bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsumed,
                           void* buffer, ByteCount bufferSize, ByteCount* bytesWritten,
                           ScriptCode script);
 
 // UTF-8 length of UTF-16 text; 0 on failure.
-ByteCount MeasureUtf8Length(const UniChar* text, ByteCount count);
+ByteCount Utf8LengthOfUtf16(const UniChar* text, ByteCount count);
 // Returns the UTF-16 bytes written (2 per unit), 0 for no input or on any failure.
 ByteCount ConvertUtf8ToUtf16(UniChar* buffer, ByteCount capacityUnits, const UInt8* bytes,
                              ByteCount count);

@@ -2,8 +2,11 @@
 
 #include <expat.h>
 
-#include <climits>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <new>
+#include <vector>
 
 #include "base/CKpString.h"
 #include "base/CVector.h"
@@ -11,10 +14,92 @@
 #include "base/IKpStreams.h"
 #include "base/IVector.h"
 #include "base/StTempBuffer.h"
+#include "base/TextToUnicode.h"
 
 namespace {
 
-constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+// The name under which a document read in the system encoding is handed to expat; expat asks
+// the unknown-encoding handler for its byte map.
+constexpr XML_Char kSystemEncodingName[] = "x-emberlane-system";
+
+XML_Parser ParserOf(void* parser) { return static_cast<XML_Parser>(parser); }
+
+// Expat reports every text as UTF-8, whatever the document's encoding.
+P<CKpString> StringOf(const XML_Char* text) { return MakeStringFromUtf8(text); }
+
+CXmlParser& Self(void* userData) { return *static_cast<CXmlParser*>(userData); }
+
+void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
+  try {
+    P<IVector> list = NewVector();
+    for (const XML_Char** attribute = attributes; attribute && *attribute; ++attribute)
+      list->Append(StringOf(*attribute));
+    Self(userData).GetCallback()->StartElement(StringOf(name), list);
+  } catch (...) {
+    // Nothing crosses the parser; the reader sees the document without this element's start.
+  }
+}
+
+void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
+  try {
+    Self(userData).GetCallback()->EndElement(name ? StringOf(name) : nullptr);
+  } catch (...) {
+  }
+}
+
+void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length) {
+  try {
+    if (length < 0) return;
+    // The chunk is not terminated: copied and terminated first.
+    StTempBuffer copy(length + 1);
+    std::memcpy(copy.Get(), text, static_cast<size_t>(length));
+    copy.As<char>()[length] = 0;
+    Self(userData).GetCallback()->CharacterData(StringOf(copy.As<char>()));
+  } catch (...) {
+  }
+}
+
+void XMLCALL OnComment(void* userData, const XML_Char* text) {
+  try {
+    Self(userData).GetCallback()->Comment(StringOf(text));
+  } catch (...) {
+  }
+}
+
+// The byte map of the system encoding: each byte as MakeStringFromCString would read it.
+int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+  if (std::strcmp(name, kSystemEncodingName) != 0) return XML_STATUS_ERROR;
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint8_t in = static_cast<uint8_t>(byte);
+    UniChar unit = 0;
+    uint32_t written = 0;
+    bool ok = false;
+    try {
+      ok = TextToUnicode(&in, 1, nullptr, &unit, 1, &written, -1);
+    } catch (...) {
+      ok = false;
+    }
+    // A byte without a character, or one that maps to a surrogate, is malformed input.
+    info->map[byte] = ok && written == 1 && (unit < 0xD800 || unit > 0xDFFF) ? unit : -1;
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+bool StartsWithUtf8Mark(const uint8_t* bytes, uint32_t count) {
+  return count > 4 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+// Whether the document opens with an XML declaration that names its encoding: expat then reads
+// it by that name, while an encoding given to expat would override the declaration.
+bool DeclaresEncoding(const uint8_t* bytes, uint32_t count) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), count);
+  if (text.substr(0, 5) != "<?xml") return false;
+  const size_t end = text.find("?>");
+  return end != std::string_view::npos && text.substr(0, end).find("encoding") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -23,101 +108,62 @@ void IXmlParserCallback::Comment(P<CKpString>) {}
 CXmlParser::CXmlParser(IXmlParserCallback* callback, bool utf8) : callback(callback), utf8(utf8) {}
 
 CXmlParser::~CXmlParser() {
-  if (parser) XML_ParserFree(parser);
+  if (parser) XML_ParserFree(ParserOf(parser));
 }
 
 void CXmlParser::Create() {
-  if (parser) XML_ParserFree(parser);
-  parser = XML_ParserCreate(nullptr);
-  if (!parser) throw EOutOfMem();
-  XML_SetUserData(parser, this);
-  XML_SetElementHandler(parser, &CXmlParser::OnStartElement, &CXmlParser::OnEndElement);
-  XML_SetCharacterDataHandler(parser, &CXmlParser::OnCharacterData);
-  XML_SetCommentHandler(parser, &CXmlParser::OnComment);
+  if (parser) XML_ParserFree(ParserOf(parser));
+  parser = ThrowIfNull(XML_ParserCreate(nullptr));
+  XML_Parser p = ParserOf(parser);
+  XML_SetUserData(p, this);
+  XML_SetElementHandler(p, OnStartElement, OnEndElement);
+  XML_SetCharacterDataHandler(p, OnCharacterData);
+  XML_SetCommentHandler(p, OnComment);
+  XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
 }
 
 void CXmlParser::Parse(IKpInputStream* stream) {
   if (!stream) throw EBadParam();
   const uint32_t length = stream->GetLength();
   const uint32_t position = stream->GetPosition();
-  const uint32_t wanted = length > position ? length - position : 0;
-  // The buffer's size is a signed 32-bit count, and expat takes an int.
-  if (wanted > static_cast<uint32_t>(INT_MAX)) throw EOutOfMem();
-  StTempBuffer buffer(static_cast<int32_t>(wanted));
-  uint32_t got = 0;
-  while (got < wanted) {
-    const uint32_t read = stream->Read(buffer.As<char>() + got, wanted - got);
-    if (read == 0) break;
-    got += read;
+  const uint32_t remaining = length > position ? length - position : 0;
+  // Expat takes one piece of at most INT_MAX bytes.
+  if (remaining > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(remaining);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
   }
-  ParseBytes(buffer.Get(), got);
+  uint32_t read = 0;
+  while (read < remaining) {
+    const uint32_t got = stream->Read(bytes.data() + read, remaining - read);
+    if (got == 0) break;
+    read += got;
+  }
+  ParseBytes(bytes.data(), read);
 }
 
-void CXmlParser::ParseBytes(const void* bytes, uint32_t count) {
+void CXmlParser::ParseBytes(const void* data, uint32_t count) {
   if (!parser) throw EInternalError();
-  if (count > static_cast<uint32_t>(INT_MAX)) throw EOutOfMem();
-  const char* data = static_cast<const char*>(bytes);
-  uint32_t skipped = 0;
-  if (count > 4 && std::memcmp(data, kUtf8Mark, sizeof kUtf8Mark) == 0) {
-    skipped = sizeof kUtf8Mark;
+  if (count > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (StartsWithUtf8Mark(bytes, count)) {
     utf8 = true;
+    bytes += 3;
+    count -= 3;
   }
+  XML_Parser p = ParserOf(parser);
+  if (!utf8 && !DeclaresEncoding(bytes, count)) XML_SetEncoding(p, kSystemEncodingName);
   errorLine = errorColumn = 0;
-  errorOffset = 0;
   errorText.clear();
-  if (XML_Parse(parser, data + skipped, static_cast<int>(count - skipped), 1) == XML_STATUS_OK) return;
-  errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(parser));
-  errorColumn = static_cast<int32_t>(XML_GetCurrentColumnNumber(parser));
-  const XML_Index at = XML_GetCurrentByteIndex(parser);
-  errorOffset = at < 0 ? skipped : static_cast<uint32_t>(at) + skipped;
-  const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser));
-  errorText = text ? text : "not well-formed";
-  throw EInternalError();
-}
-
-P<CKpString> CXmlParser::MakeText(const char* text) const {
-  if (!text) return nullptr;
-  return utf8 ? MakeStringFromUtf8(text) : MakeStringFromCString(text);
-}
-
-void CXmlParser::OnStartElement(void* user, const char* name, const char** attributes) {
-  auto* self = static_cast<CXmlParser*>(user);
-  try {
-    P<CKpString> element = self->MakeText(name);
-    P<IVector> list = NewVector();
-    for (const char** at = attributes; at && *at; ++at) list->Append(self->MakeText(*at));
-    self->callback->StartElement(element, list);
-  } catch (...) {
-    // Nothing crosses expat: the element's value is lost, the parse goes on.
-  }
-}
-
-void CXmlParser::OnEndElement(void* user, const char* name) {
-  auto* self = static_cast<CXmlParser*>(user);
-  try {
-    self->callback->EndElement(self->MakeText(name));
-  } catch (...) {
-  }
-}
-
-void CXmlParser::OnCharacterData(void* user, const char* text, int length) {
-  auto* self = static_cast<CXmlParser*>(user);
-  try {
-    if (length < 0) return;
-    // expat's pieces are not terminated.
-    StTempBuffer copy(length + 1);
-    std::memcpy(copy.Get(), text, static_cast<size_t>(length));
-    copy.As<char>()[length] = 0;
-    self->callback->CharacterData(self->MakeText(copy.As<char>()));
-  } catch (...) {
-  }
-}
-
-void CXmlParser::OnComment(void* user, const char* text) {
-  auto* self = static_cast<CXmlParser*>(user);
-  try {
-    self->callback->Comment(self->MakeText(text));
-  } catch (...) {
+  if (XML_Parse(p, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 1) !=
+      XML_STATUS_OK) {
+    errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(p));
+    errorColumn = static_cast<int32_t>(XML_GetCurrentColumnNumber(p));
+    const XML_LChar* reason = XML_ErrorString(XML_GetErrorCode(p));
+    errorText = reason ? reason : "not well-formed";
+    throw EInternalError();
   }
 }
 

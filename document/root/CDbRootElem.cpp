@@ -1,0 +1,20 @@
+#include "document/root/CDbRootElem.h"
+
+#include <new>
+
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "document/elements/CDbElement.h"
+
+P<CDbRootElem> CDbRootElem::Create() {
+  return P<CDbRootElem>::Adopt(ThrowIfNull(new (std::nothrow) CDbRootElem()));
+}
+
+CDbRootElem::~CDbRootElem() = default;
+
+P<IVector> CDbRootElem::GetLayers() const { return mLayers; }
+
+void CDbRootElem::AddLayer(CDbElement* layer, int32_t index) {
+  if (!mLayers) mLayers = NewVector();
+  mLayers->InsertAt(layer, index);
+}
