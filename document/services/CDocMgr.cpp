@@ -9,7 +9,6 @@
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpGView.h"
-#include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"

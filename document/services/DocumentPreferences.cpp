@@ -5,16 +5,16 @@
 
 namespace {
 
+// The application's dictionaries once installed; the process's own ones, made on first use.
 P<CKpDict> gInstalled;
 P<CKpDict> gInstalledRuntime;
+P<CKpDict> gOwn;
+P<CKpDict> gOwnRuntime;
 
 P<CKpDict> OwnDictionary(P<CKpDict>& slot) {
   if (!slot) slot = NewDict();
   return slot;
 }
-
-P<CKpDict> gOwn;
-P<CKpDict> gOwnRuntime;
 
 }  // namespace
 
