@@ -102,6 +102,11 @@ constexpr StringResource kStrings[] = {
     {13043, "Smart Shape"},
     {13045, "Symbol"},
     {13046, "Path"},
+
+    // The command history: the name of a step that has none, and the question asked before a
+    // step changes the structure of a smart shape.
+    {11283, "Untitled Step"},
+    {13616, "This change alters the structure of a Smart Shape. Let it update itself?"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
