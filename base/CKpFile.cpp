@@ -7,6 +7,7 @@
 #include "base/CKpDict.h"
 #include "base/CKpFileRef.h"
 #include "base/CKpMutex.h"
+#include "base/CKpPrefs.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
@@ -569,6 +570,10 @@ P<CKpFile> GetFileFromDict(CKpDict* preferences, CKpFile* defaultFile, CKpObject
     // Not a file URL: the entry stays for whoever wrote it.
   }
   return fallback;
+}
+
+P<CKpFile> GetFileFromDict(CKpFile* defaultFile, CKpObject* key) {
+  return GetFileFromDict(gPrefs, defaultFile, key);
 }
 
 P<CKpString> GetPathSeparator() {

@@ -166,6 +166,8 @@ int32_t MakeFileSpecFromFileURL(const WideChar* url, bool resolveAlias, qv::File
 // URL and the default is returned; any other entry (no file URL, an item that is gone) gives the
 // default and is left as it is.
 P<CKpFile> GetFileFromDict(CKpDict* preferences, CKpFile* defaultFile, CKpObject* key);
+// The same in the application's preferences (gPrefs); the default when they are not set.
+P<CKpFile> GetFileFromDict(CKpFile* defaultFile, CKpObject* key);
 
 // The interned ":".
 P<CKpString> GetPathSeparator();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/CKpPrefs.h"
 #include "base/QuadTests.h"
 #include "commands/RoundingHelpers.h"
 #include "document/services/PlaneGeometry.h"
@@ -417,4 +418,8 @@ int32_t CKpMatrix::LimitForRectWithin(const FloatRect& r, const CKpMatrix& matri
       static_cast<double>(width) * height <= 100.0 * sourceArea)
     return Accept(matrix, out);
   return Reject(out);
+}
+
+int32_t CKpMatrix::LimitForRect(const FloatRect& r, const CKpMatrix& matrix, CKpMatrix& out) {
+  return LimitForRectWithin(r, matrix, out, GetMaxDocSizeInPixels());
 }

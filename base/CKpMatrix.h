@@ -109,6 +109,8 @@ class CKpMatrix {
   // maxDocSize on both sides and at most 100 times the rectangle's area.
   static int32_t LimitForRectWithin(const FloatRect& r, const CKpMatrix& matrix, CKpMatrix& out,
                                     int32_t maxDocSize);
+  // The same within the process-wide maximum document size (GetMaxDocSizeInPixels).
+  static int32_t LimitForRect(const FloatRect& r, const CKpMatrix& matrix, CKpMatrix& out);
 
   double m00 = 1.0, m01 = 0.0, m02 = 0.0;
   double m10 = 0.0, m11 = 1.0, m12 = 0.0;

@@ -166,7 +166,10 @@ enum : FSVolumeRefNum {
   kNetworkDomain = -32764,
   kUserDomain = -32763,
 };
-enum : OSType { kTemporaryFolderType = 0x74656D70 /* 'temp' */ };
+enum : OSType {
+  kTemporaryFolderType = 0x74656D70 /* 'temp' */,
+  kPreferencesFolderType = 0x70726566 /* 'pref' */,
+};
 enum : Boolean { kDontCreateFolder = 0, kCreateFolder = 1 };
 
 // References and paths. A path's leaf is not followed when it is a symbolic link.
@@ -237,7 +240,16 @@ EMBERPLATFORM_API OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 position
 EMBERPLATFORM_API OSErr FSFlushFork(FSIORefNum forkRefNum);
 
 // Volumes and special folders. The user's temporary folder is a private folder of this user
-// (mode 0700) made exclusively under $TMPDIR (or /tmp); the system disk's under /tmp.
+// (mode 0700) made exclusively under $TMPDIR (or /tmp); the system disk's under /tmp. The user's
+// Preferences folder is the desktop's configuration folder, $XDG_CONFIG_HOME when that is an
+// absolute path, else ~/.config (made with mode 0700 when asked).
 EMBERPLATFORM_API OSErr FlushVol(ConstStr63Param volName, FSVolumeRefNum vRefNum);
 EMBERPLATFORM_API OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder,
                                      FSRef* foundRef);
+
+// The default folder of the file calls, against which relative paths resolve: the process's working
+// folder. HGetVol answers its volume and folder number (volName, when given, gets an empty name);
+// HSetVol makes the folder with that number the default (dirNFErr when there is none, nsvErr for a
+// volume it does not lie on, the errno mapping when it cannot be entered).
+EMBERPLATFORM_API OSErr HGetVol(StringPtr volName, FSVolumeRefNum* vRefNum, SInt32* dirID);
+EMBERPLATFORM_API OSErr HSetVol(ConstStr63Param volName, FSVolumeRefNum vRefNum, SInt32 dirID);

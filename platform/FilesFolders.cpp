@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -51,11 +52,49 @@ OSErr PrivateFolder(const std::string& base, bool create, std::string& folder) {
   return noErr;
 }
 
+// The desktop's configuration folder of this user ($XDG_CONFIG_HOME, else ~/.config); each missing
+// level made with the owner's rights only when asked.
+OSErr ConfigFolder(bool create, std::string& folder) {
+  const char* configHome = ::getenv("XDG_CONFIG_HOME");
+  if (configHome && configHome[0] == '/') {
+    folder = configHome;
+  } else {
+    const char* home = ::getenv("HOME");
+    if (!home || home[0] != '/') return fnfErr;
+    folder = JoinPath(home, ".config");
+  }
+  std::string made;
+  for (size_t start = 1; start <= folder.size();) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    made = folder.substr(0, end);
+    start = end + 1;
+    struct stat st;
+    if (::stat(made.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return dirNFErr;
+      continue;
+    }
+    if (errno != ENOENT) return ErrorFromErrno(errno);
+    if (!create) return fnfErr;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return ErrorFromErrno(errno);
+  }
+  char canonical[PATH_MAX];
+  if (::realpath(folder.c_str(), canonical) == nullptr) return ErrorFromErrno(errno);
+  folder = canonical;
+  return noErr;
+}
+
 }  // namespace
 
 OSErr FSFindFolder(FSVolumeRefNum vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef) {
   if (foundRef == nullptr) return paramErr;
-  if (folderType != kTemporaryFolderType) return fnfErr;  // the only special folder this platform keeps
+  if (folderType == kPreferencesFolderType) {
+    std::string folder;
+    OSErr err = ConfigFolder(createFolder, folder);
+    if (err != noErr) return err;
+    return FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), foundRef, nullptr);
+  }
+  if (folderType != kTemporaryFolderType) return fnfErr;  // the only other special folder kept here
   std::string base = "/tmp";
   if (vRefNum == kUserDomain || vRefNum == kOnAppropriateDisk) {
     const char* tmpdir = ::getenv("TMPDIR");
@@ -78,4 +117,28 @@ OSErr FlushVol(ConstStr63Param, FSVolumeRefNum vRefNum) {
   int error = errno;
   ::close(fd);
   return result == 0 ? OSErr{noErr} : ErrorFromErrno(error);
+}
+
+OSErr HGetVol(StringPtr volName, FSVolumeRefNum* vRefNum, SInt32* dirID) {
+  if (volName) volName[0] = 0;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return ErrorFromErrno(errno);
+  Item item;
+  OSErr err = RefFromCanonicalPath(cwd, nullptr, &item);
+  if (err != noErr) return err;
+  if (item.id > 0x7FFFFFFF) return dirNFErr;  // folder numbers are 31-bit
+  if (vRefNum) *vRefNum = VolumeOf(item.st.st_dev);
+  if (dirID) *dirID = static_cast<SInt32>(item.id);
+  return noErr;
+}
+
+OSErr HSetVol(ConstStr63Param, FSVolumeRefNum vRefNum, SInt32 dirID) {
+  if (dirID <= 0) return dirNFErr;
+  Item item;
+  OSErr err = ResolveId(static_cast<uint64_t>(dirID), item);
+  if (err != noErr) return err == fnfErr ? dirNFErr : err;
+  if (!S_ISDIR(item.st.st_mode)) return dirNFErr;
+  if (vRefNum != 0 && VolumeOf(item.st.st_dev) != vRefNum) return nsvErr;
+  if (::chdir(item.path.c_str()) != 0) return ErrorFromErrno(errno);
+  return noErr;
 }

@@ -326,7 +326,7 @@ TEST(FilesFolders, TemporaryFolderIsPrivateAndNotPlanted) {
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 077, 0u);
-  EXPECT_EQ(FSFindFolder(kUserDomain, 0x70726566 /* 'pref' */, kCreateFolder, &folder), fnfErr);
+  EXPECT_EQ(FSFindFolder(kUserDomain, 0x6465736B /* 'desk' */, kCreateFolder, &folder), fnfErr);
   saved ? ::setenv("TMPDIR", savedValue.c_str(), 1) : ::unsetenv("TMPDIR");
 }
 

@@ -1,5 +1,7 @@
 #include "ui/mac/ApplicationResources.h"
 
+#include "ui/mac/FactoryPreferences_p.h"
+
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -83,6 +85,14 @@ constexpr StringResource kStrings[] = {
     {25042, "The page cannot be moved here."},
     {25114, "This operation cannot be carried out now."},
 
+    // Folder and file names of the preferences: the application's folder in the user's
+    // preferences folder, and the file name (14005, 14011 and 1101 joined by spaces).
+    {1101, "Preferences"},
+    {1200, "Emberlane"},
+    {14005, "Emberlane"},
+    {14011, "1.0"},
+    {17142, "The preferences could not be saved because the preferences file is locked."},
+
     // Kind names of looks.
     {10188, "Multiple Effects"},
 
@@ -92,6 +102,11 @@ constexpr StringResource kStrings[] = {
     {13043, "Smart Shape"},
     {13045, "Symbol"},
     {13046, "Path"},
+
+    // The command history: the name of a step that has none, and the question asked before a
+    // step changes the structure of a smart shape.
+    {11283, "Untitled Step"},
+    {13616, "This change alters the structure of a Smart Shape. Let it update itself?"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
@@ -111,6 +126,17 @@ constexpr bool IdsAreUnique() {
 static_assert(IdsAreUnique(), "one text per resource id");
 
 }  // namespace
+
+const void* FindApplicationResource(uint32_t type, int32_t id, uint32_t* size) {
+  for (const BinaryResource& r : kFactoryPreferences) {
+    if (r.type == type && r.id == id) {
+      if (size) *size = r.size;
+      return r.bytes;
+    }
+  }
+  if (size) *size = 0;
+  return nullptr;
+}
 
 const char* FindApplicationString(int32_t id) {
   for (const StringResource& s : kStrings)

@@ -155,9 +155,16 @@ void CXmlParser::ParseBytes(const void* data, uint32_t count) {
   }
   XML_Parser p = ParserOf(parser);
   if (!utf8 && !DeclaresEncoding(bytes, count)) XML_SetEncoding(p, kSystemEncodingName);
+  errorLine = errorColumn = 0;
+  errorText.clear();
   if (XML_Parse(p, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 1) !=
-      XML_STATUS_OK)
+      XML_STATUS_OK) {
+    errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(p));
+    errorColumn = static_cast<int32_t>(XML_GetCurrentColumnNumber(p));
+    const XML_LChar* reason = XML_ErrorString(XML_GetErrorCode(p));
+    errorText = reason ? reason : "not well-formed";
     throw EInternalError();
+  }
 }
 
 P<CKpString> GetXmlAttribute(const IVector* attributes, const CKpString* name) {

@@ -10,6 +10,9 @@
 // declaration names an encoding is read in that encoding. Every text reaches the callback as
 // the characters the document holds.
 
+#include <cstdint>
+#include <string>
+
 #include "base/CKpObject.h"
 
 class CKpString;
@@ -52,12 +55,24 @@ class CXmlParser {
 
   bool IsUtf8() const { return utf8; }
   IXmlParserCallback* GetCallback() const { return callback; }
+  // Where and why the last parse stopped when it failed (line from 1, column from 0, expat's
+  // description): a reader that keeps what it could read says what it could not. 0, 0 and empty
+  // otherwise.
+  int32_t GetErrorLine() const { return errorLine; }
+  int32_t GetErrorColumn() const { return errorColumn; }
+  const std::string& GetErrorText() const { return errorText; }
 
  private:
   IXmlParserCallback* callback;
   void* parser = nullptr;  // the expat parser
   bool utf8;
+  int32_t errorLine = 0;
+  int32_t errorColumn = 0;
+  std::string errorText;
 };
+
+// The name the base library's readers know the record by.
+using CXmlParserWrapper = CXmlParser;
 
 // The value that follows the first element equal to the name in an attribute vector (identity,
 // as the vector compares), retained; null when the name is absent, is the last element, or is

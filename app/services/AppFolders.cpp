@@ -1,0 +1,47 @@
+#include "app/services/AppFolders.h"
+
+#include "app/services/AppLocale.h"
+#include "base/CKpFile.h"
+#include "base/CKpString.h"
+#include "base/EVekErr.h"
+#include "libs/qvutility/FileSpec.h"
+#include "platform/Files.h"
+#include "ui/mac/MacFileSpecs.h"
+#include "ui/mac/ResourceStrings.h"
+
+namespace {
+
+constexpr int32_t kPreferencesFolderName = 1200;
+constexpr int32_t kProductName = 14005;
+constexpr int32_t kProductVersion = 14011;
+
+}  // namespace
+
+P<CKpFile> GetSubFolder(const CKpFile* parent, const CKpString* name, bool create) {
+  if (!parent || !name) throw EBadParam();
+  P<CKpFile> child = CKpFile::FromFolderAndName(parent, name);
+  if (CKpFile::IsAlias(child)) child = CKpFile::ResolveAlias(child);
+  if (!CKpFile::Exists(child) && create) child->CreateFolder();
+  if (!CKpFile::IsFolder(child) && !CKpFile::IsAlias(child)) throw EFileNotFound();
+  return child;
+}
+
+P<CKpFile> GetPreferencesFolder() {
+  FSRef folder;
+  ThrowIfVekErr(MapFileError(FSFindFolder(kOnAppropriateDisk, kPreferencesFolderType, kCreateFolder, &folder)));
+  qv::FileSpec spec;
+  ThrowIfVekErr(MapFileError(MakeFileSpecFromFSRef(folder, spec)));
+  P<CKpFile> preferences = CKpFile::FromSpec(spec, false);
+  return GetSubFolder(preferences, GetResourceString(0, kPreferencesFolderName), true);
+}
+
+P<CKpFile> GetLocalePreferencesFolder() {
+  P<CKpString> locale = GetAppLocaleCode();
+  if (!locale || locale->GetLength() == 0) locale = MakeString(u"en_US");
+  return GetSubFolder(GetPreferencesFolder(), locale, true);
+}
+
+P<CKpString> GetProductVersionName() {
+  P<CKpString> product = GetResourceString(0, kProductName);
+  return product->Concat(GetSpaceString())->Concat(GetResourceString(0, kProductVersion));
+}

@@ -1,0 +1,145 @@
+#pragma once
+// CDocMgr: the one process-wide record that knows which document database is current, which
+// canvas view is active and which database is being read from a native file, and that owns the
+// observable through which the application announces document events. Views, windows, panels,
+// the inspector, the command handler, tools and scripts observe it by notification kind;
+// document code, commands, undoables and the application post to it.
+//
+// The observable exists between Initialize and Shutdown only; outside that span GetObservable
+// answers null and posting does nothing. The manager installs the current-database query of the
+// drawing code (CurrentDatabase.h) when it is made.
+//
+// Everything here runs on the main thread; only the write lock is taken by the save thread.
+// Switches of the current database reach the tools, the inspector and the other owners above the
+// document model through the installed IDocMgrServices.
+
+#include <cstdint>
+
+#include "base/CKpMutex.h"
+#include "base/CKpObject.h"
+#include "base/CObservableThing.h"
+
+class CDbDatabase;
+class CDbRootElem;
+class CKpGView;
+class IVector;
+
+// The notification kinds of the document manager's observable, and what each carries.
+enum : uint32_t {
+  kDocMgrCurrentDatabaseChanged = 8,      // the new current database (also after page switches)
+  kDocMgrDocumentDeactivated = 9,         // the database of the window that went inactive
+  kDocMgrSymbolListsChanged = 10,         // the (current) database
+  kDocMgrCommonLibraryChanged = 11,       // none
+  kDocMgrSelectionChanged = 12,           // a dictionary with "db" and "reason"
+  kDocMgrPixelSelectionChanged = 13,      // the database
+  kDocMgrCurrentViewChanged = 14,         // the new current view, or none
+  kDocMgrDrawingAttributesChanged = 15,   // none
+  kDocMgrLayerListChanged = 22,           // the database
+  kDocMgrLooksChanged = 23,               // the root element of the document
+  kDocMgrExportSettingsReplaced = 24,     // the database
+  kDocMgrSymbolsChanged = 28,             // none
+  kDocMgrOnionSkinChanged = 31,           // the database, or none
+  kDocMgrExportPreviewDone = 34,          // the finished preview
+  kDocMgrHistoryChanged = 35,             // the database
+  kDocMgrExportSettingsListChanged = 36,  // the current database
+  kDocMgrCurrentLayerChanged = 39,        // the database
+  kDocMgrCurrentStateChanged = 41,        // the database
+  kDocMgrExportPreviewsUpdated = 42,      // the database
+  kDocMgrDocumentNamed = 46,              // the document's database
+  kDocMgrTextAttributesChanged = 47,      // a database
+  kDocMgrRulerUnitsChanged = 49,          // the object given to the info panel
+  kDocMgrZoomChanged = 53,                // the view
+  kDocMgrDocumentOpened = 54,             // the new document's database
+  kDocMgrDocumentClosing = 55,            // the document's database
+  kDocMgrDocumentWriting = 56,            // the database being written
+  kDocMgrDocumentModified = 57,           // none
+  kDocMgrCanvasColorChanged = 58,         // the root element
+  kDocMgrCurrentPageChanged = 59,         // the page's database
+  kDocMgrNineSliceChanged = 60,           // the database
+  kDocMgrTextSettings = 62,               // never sent; observed by the text settings panel
+};
+
+// The document manager's observable: one observer list per kind, only the kinds above.
+class CDocMgrMultiObservable final : public CObservableThing {
+ public:
+  ~CDocMgrMultiObservable() override;
+
+ private:
+  friend class CDocMgr;
+  CDocMgrMultiObservable();
+};
+
+class CDocMgr {
+ public:
+  CDocMgr(const CDocMgr&) = delete;
+  CDocMgr& operator=(const CDocMgr&) = delete;
+
+  // Start-up step of the application, before any document opens: makes the observable, clears
+  // the current view and databases, reads "SingleLayerEditing", allows interactive opens and
+  // starts the automatic save when "TurnOnAutoSave" is set.
+  void Initialize();
+  // Shut-down step: disarms the save-on-crash manager, detaches every observer and drops the
+  // observable, and forgets the current view and database (the loading database stays).
+  void Shutdown();
+
+  // A new observable with every kind registered, in the order of the table above.
+  P<CDocMgrMultiObservable> CreateObservable();
+  // Retained; null before Initialize and after Shutdown.
+  P<CDocMgrMultiObservable> GetObservable() const;
+  // Broadcasts the kind with the data when there is an observable; nothing otherwise.
+  void Notify(uint32_t kind, CKpObject* data);
+  // Kind 23 with the root element of the document whose looks were rebuilt.
+  void NotifyLooksChanged(CDbRootElem* root);
+
+  P<CKpGView> GetCurrentView() const;
+  // Ends an in-place text edit that lies outside the view's document, stores the view (null
+  // allowed) and announces kind 14.
+  void SetCurrentView(CKpGView* view);
+
+  // The current page of the held database's document, or the held symbol-editing database itself;
+  // null when none is held. A page switch made since the held database was set is followed.
+  P<CDbDatabase> GetCurrentDatabase() const;
+  // Makes the database current (null clears it). `deactivated` is the database of a window that
+  // went inactive, announced with kind 9 at the end.
+  void SetCurrentDatabase(CDbDatabase* database, CDbDatabase* deactivated);
+  // Stores the database without any side effect (the save-on-crash manager uses it).
+  void SetCurrentDatabaseQuietly(CDbDatabase* database);
+
+  // The database whose native file is being read now; set and restored by the native reader.
+  P<CDbDatabase> GetLoadingDatabase() const;
+  void SetLoadingDatabase(CDbDatabase* database);
+  // Stores the database and answers the one it replaces.
+  P<CDbDatabase> ExchangeLoadingDatabase(CDbDatabase* database);
+
+  // For each open document in the application's order, the file it was opened from; documents
+  // without one are skipped.
+  P<IVector> GetOpenDocumentFiles() const;
+
+  // While set, selecting all and picking with the mouse consider the current layer only.
+  bool GetSingleLayerEditing() const { return mSingleLayerEditing; }
+  // Stores the flag here and in the preference "SingleLayerEditing".
+  void SetSingleLayerEditing(bool on);
+
+  // Whether a successfully opened file goes to the recent-files list; set by Initialize, cleared
+  // by a quiet open for its duration.
+  static bool IsInteractiveOpen();
+  static void SetInteractiveOpen(bool interactive);
+
+  // Taken by the document writer when it runs on a thread other than the main thread.
+  CKpMutex& GetWriteLock() { return mWriteLock; }
+
+ private:
+  friend CDocMgr* GetDocMgr();
+  CDocMgr();
+  ~CDocMgr();
+
+  P<CDocMgrMultiObservable> mObservable;
+  P<CDbDatabase> mCurrentDatabase;
+  P<CDbDatabase> mLoadingDatabase;
+  P<CKpGView> mCurrentView;
+  bool mSingleLayerEditing = false;
+  CKpMutex mWriteLock;
+};
+
+// The manager, made on first use (thread-safe) and destroyed at process exit; never null.
+CDocMgr* GetDocMgr();

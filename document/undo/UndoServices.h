@@ -1,0 +1,53 @@
+#pragma once
+// What the undo buffer and the command scope ask of the subsystems above the document model:
+// in-place text editing, the tools, widgets, smart shapes, the script context, confirmation
+// dialogs and the usage log.
+//
+// The application installs one implementation that forwards to those owners. Until it does (and
+// in a run without them, such as a test or a batch tool) the defaults below answer as a session
+// without any of them would: no tool edit is pending, no widget script runs, no smart shape is
+// driven, a confirmation is answered yes, nothing is logged. Ending or committing a text edit
+// only clears the in-place editing flag. Main thread only.
+
+#include <cstdint>
+
+class CDbDatabase;
+class CDbElement;
+
+class IUndoServices {
+ public:
+  virtual ~IUndoServices() = default;
+
+  // Ends in-place text editing; the edit is kept when `keep` is set or the text holds a
+  // character, an empty text is dropped otherwise.
+  virtual void EndTextEditing(bool keep);
+  // When text is edited in place and no widget script runs: remembers the edited text and its
+  // selection, then ends the edit keeping it.
+  virtual void CommitTextEditAndRemember();
+
+  // Whether the crop or transform tool has an edit pending, and committing that edit.
+  virtual bool IsToolEditPending() { return false; }
+  virtual void FinishPendingToolEdit() {}
+  // Whether the widget manager is running a widget's script on this thread.
+  virtual bool IsRunningWidgetScript() { return false; }
+  // While a widget's script runs, the script context reports a failure itself (and answers
+  // true); otherwise false and nothing is reported.
+  virtual bool HandleWidgetScriptError() { return false; }
+
+  // Whether the smart-shape manager is driving a smart shape now, and its handling of a group
+  // whose structure a step changed (it runs in a command scope of its own).
+  virtual bool IsSmartShapeActive() { return false; }
+  virtual void HandleSmartShapeGroupChange(CDbDatabase* /*database*/, CDbElement* /*group*/,
+                                           int32_t /*flags*/) {}
+  // The confirmation of the string id with a don't-ask-again box; true for yes.
+  virtual bool ConfirmWithDontAskAgain(int32_t /*stringId*/) { return true; }
+
+  // Whether usage logging is on, and the report of a command (its name's string id).
+  virtual bool IsUsageLoggingEnabled() { return false; }
+  virtual void LogCommandEvent(int32_t /*stringId*/) {}
+};
+
+// The installed services, or the defaults.
+IUndoServices& GetUndoServices();
+// Not owned: the implementation outlives its installation. Null puts the defaults back.
+void SetUndoServices(IUndoServices* services);
