@@ -172,34 +172,48 @@ P<CKpString> CKpString::ReplaceParam(WideChar unit, const CKpString* replacement
 }
 
 // Searching from the beginning of the result after every replacement, as the operation is
-// defined, never ends when the find text is empty or the replacement contains it. An empty find
-// text replaces nothing; a replacement that contains the find text makes the search go on after
-// the inserted text. Otherwise the search resumes at the first place where an occurrence can
-// begin after a replacement (the text before the replaced one held none), which gives exactly
-// the restarted search's result.
+// defined, never ends when the find text is empty or the replacement contains it, and costs a
+// pass over the whole text per replacement. An empty find text replaces nothing. Otherwise the
+// result is built in one pass: `head` is the finished part of the result, in which no occurrence
+// ends, and `rest` the units still to be read (reversed, so the next one is at the back). A
+// replaced occurrence is taken off the head and its replacement put back in front of the rest,
+// so that an occurrence it forms with what precedes or follows it is found in the same order as
+// by the restarted search, and with the same result. A replacement that contains the find text
+// is moved onto the head whole instead, and no occurrence may begin inside it: the search goes
+// on after the inserted text.
 P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* replacement) const {
   if (!find || find->length == 0) return Self(this);
   const WideStringView findText = find->View();
   const WideStringView with = ViewOf(replacement);
-  size_t at = View().find(findText);
-  if (at == WideStringView::npos) return Self(this);
+  if (View().find(findText) == WideStringView::npos) return Self(this);
   const bool selfRenewing = with.find(findText) != WideStringView::npos;
-  WideString result(View());
+  const size_t findLength = findText.size();
+  WideString head;
+  WideString rest(View().rbegin(), View().rend());
+  size_t firstStart = 0;  // an occurrence must begin here or later
   try {
-    while (at != WideString::npos) {
-      result.replace(at, findText.size(), with);
-      CheckedLength(result.size());
-      const size_t resume = selfRenewing             ? at + with.size()
-                            : at >= findText.size() ? at - (findText.size() - 1)
-                                                    : 0;
-      at = result.find(findText, resume);
+    head.reserve(rest.size());
+    while (!rest.empty()) {
+      head.push_back(rest.back());
+      rest.pop_back();
+      if (head.size() < firstStart + findLength || head.back() != findText.back() ||
+          WideStringView(head).substr(head.size() - findLength) != findText)
+        continue;
+      head.resize(head.size() - findLength);
+      if (selfRenewing) {
+        head.append(with);
+        firstStart = head.size();
+      } else {
+        rest.append(with.rbegin(), with.rend());
+      }
+      CheckedLength(head.size() + rest.size());
     }
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   } catch (const std::length_error&) {
     ThrowOutOfMemory();
   }
-  return MakeCounted(result);
+  return MakeCounted(head);
 }
 
 P<CKpString> CKpString::ExpandChar(WideChar unit, const CKpString* replacement) const {

@@ -1,5 +1,7 @@
 #include "base/TextForms.h"
 
+#include <algorithm>
+
 #include "base/CKpString.h"
 #include "base/FloatRect.h"
 #include "libs/widetext/widetext.h"
@@ -9,6 +11,11 @@ namespace {
 
 // FormatFixed's output buffer: 255 units and the terminator.
 constexpr uint32_t kFixedUnits = 256;
+// The wide formatter converts one number into at most 509 units and writes a conversion that
+// would need more as its own text ("%.600f"). A double has at most 309 integer digits, so with
+// the sign and the point 198 decimals always fit. Only a value below 1e-198 in magnitude shows
+// fewer digits than it was asked for.
+constexpr int32_t kMaxFixedDecimals = 198;
 
 uint32_t RedOf(uint32_t color) { return (color >> 8) & 0xFF; }
 uint32_t GreenOf(uint32_t color) { return (color >> 16) & 0xFF; }
@@ -117,7 +124,7 @@ P<CKpString> FourCharCodeToString(uint32_t code) {
 
 P<CKpString> FormatFixed(double value, int32_t decimals) {
   // A negative count would make "%.-1f", which is no format.
-  if (decimals < 0) decimals = 0;
+  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
   WideChar format[16];
   widetext::swprintf(format, 16, u"%%.%df", decimals);
   WideChar text[kFixedUnits];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
@@ -187,6 +188,56 @@ TEST(StringReplacing, ReplaceAllRestartsAndAlwaysEnds) {
   EXPECT_EQ(text, text->ReplaceAll(GetEmptyString(), S(u"x")));  // empty find: nothing
   EXPECT_EQ(text, text->ReplaceAll(nullptr, S(u"x")));
   EXPECT_EQ(S(u"ac"), text->ReplaceAll(S(u"b"), nullptr));
+}
+
+// The operation as defined: search the whole current result again after every replacement.
+// Only for inputs where that ends: the replacement must not contain the find text.
+std::u16string RestartedReplaceAll(std::u16string text, const std::u16string& find,
+                                   const std::u16string& with) {
+  for (size_t at = text.find(find); at != std::u16string::npos; at = text.find(find))
+    text.replace(at, find.size(), with);
+  return text;
+}
+
+TEST(StringReplacing, ReplaceAllGivesTheRestartedSearchsResultForEveryShortInput) {
+  // Every text of up to six units over "ab", and every find and replacement of up to two and
+  // three units, that the restarted search finishes with a result of moderate length.
+  std::vector<std::u16string> words{u""};
+  for (size_t i = 0; i < words.size() && words[i].size() < 6; ++i)
+    for (char16_t unit : {u'a', u'b'}) words.push_back(words[i] + unit);
+  int compared = 0;
+  for (const std::u16string& find : words) {
+    if (find.empty() || find.size() > 2) continue;
+    for (const std::u16string& with : words) {
+      if (with.size() > 3 || with.find(find) != std::u16string::npos) continue;
+      // Rules that grow the text may grow it exponentially: only shorter texts for them.
+      const size_t maxText = with.size() > find.size() ? 4 : 6;
+      for (const std::u16string& text : words) {
+        if (text.size() > maxText) continue;
+        const std::u16string expected = RestartedReplaceAll(text, find, with);
+        P<CKpString> result = MakeStringFromStdString(text)->ReplaceAll(
+            MakeStringFromStdString(find), MakeStringFromStdString(with));
+        ASSERT_EQ(expected, std::u16string(result->View()))
+            << Narrow(S(text.c_str())) << " " << Narrow(S(find.c_str())) << " -> "
+            << Narrow(S(with.c_str()));
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(StringReplacing, ReplaceAllOnALongTextTakesOnePass) {
+  // Half a million replacements that change the length: searching and moving the whole text
+  // for each would take minutes.
+  std::u16string text;
+  for (int i = 0; i < 500000; ++i) text += u"a&";
+  P<CKpString> escaped = MakeStringFromStdString(text)->ReplaceAll(S(u"&"), S(u"&amp;"));
+  ASSERT_EQ(500000 * 6, escaped->GetLength());
+  EXPECT_EQ(S(u"a&amp;a&amp;"), escaped->Substring(0, 12));
+  P<CKpString> shrunk = escaped->ReplaceAll(S(u"&amp;"), S(u"-"));
+  ASSERT_EQ(500000 * 2, shrunk->GetLength());
+  EXPECT_EQ(S(u"a-a-"), shrunk->Substring(0, 4));
 }
 
 TEST(StringReplacing, ExpandCharSkipsWhatIsAlreadyExpanded) {

@@ -111,6 +111,8 @@ TEST(FixedText, TrailingZerosAndPointGo) {
       {3.0, 2, u"3"},       {2.5, 3, u"2.5"},     {1.25, 1, u"1.2"},  // round half to even
       {-0.5, 0, u"-0"},     {10.0, 0, u"10"},     {100.0, 2, u"100"},
       {0.125, 2, u"0.12"},  {1234.5678, 2, u"1234.57"}, {7.0, -3, u"7"},
+      // More decimals than the formatter can write in one conversion: still the number.
+      {1.5, 600, u"1.5"},   {-2.25, 0x7FFFFFFF, u"-2.25"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(S(c.text), FormatFixed(c.value, c.decimals)) << c.value << " " << c.decimals;
