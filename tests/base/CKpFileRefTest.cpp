@@ -162,3 +162,49 @@ TEST(CKpFileRefWriting, ReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(dir.Read("doc"), "new");
   EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
+
+// The helpers other readers use on an open platform file: a line is cut at the capacity, its rest
+// read and dropped, and the end of the file shows only once no byte is left.
+TEST(CKpFileRefHelpers, ReadsLinesAndPeeksBytes) {
+  TempFolder dir;
+  dir.Write("f", "abcdef\r\nxy\rlast");
+  P<CKpFileRef> file = FileAt(dir.Path("f"))->Open(false, 0);
+  CMacFileBuffer* buffer = file->GetFileBuffer();
+  char bytes[4] = {};
+  uint32_t count = 99;
+  EXPECT_EQ(PeekBytes(buffer, bytes, 3, &count), 0);
+  EXPECT_EQ(std::string(bytes, count), "abc");
+  EXPECT_EQ(file->GetPosition(), 0u);
+  struct Line {
+    const char* text;
+    uint32_t count;
+  } lines[] = {{"abc", 3}, {"xy", 2}, {"las", 3}};
+  for (const Line& expected : lines) {
+    char line[4] = {'?', '?', '?', '?'};
+    ASSERT_EQ(ReadLineBytes(buffer, line, 3, &count), 0);
+    EXPECT_STREQ(line, expected.text);
+    EXPECT_EQ(count, expected.count);
+  }
+  char line[4];
+  EXPECT_EQ(ReadLineBytes(buffer, line, 3, &count), kStreamReadFailed);
+  EXPECT_EQ(count, 0u);
+  EXPECT_STREQ(line, "");
+}
+
+TEST(CKpFileRefHelpers, WritesRawAndConvertedText) {
+  TempFolder dir;
+  dir.Write("f", "");
+  P<CKpFileRef> file = FileAt(dir.Path("f"))->Open(true, 0);
+  CMacFileBuffer* buffer = file->GetFileBuffer();
+  EXPECT_EQ(WriteTwoCStrings(buffer, "one", nullptr), 0);
+  EXPECT_EQ(WriteTwoCStrings(buffer, nullptr, "two"), 0);
+  EXPECT_EQ(WriteCRLF(buffer), 0);
+  EXPECT_EQ(WriteCStringRaw(buffer, "raw\n"), 0);
+  EXPECT_EQ(WriteCR(buffer), 0);
+  EXPECT_EQ(WriteUniCString(buffer, u"uni\r\n"), 0);
+  EXPECT_EQ(WriteUniCharsConverted(buffer, u"a\r\nb\n\u00E9", kUtf8TextEncoding), 0);
+  file->Close();
+  EXPECT_EQ(dir.Read("f"), "onetwo\r\nraw\n\runi\r\na\rb\r\xC3\xA9");
+  EXPECT_EQ(GetPathSeparator()->ToStdString(), u":");
+  EXPECT_EQ(GetPathSeparator(), GetPathSeparator());
+}

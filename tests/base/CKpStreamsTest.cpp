@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -56,6 +60,29 @@ class IdentifyHookInstalled {
     InstallIdentifyFileFormatHook(IdentifyForTests);
   }
   ~IdentifyHookInstalled() { InstallIdentifyFileFormatHook(nullptr); }
+};
+
+// While it lives the system refuses to make any file of this process longer than the limit, as a
+// full disk would: writes past it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved{};
+  void (*previousHandler)(int) = nullptr;
 };
 
 }  // namespace
@@ -168,6 +195,54 @@ TEST(CKpStreams, FileOutputReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(CodeOf([&] { stream->Write("x", 1); }), kEBadParam);
   EXPECT_EQ(CodeOf([] { CloseFileOutputStream(NewOutputStream(VekPtr<IVekStream>::Adopt(NewVekMemoryStream("", 0)).get(), 0)); }),
             kEBadParam);
+}
+
+// A write the file system refuses fails the whole session: neither an explicit close nor the
+// stream's release puts the partial contents in place, and no scratch file stays behind.
+TEST(CKpStreams, AWriteTheDiskRefusesLeavesTheOldFile) {
+  for (bool closeExplicitly : {true, false}) {
+    SCOPED_TRACE(closeExplicitly ? "closed" : "released");
+    TempFolder dir;
+    dir.Write("doc", "old contents");
+    P<IKpOutputStream> stream = NewFileOutputStream(ExistingSpec(dir.Path("doc")), 0);
+    {
+      FileSizeLimit limit(4096);
+      const std::string big(16384, 'n');
+      EXPECT_EQ(CodeOf([&] { stream->Write(big.data(), static_cast<uint32_t>(big.size())); }), kEDiskFull);
+    }
+    EXPECT_EQ(stream->Write("fits", 4), 4u);
+    if (closeExplicitly) {
+      EXPECT_EQ(CodeOf([&] { CloseFileOutputStream(stream); }), kEDiskFull);
+    } else {
+      stream = nullptr;
+    }
+    EXPECT_EQ(dir.Read("doc"), "old contents");
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+  }
+}
+
+// The file stream reads a whole buffer ahead of its caller: bytes changed on the disk after the
+// first read show only from the buffer's end on, which tells the buffer's size.
+TEST(CKpStreams, FileInputReadsThroughABufferOfTheAskedSize) {
+  struct Case {
+    uint32_t asked;
+    size_t buffer;
+  } cases[] = {{0, 4096}, {100, 256}, {5000, 5000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    TempFolder dir;
+    dir.Write("f", std::string(8192, 'a'));
+    P<IKpInputStream> stream = NewFileInputStream(ExistingSpec(dir.Path("f")), kNoFileTypeHint, c.asked);
+    char first = 0;
+    ASSERT_EQ(stream->Read(&first, 1), 1u);
+    {
+      std::fstream inPlace(dir.Path("f"), std::ios::in | std::ios::out | std::ios::binary);
+      inPlace << std::string(8192, 'b');
+    }
+    std::string rest(8191, 0);
+    ASSERT_EQ(stream->Read(rest.data(), 8191), 8191u);
+    EXPECT_EQ(rest.find('b') + 1, c.buffer);
+  }
 }
 
 TEST(StreamPrintf, TextPiecesAndLimits) {

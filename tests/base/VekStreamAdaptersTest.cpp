@@ -114,6 +114,8 @@ TEST(VekStreamAdapters, InMemoryReadsAtTheEnds) {
     EXPECT_EQ(stream->Read(bytes, 1, &count), 0);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(stream->Read(bytes, 1, nullptr), kVekEndOfStream);
+    // Peek answers for putting the position back, not for the read.
+    EXPECT_EQ(stream->Peek(bytes, 1, nullptr), 0);
     // Past the end is accepted; nothing is there.
     EXPECT_EQ(stream->SetPosition(100), 0);
     EXPECT_EQ(stream->Read(bytes, 1, &count), 0);
