@@ -352,9 +352,6 @@ class CDbElement : public virtual CKpObject {
   bool IsSymbolInstanceElement() const;
 
  protected:
-  // The base behaviour of InvalidateCache without virtual dispatch: the rendering chain drops its
-  // renderings through it so that an element class's override does not run there.
-  void InvalidateCacheBase(uint32_t bits);
   // The child vector or EInternalError for a leaf.
   P<IVector> RequireChildren() const;
 

@@ -190,7 +190,7 @@ void CDbElement::DrawIntoImage(CRenderRequest& request, uint8_t opacity, uint8_t
   }
 
   P<CDbImage> maskImage = DynamicPointerCast<CDbImage>(mMask);
-  P<CDbElement> painting = maskImage ? maskImage->GetDingleberry() : nullptr;
+  P<CDbElement> painting = maskImage ? maskImage->GetAttachedElement() : nullptr;
   if (!maskImage || (painting && !painting->GetLiveImage())) {
     // Coverage path: the mask's coverage of the area, times the request's clip mask.
     const FloatRect area = IntRectToFloatRect(request.area);
@@ -222,7 +222,7 @@ void CDbElement::DrawBitmapMasked(CRenderRequest& request, CDbImage& unmasked,
   if (work.IsEmpty()) return;
 
   const ArgbPixel outsideFill = autoExpand ? 0xFFFFFFFFu : NoPixelValue;
-  P<CDbElement> painting = maskImage.GetDingleberry();
+  P<CDbElement> painting = maskImage.GetAttachedElement();
   P<CDbImage> live = painting ? painting->GetLiveImage() : nullptr;
   P<CDbMask> liveSelection = live ? maskImage.GetPixelSelection() : nullptr;
   const SourceRowProc liveBlend = live ? GetSourceRowProc(painting->GetBlendMode()) : nullptr;

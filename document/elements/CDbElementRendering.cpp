@@ -6,9 +6,9 @@
 // rendering chain applies the effects exactly once.
 //
 // CheckCacheState, GetOrMakeFinalCache, GetOrMakeUnmaskedCache and SetRenderCache drop renderings
-// through InvalidateCacheBase, never through the overridable InvalidateCache, so that an element
-// class's override does not run inside the chain; their failure paths, SetMask and Draw call the
-// overridable operation.
+// through the base's InvalidateCache called qualified, without virtual dispatch, so that an
+// element class's override does not run inside the chain; their failure paths, SetMask and Draw
+// call the overridable operation.
 
 #include "app/services/ThumbnailNotices.h"
 #include "base/CKpGView.h"
@@ -200,9 +200,7 @@ void CDbElement::UnionMaskAttributeBounds(FloatRect& rect) {
 
 // --- Renderings ------------------------------------------------------------------------------
 
-void CDbElement::InvalidateCache(uint32_t bits) { InvalidateCacheBase(bits); }
-
-void CDbElement::InvalidateCacheBase(uint32_t bits) {
+void CDbElement::InvalidateCache(uint32_t bits) {
   if (bits & kFinalRendering) mFinalCache = nullptr;
   if (bits & kUnmaskedRendering) mUnmaskedCache = nullptr;
   mCacheState = -1;
@@ -246,7 +244,7 @@ void CDbElement::CheckCacheState(int32_t state, uint32_t bits) {
   // renderings valid for every state (-1) would serve the old state's picture as the source of
   // the next final rendering.
   if (mUnmaskedCache) bits |= kUnmaskedRendering;
-  InvalidateCacheBase(bits);
+  CDbElement::InvalidateCache(bits);
 }
 
 P<CDbImage> CDbElement::GetOrMakeFinalCache(CProgressIndicator* progress, int32_t state,
@@ -260,7 +258,7 @@ P<CDbImage> CDbElement::GetOrMakeFinalCache(CProgressIndicator* progress, int32_
     InvalidateCache(kFinalRendering | kUnmaskedRendering);
     throw;
   }
-  InvalidateCacheBase(kFinalRendering);
+  CDbElement::InvalidateCache(kFinalRendering);
   mFinalCache = made;
   mCacheState = static_cast<int16_t>(state);
   return made;
@@ -281,7 +279,7 @@ P<CDbImage> CDbElement::GetOrMakeUnmaskedCache(CProgressIndicator* progress, int
     InvalidateCache(kFinalRendering | kUnmaskedRendering);
     throw;
   }
-  InvalidateCacheBase(kUnmaskedRendering);
+  CDbElement::InvalidateCache(kUnmaskedRendering);
   mUnmaskedCache = made;
   mCacheState = static_cast<int16_t>(state);
   return made;
@@ -302,7 +300,7 @@ P<CDbImage> CDbElement::GetDisplayRendering(int32_t state) {
 }
 
 void CDbElement::SetRenderCache(CDbImage* image, int32_t state) {
-  InvalidateCacheBase(kFinalRendering | kUnmaskedRendering);
+  CDbElement::InvalidateCache(kFinalRendering | kUnmaskedRendering);
   if (image) {
     mFinalCache = image;
     mUnmaskedCache = NewDbImage(*image);

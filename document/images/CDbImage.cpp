@@ -43,7 +43,7 @@ CDbImage::CDbImage(const CDbImage& other)
     : CKpObject(),
       CDbElement(other),
       mPixels(other.mPixels),
-      mDingleberry(other.mDingleberry ? other.mDingleberry->Duplicate() : nullptr),
+      mAttachedElement(other.mAttachedElement ? other.mAttachedElement->Duplicate() : nullptr),
       mPixelSelection(other.mPixelSelection ? other.mPixelSelection->Duplicate(nullptr)
                                             : nullptr),
       mContentBounds(other.mContentBounds),
@@ -62,7 +62,7 @@ CDbImage::~CDbImage() = default;
 void CDbImage::Swap(CDbImage& other) {
   SwapBase(other);
   std::swap(mPixels, other.mPixels);
-  std::swap(mDingleberry, other.mDingleberry);
+  std::swap(mAttachedElement, other.mAttachedElement);
   std::swap(mPixelSelection, other.mPixelSelection);
   std::swap(mContentBounds, other.mContentBounds);
   std::swap(mPixelsChanged, other.mPixelsChanged);
@@ -233,7 +233,7 @@ void CDbImage::Offset(double dx, double dy, int32_t flags) {
 }
 
 void CDbImage::InvalidateCache(uint32_t bits) {
-  if (mDingleberry) mDingleberry->InvalidateCache(bits);
+  if (mAttachedElement) mAttachedElement->InvalidateCache(bits);
   CDbElement::InvalidateCache(bits);
 }
 
@@ -250,7 +250,7 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
   copy->mContentBounds = mContentBounds;
   copy->mPixelsChanged = mPixelsChanged;
   if (mPixelSelection) copy->mPixelSelection = mPixelSelection->Duplicate(transform);
-  if (mDingleberry) copy->mDingleberry = mDingleberry->Clone(transform, flags, guide);
+  if (mAttachedElement) copy->mAttachedElement = mAttachedElement->Clone(transform, flags, guide);
   copy->CopyBaseStateFrom(*this, transform, flags, guide);
   if (transform) {
     const int32_t dx = RoundedOffset(transform->m20);

@@ -1,7 +1,7 @@
 #pragma once
 // CDbImage: the bitmap element, a rectangle of 32-bit pixels placed in document pixel
-// coordinates. Besides its pixels it carries a pixel selection (an 8-bit mask) and the
-// "dingleberry", an element a bitmap tool is building on top of the image (a brush stroke being
+// coordinates. Besides its pixels it carries a pixel selection (an 8-bit mask) and its attached
+// element, the element a bitmap tool is building on top of the image (a brush stroke being
 // painted) that rides with it until it is merged.
 //
 // Renderings of every element are images too; the element base makes them transparent
@@ -28,7 +28,7 @@ class CDbImage : public CDbElement {
   CDbImage();
   // Pixels over the rectangle, each `fill`; EOutOfMem for an empty rectangle.
   CDbImage(const IntRect& rect, ArgbPixel fill);
-  // The element part copied (CDbElement copy), the pixels copied, the dingleberry duplicated and
+  // The element part copied (CDbElement copy), the pixels copied, the attached element duplicated and
   // the selection copied.
   CDbImage(const CDbImage& other);
   CDbImage& operator=(const CDbImage& other);
@@ -65,8 +65,8 @@ class CDbImage : public CDbElement {
   P<CDbMask> GetPixelSelection() const;
   // Stores the mask, cut to the image when it reaches outside; null clears the selection.
   void SetPixelSelection(CDbMask* mask);
-  P<CDbElement> GetDingleberry() const { return mDingleberry; }
-  void SetDingleberry(CDbElement* element) { mDingleberry = element; }
+  P<CDbElement> GetAttachedElement() const { return mAttachedElement; }
+  void SetAttachedElement(CDbElement* element) { mAttachedElement = element; }
 
   // A new mask over `rect` holding, per pixel, the alpha (component 0) or the grey value times
   // the alpha / 255 (component -1); pixels outside the image read `fill`.
@@ -90,7 +90,7 @@ class CDbImage : public CDbElement {
   // Pixels, content bounds and selection move by the offset rounded half away from zero; the
   // base then moves the mask and the renderings by the offset itself.
   void Offset(double dx, double dy, int32_t flags) override;
-  // The dingleberry's renderings too, then the base.
+  // The attached element's renderings too, then the base.
   void InvalidateCache(uint32_t bits) override;
   // The base, then no pixel selection.
   void Deselect() override;
@@ -113,7 +113,7 @@ class CDbImage : public CDbElement {
 
  private:
   CPixelBuffer mPixels;
-  P<CDbElement> mDingleberry;
+  P<CDbElement> mAttachedElement;
   P<CDbMask> mPixelSelection;
   IntRect mContentBounds;
   bool mPixelsChanged = true;

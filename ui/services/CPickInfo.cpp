@@ -6,10 +6,17 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/CDbPath.h"
 
 namespace {
 
 std::atomic<LayerFramingQuery> gLayerFramingQuery{nullptr};
+std::atomic<CelQuery> gCelQuery{nullptr};
+
+bool IsCel(const CKpObject* entry) {
+  const CelQuery query = gCelQuery.load();
+  return entry && query && query(entry);
+}
 
 P<CPickInfo> AdoptNew(CPickInfo* record) { return P<CPickInfo>::Adopt(ThrowIfNull(record)); }
 
@@ -21,6 +28,8 @@ P<CDbElement> ElementAt(const IVector* path, int32_t index) {
 }  // namespace
 
 void SetLayerFramingQuery(LayerFramingQuery query) { gLayerFramingQuery.store(query); }
+
+void SetCelQuery(CelQuery query) { gCelQuery.store(query); }
 
 CPickInfo::~CPickInfo() = default;
 
@@ -118,4 +127,35 @@ bool CPickInfo::IsAnyLevelSelected() const {
     if (element && element->IsSelected()) return true;
   }
   return false;
+}
+
+P<CDbPath> CPickInfo::GetPathElement() const { return DynamicPointerCast<CDbPath>(GetElement()); }
+
+uint8_t CPickInfo::GetEffectiveOpacity(uint8_t opacity) const {
+  uint32_t a = opacity;
+  for (int32_t i = GetDepth() - 1; i >= 0; --i) {
+    P<CDbElement> element = ElementAt(path.get(), i);
+    if (!element || !element->IsGroupElement()) continue;
+    const uint32_t t = element->GetOpacity() * a + 128;
+    a = (t + (t >> 8)) >> 8;
+  }
+  return static_cast<uint8_t>(a);
+}
+
+void CPickInfo::InvalidateGroups() const {
+  for (int32_t i = 0; i < GetDepth(); ++i) {
+    P<CDbElement> element = ElementAt(path.get(), i);
+    if (element && element->IsGroupElement())
+      element->InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  }
+}
+
+bool CPickInfo::PassesMasks(const FloatRect& area, bool exact, double tolerance) const {
+  for (int32_t i = GetDepth() - 1; i >= 0; --i) {
+    P<CKpObject> entry = path->At(i);
+    if (IsCel(entry.get())) continue;
+    P<CDbElement> element = DynamicPointerCast<CDbElement>(entry);
+    if (element && !element->HitsThroughMask(area, exact, tolerance)) return false;
+  }
+  return true;
 }

@@ -14,8 +14,10 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/FloatRect.h"
 
 class CDbElement;
+class CDbPath;
 class IVector;
 
 class CPickInfo : public virtual CKpObject {
@@ -64,6 +66,18 @@ class CPickInfo : public virtual CKpObject {
   bool IsElementSelected() const;
   // Some entry, from entry 0 outwards, is selected.
   bool IsAnyLevelSelected() const;
+  // Entry 0 when it is a path element; null otherwise.
+  P<CDbPath> GetPathElement() const;
+
+  // The opacity (0-255) that reaches the screen through the groups of the path: each group's
+  // opacity, from the cel inwards, scales it (division by 255 rounded to nearest).
+  uint8_t GetEffectiveOpacity(uint8_t opacity) const;
+  // Every group of the path, from entry 0 outwards, drops its final and unmasked renderings.
+  void InvalidateGroups() const;
+  // Whether the rectangle shows the picked element through every mask on the way: each entry
+  // but the cels is asked whether the rectangle hits through its mask (exact test as `exact`
+  // says, within the tolerance). True without a path.
+  bool PassesMasks(const FloatRect& area, bool exact, double tolerance) const;
 
  private:
   CPickInfo() = default;
@@ -81,3 +95,8 @@ class CPickInfo : public virtual CKpObject {
 // layer does, and every record holds for all states.
 using LayerFramingQuery = bool (*)(const CKpObject* layer);
 void SetLayerFramingQuery(LayerFramingQuery query);
+
+// Whether a path entry is a cel (the container of one layer's elements in one state). The cel
+// class installs its answer; until then no entry counts as one.
+using CelQuery = bool (*)(const CKpObject* entry);
+void SetCelQuery(CelQuery query);

@@ -376,7 +376,7 @@ TEST(ElementDrawing, BitmapMaskAreasWiderThanOneBand) {
 }
 
 TEST(ElementDrawing, LiveStrokeOnABitmapMaskCountsAsPainted) {
-  // The mask image is being painted on: its dingleberry's live image adds white at (1, 0).
+  // The mask image is being painted on: its attached element's live image adds white at (1, 0).
   struct Painting : TestLeaf {
     static P<Painting> Make() {
       P<Painting> p = P<Painting>::Adopt(new Painting());
@@ -388,7 +388,7 @@ TEST(ElementDrawing, LiveStrokeOnABitmapMaskCountsAsPainted) {
   };
   P<TestLeaf> leaf = TestLeaf::Make({0, 0, 3, 1}, kOpaqueBlack);
   P<CDbImage> mask = NewImageBuffer({0, 0, 3, 1}, kOpaqueBlack);
-  mask->SetDingleberry(Painting::Make().get());
+  mask->SetAttachedElement(Painting::Make().get());
   leaf->SetMask(mask.get(), kMaskEnabled, false);
   Canvas canvas;
   leaf->Draw(canvas.request, 0, true);

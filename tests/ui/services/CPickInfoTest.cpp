@@ -6,6 +6,8 @@
 
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "document/elements/CDbPath.h"
+#include "document/images/CDbImage.h"
 #include "tests/document/elements/ElementTestSupport.h"
 
 namespace {
@@ -78,6 +80,105 @@ TEST(PickInfo, MaskLevelsAndSkippingThem) {
   EXPECT_EQ(owner->GetInsideMaskBits(), 0u);
   EXPECT_EQ(deep->GetDepth(), 4);  // the original stays
   EXPECT_EQ(atGroup->SkipFlaggedLevels(), atGroup);  // no mask level: the same record
+}
+
+TEST(PickInfo, EffectiveOpacityThroughTheGroupsOfThePath) {
+  Path p;
+  P<TestGroup> inner = TestGroup::Make();
+  p.group->SetOpacity(128);
+  inner->SetOpacity(128);
+  P<CPickInfo> atCel = CPickInfo::Create(p.cel.get(), nullptr, 0, nullptr);
+  P<CPickInfo> atGroup = atCel->PushChild(p.group.get());
+  P<CPickInfo> deep = atGroup->PushChild(inner.get())->PushChild(p.element.get());
+
+  p.cel->SetOpacity(10);      // the cel is no group: it does not count
+  p.element->SetOpacity(10);  // nor does the picked leaf
+  EXPECT_EQ(atCel->GetEffectiveOpacity(200), 200);
+  EXPECT_EQ(atGroup->GetEffectiveOpacity(255), 128);
+  EXPECT_EQ(deep->GetEffectiveOpacity(255), 64);
+  p.group->SetOpacity(0);
+  EXPECT_EQ(deep->GetEffectiveOpacity(255), 0);
+}
+
+TEST(PickInfo, InvalidateGroupsDropsTheRenderingsOfGroupsOnly) {
+  Path p;
+  const P<CDbImage> picture = NewImageBuffer({0, 0, 1, 1}, kOpaqueRed);
+  for (CDbElement* e : {static_cast<CDbElement*>(p.cel.get()),
+                        static_cast<CDbElement*>(p.group.get()),
+                        static_cast<CDbElement*>(p.element.get())})
+    e->SetRenderCache(picture.get(), 2);
+  P<CPickInfo> pick = CPickInfo::Create(p.cel.get(), nullptr, 0, nullptr)
+                          ->PushChild(p.group.get())
+                          ->PushChild(p.element.get());
+  pick->InvalidateGroups();
+  EXPECT_EQ(p.group->GetRenderCache(), nullptr);
+  EXPECT_EQ(p.group->GetCacheState(), -1);
+  EXPECT_NE(p.cel->GetRenderCache(), nullptr);
+  EXPECT_NE(p.element->GetRenderCache(), nullptr);
+}
+
+// A leaf that answers the mask query as told and records the questions.
+class MaskAnswer : public TestLeaf {
+ public:
+  static P<MaskAnswer> Make(bool answer) {
+    P<MaskAnswer> e = P<MaskAnswer>::Adopt(new MaskAnswer());
+    e->answer = answer;
+    return e;
+  }
+  bool HitsThroughMask(const FloatRect& area, bool exact, double tolerance) override {
+    ++asked;
+    lastArea = area;
+    lastExact = exact;
+    lastTolerance = tolerance;
+    return answer;
+  }
+  bool answer = true;
+  int32_t asked = 0;
+  FloatRect lastArea;
+  bool lastExact = false;
+  double lastTolerance = 0;
+
+ private:
+  MaskAnswer() = default;
+};
+
+const CKpObject* gTheCel = nullptr;
+bool IsTheCel(const CKpObject* entry) { return entry == gTheCel; }
+
+TEST(PickInfo, PassesMasksAsksEveryLevelButTheCel) {
+  P<MaskAnswer> cel = MaskAnswer::Make(false);  // would refuse, but cels are not asked
+  P<MaskAnswer> group = MaskAnswer::Make(true);
+  P<MaskAnswer> element = MaskAnswer::Make(true);
+  gTheCel = cel.get();
+  SetCelQuery(IsTheCel);
+  P<CPickInfo> pick = CPickInfo::Create(cel.get(), nullptr, 0, nullptr)
+                          ->PushChild(group.get())
+                          ->PushChild(element.get());
+  const FloatRect point{3, 4, 3, 4};
+  EXPECT_TRUE(pick->PassesMasks(point, true, 2.5));
+  EXPECT_EQ(cel->asked, 0);
+  EXPECT_EQ(group->asked, 1);
+  EXPECT_EQ(element->asked, 1);
+  EXPECT_EQ(element->lastArea, point);
+  EXPECT_TRUE(element->lastExact);
+  EXPECT_EQ(element->lastTolerance, 2.5);
+
+  // A mask on the way that the point misses hides the element; the levels inside it are not
+  // asked any more.
+  group->answer = false;
+  EXPECT_FALSE(pick->PassesMasks(point, false, 5.0));
+  EXPECT_EQ(element->asked, 1);
+  SetCelQuery(nullptr);
+  gTheCel = nullptr;
+}
+
+TEST(PickInfo, PathElementOfThePick) {
+  Path p;
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  P<CPickInfo> atCel = CPickInfo::Create(p.cel.get(), nullptr, 0, nullptr);
+  EXPECT_EQ(atCel->PushChild(path.get())->GetPathElement(), path);
+  EXPECT_EQ(atCel->PushChild(p.element.get())->GetPathElement(), nullptr);
+  EXPECT_EQ(atCel->GetPathElement(), nullptr);
 }
 
 }  // namespace
