@@ -192,5 +192,12 @@ TEST_F(PreferencesFileTest, RequestModeWritesOnlyTheLookUpSettings) {
   read->Load(spec, false);
   EXPECT_EQ(read->GetLong(prefkey::MaxUndos), 31);
   EXPECT_EQ(read->GetLong(prefkey::LegLookForPNG), 0);
-  EXPECT_EQ(mode.legLookForPNG, 0);
+
+  // Every later save of the run keeps to that, also with no further change of the two settings.
+  gPrefs->SetLong(prefkey::MaxUndos, 100);
+  ASSERT_TRUE(SavePreferencesFile(spec, &mode));
+  read = NewFactoryPrefs();
+  read->Load(spec, false);
+  EXPECT_EQ(read->GetLong(prefkey::MaxUndos), 31);
+  EXPECT_EQ(read->GetLong(prefkey::LegLookForPNG), 0);
 }
