@@ -78,14 +78,14 @@ TEST(NumberTexts, ClassifyValueTexts) {
   };
   for (const Case& c : cases) {
     P<CKpString> text = MakeString(c.text);
-    EXPECT_EQ(IsNumberText(text), c.number) << text->ToNarrowStdString();
+    EXPECT_EQ(IsRealNumberText(text), c.number) << text->ToNarrowStdString();
     EXPECT_EQ(IsIntegerText(text), c.integer) << text->ToNarrowStdString();
   }
-  EXPECT_TRUE(IsBooleanText(GetTrueString()));
-  EXPECT_TRUE(IsBooleanText(MakeString(u"false")));
-  EXPECT_FALSE(IsBooleanText(MakeString(u"True")));
-  EXPECT_FALSE(IsBooleanText(nullptr));
-  EXPECT_FALSE(IsNumberText(static_cast<const CKpString*>(nullptr)));
+  EXPECT_TRUE(IsBooleanString(GetTrueString()));
+  EXPECT_TRUE(IsBooleanString(MakeString(u"false")));
+  EXPECT_FALSE(IsBooleanString(MakeString(u"True")));
+  EXPECT_FALSE(IsBooleanString(nullptr));
+  EXPECT_FALSE(IsRealNumberText(static_cast<const CKpString*>(nullptr)));
 }
 
 TEST_F(PreferencesFileTest, TheFileLivesInTheLocalesFolderOfTheConfigurationFolder) {
