@@ -229,6 +229,9 @@ double CKpMatrix::TransformAngle(double degrees) const {
   const double s = static_cast<float>(std::sin(radians));
   const double x = static_cast<float>(c * m00 + s * m10);
   const double y = static_cast<float>(c * m01 + s * m11);
+  // A direction beyond the float range has no angle the table could give (it would be NaN);
+  // such a matrix is treated like a projective one.
+  if (!std::isfinite(x) || !std::isfinite(y)) return degrees;
   return VectorAngleDegreesFromReal(x, y);
 }
 
@@ -244,6 +247,8 @@ double CKpMatrix::ScaleLength(double x) const {
     twiceArea += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
   }
   const double s = std::sqrt(std::fabs(twiceArea / 2.0));
+  // Corners beyond the float range make the area infinite or NaN: no measure, the length stays.
+  if (!std::isfinite(s)) return x;
   return std::fabs(s - x) < 0.01 ? x : s;
 }
 

@@ -67,10 +67,11 @@ class CKpMatrix {
   // The linear part only, no translation.
   FloatPoint TransformVector(const FloatPoint& v) const;
   void TransformVectorD(double x, double y, double& outX, double& outY) const;
-  // The direction a, in degrees, after mapping, in whole degrees; a for projective matrices.
+  // The direction a, in degrees, after mapping, in whole degrees; a for projective matrices and
+  // for directions the float range cannot hold.
   double TransformAngle(double degrees) const;
   // The side of the square that the mapped square of side x covers in area; x when the matrix is
-  // projective or the change is below 0.01.
+  // projective, the change is below 0.01 or the mapped area is beyond the float range.
   double ScaleLength(double x) const;
 
   bool IsIdentity() const;

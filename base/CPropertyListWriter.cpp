@@ -167,9 +167,9 @@ void CPropertyListWriter::WriteValue(CKpObject* value) {
   } else if (auto* dict = dynamic_cast<CKpDict*>(value)) {
     WriteDict(dict);
   } else if (auto* text = dynamic_cast<CKpString*>(value)) {
-    if (IsBooleanText(text)) {
+    if (IsBooleanString(text)) {
       WriteBool(text);
-    } else if (IsNumberText(text)) {
+    } else if (IsRealNumberText(text)) {
       WriteReal(text);
     } else if (IsIntegerText(text)) {
       WriteInteger(text);

@@ -17,11 +17,11 @@ size_t SkipSign(WideStringView text) { return !text.empty() && (text[0] == u'+' 
 
 }  // namespace
 
-bool IsBooleanText(const CKpObject* string) {
+bool IsBooleanString(const CKpObject* string) {
   return string != nullptr && (string == GetTrueString().get() || string == GetFalseString().get());
 }
 
-bool IsNumberText(WideStringView text) {
+bool IsRealNumberText(WideStringView text) {
   size_t at = SkipSign(text);
   if (at == text.size()) return false;  // empty, or a sign alone
   size_t digits = SkipDigits(text, at);
@@ -44,6 +44,6 @@ bool IsIntegerText(WideStringView text) {
   return SkipDigits(text, at) > 0 && at == text.size();
 }
 
-bool IsNumberText(const CKpString* string) { return string != nullptr && IsNumberText(string->View()); }
+bool IsRealNumberText(const CKpString* string) { return string != nullptr && IsRealNumberText(string->View()); }
 
 bool IsIntegerText(const CKpString* string) { return string != nullptr && IsIntegerText(string->View()); }

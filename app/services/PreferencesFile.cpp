@@ -53,9 +53,9 @@ bool SavePreferencesFile(const qv::FileSpec& prefsFile, PrefsRequestMode* reques
   if (requestMode && requestMode->active) {
     const int32_t leg = prefs->GetLong(prefkey::LegLookForPNG);
     const int32_t lopt = prefs->GetLong(prefkey::LoptLookForPNG);
+    // Compared with the start-up values, not with the last save's: after one save of the two
+    // settings, a later save must not write the run's other changes after all.
     if (leg != requestMode->legLookForPNG || lopt != requestMode->loptLookForPNG) {
-      requestMode->legLookForPNG = leg;
-      requestMode->loptLookForPNG = lopt;
       P<CKpPrefs> fresh = NewFactoryPrefs();
       fresh->Load(prefsFile, true);
       fresh->SetLong(prefkey::LegLookForPNG, leg);

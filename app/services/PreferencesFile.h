@@ -17,14 +17,15 @@ class FileSpec;
 bool GetPreferencesFileSpec(qv::FileSpec& spec);
 
 // What the save needs to know of a run in one of the application's request (or hidden) modes:
-// such a run keeps the user's other preference changes out of the file and writes only the two
-// PNG look-up settings, when those changed.
+// while the two PNG look-up settings keep their start-up values the preferences are saved as they
+// are; once either differs from its start-up value, every save of the run writes the file's own
+// contents with only those two settings changed.
 struct PrefsRequestMode {
   bool active = false;
   int32_t legLookForPNG = 0;
   int32_t loptLookForPNG = 0;
 
-  // Remembers the two settings as they are now (at start-up, and after each save that wrote them).
+  // Remembers the two settings as they are now; called once, at start-up.
   void Remember(CKpDict* prefs);
 };
 

@@ -78,14 +78,14 @@ TEST(NumberTexts, ClassifyValueTexts) {
   };
   for (const Case& c : cases) {
     P<CKpString> text = MakeString(c.text);
-    EXPECT_EQ(IsNumberText(text), c.number) << text->ToNarrowStdString();
+    EXPECT_EQ(IsRealNumberText(text), c.number) << text->ToNarrowStdString();
     EXPECT_EQ(IsIntegerText(text), c.integer) << text->ToNarrowStdString();
   }
-  EXPECT_TRUE(IsBooleanText(GetTrueString()));
-  EXPECT_TRUE(IsBooleanText(MakeString(u"false")));
-  EXPECT_FALSE(IsBooleanText(MakeString(u"True")));
-  EXPECT_FALSE(IsBooleanText(nullptr));
-  EXPECT_FALSE(IsNumberText(static_cast<const CKpString*>(nullptr)));
+  EXPECT_TRUE(IsBooleanString(GetTrueString()));
+  EXPECT_TRUE(IsBooleanString(MakeString(u"false")));
+  EXPECT_FALSE(IsBooleanString(MakeString(u"True")));
+  EXPECT_FALSE(IsBooleanString(nullptr));
+  EXPECT_FALSE(IsRealNumberText(static_cast<const CKpString*>(nullptr)));
 }
 
 TEST_F(PreferencesFileTest, TheFileLivesInTheLocalesFolderOfTheConfigurationFolder) {
@@ -192,5 +192,12 @@ TEST_F(PreferencesFileTest, RequestModeWritesOnlyTheLookUpSettings) {
   read->Load(spec, false);
   EXPECT_EQ(read->GetLong(prefkey::MaxUndos), 31);
   EXPECT_EQ(read->GetLong(prefkey::LegLookForPNG), 0);
-  EXPECT_EQ(mode.legLookForPNG, 0);
+
+  // Every later save of the run keeps to that, also with no further change of the two settings.
+  gPrefs->SetLong(prefkey::MaxUndos, 100);
+  ASSERT_TRUE(SavePreferencesFile(spec, &mode));
+  read = NewFactoryPrefs();
+  read->Load(spec, false);
+  EXPECT_EQ(read->GetLong(prefkey::MaxUndos), 31);
+  EXPECT_EQ(read->GetLong(prefkey::LegLookForPNG), 0);
 }

@@ -164,6 +164,13 @@ TEST(CKpTextFileReader, CharactersRestAndTheEnd) {
   EXPECT_EQ(reader.GetAvailable(), 0);
   EXPECT_EQ(reader.GetRest().get(), GetEmptyString().get());
 
+  // Units follow the 8-bit rules for full buffers: a piece answers 2 only when the line goes on.
+  const std::string pieces = Utf16(u"ab\r\ncde", false);
+  P<IKpInputStream> piecesStream = MemoryStream(pieces);
+  CKpTextFileReader pieced(piecesStream);
+  EXPECT_EQ((AllLines<CKpTextFileReader, WideChar>(pieced, 3)),
+            (std::vector<Line>{{"ab", 0}, {"cd", 2}, {"e", 0}, {"", 1}}));
+
   // Malformed UTF-8 behind a UTF-8 mark is an error, not an empty text.
   const std::string malformed = "\xEF\xBB\xBF" "ok\xC0";
   P<IKpInputStream> bad = MemoryStream(malformed);

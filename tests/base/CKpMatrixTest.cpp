@@ -400,6 +400,12 @@ TEST(CKpMatrix, LengthsAndAngles) {
   EXPECT_DOUBLE_EQ(flip.TransformAngle(30), 330.0);
   EXPECT_DOUBLE_EQ(Scale(1, 1e-9).TransformAngle(30), 0.0);  // flattened onto the x axis
   EXPECT_DOUBLE_EQ(projective.TransformAngle(30), 30.0);
+
+  // Finite input never gives NaN, also when the mapped corners or direction leave the float range.
+  const CKpMatrix huge = Elements({1e300, 1e300, 0, -1e300, 1e300, 0, 0, 0, 1});
+  EXPECT_DOUBLE_EQ(huge.ScaleLength(10), 10.0);
+  EXPECT_DOUBLE_EQ(huge.TransformAngle(30), 30.0);
+  EXPECT_DOUBLE_EQ(Scale(1e30, 1e30).ScaleLength(1e20), 1e20);
 }
 
 TEST(CKpMatrix, Predicates) {
