@@ -156,6 +156,12 @@ bool CKpString::GetCountedUniChars(WideChar* buffer, int32_t n, uint16_t* countO
 
 bool CKpString::GetCString(char* buffer, int32_t size) const {
   if (size <= 0) return false;
+  // A one-byte buffer holds only the terminator. It must not reach the converter with an output
+  // size of 0, which means "only measure" there and would report the whole text as written.
+  if (size == 1) {
+    buffer[0] = 0;
+    return length == 0;
+  }
   ByteCount written = 0;
   bool ok = UnicodeToText(text, static_cast<ByteCount>(length), nullptr, buffer,
                                  static_cast<ByteCount>(size - 1), &written, -1);

@@ -281,6 +281,11 @@ TEST(StringReading, CopiesIntoBuffers) {
   EXPECT_TRUE(MakeString(u"caf\u00e9")->GetCString(narrow, sizeof narrow));
   EXPECT_STREQ("caf\x8E", narrow);
   EXPECT_FALSE(text->GetCString(narrow, 4));
+  // A one-byte buffer takes the terminator and nothing else: no byte behind it is touched.
+  std::fill(std::begin(narrow), std::end(narrow), '#');
+  EXPECT_FALSE(text->GetCString(narrow, 1));
+  EXPECT_EQ(std::string("\0#######", 8), std::string(narrow, 8));
+  EXPECT_TRUE(GetEmptyString()->GetCString(narrow, 1));
   unsigned char pascal[8];
   EXPECT_TRUE(MakeString(u"xyz")->GetPascalString(pascal, sizeof pascal));
   EXPECT_EQ(3, pascal[0]);

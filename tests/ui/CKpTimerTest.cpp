@@ -59,10 +59,10 @@ TEST_F(TimerTest, AnEarlyRepeatKeepsTheLastCallSoTheNextReportsTheWholeTime) {
   timer->Start(100, &owner);
   CKpTimer* concrete = dynamic_cast<CKpTimer*>(timer.get());
   AdvanceMillisecondClock(60);
-  concrete->RepeatCallback();  // the periodical fired early
+  concrete->OnRepeat();  // the periodical fired early
   EXPECT_TRUE(owner.elapsed.empty());
   AdvanceMillisecondClock(70);
-  concrete->RepeatCallback();
+  concrete->OnRepeat();
   EXPECT_EQ((std::vector<uint32_t>{130}), owner.elapsed);
   timer->Stop();
 }

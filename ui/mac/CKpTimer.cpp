@@ -19,7 +19,7 @@ void CKpTimer::Stop() {
   owner = nullptr;
 }
 
-void CKpTimer::RepeatCallback() {
+void CKpTimer::OnRepeat() {
   const uint32_t now = gMillisecondCount;
   const uint32_t elapsed = now - lastFired;  // modulo 2^32: the count wraps
   if (elapsed < period || !owner) return;

@@ -17,7 +17,8 @@ class CKpTimer : public IKpTimer, public LPeriodical {
 
   // One repeat of the periodical: calls the owner when the period has passed, holding an extra
   // reference to the timer during the call so that the owner may drop its own.
-  void RepeatCallback() override;
+  void OnRepeat();
+  void RepeatCallback() override { OnRepeat(); }
 
  private:
   CKpTimer() = default;
