@@ -91,6 +91,12 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   P<CContourList> Duplicate() const { return Clone(false); }
   P<CContourList> NewReversed() const;
   P<CContourList> NewTransformed(const CKpMatrix* matrix, int32_t word) const;
+  // The path with its self-overlaps resolved by its fill rule (through the path geometry engine):
+  // closed contours that do not cross, holes reversed. The result is a Clone without contours
+  // filled from the engine's result; when every point shared one dynamic-info entry, every point
+  // of the result gets it. A list with nothing to resolve, or whose result has no contour, comes
+  // back itself. Engine failures as in EnginePathConversion.h.
+  P<CContourList> NewNormalized() const;
   int32_t GetTotalSegmentCount() const;
   void SetAllPointsSelected(bool selected);
   // True with the entry when every contour with points carries one common entry and all are

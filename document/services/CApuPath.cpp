@@ -1,0 +1,12 @@
+#include "document/services/CApuPath.h"
+
+#include <new>
+
+#include "base/EVekErr.h"
+
+P<CApuPath> CApuPath::Create(PgPathPtr path) {
+  auto* holder = new (std::nothrow) CApuPath(std::move(path));
+  // On failure `path` still holds the path and frees it on the way out.
+  if (!holder) ThrowOutOfMemory();
+  return P<CApuPath>::Adopt(holder);
+}
