@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja ${EMBERLANE_CMAKE_ARGS:-}
 cmake --build "$build"
-if [ -x "$build/app/emberlane" ]; then
-  exec "$build/app/emberlane" "$@"
+# Programs land in the build's bin folder, beside the test programs.
+if [ -x "$build/bin/emberlane" ]; then
+  exec "$build/bin/emberlane" "$@"
 fi
 echo "The emberlane program is not built yet: the libraries and their tests are (run ./test.sh)."

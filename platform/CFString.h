@@ -6,7 +6,9 @@
 
 #include "platform/CFBase.h"
 
-struct __CFString;
+// Visible by default, so that templates over string references (the holders of the file utility
+// library) can be exported from libraries built with hidden visibility.
+struct EMBERPLATFORM_API __CFString;
 using CFStringRef = const __CFString*;
 using CFMutableStringRef = __CFString*;
 

@@ -1,6 +1,7 @@
 // printf-style formatting of CoreFoundation strings. Numbers go through the C library's narrow
 // snprintf, one conversion at a time; text arguments are copied as UTF-16 units.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,16 @@ void AppendPadded(WideString& out, WideStringView text, bool leftAlign, int widt
   if (!leftAlign) out.append(padding, u' ');
   out.append(text);
   if (leftAlign) out.append(padding, u' ');
+}
+
+// The length of a string argument: up to its terminator, and never past a given precision, so
+// that an array without a terminator within the precision is not read beyond it.
+template <typename Unit>
+size_t BoundedLength(const Unit* text, int precision) {
+  size_t limit = precision >= 0 ? static_cast<size_t>(precision) : SIZE_MAX;
+  size_t length = 0;
+  while (length < limit && text[length] != 0) ++length;
+  return length;
 }
 
 WideString SystemText(const char* bytes, size_t length) {
@@ -168,11 +179,12 @@ bool Format(WideStringView format, va_list args, WideString& out) {
         ok = AppendNumber(out, "%p", va_arg(args, void*));
         break;
       case u'c': {
-        char byte = static_cast<char>(va_arg(args, int));
+        int value = va_arg(args, int);
         if (longFlag) {
-          UniChar unit = static_cast<UniChar>(static_cast<unsigned char>(byte));
+          UniChar unit = static_cast<UniChar>(value);  // a 16-bit character, as "%C"
           AppendPadded(out, WideStringView(&unit, 1), leftAlign, width, -1);
         } else {
+          char byte = static_cast<char>(value);
           AppendPadded(out, SystemText(&byte, 1), leftAlign, width, -1);
         }
         break;
@@ -186,13 +198,14 @@ bool Format(WideStringView format, va_list args, WideString& out) {
         if (!longFlag) {
           const char* text = va_arg(args, const char*);
           if (text == nullptr) text = "(null)";
-          AppendPadded(out, SystemText(text, std::char_traits<char>::length(text)), leftAlign, width, precision);
+          AppendPadded(out, SystemText(text, BoundedLength(text, precision)), leftAlign, width, precision);
           break;
         }
         [[fallthrough]];  // "%ls" is a UTF-16 string, as "%S"
       case u'S': {
         const UniChar* text = va_arg(args, const UniChar*);
-        AppendPadded(out, text ? WideStringView(text) : WideStringView(u"(null)"), leftAlign, width, precision);
+        if (text == nullptr) text = u"(null)";
+        AppendPadded(out, WideStringView(text, BoundedLength(text, precision)), leftAlign, width, precision);
         break;
       }
       case u'@': {

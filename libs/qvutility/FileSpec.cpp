@@ -131,9 +131,13 @@ OSStatus FileSpec::Init(const FSRef& itemOrParent, CFStringRef leafName, bool as
 
 OSStatus FileSpec::Init(const FileSpec& folder, CFStringRef leafName, bool keepNameForm) {
   FSRef parent;
-  OSStatus err = folder.GetFSRef(parent);
-  if (err != noErr) return err;
-  if (leafName == nullptr) return paramErr;
+  OSStatus err = folder.GetFSRef(parent);  // before anything is written: the folder may be this record
+  if (err == noErr && leafName == nullptr) err = paramErr;
+  if (err != noErr) {
+    // A failed Init leaves nothing of what the record named before.
+    std::memset(this, 0, sizeof *this);
+    return err;
+  }
   HFSUniStr255 leaf = ComposedLeaf(leafName);
   SetNameForm(*this, parent, leaf.unicode, leaf.length);
   FSRef item;
@@ -142,6 +146,7 @@ OSStatus FileSpec::Init(const FileSpec& folder, CFStringRef leafName, bool keepN
 }
 
 OSStatus FileSpec::Init(const CFURLRef& url, bool asNameForm) {
+  std::memset(this, 0, sizeof *this);
   FSRef item;
   if (url != nullptr && CFURLGetFSRef(url, &item)) {
     SetReferenceForm(*this, item);
@@ -165,6 +170,7 @@ OSStatus FileSpec::InitTempFileSpec(const FileSpec* folder, const WideChar* pref
   if (folder == nullptr || folder->GetFSRef(parent) != noErr) {
     OSStatus err = FSFindFolder(kUserDomain, kTemporaryFolderType, kCreateFolder, &parent);
     if (err != noErr && (err = FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &parent)) != noErr) {
+      std::memset(this, 0, sizeof *this);
       return err;
     }
   }
@@ -189,8 +195,14 @@ OSStatus FileSpec::InitTempFileSpec(const FileSpec* folder, const WideChar* pref
     FSRef existing;
     OSStatus err = GetFSRef(existing);
     if (err == fnfErr) return noErr;
-    if (err != noErr) return err;  // a folder that cannot be searched has no free name to offer
+    if (err != noErr) {
+      // A folder that cannot be searched has no free name to offer. The record must not keep
+      // naming a candidate: creating "it" would reuse whatever is there.
+      std::memset(this, 0, sizeof *this);
+      return err;
+    }
   }
+  std::memset(this, 0, sizeof *this);  // every candidate is taken
   return fnfErr;
 }
 
@@ -631,7 +643,11 @@ OSStatus FileSpec::FlushVolume() {
 // --- Creation and opening ---
 
 OSStatus FileSpec::CreateFile(FSRef* created, uint32_t fileType, uint32_t creator) const {
-  if (!nameForm) return noErr;  // a reference names an item that exists already
+  if (!nameForm) {
+    // A reference names an item that exists already, which counts as made, unless the item has
+    // gone since (or the record names nothing at all).
+    return FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr);
+  }
   FSCatalogInfo info{};
   FSCatalogInfoBitmap whichInfo = kFSCatInfoNone;
   if (fileType != 0 || creator != 0) {

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "libs/qvutility/CCFString.h"
 #include "libs/qvutility/CFSIterator.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
@@ -400,4 +403,143 @@ TEST(CFSIterator, UniqueFileNames) {
   counter = -2;  // wraps like the unsigned number it names
   ASSERT_EQ(CFSIterator::UniqueFileName(&counter, &folder, nullptr, name, nullptr), noErr);
   EXPECT_EQ(WideString(name.unicode, name.length), u"FFFFFFFF");
+}
+
+namespace {
+
+bool AllZero(const FileSpec& spec) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&spec);
+  return std::all_of(bytes, bytes + sizeof spec, [](unsigned char b) { return b == 0; });
+}
+
+std::vector<std::string> Listing(const TempFolder& dir, const std::string& folder = "") {
+  std::vector<std::string> names;
+  CFSIterator iterator;
+  iterator.Init(Spec(folder.empty() ? dir.Path() : dir.Path(folder)), 0, 0, 16);
+  for (HFSUniStr255 name; iterator.Get(name); iterator.Next()) names.emplace_back(name.unicode, name.unicode + name.length);
+  return names;
+}
+
+// A resource file can be opened read-only exactly when the item has a resource fork.
+bool HasResourceFork(const FileSpec& spec) {
+  SInt16 refNum = spec.OpenResFile(fsRdPerm);
+  if (refNum == -1) return false;
+  CloseResFile(refNum);
+  return true;
+}
+
+}  // namespace
+
+TEST(FileSpec, InitFromStringsAndFolders) {
+  TempFolder dir;
+  dir.Write("file", "x");
+  dir.Write("cafe\xCC\x81", "x");
+  const FSRef folder = dir.Ref();
+  const FileSpec file = Spec(dir.Path("file"));
+  CCFString fileName(u"file"), missingName(u"missing"), decomposed(u"cafe\u0301");
+
+  FileSpec spec;
+  ASSERT_EQ(spec.Init(folder, fileName, false), noErr);  // an existing item: the reference form
+  EXPECT_EQ(std::memcmp(&spec, &file, sizeof spec), 0);
+  ASSERT_EQ(spec.Init(folder, fileName, true), noErr);  // asked for the name form
+  EXPECT_EQ(spec.nameForm, 1);
+  EXPECT_EQ(WideString(spec.name.unicode, spec.name.length), u"file");
+  ASSERT_EQ(spec.Init(folder, missingName, false), noErr);  // a missing item stays a name
+  EXPECT_EQ(spec.nameForm, 1);
+  EXPECT_FALSE(spec.Exists());
+  ASSERT_EQ(spec.Init(folder, static_cast<CFStringRef>(nullptr), false), noErr);  // no name: the folder itself
+  EXPECT_TRUE(spec.IsSame(Spec(dir.Path())));
+
+  // From a folder record; names are stored precomposed and the folder may be the record itself.
+  spec = Spec(dir.Path());
+  ASSERT_EQ(spec.Init(spec, decomposed, true), noErr);
+  EXPECT_EQ(WideString(spec.name.unicode, spec.name.length), u"caf\u00E9");
+  EXPECT_TRUE(spec.Exists());
+
+  // A path as UTF-16 names the same item, byte for byte.
+  const std::string path = dir.Path("file");
+  const WideString widePath(path.begin(), path.end());
+  ASSERT_EQ(spec.Init(widePath.c_str(), false), noErr);
+  EXPECT_EQ(std::memcmp(&spec, &file, sizeof spec), 0);
+}
+
+TEST(FileSpec, FailedInitForgetsWhatTheRecordNamedBefore) {
+  // A caller that ignores the error must not go on to act on the item named before.
+  TempFolder dir;
+  CCFString leaf(u"leaf");
+  FileSpec spec = Spec(dir.Path());
+  ASSERT_EQ(spec.Init(Child(dir, "", u"no folder"), leaf, false), fnfErr);
+  EXPECT_TRUE(AllZero(spec));
+
+  spec = Spec(dir.Path());
+  const std::string text = "file://" + dir.Path() + "/no/leaf";
+  CFURLRef url = CFURLCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                      static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, nullptr);
+  ASSERT_NE(url, nullptr);
+  EXPECT_EQ(spec.Init(url, false), fnfErr);
+  EXPECT_TRUE(AllZero(spec));
+  CFRelease(url);
+
+  // Every temporary name taken: the record must not name one of them, or creating "it" would
+  // reuse a file that is there already.
+  for (int i = 0; i < 1024; ++i) dir.Write("t_tmp_" + std::to_string(i), "taken");
+  const FileSpec folder = Spec(dir.Path());
+  ASSERT_EQ(spec.InitTempFileSpec(&folder, u"t"), fnfErr);
+  EXPECT_TRUE(AllZero(spec));
+  SInt16 fork = -1;
+  EXPECT_NE(spec.Open(fsRdWrPerm, fork, 0, 0, true), noErr);
+  EXPECT_NE(spec.CreateFile(nullptr, 0, 0), noErr);
+  EXPECT_EQ(dir.Read("t_tmp_1023"), "taken");
+}
+
+TEST(FileSpec, ExchangeFallsBackToRenamesInOneFolder) {
+  // The file system swaps only files; two folders in one folder exchange by their names.
+  TempFolder dir;
+  ::mkdir(dir.Path("a").c_str(), 0755);
+  ::mkdir(dir.Path("b").c_str(), 0755);
+  dir.Write("a/in-a", "x");
+  dir.Write("b/in-b", "x");
+  FileSpec a = Child(dir, "", u"a"), b = Child(dir, "", u"b");
+  ASSERT_EQ(a.ExchangeObjects(b), noErr);
+  EXPECT_TRUE(dir.ExistsOnDisk("a/in-b"));
+  EXPECT_TRUE(dir.ExistsOnDisk("b/in-a"));
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a", "b"}));  // no scratch name left
+
+  // A step that fails is undone: the locked folder cannot be renamed.
+  ASSERT_EQ(b.Lock(), noErr);
+  EXPECT_EQ(a.ExchangeObjects(b), fLckdErr);
+  EXPECT_TRUE(dir.ExistsOnDisk("a/in-b"));
+  EXPECT_TRUE(dir.ExistsOnDisk("b/in-a"));
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"a", "b"}));
+  b.Unlock();
+
+  // Folders in different folders have no fallback: the file system's refusal stands.
+  ::mkdir(dir.Path("a/deeper").c_str(), 0755);
+  EXPECT_EQ(Child(dir, "a", u"deeper").ExchangeObjects(b), notAFileErr);
+}
+
+TEST(FileSpec, ResourceForksTravelWithTheirFiles) {
+  TempFolder dir;
+  ::mkdir(dir.Path("other").c_str(), 0755);
+  FileSpec doc = Child(dir, "", u"doc");
+  ASSERT_EQ(doc.CreateResFile(nullptr, Code("TEXT"), Code("MKBN")), noErr);
+  ASSERT_TRUE(HasResourceFork(doc));
+
+  FileSpec renamed;
+  ASSERT_EQ(doc.Rename(u"renamed", renamed), noErr);
+  EXPECT_TRUE(HasResourceFork(renamed));
+  const FileSpec moved = Child(dir, "other", u"moved");
+  ASSERT_EQ(Child(dir, "", u"renamed").MoveRenameCompat(moved), noErr);  // through a scratch name
+  EXPECT_TRUE(HasResourceFork(moved));
+  ASSERT_EQ(moved.Copy(Child(dir, "", u"copy")), noErr);
+  EXPECT_TRUE(HasResourceFork(Child(dir, "", u"copy")));
+
+  // A deleted file's fork goes with it: a new file of the same name starts without one.
+  FileSpec gone = moved;
+  ASSERT_EQ(gone.Delete(), noErr);
+  ASSERT_EQ(gone.CreateFile(nullptr, 0, 0), noErr);
+  EXPECT_FALSE(HasResourceFork(gone));
+  // Listings never show where the forks are kept.
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"copy", "other"}));
+  EXPECT_EQ(Listing(dir, "other"), (std::vector<std::string>{"moved"}));
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "libs/qvutility/UHFSUniStr255.h"
 #include "libs/qvutility/WideFormat_p.h"
@@ -29,6 +33,50 @@ TEST(QvWideFormat, NeverWritesPastTheCapacity) {
   EXPECT_EQ(widetext::swprintf(buffer, 0, u"x"), -1);
   EXPECT_EQ(widetext::swprintf(buffer, 8, u"%n", nullptr), -1);
   EXPECT_EQ(buffer[0], 0);
+}
+
+// Units placed at the very end of a readable page, followed by an unreadable one: reading one
+// unit past them faults.
+class GuardedText {
+ public:
+  GuardedText() {
+    page_ = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+    if (base_) ::mprotect(base_ + page_, page_, PROT_NONE);
+  }
+  ~GuardedText() {
+    if (base_) ::munmap(base_, 2 * page_);
+  }
+  template <typename Unit>
+  const Unit* Place(std::basic_string_view<Unit> text) {
+    Unit* at = reinterpret_cast<Unit*>(base_ + page_) - text.size();
+    std::copy(text.begin(), text.end(), at);
+    return at;
+  }
+  bool ok() const { return base_ != nullptr; }
+
+ private:
+  size_t page_ = 0;
+  char* base_ = nullptr;
+};
+
+TEST(QvWideFormat, StringsAreNotReadPastTheirPrecision) {
+  GuardedText guarded;
+  ASSERT_TRUE(guarded.ok());
+  WideChar buffer[16];
+  const WideChar* wide = guarded.Place(std::u16string_view(u"xy"));  // no terminator
+  EXPECT_EQ(widetext::swprintf(buffer, 16, u"[%.2ls]", wide), 4);
+  EXPECT_EQ(WideString(buffer), u"[xy]");
+  const char* narrow = guarded.Place(std::string_view("pq"));
+  EXPECT_EQ(widetext::swprintf(buffer, 16, u"[%.2s]", narrow), 4);
+  EXPECT_EQ(WideString(buffer), u"[pq]");
+}
+
+TEST(QvWideFormat, WideCharactersKeepTheirSixteenBits) {
+  WideChar buffer[4];
+  EXPECT_EQ(widetext::swprintf(buffer, 4, u"%lc", 0x263A), 1);
+  EXPECT_EQ(buffer[0], 0x263A);
 }
 
 TEST(QvWideFormat, TheLibraryExportsNeitherFormattingFunction) {
