@@ -413,7 +413,9 @@ TEST(PropertyListReader, DamagedCopiesOfAFileNeverBreakTheReader) {
     // Damage is reported exactly when the strict reader refuses the text; otherwise both agree.
     const int32_t strict = CodeOf([&] {
       P<CKpDict> strictRead = ReadString(text);
-      if (!damage.damaged) EXPECT_EQ(strictRead ? strictRead->Count() : -1, read ? read->Count() : -1);
+      if (!damage.damaged) {
+        EXPECT_EQ(strictRead ? strictRead->Count() : -1, read ? read->Count() : -1);
+      }
     });
     EXPECT_EQ(strict, damage.damaged ? kEInternalError : 0);
   }

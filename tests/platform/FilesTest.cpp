@@ -22,12 +22,6 @@ OSErr Lookup(const FSRef& folder, WideStringView name, FSRef& found) {
                             &found);
 }
 
-WideString NameOf(const FSRef& ref) {
-  HFSUniStr255 name{};
-  EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &name, nullptr, nullptr), noErr);
-  return WideString(name.unicode, name.length);
-}
-
 std::string PathOf(const FSRef& ref) {
   UInt8 path[4096];
   if (FSRefMakePath(&ref, path, sizeof path) != noErr) return "<none>";
