@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/IKpDoc.h"
 #include "app/OpenDocuments.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
@@ -20,6 +19,7 @@
 #include "document/undo/CSetChildrenUndoable.h"
 #include "document/undo/CUndoBufferSession.h"
 #include "document/undo/StCmdScope.h"
+#include "tests/app/TestDocument.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/undo/UndoTestSupport.h"
 
@@ -328,27 +328,7 @@ TEST(CmdScopeSnapshot, HoldsTheDatabaseAndTheCountOfEverySmartShapeGroup) {
   EXPECT_EQ(StCmdScope::CreateSnapshot(doc.database.get(), false, false)->Count(), 0);
 }
 
-class TestDoc : public IKpDoc {
- public:
-  explicit TestDoc(CDbDatabase* database) : database(database) {}
-  P<CDbDatabase> GetCurrentDatabase() override { return database; }
-  P<CKpFile> GetOpenedFromFile() override { return nullptr; }
-  P<CDbDatabase> database;
-};
-
-// The application's open documents for the life of the fixture.
-struct OpenDocs {
-  explicit OpenDocs(std::initializer_list<CDbDatabase*> databases) {
-    for (CDbDatabase* database : databases) {
-      docs.push_back(MakeObject<TestDoc>(database));
-      AddOpenDoc(docs.back().get());
-    }
-  }
-  ~OpenDocs() {
-    for (const P<TestDoc>& doc : docs) RemoveOpenDoc(doc.get());
-  }
-  std::vector<P<TestDoc>> docs;
-};
+using app_test::OpenDocs;
 
 // A scope over every open document opens a level in each, performs each undoable once (in the
 // front document), and lets a document opened during the step join under the outermost ids.
