@@ -372,6 +372,33 @@ TEST_F(CmdScopeTest, AScopeOverAllDocumentsPerformsOnce) {
   GetDocMgr()->SetCurrentDatabase(nullptr, nullptr);
 }
 
+// A document that closes while a step over every open document runs leaves the step: what the
+// step did to it is taken back, its history emptied, and the step goes on in the others.
+TEST_F(CmdScopeTest, ADocumentClosingDuringAnAllDocumentsStepLeavesIt) {
+  Document stays;
+  Document closes;
+  OpenDocs open{stays.main.get(), closes.main.get()};
+  Command(closes.main.get(), {StepUndoable::Make(counter, 100).get()});
+  {
+    StCmdScope scope(nullptr, 0, kGroupNameId);
+    StCmdScope inner(nullptr, 0, 0);
+    inner.Do(StepUndoable::Make(counter, 10).get(), closes.main.get());
+    inner.Do(StepUndoable::Make(counter, 1).get(), stays.main.get());
+    WithdrawFromCmdScope(closes.main.get());
+    EXPECT_EQ(closes.main->GetDepth(), 0);
+    EXPECT_EQ(closes.main->GetRecordCount(), 0);
+    EXPECT_EQ(counter.value, 101);  // its part of the step is taken back, not its history
+    EXPECT_FALSE(scope.GetBuffers()->Contains(closes.main.get()));
+    EXPECT_FALSE(inner.GetBuffers()->Contains(closes.main.get()));
+    WithdrawFromCmdScope(closes.main.get());  // a second time: nothing
+    inner.Commit();
+    scope.Commit();
+  }
+  EXPECT_EQ(counter.value, 101);
+  EXPECT_EQ(stays.main->GetRecordCount(), 1);
+  EXPECT_EQ(closes.main->GetDepth(), 0);
+}
+
 TEST_F(CmdScopeTest, AScopeThatCannotOpenEveryLevelOpensNone) {
   Document a;
   Document closed;
