@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "tests/base/FileTestSupport.h"
 #include "tests/io/ReaderTestSupport.h"
 
@@ -18,8 +21,12 @@ TEST(FormatNumbers, ANameKeepsItsNumberAndNamesAreNumberedInOrder) {
   EXPECT_GE(first, kFirstLocalFormatNumber);
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(registry.RegisterFormatName(u"registry test format one"), first);
+  std::set<int32_t> numbers;
+  for (const WideChar* name : kNamedFormats) numbers.insert(GetFormatId(name));
   registry.RegisterFormatNames();  // again: nothing renumbered
-  EXPECT_EQ(GetFormatId(u"kKpInternalUnknownFormat"), GetFormatId(u"CSS") + 1);
+  for (const WideChar* name : kNamedFormats) EXPECT_TRUE(numbers.count(GetFormatId(name)));
+  EXPECT_EQ(numbers.size(), std::size(kNamedFormats));
+  EXPECT_GE(*numbers.begin(), kFirstLocalFormatNumber);
   // The native document and the codecs' PNG are two formats.
   EXPECT_NE(GetFormatId(u"PNG"), GetFormatId(u"kVekCfFormat_PNG"));
 }
