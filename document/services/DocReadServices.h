@@ -38,7 +38,7 @@ class IDocReadServices {
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
 
-  // Imports the file (its specification may be null) through QuickTime; null when that gives
+  // Imports the file (whose FileSpec may be null) through QuickTime; null when that gives
   // nothing.
   virtual P<CDbDatabase> ImportWithQuickTime(const qv::FileSpec* /*spec*/,
                                              P<IKpInputStream>& /*stream*/,
