@@ -1,17 +1,55 @@
 #include "document/database/CDbDatabase.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "app/services/ThumbnailNotices.h"
-#include "base/EVekErr.h"
+#include "app/services/AppNotifier.h"
+#include "base/CKpDict.h"
+#include "base/CKpString.h"
 #include "base/CVector.h"
+#include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CDbRenderer.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/CFeedbackRegistry.h"
+#include "document/services/DocumentPreferences.h"
+#include "platform/CFUUID.h"
 
 namespace {
+
+// The thumbnail manager's cache starts with this many buckets.
+constexpr size_t kThumbnailCacheBuckets = 100;
+
+// Kinds of the managers' observables a database listens to.
+constexpr uint32_t kAppPanelRefreshKind = 2;
+constexpr uint32_t kToolChangedKind = 6;
+constexpr uint32_t kLooksChangedKind = 17;
+constexpr uint32_t kLooksChangedAlsoKind = 37;
+constexpr uint32_t kLooks18Kind = 18;
+constexpr uint32_t kLooks19Kind = 19;
+
+// A new UUID in its lower-case text form; EOutOfMem when none can be made.
+std::string NewUniqueIdText() {
+  CFUUIDRef uuid = ThrowIfNull(CFUUIDCreate(kCFAllocatorDefault));
+  CFStringRef text = CFUUIDCreateString(kCFAllocatorDefault, uuid);
+  CFRelease(uuid);
+  ThrowIfNull(text);
+  char buffer[64] = {};
+  const bool converted = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingASCII);
+  CFRelease(text);
+  if (!converted) throw EOutOfMem();
+  std::string id(buffer);
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return id;
+}
 
 // Every element of the tree under `top`: itself, its children and its mask, depth first. Kept
 // off the call stack, so deep trees cannot exhaust it.
@@ -52,18 +90,50 @@ P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
   return database;
 }
 
+CDbDatabase::CDbDatabase() {
+  mSelectionHistory = NewVector();
+  P<CKpDict> preferences = GetDocumentPreferences();
+  mSelectionHistory->Reserve(std::max(
+      ReadIntegerPreference(preferences.get(), u"MaxUndos", 0), kMinSelectionHistoryRoom));
+  mPreviewStates = NewVector();
+  mPages = NewVector();
+  mPagePreviewStates = NewVector();
+  mUniqueId = NewUniqueIdText();
+  mThumbnailCache.rehash(kThumbnailCacheBuckets);
+  // The last step: from here on the database is known to the overlays of its views.
+  GetFeedbackRegistry().Add(this);
+}
+
+CDbExportSetSlot::~CDbExportSetSlot() {
+  changedElements = nullptr;
+  preview = nullptr;
+  options = nullptr;
+}
+
 CDbDatabase::~CDbDatabase() {
-  if (mRoot && mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
-  // A page that outlives its document must not keep a link to it.
-  if (mPages) {
-    for (int32_t i = 0; i < mPages->Count(); ++i)
-      if (P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(mPages->At(i)))
-        if (page->mOwner == this) {
-          page->mOwner = nullptr;
-          page->SetParent(nullptr);
-        }
+  mSelectionHistory->Clear();
+  if (mRoot) {
+    if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
+    mRoot = nullptr;
   }
+  std::free(mXmpText);
+  mXmpText = nullptr;
+  // No page may keep a link to a main database that is gone: every linked page, listed or not,
+  // loses its link, and its undo buffer refuses further commands.
+  std::vector<CDbDatabase*> linked = std::move(mLinkedPages);
+  for (CDbDatabase* page : linked) {
+    page->mOwner = nullptr;
+    page->SetParent(nullptr);
+  }
+  if (mOwner) mOwner->NoteUnlinked(this);
+  mOwner = nullptr;
+  mPages->Clear();
+  mPagePreviewStates->Clear();
+  mMasterPage = nullptr;
+  mThumbnailCache.clear();
+  GetFeedbackRegistry().Remove(this);
   NoteDatabaseGone(this);
+  AttachObservers(false);
 }
 
 P<CDbRootElem> CDbDatabase::GetRootElem() const { return mRoot; }
@@ -85,43 +155,42 @@ void CDbDatabase::Close() {
     mRoot = nullptr;
   }
   DiscardHistory();
-  if (mPages) {
-    for (int32_t i = 0; i < mPages->Count(); ++i)
-      if (P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(mPages->At(i))) page->Close();
-  }
+  P<IVector> pages = mPages->Copy();
+  for (int32_t i = 0; i < pages->Count(); ++i)
+    if (P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i))) page->Close();
 }
 
 bool CDbDatabase::IsModified() {
   if (mOwner) return mOwner->IsModified();
-  return mModified;
+  return mModified != 0;
 }
 
 void CDbDatabase::SetModified() {
   if (mOwner) return mOwner->SetModified();
   if (mModified) return;
-  mModified = true;
+  mModified = 1;
   GetDocMgr()->Notify(kDocMgrDocumentModified, nullptr);
 }
 
 void CDbDatabase::ClearModified() {
   if (mOwner) return mOwner->ClearModified();
-  mModified = false;
+  mModified = 0;
 }
 
 void CDbDatabase::CountWebObjectChange() {
   mWebChangeCount += 1;
-  mWebObjectsDirty = true;
+  mWebObjectsDirty = 1;
 }
 
 void CDbDatabase::UncountWebObjectChange() {
   mWebChangeCount -= 1;
-  mWebObjectsDirty = true;
+  mWebObjectsDirty = 1;
 }
 
-void CDbDatabase::InvalidateExportPreviews() { mExportPreviewsStale = true; }
+void CDbDatabase::InvalidateExportPreviews() { mExportPreviewsStale = 1; }
 
 void CDbDatabase::Refresh() {
-  mWebObjectsDirty = false;
+  mWebObjectsDirty = 0;
   ApplyPendingPageSwitch();
 }
 
@@ -133,13 +202,31 @@ P<CDbDatabase> CDbDatabase::GetMainDatabase() {
 }
 
 void CDbDatabase::SetMainDatabase(CDbDatabase* owner) {
-  mOwner = owner;
+  // A database may not be its own main database, directly or through the owner's links: the
+  // forwarding of values and undo would go round for ever.
+  for (CDbDatabase* link = owner; link; link = link->mOwner)
+    if (link == this) throw EBadParam();
+  if (owner != mOwner) {
+    if (mOwner) mOwner->NoteUnlinked(this);
+    mOwner = owner;
+    if (owner) owner->NoteLinked(this);
+  }
   LinkParent(owner);
 }
 
-P<IVector> CDbDatabase::GetPageList() const { return mPages ? mPages->Copy() : NewVector(); }
+void CDbDatabase::NoteLinked(CDbDatabase* page) {
+  if (std::find(mLinkedPages.begin(), mLinkedPages.end(), page) == mLinkedPages.end())
+    mLinkedPages.push_back(page);
+}
 
-int32_t CDbDatabase::GetPageCount() const { return mPages ? mPages->Count() : 0; }
+void CDbDatabase::NoteUnlinked(CDbDatabase* page) {
+  auto at = std::find(mLinkedPages.begin(), mLinkedPages.end(), page);
+  if (at != mLinkedPages.end()) mLinkedPages.erase(at);
+}
+
+P<IVector> CDbDatabase::GetPageList() const { return mPages->Copy(); }
+
+int32_t CDbDatabase::GetPageCount() const { return mPages->Count(); }
 
 P<CDbDatabase> CDbDatabase::GetPage(int32_t index) {
   if (IsSymbolDatabase()) return P<CDbDatabase>(this);
@@ -156,14 +243,14 @@ void CDbDatabase::SetCurrentPage(int32_t index) {
   if (IsSymbolDatabase()) return;
   if (index < 0 || index >= GetPageCount()) index = GetPageCount() - 1;
   mCurrentPage = index;
-  mPageSwitchPending = true;
+  mPageSwitchPending = 1;
 }
 
 void CDbDatabase::AppendPage(CDbDatabase* page) {
   if (!page) return;
-  if (!mPages) mPages = NewVector();
-  mPages->Append(page);
+  // Linked first: a page that would loop back is refused before the list changes.
   page->SetMainDatabase(this);
+  if (!mPages->Contains(page)) mPages->Append(page);
   SetPageSwitchPending(true);
 }
 
@@ -179,9 +266,9 @@ void CDbDatabase::ApplyPendingPageSwitch() {
   P<CDbDatabase> current = manager->GetCurrentDatabase();
   if (current && current->GetMainDatabase() != main) {
     // Another document is in front: its pages are not this document's to switch.
-    mPageSwitchPending = false;
+    mPageSwitchPending = 0;
   } else if (mPageSwitchPending) {
-    mPageSwitchPending = false;
+    mPageSwitchPending = 0;
     P<CDbDatabase> page = main->GetCurrentPage();
     manager->SetCurrentDatabase(page.get(), nullptr);
     manager->Notify(kDocMgrCurrentPageChanged, page.get());
@@ -189,3 +276,101 @@ void CDbDatabase::ApplyPendingPageSwitch() {
   }
   if (mOwner) mOwner->ApplyPendingPageSwitch();
 }
+
+// --- Listening to the application's managers -----------------------------------------------------
+
+void CDbDatabase::AttachObservers(bool attach) {
+  P<IMultiObservable> application =
+      attach ? P<IMultiObservable>(GetAppNotifier()) : P<IMultiObservable>(FindAppNotifier());
+  IDatabaseServices& services = GetDatabaseServices();
+  P<IMultiObservable> tools = services.GetToolManagerObservable();
+  P<IMultiObservable> looks = services.GetLookManagerObservable();
+  struct Forwarder {
+    P<CSimpleObserver>& field;
+    IMultiObservable* observable;
+    std::initializer_list<uint32_t> kinds;
+  };
+  const Forwarder forwarders[] = {
+      {mAppObserver, application.get(), {kAppPanelRefreshKind}},
+      {mToolObserver, tools.get(), {kToolChangedKind}},
+      {mLookObserver, looks.get(), {kLooksChangedKind, kLooksChangedAlsoKind}},
+      {mLookObserver18, looks.get(), {kLooks18Kind}},
+      {mLookObserver19, looks.get(), {kLooks19Kind}},
+  };
+  for (const Forwarder& forwarder : forwarders) {
+    if (attach) {
+      // A manager that does not exist has nobody to forward from.
+      if (forwarder.field || !forwarder.observable) continue;
+      forwarder.field = NewSimpleObserver(this);
+      for (uint32_t kind : forwarder.kinds)
+        forwarder.observable->AddObserverFirst(kind, forwarder.field.get());
+    } else if (forwarder.field) {
+      P<CSimpleObserver> dropped = std::move(forwarder.field);
+      if (forwarder.observable)
+        for (uint32_t kind : forwarder.kinds)
+          forwarder.observable->RemoveObserver(kind, dropped.get());
+    }
+  }
+}
+
+void CDbDatabase::Notify(IObservable*, CKpObject*) {
+  // The end of a change batch: the change flags are turned into the document manager's
+  // notifications by the idle update of the database, which comes with the flags' owners.
+}
+
+// --- Identity, file and document-wide values -----------------------------------------------------
+
+CDbDatabase* CDbDatabase::Outermost() {
+  CDbDatabase* database = this;
+  while (database->mOwner) database = database->mOwner;
+  return database;
+}
+
+P<CKpString> CDbDatabase::GetFileName() { return GetMainDatabase()->mFileName; }
+
+void CDbDatabase::SetFileName(CKpString* name) { GetMainDatabase()->mFileName = name; }
+
+const char* CDbDatabase::GetXmpMetadata() { return Outermost()->mXmpText; }
+
+void CDbDatabase::SetXmpMetadata(const char* text) {
+  CDbDatabase* holder = Outermost();
+  std::free(holder->mXmpText);
+  holder->mXmpText = nullptr;
+  if (!text) return;
+  const size_t size = std::strlen(text) + 1;
+  // When the copy cannot be made the document simply has no metadata.
+  if (auto* copy = static_cast<char*>(std::malloc(size))) {
+    std::memcpy(copy, text, size);
+    holder->mXmpText = copy;
+  }
+}
+
+bool CDbDatabase::GetKeepModifiedOnOpen() { return Outermost()->mKeepModifiedOnOpen != 0; }
+
+void CDbDatabase::SetKeepModifiedOnOpen() { Outermost()->mKeepModifiedOnOpen = 1; }
+
+int32_t CDbDatabase::GetVectorOperation() { return GetMainDatabase()->mVectorOperation; }
+
+void CDbDatabase::SetVectorOperation(int32_t operation) {
+  GetMainDatabase()->mVectorOperation = operation;
+}
+
+// --- Per-page records ----------------------------------------------------------------------------
+
+CDbExportSetSlot& CDbDatabase::GetExportSet(int32_t index) {
+  if (index < 0 || index >= kExportSetCount) throw EBadParam();
+  return mExportSets[index];
+}
+
+CPathAttrs& CDbDatabase::GetPathAttrs(int32_t index) {
+  if (index < 0 || index > 1) throw EBadParam();
+  return mPathAttrs[index];
+}
+
+P<CDbRenderer> CDbDatabase::GetRenderer() const { return mRenderer; }
+
+P<IVector> CDbDatabase::GetSelectionHistory() const { return mSelectionHistory; }
+
+P<CDbElement> CDbDatabase::GetCurrentLayer() const { return mCurrentLayer; }
+
+void CDbDatabase::SetCurrentLayer(CDbElement* layer) { mCurrentLayer = layer; }

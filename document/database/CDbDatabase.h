@@ -1,39 +1,82 @@
 #pragma once
 // CDbDatabase: the object database of one page of a document, or of one symbol being edited. It
 // owns the page's root (and through it the element tree) and everything that is per page rather
-// than per element.
+// than per element: the cached selection lists, the current layer, the change flags that the idle
+// update turns into notifications, the four export-option sets with their preview displays, the
+// page's export settings, the two current path-attribute records (normal drawing and mask
+// editing), the renderer, and the bookkeeping of pages, the master page, the file it came from and
+// its metadata.
 //
-// Elements hold a counted reference to their database, and the database holds its tree, so an
-// open document is a reference cycle. Closing breaks it: Close takes the database link out of
-// every element of the tree and lets the tree go, after which the database lives exactly as long
-// as outside references to it. While the database is open, nothing of this shows.
+// It is three things at once: an observable with numbered notification kinds (for views), the
+// document's undo buffer (for commands) and an observer of the application's managers (while it
+// is active). So one object is handed to commands, to views and to the element tree.
 //
-// A document with pages is a main database whose page list holds one database per page; each
-// page links to its main database (not counted: the main database's page list holds the page).
-// Exactly one page is current. A page switch is recorded and applied by the next refresh, which
-// makes the new page the document manager's current database.
+// A document with several pages is a main database whose page list holds one database per page;
+// each page links to its main database (not counted: the main database holds the page). The
+// document-wide values (modified flag, XMP text, master page, vector operation, file name) live on
+// the main database and a page forwards to it. Every database linked to a main database is known
+// to it, listed or not: when the main database goes, it cuts every such link and the pages' undo
+// buffers refuse further commands, so no page is ever left pointing at a freed main database. A
+// link that would make a database its own main database, directly or through others, is refused.
 //
-// The database is the undo buffer of its changes: a page's buffer forwards to the buffer of its
-// main database, so a document has one history. Closing lets go of the history: records keep
-// elements and elements keep their database, so only then is a closed document freed.
-//
-// What is here is the part the element model, the document manager and the undo buffer need
-// now: the root, opening over it and closing, the main-database link, the page list and the
-// current page, the active flag, the modified flag, the web-object change count, the export
-// previews' staleness and the refresh after a change. Selection, renderer, the other change
-// flags, export options, the rest of the page operations and the observable come with the rest of
-// the database.
+// Elements hold a counted reference to their database and the database holds its tree, so an
+// open document is a reference cycle. Close breaks it: it takes the database link out of every
+// element of the tree, lets the tree and the undo history go (records keep elements too) and
+// closes the pages. After that the database lives exactly as long as outside references to it.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/CKpObject.h"
+#include "base/CObservableThing.h"
+#include "base/CSimpleObserver.h"
+#include "document/elements/CPathAttrs.h"
 #include "document/undo/CUndoBuffer.h"
+#include "export/CExportSettings.h"
 
 class CDbElement;
+class CDbRenderer;
 class CDbRootElem;
+class CKpString;
 class IVector;
 
-class CDbDatabase : public CUndoBuffer {
+// The frame record of a state that an export-option set has no record for (the same layout as the
+// entries of the options' frame list).
+struct CDbFrameRecord {
+  P<CKpString> name;
+  int32_t delay = 7;     // hundredths of a second
+  int32_t disposal = 0;  // the GIF disposal method
+  uint8_t shown = 1;     // the frame is exported; the script's "frameHidden" is its negation
+  uint8_t secondFlag = 0;
+};
+
+// One export-option set: its options, its preview display and the list of elements changed for
+// it (made on first use). The options holder and the preview display come with the export-option
+// sets and the export previews; until then the slots stay empty.
+struct CDbExportSetSlot {
+  P<CKpObject> options;   // the set's export-options holder
+  P<CKpObject> preview;   // the set's preview display
+  P<IVector> changedElements;
+
+  // Releases the three in reverse order.
+  ~CDbExportSetSlot();
+};
+
+// A symbol instance whose button state or behaviours changed, waiting for the symbol update.
+struct CDbPendingInstanceUpdate {
+  P<CDbElement> instance;
+  uint8_t redraw = 0;
+};
+
+inline constexpr int32_t kExportSetCount = 4;
+// The selection history keeps room for at least this many elements.
+inline constexpr int32_t kMinSelectionHistoryRoom = 20;
+// The file version of a document made in this run.
+inline constexpr int32_t kCurrentFileVersion = 10;
+
+class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefcountedObserver {
  public:
   ~CDbDatabase() override;
 
@@ -48,6 +91,22 @@ class CDbDatabase : public CUndoBuffer {
   // database closes its pages too. Closing twice does nothing more.
   void Close();
 
+  // --- Listening to the application's managers ---------------------------------------------------
+
+  // With true, makes and registers (first in line) each forwarder that is not there yet: with the
+  // application notifier for kind 2, with the tool manager for kind 6, with the look manager for
+  // kinds 17 and 37 (one forwarder), 18 and 19. With false, unregisters the forwarders that are
+  // there and drops them. Managers that do not exist are passed over.
+  void AttachObservers(bool attach);
+  // Attaches (true) or detaches (false) the forwarders; the document manager switches it as the
+  // database becomes current and stops being current.
+  void SetActive(bool active) { AttachObservers(active); }
+  // Whether the forwarder of the application notifier is attached.
+  bool IsActive() const { return static_cast<bool>(mAppObserver); }
+  // The managers' notifications arrive here. They end change batches; the end-of-change update
+  // that turns the change flags into notifications comes with the idle update of the database.
+  void Notify(IObservable* source, CKpObject* message) override;
+
   // --- Change flags ------------------------------------------------------------------------------
 
   // The document's modified flag, kept on the main database (a page forwards). Setting it when it
@@ -61,10 +120,10 @@ class CDbDatabase : public CUndoBuffer {
   void CountWebObjectChange();
   void UncountWebObjectChange();
   int32_t GetWebChangeCount() const { return mWebChangeCount; }
-  bool AreWebObjectsDirty() const { return mWebObjectsDirty; }
+  bool AreWebObjectsDirty() const { return mWebObjectsDirty != 0; }
   // Marks the export previews of the document and of its export option sets out of date.
   void InvalidateExportPreviews();
-  bool GetExportPreviewsStale() const { return mExportPreviewsStale; }
+  bool GetExportPreviewsStale() const { return mExportPreviewsStale != 0; }
   // The update after a change, run among others after each command and after undo and redo:
   // clears the web objects' dirty mark and applies a pending page switch.
   virtual void Refresh();
@@ -79,8 +138,8 @@ class CDbDatabase : public CUndoBuffer {
   // database; retained, never null.
   P<CDbDatabase> GetMainDatabase();
   // Stores the link, not counted, and points this database's undo buffer at the owner's (null
-  // clears it and leaves the buffer usable). The main database outlives its pages: when it goes,
-  // it clears the link of every page it still lists, and their buffers refuse further commands.
+  // clears it and leaves the buffer usable). The owner knows of the link and cuts it when it goes.
+  // EBadParam when the owner is this database or already leads back to it through its own links.
   void SetMainDatabase(CDbDatabase* owner);
 
   // A copy of the page list (changing it does not change the document).
@@ -96,38 +155,152 @@ class CDbDatabase : public CUndoBuffer {
   // database does nothing. The switch is recorded for the next refresh.
   void SetCurrentPage(int32_t index);
   // Links the page to this database and appends it; null is ignored. The switch is recorded.
+  // EBadParam for a page that would loop back (see SetMainDatabase).
   void AppendPage(CDbDatabase* page);
 
   // Records (or forgets) a page switch for the next refresh; a symbol database records nothing.
   void SetPageSwitchPending(bool pending);
-  bool IsPageSwitchPending() const { return mPageSwitchPending; }
+  bool IsPageSwitchPending() const { return mPageSwitchPending != 0; }
   // Applies a recorded page switch on this database and then on its main database: the main
   // database's current page becomes the document manager's current database, announced with
   // kinds 59 and then 8. When another document is in front, the record is only cleared.
   void ApplyPendingPageSwitch();
 
-  // Whether the database's listeners are attached to the application's managers; the document
-  // manager switches it as databases become current and stop being current.
-  void SetActive(bool active) { mActive = active; }
-  bool IsActive() const { return mActive; }
+  // --- Identity, file and document-wide values ---------------------------------------------------
+
+  // The page's identity: a UUID in its 36-character lower-case text form, new for every database.
+  std::string GetUniqueId() const { return mUniqueId; }
+  void SetUniqueId(const std::string& id) { mUniqueId = id; }
+  // The file the document was read from or saved to, as its full path (on the main database).
+  P<CKpString> GetFileName();
+  void SetFileName(CKpString* name);
+  // The size in bytes of the file the document was read from.
+  int32_t GetFileSize() const { return mFileSize; }
+  void SetFileSize(int32_t size) { mFileSize = size; }
+  int32_t GetFileVersion() const { return mFileVersion; }
+  void SetFileVersion(int32_t version) { mFileVersion = version; }
+  int32_t GetFileRevision() const { return mFileRevision; }
+  void SetFileRevision(int32_t revision) { mFileRevision = revision; }
+  // The XMP metadata text, kept on the outermost database of the main-database links: a heap
+  // copy, or null. Setting null clears it.
+  const char* GetXmpMetadata();
+  void SetXmpMetadata(const char* text);
+  bool GetKeepModifiedOnOpen();
+  void SetKeepModifiedOnOpen();
+  int32_t GetVectorOperation();
+  void SetVectorOperation(int32_t operation);
+
+  // --- Per-page records --------------------------------------------------------------------------
+
+  // Elements most recently selected first.
+  P<IVector> GetSelectionHistory() const;
+  CExportSettings& GetExportSettings() { return mExportSettings; }
+  const CDbFrameRecord& GetDefaultFrame() const { return mDefaultFrame; }
+  CDbExportSetSlot& GetExportSet(int32_t index);
+  int32_t GetCurrentExportSet() const { return mCurrentExportSet; }
+  int32_t GetExportSetsInUse() const { return mExportSetsInUse; }
+  // The current path attributes: 0 normal drawing, 1 mask editing.
+  CPathAttrs& GetPathAttrs(int32_t index);
+  // The thumbnail manager's cache for this database, keyed by object.
+  std::unordered_map<const void*, P<CKpObject>>& GetThumbnailCache() { return mThumbnailCache; }
+  std::vector<CDbPendingInstanceUpdate>& GetPendingInstanceUpdates() {
+    return mPendingInstanceUpdates;
+  }
+  P<CDbRenderer> GetRenderer() const;
+  P<CDbElement> GetCurrentLayer() const;
+  void SetCurrentLayer(CDbElement* layer);
 
  protected:
-  CDbDatabase() = default;
+  CDbDatabase();
 
  private:
   friend P<CDbDatabase> NewDbDatabase(CDbRootElem* root);
 
+  // The database that holds the values kept "walking" the main-database links: the last one.
+  CDbDatabase* Outermost();
+  // The owner's record of a link to it.
+  void NoteLinked(CDbDatabase* page);
+  void NoteUnlinked(CDbDatabase* page);
+
+  // --- Fields, in the order of the database's record ---
+  P<IVector> mSelectionHistory;
+  int32_t mSelectionHistoryCursor = 0;
   P<CDbRootElem> mRoot;
-  bool mClosed = false;
+  P<CDbRenderer> mRenderer;
+  P<IVector> mPickLists[3];     // selection kinds 0, 1 and 2
+  P<IVector> mElementLists[3];  // derived from the pick lists
+  int32_t mSelectionBatchState = 1;  // 1 outside a selection change batch, 2 inside one
+  int32_t mSelectionBatchCount = 0;
+  std::vector<P<CKpObject>> mChangedSymbols;
+  std::vector<CDbPendingInstanceUpdate> mPendingInstanceUpdates;
+  P<IVector> mLibrarySelection;
+  int32_t mCurrentLayerIndex = 0;
   CDbDatabase* mOwner = nullptr;  // not counted: the main database holds this page
-  P<IVector> mPages;              // page databases of a main database, made on first use
-  int32_t mCurrentPage = 0;
-  bool mPageSwitchPending = false;
-  bool mActive = false;
-  bool mModified = false;
+  uint8_t mDragCaching = 0;
   int32_t mWebChangeCount = 0;
-  bool mWebObjectsDirty = false;
-  bool mExportPreviewsStale = false;
+  uint8_t mWebObjectsDirty = 0;
+  uint8_t mPathAttrsChanged = 0;
+  uint8_t mBitmapEditMode = 0;
+  uint8_t mChangeReasonsValid = 0;
+  uint8_t mPixelsChanged = 0;
+  uint8_t mLayerListChanged = 0;
+  uint8_t mExportPreviewsStale = 0;
+  uint8_t mExportOptionsChanged = 0;
+  uint8_t mModified = 0;
+  uint8_t mStylesChanged = 0;
+  uint8_t mToolUpdatePending = 0;
+  uint8_t mGammaPreview = 0;
+  uint8_t mPreviewUpdatePending = 0;
+  uint8_t mCurrentLayerChanged = 0;
+  uint8_t mExportDialogFlag = 0;
+  uint16_t mChangeReasons = 0;
+  int32_t mCurrentExportSet = 0;
+  int32_t mExportSetsInUse = 1;
+  CDbFrameRecord mDefaultFrame;
+  CExportSettings mExportSettings;
+  uint32_t mCanvasColor = 0xFFFFFFFF;  // opaque white
+  uint8_t mCanvasColorSet = 0;
+  P<CKpObject> mGridRecord;  // the page's slice grid for export, rebuilt on demand
+  P<CKpString> mFileName;
+  int32_t mFileSize = 0;
+  P<CSimpleObserver> mAppObserver;     // application notifier, kind 2
+  P<CSimpleObserver> mToolObserver;    // tool manager, kind 6
+  P<CSimpleObserver> mLookObserver;    // look manager, kinds 17 and 37
+  P<CSimpleObserver> mLookObserver18;  // look manager, kind 18
+  P<CSimpleObserver> mLookObserver19;  // look manager, kind 19
+  CPathAttrs mPathAttrs[2];            // normal drawing, mask editing
+  P<IVector> mPreviewStates;
+  uint8_t mSeveralExportSets = 0;
+  CDbExportSetSlot mExportSets[kExportSetCount];
+  uint8_t mShowWebObjects = 0;
+  P<CDbElement> mSymbolEditInstance;
+  uint8_t mRefreshPending = 0;
+  uint8_t mNudging = 0;
+  P<CKpObject> mSelectionExportCache;
+  P<CDbElement> mCurrentLayer;
+  char* mXmpText = nullptr;  // heap copy, freed with the C library
+  uint8_t mIncludeMetadata = 0;
+  int32_t mCurrentPage = 0;
+  P<IVector> mPages;
+  P<IVector> mPagePreviewStates;
+  P<CDbDatabase> mMasterPage;
+  uint8_t mPageSwitchPending = 0;
+  P<CKpString> mPageName;
+  uint8_t mIsMasterPage = 0;
+  std::string mUniqueId;
+  uint8_t mMasterPageLinked = 0;
+  std::unordered_map<const void*, P<CKpObject>> mThumbnailCache;
+  P<CKpObject> mThumbnailInfo;
+  uint8_t mKeepModifiedOnOpen = 0;
+  int32_t mFileVersion = kCurrentFileVersion;
+  int32_t mFileRevision = 0;  // meaningful only once a reader has set it
+  int32_t mVectorOperation = 0;
+  P<CKpObject> mPendingImportFile;
+
+  // Beside the record.
+  bool mClosed = false;
+  // Every database whose main-database link points here, listed in mPages or not.
+  std::vector<CDbDatabase*> mLinkedPages;
 };
 
 // A new database over the root (which learns its database); the elements already in the root's

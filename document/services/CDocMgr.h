@@ -21,8 +21,21 @@
 
 class CDbDatabase;
 class CDbRootElem;
+class CKpFile;
 class CKpGView;
+class CKpString;
+class CProgressIndicator;
+class IKpDoc;
+class IKpInputStream;
 class IVector;
+struct CDocumentDefaults;
+
+namespace qv {
+class FileSpec;
+}
+
+// A file is not read while this many documents are open.
+inline constexpr int32_t kMaxOpenDocuments = 128;
 
 // The notification kinds of the document manager's observable, and what each carries.
 enum : uint32_t {
@@ -125,6 +138,57 @@ class CDocMgr {
   static bool IsInteractiveOpen();
   static void SetInteractiveOpen(bool interactive);
 
+  // --- Opening and reading document files --------------------------------------------------------
+  //
+  // Every road that turns a file into a document database comes here. The arguments that are not
+  // explained are handed through to the reader: `defaults` (may be null) and the interaction
+  // handler `handler` (the caller's progress, may be null). `readerFlag` is what the reader is
+  // told about importing; `nativeFlag` the native reader's read option for this read.
+
+  // Reads the file into a new database, never null. Waits until start-up events 1 and 2 are set;
+  // EOutOfMem (before anything is read) while kMaxOpenDocuments or more documents are open. The
+  // file's format is identified by the registry; a file of unknown kind is tried as vector art,
+  // native document, GIF, JPEG, RTF and text in that order, going on after a reader's ENotMyType
+  // or EUnknownReaderFormat and stopping at any other failure. EUnknownReaderFormat when no reader
+  // gives a database (also for a TWAIN source, which is never read here). The database records the
+  // file's full path and size, has its web-object change count set back to 0 and is completed;
+  // the format tried last goes to `formatOut`. A database whose later loading steps fail is closed
+  // before the failure passes on, so nothing of it stays alive.
+  P<CDbDatabase> ReadDocumentFile(CKpFile* file, bool interactive,
+                                  const CDocumentDefaults* defaults, CProgressIndicator* handler,
+                                  int32_t* formatOut, bool keepSymbolLinks, bool* importFlagOut,
+                                  bool readerFlag, bool nativeFlag, bool* cancelledOut);
+  // Reads the file as the given format, with the file's folder as the default folder of file calls
+  // for the length of the read (put back also after a failure). Null when the reader answers
+  // ENotMyType or EUnknownReaderFormat; any other failure, a cancel included, passes on.
+  P<CDbDatabase> ReadDocumentFileAs(CKpFile* file, bool interactive,
+                                    const CDocumentDefaults* defaults, CProgressIndicator* handler,
+                                    int32_t format, bool* importFlagOut, bool readerFlag,
+                                    bool nativeFlag, bool* cancelledOut);
+  // Reads the stream with the reader of its mode (its format). Script files ("Emberlane
+  // JavaScript" and "kVekCfFormat_swfCommand") are never read as documents. The database read is
+  // brought up to date and its texts checked (questions only when interactive and the format is
+  // "PNG" or "QJ30"; `cancelledOut` tells whether the user chose to stop there), and marked
+  // modified when the preference "MakeDocsDirtyOnOpen" is set. EUnknownReaderFormat when nothing
+  // was read.
+  P<CDbDatabase> ReadDocumentWithReader(P<IKpInputStream>& stream, bool interactive,
+                                        const CDocumentDefaults* defaults,
+                                        CProgressIndicator* handler, const qv::FileSpec* spec,
+                                        bool* importFlagOut, bool readerFlag, bool nativeFlag,
+                                        bool* cancelledOut);
+
+  // The open document of the file: the one an untitled name (???#n) selects, else the first whose
+  // file is the same file-system object; null when none.
+  P<IKpDoc> FindOpenDocument(CKpFile* file);
+  // The open document of the path: for an untitled name what that name selects; null for a null
+  // path, a missing item or a folder; otherwise FindOpenDocument.
+  P<IKpDoc> FindOpenDocumentByPath(CKpString* path);
+  // Opens the file as a document with its window through the loader front. Unless
+  // `keepInteractive`, interactive opens are off for the call (so the file does not join the
+  // recent-files list) and on again afterwards, also after a failure.
+  P<IKpDoc> OpenDocumentQuietly(CKpFile* file, int32_t flags, CProgressIndicator* handler,
+                                bool keepInteractive);
+
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }
 
@@ -143,3 +207,8 @@ class CDocMgr {
 
 // The manager, made on first use (thread-safe) and destroyed at process exit; never null.
 CDocMgr* GetDocMgr();
+
+// Whether the file's name has the untitled form: three question marks, a number sign and a
+// decimal index (???#2). When it has, the document it selects goes to `document`: the open
+// document of that index, or null when the index was not read or names no open document.
+bool ParseUntitledDocumentRef(const qv::FileSpec& spec, P<IKpDoc>* document);

@@ -341,8 +341,16 @@ void CUndoBuffer::Do(IUndoable* undoable) {
   top->CheckValid();
   if (!top->mOpenRecord || top->mOpenRecord->IsMarker()) throw EInternalError();
   P<CUndoBufferSession> record = top->mOpenRecord;
-  record->DoAndAppend(top->GetDatabase(), undoable);
+  record->DoAndAppend(PerformingDatabase(), undoable);
   top->mLastAction = 1;
+}
+
+P<CDbDatabase> CUndoBuffer::PerformingDatabase() {
+  // A command that hands its change to a page's own buffer means that page, which need not be
+  // the current one; the buffer of the main database means the page the user is on.
+  if (mParent)
+    if (auto* page = dynamic_cast<CDbDatabase*>(this)) return P<CDbDatabase>(page);
+  return Outermost()->GetDatabase();
 }
 
 void CUndoBuffer::AddToCurrentCommand(IUndoable* undoable) {

@@ -298,3 +298,26 @@ void JoinCurrentCmdScope(CUndoBuffer* buffer) {
   buffer->BeginCommand(outermost->mFlags, outermost->mScript.get(), errorContextId, nameId);
   outermost->mBuffers->Append(buffer);
 }
+
+// --- Leaving the open scopes ---------------------------------------------------------------------
+
+void WithdrawFromCmdScope(CUndoBuffer* buffer) {
+  if (!buffer) return;
+  P<CUndoBuffer> held(buffer);
+  bool spanned = false;
+  std::exception_ptr firstFailure;
+  // Innermost first: the level of the outermost scope is the last to close, and closing it takes
+  // the document's part of the step back.
+  for (StCmdScope* scope = gInnermost; scope; scope = scope->mEnclosing) {
+    if (!scope->mOpen || !scope->mBuffers || !scope->mBuffers->Remove(buffer)) continue;
+    spanned = true;
+    try {
+      buffer->AbortCommand();
+    } catch (...) {
+      if (!firstFailure) firstFailure = std::current_exception();
+    }
+  }
+  if (!spanned) return;
+  buffer->Reset(false);
+  if (firstFailure) std::rethrow_exception(firstFailure);
+}

@@ -95,6 +95,7 @@ class StCmdScope {
 
  private:
   friend void JoinCurrentCmdScope(CUndoBuffer* buffer);
+  friend void WithdrawFromCmdScope(CUndoBuffer* buffer);
 
   P<IVector> mBuffers;
   P<CKpObject> mScript;
@@ -112,6 +113,12 @@ void ClearTransactionSnapshot();
 // documents, under the ids of the outermost scope (or, where it has none, of the nearest scope
 // inside it that has one). EBadParam for a null buffer in that case.
 void JoinCurrentCmdScope(CUndoBuffer* buffer);
+
+// A document closing while a step over all open documents runs: its buffer leaves every open
+// scope that spans it, the levels those scopes opened in it are aborted (its part of the step is
+// taken back) and its history is emptied. Nothing for a buffer no open scope spans. The first
+// failure of an abort passes on once the buffer has left every scope.
+void WithdrawFromCmdScope(CUndoBuffer* buffer);
 
 // The command protocol around a body that performs the step's undoables into the scope.
 template <typename Body>

@@ -24,6 +24,7 @@
 #include "document/services/CurrentDatabase.h"
 #include "document/services/DocMgrServices.h"
 #include "document/services/DocumentPreferences.h"
+#include "tests/app/TestDocument.h"
 
 namespace {
 
@@ -302,21 +303,15 @@ TEST_F(DocMgrTest, ViewsAndLoadingDatabases) {
   EXPECT_FALSE(manager->GetLoadingDatabase());
 }
 
-class TestDoc : public IKpDoc {
- public:
-  explicit TestDoc(P<CKpFile> file) : file(std::move(file)) {}
-  P<CDbDatabase> GetCurrentDatabase() override { return nullptr; }
-  P<CKpFile> GetOpenedFromFile() override { return file; }
-  P<CKpFile> file;
-};
+using app_test::TestDoc;
 
 TEST_F(DocMgrTest, OpenDocumentFilesSkipUntitledDocuments) {
-  P<TestDoc> untitled = MakeObject<TestDoc>(nullptr);
+  P<TestDoc> untitled = MakeObject<TestDoc>();
   AddOpenDoc(untitled.get());
   EXPECT_EQ(manager->GetOpenDocumentFiles()->Count(), 0);
 
   P<CKpFile> file = CKpFile::FromPath(MakeStringFromUtf8("/tmp/a.png").get(), false);
-  P<TestDoc> opened = MakeObject<TestDoc>(file);
+  P<TestDoc> opened = MakeObject<TestDoc>(nullptr, file.get());
   AddOpenDoc(opened.get());
   P<IVector> files = manager->GetOpenDocumentFiles();
   ASSERT_EQ(files->Count(), 1);

@@ -377,6 +377,15 @@ TEST_F(UndoTest, UndoAndRedoActOnTheEditedPage) {
   doc.main->Redo();
   EXPECT_EQ(onSecond->doneOn,
             (std::vector<CDbDatabase*>{doc.pages[1].get(), doc.pages[1].get()}));
+
+  // A change handed to the buffer of a page that is not current is made on that page, and taken
+  // back there; it still lands in the document's one history.
+  P<StepUndoable> onOther = StepUndoable::Make(counter, 1);
+  Command(doc.pages[1].get(), {onOther.get()});
+  EXPECT_EQ(onOther->doneOn, std::vector<CDbDatabase*>{doc.pages[1].get()});
+  EXPECT_EQ(doc.main->GetLastRecord()->CountUndoables(), 1);
+  doc.main->Undo();
+  EXPECT_EQ(onOther->undoneOn, std::vector<CDbDatabase*>{doc.pages[1].get()});
 }
 
 TEST_F(UndoTest, NoCommandBeginsWhileTheBufferPerforms) {

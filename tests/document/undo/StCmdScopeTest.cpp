@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/IKpDoc.h"
 #include "app/OpenDocuments.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
@@ -20,6 +19,7 @@
 #include "document/undo/CSetChildrenUndoable.h"
 #include "document/undo/CUndoBufferSession.h"
 #include "document/undo/StCmdScope.h"
+#include "tests/app/TestDocument.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/undo/UndoTestSupport.h"
 
@@ -328,27 +328,7 @@ TEST(CmdScopeSnapshot, HoldsTheDatabaseAndTheCountOfEverySmartShapeGroup) {
   EXPECT_EQ(StCmdScope::CreateSnapshot(doc.database.get(), false, false)->Count(), 0);
 }
 
-class TestDoc : public IKpDoc {
- public:
-  explicit TestDoc(CDbDatabase* database) : database(database) {}
-  P<CDbDatabase> GetCurrentDatabase() override { return database; }
-  P<CKpFile> GetOpenedFromFile() override { return nullptr; }
-  P<CDbDatabase> database;
-};
-
-// The application's open documents for the life of the fixture.
-struct OpenDocs {
-  explicit OpenDocs(std::initializer_list<CDbDatabase*> databases) {
-    for (CDbDatabase* database : databases) {
-      docs.push_back(MakeObject<TestDoc>(database));
-      AddOpenDoc(docs.back().get());
-    }
-  }
-  ~OpenDocs() {
-    for (const P<TestDoc>& doc : docs) RemoveOpenDoc(doc.get());
-  }
-  std::vector<P<TestDoc>> docs;
-};
+using app_test::OpenDocs;
 
 // A scope over every open document opens a level in each, performs each undoable once (in the
 // front document), and lets a document opened during the step join under the outermost ids.
@@ -390,6 +370,33 @@ TEST_F(CmdScopeTest, AScopeOverAllDocumentsPerformsOnce) {
   EXPECT_EQ(Text(late.main->GetLastRecord()->GetErrorContext()),
             "The document could not be drawn.");
   GetDocMgr()->SetCurrentDatabase(nullptr, nullptr);
+}
+
+// A document that closes while a step over every open document runs leaves the step: what the
+// step did to it is taken back, its history emptied, and the step goes on in the others.
+TEST_F(CmdScopeTest, ADocumentClosingDuringAnAllDocumentsStepLeavesIt) {
+  Document stays;
+  Document closes;
+  OpenDocs open{stays.main.get(), closes.main.get()};
+  Command(closes.main.get(), {StepUndoable::Make(counter, 100).get()});
+  {
+    StCmdScope scope(nullptr, 0, kGroupNameId);
+    StCmdScope inner(nullptr, 0, 0);
+    inner.Do(StepUndoable::Make(counter, 10).get(), closes.main.get());
+    inner.Do(StepUndoable::Make(counter, 1).get(), stays.main.get());
+    WithdrawFromCmdScope(closes.main.get());
+    EXPECT_EQ(closes.main->GetDepth(), 0);
+    EXPECT_EQ(closes.main->GetRecordCount(), 0);
+    EXPECT_EQ(counter.value, 101);  // its part of the step is taken back, not its history
+    EXPECT_FALSE(scope.GetBuffers()->Contains(closes.main.get()));
+    EXPECT_FALSE(inner.GetBuffers()->Contains(closes.main.get()));
+    WithdrawFromCmdScope(closes.main.get());  // a second time: nothing
+    inner.Commit();
+    scope.Commit();
+  }
+  EXPECT_EQ(counter.value, 101);
+  EXPECT_EQ(stays.main->GetRecordCount(), 1);
+  EXPECT_EQ(closes.main->GetDepth(), 0);
 }
 
 TEST_F(CmdScopeTest, AScopeThatCannotOpenEveryLevelOpensNone) {
