@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<LayerFramingQuery> gLayerFramingQuery{nullptr};
 std::atomic<CelQuery> gCelQuery{nullptr};
+std::atomic<AttachedPathQuery> gAttachedPathQuery{nullptr};
 
 bool IsCel(const CKpObject* entry) {
   const CelQuery query = gCelQuery.load();
@@ -30,6 +31,8 @@ P<CDbElement> ElementAt(const IVector* path, int32_t index) {
 void SetLayerFramingQuery(LayerFramingQuery query) { gLayerFramingQuery.store(query); }
 
 void SetCelQuery(CelQuery query) { gCelQuery.store(query); }
+
+void SetAttachedPathQuery(AttachedPathQuery query) { gAttachedPathQuery.store(query); }
 
 CPickInfo::~CPickInfo() = default;
 
@@ -111,6 +114,13 @@ P<CDbElement> CPickInfo::GetElement() const { return ElementAt(path.get(), 0); }
 
 P<CDbElement> CPickInfo::GetParentElement() const { return ElementAt(path.get(), 1); }
 
+P<CDbElement> CPickInfo::GetCel() const {
+  if (GetDepth() == 0) return nullptr;
+  P<CKpObject> last = path->At(path->Count() - 1);
+  if (!IsCel(last.get())) return nullptr;
+  return DynamicPointerCast<CDbElement>(last);
+}
+
 P<CDbElement> CPickInfo::GetTopLevelElement() const {
   if (GetDepth() < 2) throw EInternalError();
   return ElementAt(path.get(), path->Count() - 2);
@@ -129,7 +139,13 @@ bool CPickInfo::IsAnyLevelSelected() const {
   return false;
 }
 
-P<CDbPath> CPickInfo::GetPathElement() const { return DynamicPointerCast<CDbPath>(GetElement()); }
+P<CDbPath> CPickInfo::GetPathElement() const {
+  P<CDbElement> element = GetElement();
+  if (!element) return nullptr;
+  if (P<CDbPath> path = DynamicPointerCast<CDbPath>(element)) return path;
+  const AttachedPathQuery attached = gAttachedPathQuery.load();
+  return attached ? attached(element.get()) : nullptr;
+}
 
 uint8_t CPickInfo::GetEffectiveOpacity(uint8_t opacity) const {
   uint32_t a = opacity;

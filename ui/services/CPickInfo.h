@@ -51,6 +51,8 @@ class CPickInfo : public virtual CKpObject {
   P<CDbElement> GetElement() const;
   // Entry 1 as an element; null when the path is shorter or it is none.
   P<CDbElement> GetParentElement() const;
+  // The last entry when it is a cel; null otherwise.
+  P<CDbElement> GetCel() const;
   // The element that sits directly in the cel (entry count - 2); EInternalError when the path
   // has fewer than two entries.
   P<CDbElement> GetTopLevelElement() const;
@@ -66,7 +68,8 @@ class CPickInfo : public virtual CKpObject {
   bool IsElementSelected() const;
   // Some entry, from entry 0 outwards, is selected.
   bool IsAnyLevelSelected() const;
-  // Entry 0 when it is a path element; null otherwise.
+  // Entry 0 when it is a path element; the path that entry 0 runs along when it is text attached
+  // to a path; null otherwise.
   P<CDbPath> GetPathElement() const;
 
   // The opacity (0-255) that reaches the screen through the groups of the path: each group's
@@ -100,3 +103,8 @@ void SetLayerFramingQuery(LayerFramingQuery query);
 // class installs its answer; until then no entry counts as one.
 using CelQuery = bool (*)(const CKpObject* entry);
 void SetCelQuery(CelQuery query);
+
+// The path a text element is attached to (text laid along a path), or null for any other
+// element. The text class installs its answer; until then no element is attached text.
+using AttachedPathQuery = P<CDbPath> (*)(const CDbElement* element);
+void SetAttachedPathQuery(AttachedPathQuery query);

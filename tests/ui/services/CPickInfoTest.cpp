@@ -154,6 +154,8 @@ TEST(PickInfo, PassesMasksAsksEveryLevelButTheCel) {
   P<CPickInfo> pick = CPickInfo::Create(cel.get(), nullptr, 0, nullptr)
                           ->PushChild(group.get())
                           ->PushChild(element.get());
+  EXPECT_EQ(pick->GetCel().get(), static_cast<CDbElement*>(cel.get()));
+  EXPECT_EQ(pick->GetParentPick()->GetParentPick()->GetCel().get(), static_cast<CDbElement*>(cel.get()));
   const FloatRect point{3, 4, 3, 4};
   EXPECT_TRUE(pick->PassesMasks(point, true, 2.5));
   EXPECT_EQ(cel->asked, 0);
@@ -170,15 +172,35 @@ TEST(PickInfo, PassesMasksAsksEveryLevelButTheCel) {
   EXPECT_EQ(element->asked, 1);
   SetCelQuery(nullptr);
   gTheCel = nullptr;
+  // The last entry that no cel answers for is no cel.
+  EXPECT_EQ(pick->GetCel(), nullptr);
+}
+
+// Stands in for the text class's answer: one leaf plays text laid along gAlongPath.
+const CDbElement* gAttachedText = nullptr;
+CDbPath* gAlongPath = nullptr;
+P<CDbPath> AttachedPathOf(const CDbElement* element) {
+  return element == gAttachedText ? P<CDbPath>(gAlongPath) : nullptr;
 }
 
 TEST(PickInfo, PathElementOfThePick) {
   Path p;
   P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  P<TestLeaf> text = TestLeaf::Make({0, 0, 1, 1});
   P<CPickInfo> atCel = CPickInfo::Create(p.cel.get(), nullptr, 0, nullptr);
   EXPECT_EQ(atCel->PushChild(path.get())->GetPathElement(), path);
   EXPECT_EQ(atCel->PushChild(p.element.get())->GetPathElement(), nullptr);
   EXPECT_EQ(atCel->GetPathElement(), nullptr);
+
+  // Text laid along a path answers that path; other elements still answer none.
+  gAttachedText = text.get();
+  gAlongPath = path.get();
+  SetAttachedPathQuery(AttachedPathOf);
+  EXPECT_EQ(atCel->PushChild(text.get())->GetPathElement(), path);
+  EXPECT_EQ(atCel->PushChild(p.element.get())->GetPathElement(), nullptr);
+  SetAttachedPathQuery(nullptr);
+  gAttachedText = nullptr;
+  gAlongPath = nullptr;
 }
 
 }  // namespace
