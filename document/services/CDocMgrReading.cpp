@@ -209,8 +209,9 @@ P<CDbDatabase> CDocMgr::ReadDocumentWithReader(P<IKpInputStream>& stream, bool i
   P<CDbDatabase> database;
   const bool isScript = format == GetFormatId(u"Emberlane JavaScript") ||
                         format == GetFormatId(u"kVekCfFormat_swfCommand");
+  // Every reader found is told, script readers included: the flag stays until the next call.
+  if (reader) reader->SetImporting(readerFlag);
   if (reader && !isScript) {
-    reader->SetImporting(readerFlag);
     stream->SetPosition(0);
     // Pictures and Targa files go through QuickTime first where there is one; whatever goes
     // wrong there, the registered reader still gets its turn.

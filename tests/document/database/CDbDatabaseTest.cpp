@@ -12,6 +12,7 @@
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IObservable.h"
 #include "document/database/CDbDatabase.h"
@@ -151,6 +152,28 @@ TEST(DatabaseRecord, ANewDatabaseHoldsTheValuesOfItsRecord) {
   database = nullptr;
   EXPECT_FALSE(GetFeedbackRegistry().IsRegistered(address));
   other->Close();
+}
+
+TEST(DatabaseRecord, TheSelectionHistoryHasRoomForTheUndoLimitAndAtLeastTwenty) {
+  const struct {
+    int32_t maxUndos;  // 0: not set
+    int32_t room;
+  } cases[] = {{0, 20}, {5, 20}, {-3, 20}, {20, 20}, {50, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxUndos);
+    P<CKpDict> preferences = NewDict();
+    if (c.maxUndos != 0) preferences->SetLong(u"MaxUndos", c.maxUndos);
+    InstallDocumentPreferences(preferences.get(), nullptr);
+    P<CDbDatabase> database = NewEmptyDatabase();
+    InstallDocumentPreferences(nullptr, nullptr);
+    P<CVector> history = DynamicPointerCast<CVector>(database->GetSelectionHistory());
+    ASSERT_TRUE(history);
+    EXPECT_GE(history->Capacity(), c.room);
+    // Room, not a cap: the history takes more than it reserved.
+    for (int32_t i = 0; i <= c.room; ++i) history->Append(NewVector().get());
+    EXPECT_EQ(history->Count(), c.room + 1);
+    database->Close();
+  }
 }
 
 // A manager's observable with the kinds a database listens to.

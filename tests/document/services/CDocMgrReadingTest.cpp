@@ -213,6 +213,9 @@ TEST_F(ReadingTest, FormatsThatAreNeverReadAsDocuments) {
     readers.Add(reader.get());
     P<CKpFile> script = File(kind.file, "SCRIPT");
     EXPECT_THROW(Read(script.get()), EUnknownReaderFormat);
+    // A script reader is found, so it is told the reader flag all the same; a scanner source
+    // is never looked up.
+    EXPECT_EQ(reader->IsImporting(), kind.format != WideString(u"kVekCfFormat_TWAIN"));
   }
   EXPECT_TRUE(log.tags.empty());
 }
