@@ -521,7 +521,8 @@ int32_t FileURLFromColonPath(WideStringView colonPath, WideString& url) {
       text += unit;
     }
   }
-  if (text.size() > kURLPrefix.size() && text.back() == u'/') text.pop_back();
+  // The slash that ends a folder path goes, unless only the bare prefix would be left.
+  if (text.size() > kURLPrefix.size() + 1 && text.back() == u'/') text.pop_back();
   if (text.size() > static_cast<size_t>(kTextBufferUnits - 1)) return kFileBufferTooSmall;
   url = std::move(text);
   return 0;

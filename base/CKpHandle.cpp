@@ -55,7 +55,10 @@ int32_t CKpHandle::GetLockCount(const CKpHandle* handle) { return Checked(handle
 
 void CKpHandle::SetSize(CKpHandle* handle, int32_t newSize) {
   CKpHandle* checked = Checked(handle);
-  if (newSize <= 0) throw EBadParam();
+  if (newSize == 0) throw EBadParam();
+  // A negative size is one no allocation can give (checked here, before the locked path could
+  // record it as the size).
+  if (newSize < 0) throw EOutOfMem();
   if (checked->lockCount > 0) {
     // Someone holds the address: the block may not move. Shrinking keeps it; growing needs room
     // the allocation already has.

@@ -33,9 +33,9 @@ class CKpHandle : public virtual CKpObject {
   static void Unlock(CKpHandle* handle);
   static int32_t GetSize(const CKpHandle* handle);
   static int32_t GetLockCount(const CKpHandle* handle);
-  // Keeps the first min(old, new) bytes. EBadParam for a new size of 0 or less; EOutOfMem when no
-  // memory can be had, or when the handle is locked and the block cannot grow where it is. A
-  // failure leaves the handle unchanged.
+  // Keeps the first min(old, new) bytes. EBadParam for a new size of 0; EOutOfMem for a negative
+  // size, when no memory can be had, or when the handle is locked and the block cannot grow where
+  // it is. A failure leaves the handle unchanged.
   static void SetSize(CKpHandle* handle, int32_t newSize);
   // A new handle of the same size holding a copy of the bytes; both lock counts end as they were.
   static P<CKpHandle> Duplicate(CKpHandle* handle);

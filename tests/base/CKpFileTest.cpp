@@ -81,7 +81,8 @@ TEST(CKpFileURL, EncodesColonPaths) {
                {u"Disk:a/b", u"file:///Disk/a%2Fb"},
                {u"caf\u00E9:100%", u"file:///caf%E9/100%25"},
                {u"\u4E00:x\\", u"file:///\u4E00/x"},
-               {u"", u"file:///"}};
+               {u"", u"file:///"},
+               {u":", u"file:////"}};  // dropping the last slash would leave the bare prefix
   for (const Case& c : cases) {
     WideString url;
     ASSERT_EQ(FileURLFromColonPath(c.path, url), 0);

@@ -65,6 +65,12 @@ TEST(CKpHandle, ResizingKeepsTheLeadingBytes) {
   EXPECT_EQ(BytesOf(handle), "abc");
   EXPECT_EQ(CodeOf([&] { CKpHandle::SetSize(handle, 0); }), kEBadParam);
   EXPECT_EQ(BytesOf(handle), "abc");
+  // A negative size is an allocation that cannot be had, locked or not, and changes nothing.
+  EXPECT_EQ(CodeOf([&] { CKpHandle::SetSize(handle, -1); }), kEOutOfMem);
+  CKpHandle::Lock(handle);
+  EXPECT_EQ(CodeOf([&] { CKpHandle::SetSize(handle, -1); }), kEOutOfMem);
+  CKpHandle::Unlock(handle);
+  EXPECT_EQ(BytesOf(handle), "abc");
 }
 
 // A locked handle keeps its block where it is: an address from Lock stays good until Unlock, and a
