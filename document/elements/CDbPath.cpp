@@ -336,11 +336,11 @@ int32_t GetEffectiveBrushPlacement(const CDbPath* path) {
     if (!contour->IsClosed()) return kPlacementCentred;
   if (path->mBrushPlacement == kPlacementCentred &&
       path->mStrokeAlignMode == kStrokeAlignThinInside) {
-    if (auto* parms = dynamic_cast<const IDbStdBrushParms*>(path->mBrushLook.get())) {
-      TBrushParms brush{};
+    // A look without standard brush parameters leaves the record cleared: a tip of 0, so inside.
+    TBrushParms brush{};
+    if (auto* parms = dynamic_cast<const IDbStdBrushParms*>(path->mBrushLook.get()))
       parms->GetStdBrushParms(brush);
-      if (brush.tipDiameter <= 1) return kPlacementInside;
-    }
+    if (brush.tipDiameter <= 1) return kPlacementInside;
   }
   return path->mBrushPlacement;
 }

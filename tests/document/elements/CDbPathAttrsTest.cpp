@@ -181,6 +181,17 @@ TEST(PathAttrs, EffectiveBrushPlacement) {
     EXPECT_EQ(GetEffectiveBrushPlacement(path), c.effective)
         << c.closed << c.brush << c.placement << c.alignMode << c.diameter;
   }
+
+  // A brush look without standard brush parameters reads as a cleared record, tip 0: inside
+  // under stroke-align mode 1.
+  P<CDbPath> path = SquarePath(0, 0, 4, 4);
+  CPathAttrs attrs;
+  attrs.brushLook = HardFill();
+  path->SetPathAttrs(&attrs, kPathAttrBrushLook, true);
+  path->SetStrokeAlignMode(1);
+  EXPECT_EQ(GetEffectiveBrushPlacement(path), kPlacementInside);
+  path->SetStrokeAlignMode(0);
+  EXPECT_EQ(GetEffectiveBrushPlacement(path), kPlacementCentred);
 }
 
 TEST(PathAttrs, BrushSensitivity) {
