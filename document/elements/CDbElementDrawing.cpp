@@ -84,9 +84,13 @@ void CDbElement::Offset(double dx, double dy, int32_t flags) {
     if (!mKeepUnmaskedCache) mUnmaskedCache = nullptr;
     if (!mKeepRawCache) mRawCache = nullptr;
   }
-  if (mFinalCache) mFinalCache->Offset(dx, dy, flags);
-  if (mUnmaskedCache) mUnmaskedCache->Offset(dx, dy, flags);
-  if (mRawCache) mRawCache->Offset(dx, dy, flags);
+  // Assignment shares renderings between elements: a kept rendering that another holder still
+  // uses is copied before it moves, so that the other element's rendering stays where it was.
+  for (P<CDbImage>* rendering : {&mFinalCache, &mUnmaskedCache, &mRawCache}) {
+    if (!*rendering) continue;
+    if (CKpObject::CountOf(rendering->get()) > 1) *rendering = NewDbImage(**rendering);
+    (*rendering)->Offset(dx, dy, flags);
+  }
 }
 
 bool CDbElement::IsDrawable() const { return IsVisible(); }

@@ -171,6 +171,16 @@ TEST(ElementState, AssignmentSharesTheRenderings) {
   EXPECT_TRUE(target->IsInheritedLock());
 }
 
+TEST(ElementState, MovingAnAssignedElementLeavesTheSourcesRenderingInPlace) {
+  DressedLeaf d;
+  P<PlainElement> target = PlainElement::Make();
+  static_cast<CDbElement&>(*target) = *d.leaf;
+  target->SetKeepFinalCache(true);
+  target->Offset(3, 0, 0);
+  EXPECT_EQ(d.leaf->GetRenderCache()->GetPixelBounds().left, 0);
+  EXPECT_EQ(target->GetRenderCache()->GetPixelBounds().left, 3);
+}
+
 TEST(ElementState, FailedAssignmentLeavesTheElementAsItWas) {
   // A mask of a class without Clone cannot be duplicated: the assignment throws before it changes
   // anything.
