@@ -95,10 +95,12 @@ class CUndoBuffer : public virtual CKpObject {
   void CancelCommand();
   // Ends in-place text editing; cancels the open command when its record is a preview record.
   void CancelPreview();
-  // Performs the undoable into the open record: on this page when this is the buffer of a page
-  // linked to its main database, else on the current page (GetDatabase). The failure of the
+  // Performs the undoable into the open record, on PerformingDatabase. The failure of the
   // undoable passes on.
   void Do(IUndoable* undoable);
+  // The page an undoable handed to this buffer is performed on: this page when this is the buffer
+  // of a page linked to its main database, else the current page (GetDatabase).
+  P<CDbDatabase> PerformingDatabase();
   // Do, while a preview record is open only (EInternalError otherwise).
   void AddToCurrentCommand(IUndoable* undoable);
 
@@ -162,8 +164,6 @@ class CUndoBuffer : public virtual CKpObject {
 
  private:
   CUndoBuffer* Outermost();
-  // The page an undoable handed to this buffer is performed on (see Do).
-  P<CDbDatabase> PerformingDatabase();
   // Kind 35 with the database, when there is an observable.
   void NotifyHistoryChanged();
   // GetDatabase, or null when the outermost buffer is not a database or its page is missing.

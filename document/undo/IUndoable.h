@@ -11,8 +11,9 @@
 // - Undo is called in reverse order of addition when the record is undone, aborted or reverted;
 //   Redo in order of addition when it is redone. After the first Do, Undo and Redo alternate
 //   strictly; Redo never comes without an Undo before it.
-// - The database passed is the page the undoable was performed on (the document's current page at
-//   the time of its Do), also when another page is current when it is undone or redone.
+// - The database passed is the page the undoable was performed on (the page whose own buffer it
+//   was handed to, else the document's current page at the time of its Do), also when another
+//   page is current when it is undone or redone.
 // - When Do fails, the record calls Undo once at once to take back what the Do did before it
 //   stopped, keeps nothing and lets the failure pass; an undoable's Undo therefore copes with a Do
 //   that stopped part way.

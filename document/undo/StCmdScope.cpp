@@ -78,11 +78,11 @@ StCmdScope::StCmdScope(CUndoBuffer* buffer, int32_t errorContextId, int32_t name
   IUndoServices& services = GetUndoServices();
   services.CommitTextEditAndRemember();
   if (!gInnermost) ClearTransactionSnapshot();
-  if (buffer && !gSnapshot) {
-    if (auto* database = dynamic_cast<CDbDatabase*>(buffer)) {
-      P<CDbDatabase> page = database->GetDatabase();
-      gSnapshot = CreateSnapshot(page.get(), true, !services.IsSmartShapeActive());
-    }
+  if (buffer && !gSnapshot && dynamic_cast<CDbDatabase*>(buffer)) {
+    // The page the step's changes are made on, which for the buffer of a page that is not
+    // current is that page.
+    P<CDbDatabase> page = buffer->PerformingDatabase();
+    gSnapshot = CreateSnapshot(page.get(), true, !services.IsSmartShapeActive());
   }
   mEnclosing = gInnermost;
   gInnermost = this;

@@ -7,12 +7,16 @@
 // in a run without them, such as a test or a batch tool) the defaults below answer as a session
 // without any of them would: no tool edit is pending, no widget script runs, no smart shape is
 // driven, a confirmation is answered yes, nothing is logged. Ending or committing a text edit
-// only clears the in-place editing flag. Main thread only.
+// only clears the in-place editing flag. There is no style list. Main thread only.
 
 #include <cstdint>
 
+#include "base/CKpObject.h"
+
 class CDbDatabase;
 class CDbElement;
+class CKpString;
+class IVector;
 
 class IUndoServices {
  public:
@@ -45,6 +49,18 @@ class IUndoServices {
   // Whether usage logging is on, and the report of a command (its name's string id).
   virtual bool IsUsageLoggingEnabled() { return false; }
   virtual void LogCommandEvent(int32_t /*stringId*/) {}
+
+  // Applying a style of the style list (ApplyStyle.h). Whether the database is editing the
+  // pixels of a bitmap; the look manager's style list, retained (null without a look manager);
+  // the name of a style of that list (interned); the styles of the list that carry the name, in
+  // list order; and the script document's recorded "applyStyle" on the database with the style's
+  // name and its position among the styles of that name, recorded like any other step.
+  virtual bool IsBitmapEditMode(CDbDatabase* /*database*/) { return false; }
+  virtual P<IVector> GetStyles() { return nullptr; }
+  virtual P<CKpString> GetStyleName(CKpObject* /*style*/) { return nullptr; }
+  virtual P<IVector> GetStylesNamed(CKpString* name);
+  virtual void RecordApplyStyle(CDbDatabase* /*database*/, CKpString* /*name*/,
+                                int32_t /*position*/) {}
 };
 
 // The installed services, or the defaults.

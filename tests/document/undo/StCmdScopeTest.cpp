@@ -316,6 +316,25 @@ TEST_F(CmdScopeTest, TheOutermostScopeAsksBeforeASmartShapeGroupChanges) {
   EXPECT_EQ(doc.shape->GetChildCount(), 2);
 }
 
+// A step handed to the buffer of a page that is not current is made on that page, so that page's
+// smart-shape groups are the ones compared.
+TEST_F(CmdScopeTest, TheSmartShapeCheckLooksAtThePageTheStepChanges) {
+  SmartShapeDocument page;
+  Document doc(1);
+  doc.main->AppendPage(page.database.get());
+  doc.main->SetCurrentPage(0);
+  services.confirmAnswer = false;
+  {
+    StCmdScope scope(page.database.get(), 0, kGroupNameId);
+    RunInCmdScope(scope, [&] { scope.Do(SmartShapeDocument::AddLeafTo(page.shape.get()).get()); });
+  }
+  int32_t questions = 0;
+  for (const std::string& call : services.calls) questions += call == "confirm:13616";
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(page.shape->GetChildCount(), 0) << "refused: the step was taken back";
+  EXPECT_EQ(doc.main->GetRecordCount(), 0);
+}
+
 TEST(CmdScopeSnapshot, HoldsTheDatabaseAndTheCountOfEverySmartShapeGroup) {
   SmartShapeDocument doc;
   doc.shape->Add(element_test::TestLeaf::Make({0, 0, 1, 1}).get());
