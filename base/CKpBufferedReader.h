@@ -5,8 +5,11 @@
 // ReadLine hands out one line per call: a line ends at LF, CR or CR LF (the end is consumed and
 // not stored), at a NUL byte (consumed) and at the end of the input. At most n - 1 bytes and a
 // terminating NUL are stored; a longer line is handed out in pieces, each piece answered 2 and the
-// rest of the line kept for the next call. The answer is 0 for a line (also a last line without an
-// end), 1 when the input had nothing more, 2 for a piece of a longer line.
+// rest of the line kept for the next call. The buffer counts as full only when another byte of the
+// same line follows, so a line of exactly n - 1 bytes is answered 0 and no empty piece is handed
+// out after it (abcdef in a buffer of 4 gives abc with 2, then def with 0). The answer is 0 for a
+// line (also a last line without an end), 1 when the input had nothing more, 2 for a piece of a
+// longer line.
 
 #include <cstdint>
 

@@ -47,7 +47,7 @@ WideChar* CKpTextFileReader::Allocate(int32_t units) {
 
 void CKpTextFileReader::Decode(const uint8_t* bytes, int32_t count) {
   uint8_t head[4] = {0, 0, 0, 0};
-  std::memcpy(head, bytes, static_cast<size_t>(count < 4 ? count : 4));
+  if (count > 0) std::memcpy(head, bytes, static_cast<size_t>(count < 4 ? count : 4));
   int32_t units;
   if ((head[0] == 0x00 && head[1] == 0x00 && head[2] == 0xFE && head[3] == 0xFF) ||
       (head[0] == 0xFF && head[1] == 0xFE && head[2] == 0x00 && head[3] == 0x00)) {

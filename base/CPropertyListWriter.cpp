@@ -45,6 +45,9 @@ WideString EscapedText(WideStringView text) {
       out += u"&lt;";
     } else if (unit == u'>') {
       out += u"&gt;";
+    } else if (unit == u'\r') {
+      // A reader turns every raw CR and CR LF into LF; as a reference the CR survives.
+      out += u"&#13;";
     } else {
       out += unit;
     }

@@ -9,10 +9,12 @@
 // digits an <integer>, anything else a <string>. Entries whose key is not a string or whose value
 // is null or of another kind are left out, key and value both.
 //
-// Key and value texts are written with "&", "<" and ">" escaped. Characters XML does not allow in a
-// document (control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF and
-// unpaired surrogates) are written as U+FFFD, so the file always parses: one bad value can never
-// make the whole file unreadable. A dictionary or array met again inside itself, and containers
+// Key and value texts are written with "&", "<" and ">" escaped, and a carriage return as "&#13;":
+// XML readers turn a raw CR or CR LF inside a text into LF, so a value holding the base library's
+// own line break would otherwise read back changed. Line feeds and tabs are written as they are.
+// Characters XML does not allow in a document (control characters other than tab, line feed and
+// carriage return, U+FFFE, U+FFFF and unpaired surrogates) are written as U+FFFD, so the file
+// always parses: one bad value can never make the whole file unreadable. A dictionary or array met again inside itself, and containers
 // nested deeper than kMaxPropertyListNesting, are left out like other values that cannot be
 // written.
 

@@ -207,7 +207,9 @@ TEST(PropertyListReader, EveryValueKindRoundTrips) {
   dict->SetPoint(Key(u"point"), FloatPoint{1.5f, -2.0f});
   dict->SetColor(Key(u"colour"), 0x11223380);
   dict->SetClassID(Key(u"class"), &id);
-  dict->SetString(Key(u"text"), MakeString(u"caf\u00E9 \u6F22\u5B57 \U0001F600 line\nbreak\ttab"));
+  // Every line end survives: XML readers turn a raw CR or CR LF into LF.
+  dict->SetString(Key(u"text"), MakeString(u"caf\u00E9 \u6F22\u5B57 \U0001F600 line\nbreak\ttab\rmac\r\ndos"));
+  dict->SetString(Key(u"key\rwith a CR"), MakeString(u"\r"));
   dict->SetString(Key(u"empty"), GetEmptyString());
   dict->SetValue(Key(u"dict"), nested);
   dict->SetValue(Key(u"list"), list);
@@ -227,6 +229,7 @@ TEST(PropertyListReader, EveryValueKindRoundTrips) {
   const VekClassID readId = back->GetClassID(Key(u"class"));
   EXPECT_TRUE(VekEqualID(&readId, &id));
   EXPECT_EQ(back->GetValue(Key(u"text")), dict->GetValue(Key(u"text")));
+  EXPECT_EQ(Text(back->GetValue(Key(u"key\rwith a CR"))), "\r");
   EXPECT_EQ(back->GetValue(Key(u"empty")).get(), GetEmptyString().get());
   P<CKpDict> readNested = DynamicPointerCast<CKpDict>(back->GetValue(Key(u"dict")));
   ASSERT_TRUE(readNested);
