@@ -115,8 +115,10 @@ inline void CopyBazInfoHeader(TBezierPoint& destination, const TBezierPoint& sou
 // Splits the segment from `node` to `next` at t (clamped to 0..1) into three new nodes:
 // `node`'s replacement with its outgoing handle shortened, the new middle node on the curve, and
 // `next`'s replacement with its incoming handle shortened. Each takes the dynamics of its part of
-// the segment; the middle node's seed is the mean of the two seeds, its mark cleared and its
-// smooth flag recomputed; the replacement of `next` keeps its samples (its own segment is
+// the segment: the entries are resampled over its share of the parameter range, and `node`'s
+// samples are cut where their polyline passes nearest the new point (the middle node's run starts
+// with a sample on it). The middle node's seed is the mean of the two seeds, its mark cleared and
+// its smooth flag recomputed; the replacement of `next` keeps its samples (its own segment is
 // unchanged). EBadParam when either node is missing.
 void SplitContourSegment(const CBazInfoList* node, const CBazInfoList* next, double t,
                          P<CBazInfoList>& first, P<CBazInfoList>& middle, P<CBazInfoList>& last);
