@@ -325,3 +325,86 @@ void SplitBezierSegmentInHalf(const BezierSegment& segment, BezierSegment& first
                               BezierSegment& second) {
   SplitBezierSegment(segment, 0.5, first, second);
 }
+
+namespace {
+
+template <typename Node>
+Node& Checked(Node* node) {
+  if (node == nullptr) throw EBadParam();
+  return *node;
+}
+
+}  // namespace
+
+P<CBazInfoList> CopyBazInfoList(const CBazInfoList* node, const CKpMatrix* matrix) {
+  return Checked(node).Clone(matrix);
+}
+
+P<CBazInfoList> ReverseBazInfoList(const CBazInfoList* node) {
+  return Checked(node).DuplicateReversed();
+}
+
+void SetBazInfoRecord(CBazInfoList* node, const TBezierPoint& record) {
+  Checked(node).SetPointAndClearRealPoints(record);
+}
+
+void SetBazInfoDynamicInfo(CBazInfoList* node, int32_t count, const TPointDynamicInfo* entries) {
+  Checked(node).SetDynamicInfo(count, entries);
+}
+
+int32_t GetBazInfoDynamicInfo(const CBazInfoList* node,
+                              TPointDynamicInfo out[kMaxDynamicInfoCount]) {
+  return Checked(node).GetDynamicInfo(out);
+}
+
+void GetBazInfoFirstDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out) {
+  out = Checked(node).GetFirstDynamicInfo();
+}
+
+bool GetBazInfoCommonDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out) {
+  return Checked(node).GetUniformDynamicInfo(out);
+}
+
+void SetBazInfoSamples(CBazInfoList* node, int32_t count, const TPointAttributes* samples) {
+  Checked(node).SetRealPoints(count, samples);
+}
+
+void ClearBazInfoSamples(CBazInfoList* node) { Checked(node).ClearRealPoints(); }
+
+int32_t GetBazInfoSampleCount(const CBazInfoList* node) {
+  return Checked(node).GetRealPointCount();
+}
+
+uint16_t GetBazInfoSeed(const CBazInfoList* node) { return Checked(node).GetRandomSeed(); }
+
+void SetBazInfoSeed(CBazInfoList* node, uint16_t seed) { Checked(node).SetRandomSeed(seed); }
+
+void SetBazInfoSelected(CBazInfoList* node, bool selected) {
+  if (selected)
+    Checked(node).Select();
+  else
+    Checked(node).Deselect();
+}
+
+bool IsBazInfoPlain(const CBazInfoList* node) { return Checked(node).IsPlainCorner(); }
+
+void OffsetBazInfo(CBazInfoList* node, double dx, double dy, uint32_t parts) {
+  Checked(node).Offset(dx, dy, parts);
+}
+
+double BazInfoSegmentLength(const CBazInfoList* node, const CBazInfoList* next) {
+  return Checked(node).GetSegmentLength(Checked(next));
+}
+
+void MergeBazInfoSegment(CBazInfoList* node, const CBazInfoList* removed, const CBazInfoList* after,
+                         double share) {
+  Checked(node).MergeDynamicInfo(Checked(removed), Checked(after), share);
+}
+
+void TakeBazInfoPred(CBazInfoList* node, const CBazInfoList* other) {
+  Checked(node).TakePredControlFrom(Checked(other));
+}
+
+void TakeBazInfoSucc(CBazInfoList* node, const CBazInfoList* other) {
+  Checked(node).TakeOutgoingFrom(Checked(other));
+}

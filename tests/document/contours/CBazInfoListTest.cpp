@@ -341,6 +341,22 @@ TEST(SplitContourSegment, SamplesAreCutWhereTheirPolylinePassesTheNewPoint) {
   EXPECT_EQ(a->GetRealPoints(), samples);
 }
 
+TEST(CBazInfoList, FreeNodeOperations) {
+  P<CBazInfoList> node = NodeAt(0, 0, 9);
+  SetBazInfoSelected(node, true);
+  EXPECT_EQ(node->GetPoint().flags, kPointSelected);
+  SetBazInfoSelected(node, false);
+  EXPECT_EQ(node->GetPoint().flags, 0u);
+  TPointDynamicInfo first;
+  GetBazInfoFirstDynamicInfo(node, first);
+  EXPECT_EQ(first, kDefaultDynamicInfo);
+
+  ExpectCode([] { SetBazInfoSeed(nullptr, 1); }, kEBadParam);
+  ExpectCode([] { (void)CopyBazInfoList(nullptr, nullptr); }, kEBadParam);
+  ExpectCode([&] { (void)BazInfoSegmentLength(node, nullptr); }, kEBadParam);
+  ExpectCode([&] { MergeBazInfoSegment(node, node, nullptr, 0.5); }, kEBadParam);
+}
+
 TEST(CBazInfoList, MergeFoldsTheRemovedSegmentIn) {
   P<CBazInfoList> a = NodeAt(0, 0), b = NodeAt(10, 0), c = NodeAt(20, 0);
   a->SetUniformDynamicInfo(Velocity(100));
