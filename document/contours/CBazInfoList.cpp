@@ -1,11 +1,14 @@
 #include "document/contours/CBazInfoList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <new>
 
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "document/contours/DynamicInfo.h"
+#include "document/services/PlaneGeometry.h"
 
 namespace {
 
@@ -29,6 +32,69 @@ void StoreFittedRun(CBazInfoList& node, const TPointDynamicInfo* run, int32_t co
   int32_t fittedCount = 0;
   ResampleDynamicInfo(run, nullptr, count, a, b, fitted, fittedCount);
   node.SetDynamicInfo(fittedCount - 1, fitted);
+}
+
+// The node's samples run from its anchor along its segment; the segment is cut at `at`. The cut
+// goes through the polyline piece nearest to it (the last piece ends on the next node's first
+// sample, or its anchor). The samples before the cut stay with `start`; `middle` begins with a
+// sample on the cut, its stroke values read between the piece's ends, and takes the rest.
+void SplitSamples(const CBazInfoList& node, const CBazInfoList& next, const FloatPoint& at,
+                  CBazInfoList& start, CBazInfoList& middle) {
+  const std::vector<TPointAttributes>& samples = node.GetRealPoints();
+  const size_t count = samples.size();
+  if (count == 0) return;
+  TPointAttributes end;
+  next.GetRealPoint(0, end);
+  const auto sampleAt = [&](size_t i) -> const TPointAttributes& {
+    return i < count ? samples[i] : end;
+  };
+
+  size_t piece = 0;
+  double best = -1.0;
+  FloatPoint foot{};
+  for (size_t i = 0; i < count; ++i) {
+    const TPointAttributes& a = sampleAt(i);
+    const TPointAttributes& b = sampleAt(i + 1);
+    FloatPoint nearest;
+    const double d = DistancePointToSegment({a.x, a.y}, {b.x, b.y}, at, &nearest);
+    if (best < 0.0 || d < best) {
+      best = d;
+      piece = i;
+      foot = nearest;
+    }
+  }
+  const TPointAttributes& a = sampleAt(piece);
+  const TPointAttributes& b = sampleAt(piece + 1);
+  const double length = std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+  double f = length > 0.0 ? std::hypot(static_cast<double>(foot.x) - a.x,
+                                       static_cast<double>(foot.y) - a.y) / length
+                          : 0.0;
+  // A cut on a sample takes that sample, which then goes to the middle alone.
+  TPointAttributes cut;
+  if (f >= 1.0) {
+    ++piece;
+    f = 0.0;
+  }
+  if (f > 0.0)
+    InterpolatePointAttributes(a, b, f, cut);
+  else
+    cut = sampleAt(piece);
+  cut.x = at.x;
+  cut.y = at.y;
+
+  // The start keeps at least its own first sample.
+  const size_t kept = std::min(count, std::max<size_t>(1, f > 0.0 ? piece + 1 : piece));
+  std::vector<TPointAttributes> tail;
+  try {
+    tail.reserve(count - std::min(count, piece + 1) + 1);
+    tail.push_back(cut);
+    tail.insert(tail.end(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(count, piece + 1)),
+                samples.end());
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  start.SetRealPoints(static_cast<int32_t>(kept), samples.data());
+  middle.SetRealPoints(static_cast<int32_t>(tail.size()), tail.data());
 }
 
 }  // namespace
@@ -244,6 +310,8 @@ void SplitContourSegment(const CBazInfoList* node, const CBazInfoList* next, dou
       static_cast<uint16_t>((static_cast<uint32_t>(node->GetRandomSeed()) + next->GetRandomSeed()) >> 1);
   P<CBazInfoList> inner = NewBazInfoList(&split, nullptr, seed);
   StoreFittedRun(*inner, run, runCount, t, 1.0);
+  // After the entries: storing them drops samples.
+  SplitSamples(*node, *next, head.p3, *start, *inner);
 
   P<CBazInfoList> end = next->Duplicate();
   end->GetPoint().pred = tail.p2;
@@ -256,4 +324,87 @@ void SplitContourSegment(const CBazInfoList* node, const CBazInfoList* next, dou
 void SplitBezierSegmentInHalf(const BezierSegment& segment, BezierSegment& first,
                               BezierSegment& second) {
   SplitBezierSegment(segment, 0.5, first, second);
+}
+
+namespace {
+
+template <typename Node>
+Node& Checked(Node* node) {
+  if (node == nullptr) throw EBadParam();
+  return *node;
+}
+
+}  // namespace
+
+P<CBazInfoList> CopyBazInfoList(const CBazInfoList* node, const CKpMatrix* matrix) {
+  return Checked(node).Clone(matrix);
+}
+
+P<CBazInfoList> ReverseBazInfoList(const CBazInfoList* node) {
+  return Checked(node).DuplicateReversed();
+}
+
+void SetBazInfoRecord(CBazInfoList* node, const TBezierPoint& record) {
+  Checked(node).SetPointAndClearRealPoints(record);
+}
+
+void SetBazInfoDynamicInfo(CBazInfoList* node, int32_t count, const TPointDynamicInfo* entries) {
+  Checked(node).SetDynamicInfo(count, entries);
+}
+
+int32_t GetBazInfoDynamicInfo(const CBazInfoList* node,
+                              TPointDynamicInfo out[kMaxDynamicInfoCount]) {
+  return Checked(node).GetDynamicInfo(out);
+}
+
+void GetBazInfoFirstDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out) {
+  out = Checked(node).GetFirstDynamicInfo();
+}
+
+bool GetBazInfoCommonDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out) {
+  return Checked(node).GetUniformDynamicInfo(out);
+}
+
+void SetBazInfoSamples(CBazInfoList* node, int32_t count, const TPointAttributes* samples) {
+  Checked(node).SetRealPoints(count, samples);
+}
+
+void ClearBazInfoSamples(CBazInfoList* node) { Checked(node).ClearRealPoints(); }
+
+int32_t GetBazInfoSampleCount(const CBazInfoList* node) {
+  return Checked(node).GetRealPointCount();
+}
+
+uint16_t GetBazInfoSeed(const CBazInfoList* node) { return Checked(node).GetRandomSeed(); }
+
+void SetBazInfoSeed(CBazInfoList* node, uint16_t seed) { Checked(node).SetRandomSeed(seed); }
+
+void SetBazInfoSelected(CBazInfoList* node, bool selected) {
+  if (selected)
+    Checked(node).Select();
+  else
+    Checked(node).Deselect();
+}
+
+bool IsBazInfoPlain(const CBazInfoList* node) { return Checked(node).IsPlainCorner(); }
+
+void OffsetBazInfo(CBazInfoList* node, double dx, double dy, uint32_t parts) {
+  Checked(node).Offset(dx, dy, parts);
+}
+
+double BazInfoSegmentLength(const CBazInfoList* node, const CBazInfoList* next) {
+  return Checked(node).GetSegmentLength(Checked(next));
+}
+
+void MergeBazInfoSegment(CBazInfoList* node, const CBazInfoList* removed, const CBazInfoList* after,
+                         double share) {
+  Checked(node).MergeDynamicInfo(Checked(removed), Checked(after), share);
+}
+
+void TakeBazInfoPred(CBazInfoList* node, const CBazInfoList* other) {
+  Checked(node).TakePredControlFrom(Checked(other));
+}
+
+void TakeBazInfoSucc(CBazInfoList* node, const CBazInfoList* other) {
+  Checked(node).TakeOutgoingFrom(Checked(other));
 }

@@ -6,12 +6,9 @@
 // The seed feeds the brush randomisation; bit 0 of the mark byte tells, after a contour was
 // flattened into a polygon, which nodes stand where nodes of the curved contour stood.
 //
-// Some callers name these operations as free functions on a node: CopyBazInfoList is Clone,
-// ReverseBazInfoList DuplicateReversed, SetBazInfoRecord SetPointAndClearRealPoints,
-// SetBazInfoDynamicInfo SetDynamicInfo, GetBazInfoCommonDynamicInfo GetUniformDynamicInfo,
-// SetBazInfoSamples SetRealPoints, IsBazInfoPlain IsPlainCorner, OffsetBazInfo Offset,
-// BazInfoSegmentLength GetSegmentLength, MergeBazInfoSegment MergeDynamicInfo, TakeBazInfoPred
-// TakePredControlFrom, TakeBazInfoSucc TakeOutgoingFrom, SplitBazInfoSegment SplitContourSegment.
+// Callers outside the contour code reach nodes through the free functions at the end of this
+// header (CopyBazInfoList, SetBazInfoDynamicInfo, SplitBazInfoSegment ...), which answer through
+// the members.
 
 #include <cstdint>
 #include <vector>
@@ -115,8 +112,10 @@ inline void CopyBazInfoHeader(TBezierPoint& destination, const TBezierPoint& sou
 // Splits the segment from `node` to `next` at t (clamped to 0..1) into three new nodes:
 // `node`'s replacement with its outgoing handle shortened, the new middle node on the curve, and
 // `next`'s replacement with its incoming handle shortened. Each takes the dynamics of its part of
-// the segment; the middle node's seed is the mean of the two seeds, its mark cleared and its
-// smooth flag recomputed; the replacement of `next` keeps its samples (its own segment is
+// the segment: the entries are resampled over its share of the parameter range, and `node`'s
+// samples are cut where their polyline passes nearest the new point (the middle node's run starts
+// with a sample on it). The middle node's seed is the mean of the two seeds, its mark cleared and
+// its smooth flag recomputed; the replacement of `next` keeps its samples (its own segment is
 // unchanged). EBadParam when either node is missing.
 void SplitContourSegment(const CBazInfoList* node, const CBazInfoList* next, double t,
                          P<CBazInfoList>& first, P<CBazInfoList>& middle, P<CBazInfoList>& last);
@@ -125,3 +124,31 @@ void SplitContourSegment(const CBazInfoList* node, const CBazInfoList* next, dou
 // the anchors of each half.
 void SplitBezierSegmentInHalf(const BezierSegment& segment, BezierSegment& first,
                               BezierSegment& second);
+
+// The node operations as free functions. A null node is EBadParam.
+P<CBazInfoList> CopyBazInfoList(const CBazInfoList* node, const CKpMatrix* matrix);
+P<CBazInfoList> ReverseBazInfoList(const CBazInfoList* node);
+// Copies the record in and drops the samples.
+void SetBazInfoRecord(CBazInfoList* node, const TBezierPoint& record);
+void SetBazInfoDynamicInfo(CBazInfoList* node, int32_t count, const TPointDynamicInfo* entries);
+int32_t GetBazInfoDynamicInfo(const CBazInfoList* node, TPointDynamicInfo out[kMaxDynamicInfoCount]);
+void GetBazInfoFirstDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out);
+bool GetBazInfoCommonDynamicInfo(const CBazInfoList* node, TPointDynamicInfo& out);
+void SetBazInfoSamples(CBazInfoList* node, int32_t count, const TPointAttributes* samples);
+void ClearBazInfoSamples(CBazInfoList* node);
+int32_t GetBazInfoSampleCount(const CBazInfoList* node);
+uint16_t GetBazInfoSeed(const CBazInfoList* node);
+void SetBazInfoSeed(CBazInfoList* node, uint16_t seed);
+void SetBazInfoSelected(CBazInfoList* node, bool selected);
+bool IsBazInfoPlain(const CBazInfoList* node);
+void OffsetBazInfo(CBazInfoList* node, double dx, double dy, uint32_t parts);
+double BazInfoSegmentLength(const CBazInfoList* node, const CBazInfoList* next);
+void MergeBazInfoSegment(CBazInfoList* node, const CBazInfoList* removed, const CBazInfoList* after,
+                         double share);
+void TakeBazInfoPred(CBazInfoList* node, const CBazInfoList* other);
+void TakeBazInfoSucc(CBazInfoList* node, const CBazInfoList* other);
+inline void SplitBazInfoSegment(const CBazInfoList* node, const CBazInfoList* next, double t,
+                                P<CBazInfoList>& first, P<CBazInfoList>& middle,
+                                P<CBazInfoList>& second) {
+  SplitContourSegment(node, next, t, first, middle, second);
+}

@@ -2,7 +2,6 @@
 // Stroke dynamics along a segment: interpolation of an evenly spread run of dynamic-info entries,
 // and fitting of a run by the fewest evenly spread entries (1, 2, 4 ... 64 spans) that reproduce
 // it within a tolerance. Splitting, merging and flattening of point nodes resample through these.
-// ResampleDynamicInfo is also known as ResampleDynamics.
 
 #include <cstdint>
 
@@ -29,3 +28,10 @@ bool FitDynamicInfo(const TPointDynamicInfo* source, int32_t count, double toler
 bool ResampleDynamicInfo(const TPointDynamicInfo* samples, const double* positions, int32_t count,
                          double a, double b, TPointDynamicInfo out[kMaxFittedDynamicInfo],
                          int32_t& outCount);
+
+// ResampleDynamicInfo under the name callers outside the contour code use.
+inline bool ResampleDynamics(const TPointDynamicInfo* samples, const double* positions,
+                             int32_t count, double first, double last,
+                             TPointDynamicInfo out[kMaxFittedDynamicInfo], int32_t& outCount) {
+  return ResampleDynamicInfo(samples, positions, count, first, last, out, outCount);
+}

@@ -6,9 +6,9 @@
 // Every enumeration answers HasMore, then Next, which throws ENoSuchElement past the end and
 // leaves the enumeration as it was. Factories return new enumerations retained.
 //
-// Elsewhere known as: NewNodeDbPointEnumeration (NewNodePointEnumeration), NewNodeDbSegEnumeration
-// (NewNodeSegmentEnumeration), NewBazInfoSampleEnumeration (NewNodeRealPointEnumeration),
-// FlattenSegmentWithDynamics (FlattenDynamicBezier).
+// Callers outside the contour code use the names at the end of this header
+// (NewNodeDbPointEnumeration, NewNodeDbSegEnumeration, NewBazInfoSampleEnumeration,
+// FlattenSegmentWithDynamics).
 
 #include <cstdint>
 
@@ -70,3 +70,21 @@ P<IDbSegEnumeration> NewNodeSegmentEnumeration(const CBazInfoList* node, const C
 // The node's samples, or its anchor when it has none.
 P<IDbPointEnumeration> NewNodeRealPointEnumeration(const CBazInfoList* node);
 P<IBezBazEnumeration> NewBezBazEnumeration(const CBazInfoList* node, const CBazInfoList* next);
+
+inline P<IDbPointEnumeration> NewNodeDbPointEnumeration(const CBazInfoList* node,
+                                                        const CBazInfoList* next) {
+  return NewNodePointEnumeration(node, next);
+}
+inline P<IDbSegEnumeration> NewNodeDbSegEnumeration(const CBazInfoList* node,
+                                                    const CBazInfoList* next) {
+  return NewNodeSegmentEnumeration(node, next);
+}
+inline P<IDbPointEnumeration> NewBazInfoSampleEnumeration(const CBazInfoList* node) {
+  return NewNodeRealPointEnumeration(node);
+}
+inline int32_t FlattenSegmentWithDynamics(const BezierSegment& segment,
+                                          const TPointDynamicInfo& start,
+                                          const TPointDynamicInfo& end, uint16_t& seed,
+                                          TPointAttributes out[kMaxDynamicFlattenedPoints]) {
+  return FlattenDynamicBezier(segment, start, end, seed, out);
+}

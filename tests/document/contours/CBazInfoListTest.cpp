@@ -272,7 +272,6 @@ TEST(SplitContourSegment, KeepsTheShapeAndTheDynamics) {
   b->SetUniformDynamicInfo(Velocity(200));
   const TPointAttributes samples[] = {Sample(100, 0), Sample(120, 0)};
   b->SetRealPoints(2, samples);
-  a->SetRealPoints(2, samples);
 
   const BezierSegment whole = a->SegmentTo(*b);
   SplitContourSegment(a, b, 0.25, first, middle, last);
@@ -285,12 +284,11 @@ TEST(SplitContourSegment, KeepsTheShapeAndTheDynamics) {
   EXPECT_TRUE(middle->GetPoint().flags & kPointSmooth);  // handles collinear through the cut
   EXPECT_FALSE(middle->IsNodeMarked());
 
-  // The end points stay the same points: record fields, seed and mark; the start's samples
-  // described the whole segment and go, the end's own segment is untouched.
+  // The end points stay the same points: record fields, seed and mark; the end's own segment is
+  // untouched.
   EXPECT_EQ(first->GetPoint().name, a->GetPoint().name);
   EXPECT_EQ(first->GetPoint().flags, kPointSelected);
   EXPECT_TRUE(first->IsNodeMarked());
-  EXPECT_EQ(first->GetRealPointCount(), 0);
   EXPECT_EQ(last->GetRealPointCount(), 2);
   EXPECT_EQ(last->GetPoint().succ, (FloatPoint{130, 0}));
   EXPECT_EQ(last->GetFirstDynamicInfo(), Velocity(200));
@@ -301,6 +299,62 @@ TEST(SplitContourSegment, KeepsTheShapeAndTheDynamics) {
   EXPECT_EQ(RunAt(*first, middle->GetFirstDynamicInfo(), 0.5), Velocity(112));
   // The input nodes are untouched.
   EXPECT_EQ(a->GetPoint().succ, (FloatPoint{0, -60}));
+}
+
+TEST(SplitContourSegment, SamplesAreCutWhereTheirPolylinePassesTheNewPoint) {
+  // A straight stroke sampled every 10 units with velocity rising 10 per sample.
+  P<CBazInfoList> a = NodeAt(0, 0), b = NodeAt(100, 0), first, middle, last;
+  std::vector<TPointAttributes> samples;
+  for (int i = 0; i < 10; ++i) {
+    samples.push_back(Sample(static_cast<float>(10 * i), 0));
+    samples.back().velocity = static_cast<uint16_t>(100 + 10 * i);
+  }
+  a->SetRealPoints(static_cast<int32_t>(samples.size()), samples.data());
+
+  const struct {
+    double t;
+    std::vector<float> head;  // x of the start's samples
+    std::vector<float> tail;  // x of the middle's samples
+    uint16_t cutVelocity;
+  } cases[] = {
+      // Between two samples: the cut sample's values lie between theirs.
+      {0.25, {0, 10, 20}, {25, 30, 40, 50, 60, 70, 80, 90}, 125},
+      // On a sample: it goes to the middle alone.
+      {0.3, {0, 10, 20}, {30, 40, 50, 60, 70, 80, 90}, 130},
+      // Past the last sample: the piece from it to the next node holds the cut, and b's
+      // default entry (velocity 32) closes that piece.
+      {0.95, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}, {95}, 111},
+  };
+  for (const auto& c : cases) {
+    SplitContourSegment(a, b, c.t, first, middle, last);
+    std::vector<float> head, tail;
+    for (const TPointAttributes& p : first->GetRealPoints()) head.push_back(p.x);
+    for (const TPointAttributes& p : middle->GetRealPoints()) tail.push_back(p.x);
+    EXPECT_EQ(head, c.head) << c.t;
+    EXPECT_EQ(tail, c.tail) << c.t;
+    ASSERT_FALSE(middle->GetRealPoints().empty());
+    // The middle's run starts on its own anchor.
+    EXPECT_EQ(middle->GetRealPoints().front().x, middle->GetPoint().anchor.x) << c.t;
+    EXPECT_NEAR(middle->GetRealPoints().front().velocity, c.cutVelocity, 1) << c.t;
+  }
+  // The input node is untouched.
+  EXPECT_EQ(a->GetRealPoints(), samples);
+}
+
+TEST(CBazInfoList, FreeNodeOperations) {
+  P<CBazInfoList> node = NodeAt(0, 0, 9);
+  SetBazInfoSelected(node, true);
+  EXPECT_EQ(node->GetPoint().flags, kPointSelected);
+  SetBazInfoSelected(node, false);
+  EXPECT_EQ(node->GetPoint().flags, 0u);
+  TPointDynamicInfo first;
+  GetBazInfoFirstDynamicInfo(node, first);
+  EXPECT_EQ(first, kDefaultDynamicInfo);
+
+  ExpectCode([] { SetBazInfoSeed(nullptr, 1); }, kEBadParam);
+  ExpectCode([] { (void)CopyBazInfoList(nullptr, nullptr); }, kEBadParam);
+  ExpectCode([&] { (void)BazInfoSegmentLength(node, nullptr); }, kEBadParam);
+  ExpectCode([&] { MergeBazInfoSegment(node, node, nullptr, 0.5); }, kEBadParam);
 }
 
 TEST(CBazInfoList, MergeFoldsTheRemovedSegmentIn) {
