@@ -124,6 +124,9 @@ void IntRegionBuilder::Push(int32_t word) {
 
 void IntRegionBuilder::BeginRow() {
   if (!HasBuffer()) return;
+  // A row begun again before it ended holds no height: its words would be read as bands of their
+  // own, so they are dropped like a row left open at Finish.
+  if (fCurrentRecord != kNoRecord) fWrite = fCurrentRecord;
   fCurrentRecord = fWrite;
   Push(0);  // height, written by EndRow
   Push(0);  // run count, written by EndRow

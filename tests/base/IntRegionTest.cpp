@@ -140,6 +140,17 @@ TEST(IntRegion, CallsOutOfOrderAndRowsOfNoHeightAddNothing) {
   EXPECT_EQ(region.Bounds(), (IntRect{1, 0, 3, 2}));
 }
 
+TEST(IntRegion, ARowBegunAgainBeforeItEndedIsAbandoned) {
+  IntRegionBuilder builder(IntRect{0, 0, 10, 2});
+  builder.BeginRow();
+  builder.AddRun(3);  // this row never ends
+  Band(builder, {1, 2});
+  Band(builder, {5, 1});
+  const IntRegion region = builder.Finish();
+  EXPECT_EQ(region.Bounds(), (IntRect{1, 0, 6, 2}));
+  EXPECT_EQ(Rects(region), (std::vector<IntRect>{{1, 0, 3, 1}, {5, 1, 6, 2}}));
+}
+
 // Every row of a random mask fed as one band: the rectangles walked must cover exactly the mask.
 // Large enough that the builder moves from its inline words to the heap.
 TEST(IntRegion, RandomMasksRoundTrip) {
