@@ -265,7 +265,9 @@ bool CKpMatrix::IsTranslationOnly() const {
 }
 
 bool CKpMatrix::IsIntegralTranslation() const {
-  return IsTranslationOnly() && std::floor(m20) == m20 && std::floor(m21) == m21;
+  // An infinite offset equals its own floor but is no whole number of pixels: callers convert it.
+  return IsTranslationOnly() && std::isfinite(m20) && std::isfinite(m21) &&
+         std::floor(m20) == m20 && std::floor(m21) == m21;
 }
 
 bool CKpMatrix::IsNearTranslation() const {

@@ -443,6 +443,9 @@ TEST(CKpMatrix, Predicates) {
       {"fractional translation", Translation(2.5, 3),
        kTranslationOnly | kNearTranslation | kAllScales | kPositiveScaleOnly | kUniformScale |
            kPositiveScale | kUnitScales | kPreservesArea},
+      {"infinite translation", Translation(std::numeric_limits<double>::infinity(), 0),
+       kTranslationOnly | kNearTranslation | kAllScales | kPositiveScaleOnly | kUniformScale |
+           kPositiveScale | kUnitScales | kPreservesArea},
       {"nearly a translation", Elements({1.0005, 0.0002, 0, 0, 1, 0, 4, 4, 1}),
        kNearTranslation | kAffine | kScaleOnly | kPositiveScaleOnly | kPositiveScale |
            kUnitScales | kPreservesArea},
