@@ -57,6 +57,7 @@ enum : int32_t {
   kUnshownSuperseded = 3,       // a later report was shown in its place at the idle pass
   kUnshownNoReport = 4,         // no error report was installed
   kUnshownShowFailed = 5,       // showing it failed (its text could not be had)
+  kUnshownNoText = 6,           // an error report with a context but no error text to show
 };
 
 // One alert or notice as the recording presenter saw it.

@@ -310,6 +310,9 @@ bool PgCurveNeedsSplit(const PgCubic& k) {
 }
 
 float PgLoopSplitParameter(const PgCubic& k) {
+  // A straight cubic has no loop. In either straight form its speed vanishes only at an end, as
+  // a repeated root of S' that rounding can spread just inside (0, 1) (0.999997 and the like).
+  if ((k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3)) return 0.5f;
   PgPower px;
   PgPower py;
   PgCubicCoefficients(k, px, py);

@@ -66,7 +66,11 @@ void CErrorReport::AddEntry(int32_t code, const P<CKpString>& message,
     LogUnshown(entry, kUnshownAlertsHeldBack);
     return;
   }
-  if (code == 0 && !message) return;  // nothing to show
+  if (code == 0 && !message) {
+    // No alert can be made of it; what it says of the context still reaches the log.
+    if (context) LogUnshown(entry, kUnshownNoText);
+    return;
+  }
   bool full = false;
   {
     StKpMutexLock lock(ReportState::Get().lock);
@@ -165,7 +169,7 @@ void ReportErrorCode(int32_t noticeId) {
 void ReportErrorText(const P<CKpString>& message, const P<CKpString>& context) {
   if (P<CErrorReport> report = InstalledReport()) {
     report->AddEntry(0, message, context);
-  } else if (message) {
+  } else if (message || context) {
     GetAlertPresenter().LogUnshownReport(0, context, message, kUnshownNoReport);
   }
 }

@@ -41,8 +41,9 @@ class CErrorReport : public CObserver {
   // Adds the report to the observers of aspect 3 of the application notifier (once).
   static void AttachToAppNotifier(CErrorReport* report);
 
-  // Queues a report unless alerts are held back (a script is running), it carries nothing (code
-  // 0 without a message), the same report is queued already or the queue is full.
+  // Queues a report unless alerts are held back (a script is running), it has no text to show
+  // (code 0 without a message), the same report is queued already or the queue is full. What is
+  // not queued, apart from a repeat, goes to the alert presenter's log.
   void AddEntry(int32_t code, const P<CKpString>& message, const P<CKpString>& context);
   // Shows the most recent queued report and empties the queue; nothing (the queue kept) while
   // alerts are held back. A notice shows through the notice dialog, an error as a stop alert

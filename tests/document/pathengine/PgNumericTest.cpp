@@ -185,7 +185,12 @@ TEST(PgNumericTest, LoopsAreFoundAndSplitApart) {
   EXPECT_FALSE(PgCurveNeedsSplit(arch));
   // A handle shorter than EPS never splits.
   EXPECT_FALSE(PgCurveNeedsSplit(PgCubic{{0, 0}, {0.001f, 0.001f}, {-20, 20}, {10, 0}}));
-  EXPECT_FLOAT_EQ(PgLoopSplitParameter(PgCubic{{0, 0}, {0, 0}, {10, 0}, {10, 0}}), 0.5f);
+  // Straight lines in both forms, also where the repeated root of the speed's derivative at the
+  // end comes out just below 1.
+  const PgPoint p0{0.3f, 14}, p3{10.25f, 3.5f};
+  for (const PgCubic& line : {PgCubic{{0, 0}, {0, 0}, {10, 0}, {10, 0}}, PgCubic{p0, p3, p3, p3},
+                              PgCubic{p0, p0, p3, p3}})
+    EXPECT_FLOAT_EQ(PgLoopSplitParameter(line), 0.5f);
 }
 
 TEST(PgNumericTest, CubicAreaIsExact) {

@@ -223,9 +223,23 @@ TEST_F(ErrorReportTest, ReportsWithoutAnErrorTextShowAsNotes) {
   EXPECT_EQ(records[0].kind, kStopAlert);
   EXPECT_EQ(records[0].explanation.get(), MakeString(u"Disk on fire").get());
 
-  // A report that carries nothing at all is not queued.
+  // A report with a context but no error text makes no alert; it is not queued, but the log
+  // keeps it, with or without an installed report.
   ReportErrorText(nullptr, MakeString(u"Saving"));
   EXPECT_EQ(report->GetCount(), 0);
+  GetAppNotifier()->RemoveObserver(kAppNotifyIdle, report);
+  ClearErrorReport();
+  ReportErrorText(nullptr, MakeString(u"Printing"));
+  records = recorder().TakeRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].type, RecordedAlert::kUnshownReport);
+  EXPECT_EQ(records[0].message.get(), MakeString(u"Saving").get());
+  EXPECT_EQ(records[0].reason, kUnshownNoText);
+  EXPECT_EQ(records[1].message.get(), MakeString(u"Printing").get());
+  EXPECT_EQ(records[1].reason, kUnshownNoReport);
+  // One that carries nothing at all has nothing to log.
+  ReportErrorText(nullptr, nullptr);
+  EXPECT_EQ(recorder().RecordCount(), 0u);
 }
 
 TEST_F(ErrorReportTest, ScriptErrorTextAndFallbackContext) {
