@@ -97,7 +97,7 @@ class StDefaultFolder {
 // The progress title of a read: string 10116, followed by the file's full path when there is a
 // file.
 P<CKpString> ReadingTitle(const qv::FileSpec* spec) {
-  P<CKpString> title = GetResourceStringOrNull(0, kReadingTitleStringId);
+  P<CKpString> title = FindResourceString(0, kReadingTitleStringId);
   if (!title) title = InternString(u"");
   if (spec) {
     P<CKpFile> file = CKpFile::FromSpec(*spec, false);

@@ -100,6 +100,6 @@ P<CKpString> GetErrorText(const EVekErr& error) {
 }
 
 P<CKpString> GetErrorContextString(int32_t id) {
-  if (P<CKpString> text = GetResourceStringOrNull(0, id)) return text;
-  return GetResourceStringOrNull(0, kGenericContextStringId);
+  if (P<CKpString> text = FindResourceString(0, id)) return text;
+  return FindResourceString(0, kGenericContextStringId);
 }

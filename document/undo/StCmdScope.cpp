@@ -222,7 +222,7 @@ void StCmdScope::LogCommand() {
   try {
     IUndoServices& services = GetUndoServices();
     if (!services.IsUsageLoggingEnabled() || mNameId == kUntitledStepNameId) return;
-    if (GetResourceStringOrNull(0, mNameId)) services.LogCommandEvent(mNameId);
+    if (FindResourceString(0, mNameId)) services.LogCommandEvent(mNameId);
   } catch (...) {
     // The usage log never fails a command.
   }

@@ -60,7 +60,7 @@ TEST(ResourceStrings, ApplicationTextsByNumber) {
   P<CKpString> text = GetResourceString(0, 23003);
   ASSERT_TRUE(text);
   EXPECT_GT(text->GetLength(), 0);
-  EXPECT_EQ(GetResourceStringOrNull(0, 23003).get(), text.get()) << "strings are shared";
+  EXPECT_EQ(FindResourceString(0, 23003).get(), text.get()) << "strings are shared";
 
   try {
     GetResourceString(0, kMissing);
@@ -68,8 +68,8 @@ TEST(ResourceStrings, ApplicationTextsByNumber) {
   } catch (const EVekErr& e) {
     EXPECT_EQ(e.GetCode(), kEResourceNotFound);
   }
-  EXPECT_EQ(GetResourceStringOrNull(0, kMissing), nullptr);
-  EXPECT_EQ(GetResourceStringOrNull(0, 70000), nullptr) << "ids are 16-bit";
+  EXPECT_EQ(FindResourceString(0, kMissing), nullptr);
+  EXPECT_EQ(FindResourceString(0, 70000), nullptr) << "ids are 16-bit";
 
   unsigned char buffer[256];
   std::memset(buffer, 0xAB, sizeof buffer);
@@ -101,13 +101,13 @@ TEST(ResourceStrings, ResourceFilesOfTheChain) {
   EXPECT_EQ(GetResourceString(own, 1001).get(), GetEmptyString().get());
   EXPECT_EQ(GetResourceString(own, 1002).get(), MakeString(u"abc").get());
   EXPECT_EQ(GetResourceString(own, 1003).get(), MakeString(u"ab").get());
-  EXPECT_EQ(GetResourceStringOrNull(own, 1004), nullptr);
+  EXPECT_EQ(FindResourceString(own, 1004), nullptr);
   EXPECT_EQ(GetResourceString(own, 23003).get(), MakeString(u"Special").get());
   EXPECT_EQ(GetResourceString(own, 23000).get(), GetResourceString(0, 23000).get())
       << "the application's texts lie beneath the file";
-  EXPECT_EQ(GetResourceStringOrNull(0, 1001), nullptr) << "not one of the application's";
+  EXPECT_EQ(FindResourceString(0, 1001), nullptr) << "not one of the application's";
   EXPECT_NE(GetResourceString(0, 23003).get(), MakeString(u"Special").get());
-  EXPECT_EQ(GetResourceStringOrNull(own + 100, 1001), nullptr) << "a file that is not open";
+  EXPECT_EQ(FindResourceString(own + 100, 1001), nullptr) << "a file that is not open";
   EXPECT_EQ(CurResFile(), own);
 
   CloseResFile(own);

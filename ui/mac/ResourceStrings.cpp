@@ -97,7 +97,7 @@ P<CKpString> GetResourceString(SInt16 resFile, int32_t id) {
   return text;
 }
 
-P<CKpString> GetResourceStringOrNull(SInt16 resFile, int32_t id) { return LoadString(resFile, id); }
+P<CKpString> FindResourceString(SInt16 resFile, int32_t id) { return LoadString(resFile, id); }
 
 void CopyPStringResource(int32_t id, unsigned char* buffer) {
   unsigned char text[256];

@@ -16,7 +16,7 @@
 // The shared string of the resource; EResourceNotFound (0x80041415) when it is missing.
 P<CKpString> GetResourceString(SInt16 resFile, int32_t id);
 // The same, null when the resource is missing.
-P<CKpString> GetResourceStringOrNull(SInt16 resFile, int32_t id);
+P<CKpString> FindResourceString(SInt16 resFile, int32_t id);
 // Copies the length-prefixed resource string (length byte included) of the application's own
 // resources into the 256-byte buffer; the buffer is left untouched when the resource is missing.
 void CopyPStringResource(int32_t id, unsigned char* buffer);
