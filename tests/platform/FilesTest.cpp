@@ -184,6 +184,21 @@ TEST(FilesDelete, LockedBusyAndForkedItems) {
   EXPECT_EQ(FSDeleteObject(&withFork), noErr);
 }
 
+TEST(FilesForks, ANewFileNeverInheritsTheForkOfOneRemovedBehindOurBack) {
+  TempFolder dir;
+  dir.Write("doc", "x");
+  FSRef doc = dir.Ref("doc"), folder = dir.Ref();
+  HFSUniStr255 forkName;
+  FSGetResourceForkName(&forkName);
+  ASSERT_EQ(FSCreateResourceFork(&doc, forkName.length, forkName.unicode, 0), noErr);
+  ASSERT_EQ(::unlink(dir.Path("doc").c_str()), 0);  // the fork stays behind, belonging to nobody
+  FSRef made;
+  ASSERT_EQ(FSCreateFileUnicode(&folder, 3, u"doc", kFSCatInfoNone, nullptr, &made, nullptr), noErr);
+  FSIORefNum fork;
+  EXPECT_EQ(FSOpenFork(&made, forkName.length, forkName.unicode, fsRdPerm, &fork), errFSForkNotFound);
+  EXPECT_FALSE(dir.ExistsOnDisk(".ResourceForks"));
+}
+
 TEST(FilesIterate, NameOrderInBatches) {
   TempFolder dir;
   for (const char* name : {"b", "a", "c", "d", "e"}) dir.Write(name, name);
