@@ -60,6 +60,22 @@ TEST(FilesRefs, OneItemAlwaysGivesTheSameBytes) {
   EXPECT_EQ(FSRefMakePath(&byPath, small, sizeof small), pathTooLongErr);
 }
 
+TEST(FilesRefs, ATrailingSlashNamesTheFolderALinkLeadsTo) {
+  TempFolder dir;
+  ::mkdir(dir.Path("real").c_str(), 0755);
+  ASSERT_EQ(::symlink("real", dir.Path("link").c_str()), 0);
+  FSRef link = dir.Ref("link"), real = dir.Ref("real"), throughSlash;
+  Boolean isFolder = false;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((dir.Path("link") + "/").c_str()), &throughSlash, &isFolder),
+            noErr);
+  EXPECT_EQ(FSCompareFSRefs(&throughSlash, &real), noErr);
+  EXPECT_TRUE(isFolder);
+  EXPECT_EQ(FSCompareFSRefs(&link, &real), errFSRefsDifferent);  // without the slash: the link itself
+  dir.Write("file", "x");
+  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((dir.Path("file") + "/").c_str()), &throughSlash, nullptr),
+            dirNFErr);
+}
+
 TEST(FilesRefs, ComposedAndDecomposedNamesFindTheSameFile) {
   TempFolder dir;
   dir.Write(std::string("caf") + kDecomposedE, "decomposed on disk");

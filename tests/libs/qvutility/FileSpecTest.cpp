@@ -352,6 +352,24 @@ TEST(FileSpec, FormsPathsAndAliases) {
   CFRelease(url);
 }
 
+TEST(FileSpec, AURLOfANewItemInALinkedFolderNamesThePlace) {
+  // The URL's folder part ends with "/", which leads through the link to the folder.
+  TempFolder dir;
+  ::mkdir(dir.Path("documents").c_str(), 0755);
+  ASSERT_EQ(::symlink("documents", dir.Path("linked").c_str()), 0);
+  const std::string text = "file://" + dir.Path() + "/linked/new.png";
+  CFURLRef url = CFURLCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                      static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, nullptr);
+  ASSERT_NE(url, nullptr);
+  FileSpec spec;
+  ASSERT_EQ(spec.Init(url, false), noErr);
+  CFRelease(url);
+  EXPECT_EQ(spec.nameForm, 1);
+  EXPECT_EQ(WideString(spec.name.unicode, spec.name.length), u"new.png");
+  ASSERT_EQ(spec.CreateFile(nullptr, 0, 0), noErr);
+  EXPECT_TRUE(dir.ExistsOnDisk("documents/new.png"));
+}
+
 TEST(CFSIterator, BatchesOfChildren) {
   TempFolder dir;
   ::mkdir(dir.Path("empty").c_str(), 0755);
