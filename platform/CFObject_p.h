@@ -22,7 +22,7 @@ struct __CFString : CFObjectBase {
   WideString owned;
   UniChar* external = nullptr;
   CFIndex externalLength = 0;
-  CFIndex capacity = 0;  // 0: unlimited
+  CFIndex capacity = 0;  // 0: unlimited for owned units; the buffer's fixed size for external ones
   bool isMutable = false;
 
   const UniChar* Units() const { return external ? external : owned.data(); }

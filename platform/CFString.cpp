@@ -63,7 +63,9 @@ bool ValidRange(CFStringRef s, CFRange range) {
 
 bool __CFString::Replace(CFIndex start, CFIndex count, WideStringView with) {
   CFIndex newLength = Length() - count + static_cast<CFIndex>(with.size());
-  if (capacity > 0 && newLength > capacity) return false;
+  // An owned string's capacity 0 means unlimited; a caller's buffer never grows, so there it is
+  // the buffer's size even when that is 0.
+  if ((capacity > 0 || external != nullptr) && newLength > capacity) return false;
   if (external == nullptr) {
     owned.replace(static_cast<size_t>(start), static_cast<size_t>(count), with);
     return true;

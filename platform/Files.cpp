@@ -293,6 +293,8 @@ OSErr CreateItem(const FSRef* parentRef, UniCharCount nameLength, const UniChar*
     int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return ErrorFromErrno(errno);
     ::close(fd);
+    // A fork under this name outlived a file removed behind our back; the new file starts without.
+    RemoveResourceFork(path);
   }
   Item item;
   if (::lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);

@@ -172,7 +172,8 @@ enum : OSType {
 };
 enum : Boolean { kDontCreateFolder = 0, kCreateFolder = 1 };
 
-// References and paths. A path's leaf is not followed when it is a symbolic link.
+// References and paths. A path's leaf is not followed when it is a symbolic link, unless the path
+// ends with "/", which names the folder the link leads to.
 EMBERPLATFORM_API OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
 EMBERPLATFORM_API OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
 EMBERPLATFORM_API OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,

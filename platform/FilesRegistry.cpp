@@ -336,11 +336,14 @@ OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory) {
   if (path == nullptr) return paramErr;
   std::string text(reinterpret_cast<const char*>(path));
   if (text.empty()) return fnfErr;
+  // A trailing "/" names a folder: through a link, the folder it leads to (and a file is no folder).
+  bool namesFolder = text.size() > 1 && text.back() == '/';
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   std::string leaf = LeafName(text);
   std::string canonical;
   char resolved[PATH_MAX];
-  if (leaf == "." || leaf == ".." || text == "/") {
+  if (namesFolder || leaf == "." || leaf == ".." || text == "/") {
+    if (namesFolder) text += '/';
     if (::realpath(text.c_str(), resolved) == nullptr) return ErrorFromErrno(errno);
     canonical = resolved;
   } else {

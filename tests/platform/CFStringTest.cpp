@@ -132,6 +132,16 @@ TEST(CFString, ExternalCharactersAreEditedInPlaceWithinTheirCapacity) {
   EXPECT_EQ(CFStringGetLength(s), 4);
   EXPECT_EQ(buffer[4], 0);
   CFRelease(s);
+  // An empty buffer has no room at all: a capacity of 0 means the buffer's length, not "unlimited".
+  UniChar empty[2] = {u'#', u'#'};
+  CFMutableStringRef none =
+      CFStringCreateMutableWithExternalCharactersNoCopy(kCFAllocatorDefault, empty, 0, 0, kCFAllocatorNull);
+  ASSERT_NE(none, nullptr);
+  CFStringAppendCharacters(none, u"xy", 2);
+  EXPECT_EQ(CFStringGetLength(none), 0);
+  EXPECT_EQ(empty[0], u'#');
+  EXPECT_EQ(empty[1], u'#');
+  CFRelease(none);
 }
 
 TEST(CFString, FormatsWithTheSystemsConventions) {

@@ -60,6 +60,22 @@ TEST(FilesRefs, OneItemAlwaysGivesTheSameBytes) {
   EXPECT_EQ(FSRefMakePath(&byPath, small, sizeof small), pathTooLongErr);
 }
 
+TEST(FilesRefs, ATrailingSlashNamesTheFolderALinkLeadsTo) {
+  TempFolder dir;
+  ::mkdir(dir.Path("real").c_str(), 0755);
+  ASSERT_EQ(::symlink("real", dir.Path("link").c_str()), 0);
+  FSRef link = dir.Ref("link"), real = dir.Ref("real"), throughSlash;
+  Boolean isFolder = false;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((dir.Path("link") + "/").c_str()), &throughSlash, &isFolder),
+            noErr);
+  EXPECT_EQ(FSCompareFSRefs(&throughSlash, &real), noErr);
+  EXPECT_TRUE(isFolder);
+  EXPECT_EQ(FSCompareFSRefs(&link, &real), errFSRefsDifferent);  // without the slash: the link itself
+  dir.Write("file", "x");
+  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((dir.Path("file") + "/").c_str()), &throughSlash, nullptr),
+            dirNFErr);
+}
+
 TEST(FilesRefs, ComposedAndDecomposedNamesFindTheSameFile) {
   TempFolder dir;
   dir.Write(std::string("caf") + kDecomposedE, "decomposed on disk");
@@ -182,6 +198,21 @@ TEST(FilesDelete, LockedBusyAndForkedItems) {
   EXPECT_FALSE(dir.ExistsOnDisk("withFork/.ResourceForks"));
   FSRef withFork = dir.Ref("withFork");
   EXPECT_EQ(FSDeleteObject(&withFork), noErr);
+}
+
+TEST(FilesForks, ANewFileNeverInheritsTheForkOfOneRemovedBehindOurBack) {
+  TempFolder dir;
+  dir.Write("doc", "x");
+  FSRef doc = dir.Ref("doc"), folder = dir.Ref();
+  HFSUniStr255 forkName;
+  FSGetResourceForkName(&forkName);
+  ASSERT_EQ(FSCreateResourceFork(&doc, forkName.length, forkName.unicode, 0), noErr);
+  ASSERT_EQ(::unlink(dir.Path("doc").c_str()), 0);  // the fork stays behind, belonging to nobody
+  FSRef made;
+  ASSERT_EQ(FSCreateFileUnicode(&folder, 3, u"doc", kFSCatInfoNone, nullptr, &made, nullptr), noErr);
+  FSIORefNum fork;
+  EXPECT_EQ(FSOpenFork(&made, forkName.length, forkName.unicode, fsRdPerm, &fork), errFSForkNotFound);
+  EXPECT_FALSE(dir.ExistsOnDisk(".ResourceForks"));
 }
 
 TEST(FilesIterate, NameOrderInBatches) {

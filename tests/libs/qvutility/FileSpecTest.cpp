@@ -225,12 +225,15 @@ TEST(FileSpec, DeleteRecursive) {
   TempFolder dir;
   TempFolder outside;
   outside.Write("keep", "precious");
+  outside.Write("locked", "stays locked");
+  ASSERT_EQ(Spec(outside.Path("locked")).Lock(), noErr);
   ::mkdir(dir.Path("tree").c_str(), 0755);
   ::mkdir(dir.Path("tree/nested").c_str(), 0755);
   dir.Write("tree/nested/locked", "x");
   dir.Write("tree/a", "x");
   ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("tree/link").c_str()), 0);
   ASSERT_EQ(::symlink("..", dir.Path("tree/nested/loop").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.Path("locked").c_str(), dir.Path("tree/lockedLink").c_str()), 0);
   for (int i = 0; i < 20; ++i) dir.Write("tree/nested/f" + std::to_string(i), "x");  // more than one batch
   ASSERT_EQ(Spec(dir.Path("tree/nested/locked")).Lock(), noErr);
   ASSERT_EQ(Spec(dir.Path("tree/nested")).Lock(), noErr);
@@ -239,6 +242,7 @@ TEST(FileSpec, DeleteRecursive) {
   EXPECT_FALSE(dir.ExistsOnDisk("tree"));
   EXPECT_EQ(tree.nameForm, 1);  // still names the place
   EXPECT_EQ(outside.Read("keep"), "precious");  // the link was deleted, not followed
+  EXPECT_TRUE(Spec(outside.Path("locked")).IsLocked());  // nor unlocked through
 }
 
 TEST(FileSpec, DeleteRecursiveStopsAtAnUndeletableChild) {
@@ -350,6 +354,24 @@ TEST(FileSpec, FormsPathsAndAliases) {
   EXPECT_EQ(fromURL.nameForm, 1);
   EXPECT_EQ(WideString(fromURL.name.unicode, fromURL.name.length), u"new file");
   CFRelease(url);
+}
+
+TEST(FileSpec, AURLOfANewItemInALinkedFolderNamesThePlace) {
+  // The URL's folder part ends with "/", which leads through the link to the folder.
+  TempFolder dir;
+  ::mkdir(dir.Path("documents").c_str(), 0755);
+  ASSERT_EQ(::symlink("documents", dir.Path("linked").c_str()), 0);
+  const std::string text = "file://" + dir.Path() + "/linked/new.png";
+  CFURLRef url = CFURLCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                      static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, nullptr);
+  ASSERT_NE(url, nullptr);
+  FileSpec spec;
+  ASSERT_EQ(spec.Init(url, false), noErr);
+  CFRelease(url);
+  EXPECT_EQ(spec.nameForm, 1);
+  EXPECT_EQ(WideString(spec.name.unicode, spec.name.length), u"new.png");
+  ASSERT_EQ(spec.CreateFile(nullptr, 0, 0), noErr);
+  EXPECT_TRUE(dir.ExistsOnDisk("documents/new.png"));
 }
 
 TEST(CFSIterator, BatchesOfChildren) {
