@@ -12,6 +12,7 @@
 // Equivalent keys must hash alike, or equivalent objects would be kept twice.
 
 #include <cstdint>
+#include <new>
 
 #include "base/CKpMutex.h"
 #include "base/CKpObject.h"
@@ -66,7 +67,9 @@ class CFactory : public INonRefcountedObserver {
     Entry*& head = buckets[Traits::Hash(probe) % kBucketCount];
     for (Entry* entry = head; entry; entry = entry->next)
       if (Traits::Matches(entry->object.get(), probe)) return entry->object;
-    head = new Entry{head, object};
+    Entry* entry = new (std::nothrow) Entry{head, object};
+    if (!entry) ThrowOutOfMemory();
+    head = entry;
     ++count;
     if (count > kEntriesPerBucketBeforePurge * kBucketCount && IsApplicationBusy()) {
       P<T> keep = object;  // the new object survives the purge

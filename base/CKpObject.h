@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +25,9 @@ class CTile;
 
 template <typename T>
 class P;
+
+// Throws EOutOfMem (base/EVekErr.h); declared here for the creation helpers below.
+[[noreturn]] void ThrowOutOfMemory();
 
 class CKpObject {
  public:
@@ -155,10 +159,13 @@ P<Target> DynamicPointerCast(const P<Source>& source) {
   return P<Target>(dynamic_cast<Target*>(source.get()));
 }
 
-// Makes a new object and hands its construction reference to the returned P (count 1).
+// Makes a new object and hands its construction reference to the returned P (count 1). Running
+// out of memory is the system's EOutOfMem, not the library's own exception.
 template <typename T, typename... Args>
 P<T> MakeObject(Args&&... args) {
-  return P<T>::Adopt(new T(std::forward<Args>(args)...));
+  T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+  if (!object) ThrowOutOfMemory();
+  return P<T>::Adopt(object);
 }
 
 // Null-safe forms of the root's value operations.

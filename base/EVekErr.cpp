@@ -2,6 +2,8 @@
 
 #include "base/CKpString.h"
 
+void ThrowOutOfMemory() { throw EOutOfMem(); }
+
 EBadParamType::EBadParamType(P<CKpString> name) noexcept
     : EVekErr(kEBadParamType, P<CKpObject>(std::move(name))) {}
 

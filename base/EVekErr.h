@@ -324,7 +324,8 @@ inline constexpr VekErrorName kVekErrorNames[] = {
     {"EUserCanceled", kEUserCanceled},
 };
 
-[[noreturn]] inline void ThrowOutOfMemory() { throw EOutOfMem(); }
+// Throws EOutOfMem with a null payload.
+[[noreturn]] void ThrowOutOfMemory();
 
 // Returns the pointer; throws EOutOfMem when it is null (after allocations that can fail).
 template <typename T>

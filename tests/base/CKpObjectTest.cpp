@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "base/CKpString.h"
 #include "base/CKpUndefinedObject.h"
 #include "base/CountedHandle.h"
+#include "base/EVekErr.h"
 #include "net/remote/CXMLData.h"
 #include "script/CKpJsObject.h"
 
@@ -109,6 +111,19 @@ TEST(PointerCounting, CopyingAValueNeverCopiesCountOrLink) {
   EXPECT_EQ(nullptr, b->GetLink());
   EXPECT_EQ(2, Count(a.get()));
   EXPECT_EQ(b.get(), a->GetLink());
+}
+
+// An object whose storage can never be had: the plain form of new throws the library's
+// exception, the nothrow form answers null.
+class Unallocatable : public virtual CKpObject {
+ public:
+  static void* operator new(size_t) { throw std::bad_alloc(); }
+  static void* operator new(size_t, const std::nothrow_t&) noexcept { return nullptr; }
+  static void operator delete(void* block) noexcept { ::operator delete(block); }
+};
+
+TEST(PointerCounting, RunningOutOfMemoryWhileMakingAnObjectIsOutOfMem) {
+  EXPECT_THROW(MakeObject<Unallocatable>(), EOutOfMem);
 }
 
 TEST(ObjectRoot, RootOperationsAndNullSafeForms) {

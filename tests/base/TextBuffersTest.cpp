@@ -60,6 +60,20 @@ TEST(TextToUnicode, EncodingFollowsScriptSystemAndLocalisation) {
   EXPECT_FALSE(UsesApplicationTextEncoding());
 }
 
+// A system script without a table here falls back to Mac Roman, reading no more bytes than the
+// buffer has units.
+TEST(TextToUnicode, ScriptWithoutATableFallsBackToMacRoman) {
+  SetSystemFontScript(1);
+  EXPECT_EQ(u"caf\u00e9", Convert("caf\x8E", -1));
+  UniChar buffer[2];
+  uint32_t read = 0, written = 0;
+  EXPECT_TRUE(TextToUnicode("\x8E\x8F\x90\x91", 4, &read, buffer, 2, &written, -1));
+  EXPECT_EQ(2u, read);
+  EXPECT_EQ(2u, written);
+  EXPECT_EQ(u"\u00e9\u00e8", WideString(buffer, 2));
+  SetSystemFontScript(-1);
+}
+
 // Conversions with different scripts on many threads at once each get their own encoding: the
 // mapping record is per call, not shared.
 TEST(TextToUnicode, ConcurrentConversionsKeepTheirOwnEncodings) {

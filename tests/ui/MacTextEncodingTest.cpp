@@ -26,6 +26,8 @@ TEST(UnicodeToText, AsciiIsCopiedAndOtherLettersUseTheChosenScript) {
   SetApplicationTextEncoding(smTurkish);
   EXPECT_EQ("\xDB", ToText(u"\u011f", -1));
   EXPECT_EQ("\xB8", ToText(u"\u0142", smCentralEuroRoman));
+  SetApplicationTextEncoding(smCentralEuroRoman);
+  EXPECT_EQ("\xB8", ToText(u"\u0142", 1));  // not installed: the application's encoding
   SetApplicationTextEncoding(-1);
   EXPECT_EQ("?", ToText(u"\u0416", 1));  // not installed: the system font's script
 }

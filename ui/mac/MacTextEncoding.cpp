@@ -116,6 +116,11 @@ bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsume
   if (bytesWritten) *bytesWritten = 0;
 
   // 1. The encoding.
+  // A script that is not installed is chosen as the automatic choice would be, as in the
+  // other direction (TextToUnicode): the application's own encoding comes before the system's.
+  const TextEncoding automatic = UsesApplicationTextEncoding()
+                                     ? GetTextEncodingBase(GetApplicationTextEncoding())
+                                     : static_cast<TextEncoding>(FontToScript(GetSysFont()));
   TextEncoding encoding;
   if (script == -1) {
     uint32_t copied = 0;
@@ -125,16 +130,14 @@ bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsume
       if (bytesWritten) *bytesWritten = copied;
       return true;
     }
-    encoding = UsesApplicationTextEncoding()
-                   ? GetTextEncodingBase(GetApplicationTextEncoding())
-                   : static_cast<TextEncoding>(FontToScript(GetSysFont()));
+    encoding = automatic;
   } else if (UsesApplicationTextEncoding() &&
              (script == smCyrillic || script == smCentralEuroRoman || script == smTurkish)) {
     encoding = static_cast<TextEncoding>(script);
   } else if (GetScriptVariable(script, smScriptEnabled)) {
     encoding = static_cast<TextEncoding>(script);
   } else {
-    encoding = static_cast<TextEncoding>(FontToScript(GetSysFont()));
+    encoding = automatic;
   }
 
   // 2. The converter: the start-up one for the system script, else one made for this call.
