@@ -122,6 +122,29 @@ void CutAt(const PgCubic& k, double t, PgCubic& first, PgCubic& second) {
   }
 }
 
+// A line in canonical form (c1 on its start, c2 on its end) keeps that form when halved, so the
+// halves are not the halves of its cubic: each is cut at its own middle. The ranges that the
+// point-on-curve and subdivision searches narrow on such a line are therefore fractions of its
+// length, not parameters of the cubic (which runs slowly near both ends). Cutting the line at its
+// cubic parameter instead would put the cut far from the point the search found, near an end
+// the cut could even be taken for the end itself.
+bool CanonicalStraight(const PgCubic& k) { return k.c1 == k.p0 && k.c2 == k.p3 && k.p0 != k.p3; }
+
+// Cuts k at a position a search narrowed it to: a fraction of the length of a canonical line,
+// else a parameter (exactly, or with the single-precision midpoint split when `single`).
+void CutAtRange(const PgCubic& k, double t, PgCubic& first, PgCubic& second, bool single = false) {
+  if (CanonicalStraight(k) && t > 0 && t < 1) {
+    PgPoint p{static_cast<float>(k.p0.x + (static_cast<double>(k.p3.x) - k.p0.x) * t),
+              static_cast<float>(k.p0.y + (static_cast<double>(k.p3.y) - k.p0.y) * t)};
+    first = PgCubic{k.p0, k.p0, p, p};
+    second = PgCubic{p, p, k.p3, k.p3};
+  } else if (single) {
+    PgSplitCubic(static_cast<float>(t), k, first, second);
+  } else {
+    CutAt(k, t, first, second);
+  }
+}
+
 void MoveEnd(PgCubic& piece, PgPoint x) {
   piece.c2.x += x.x - piece.p3.x;
   piece.c2.y += x.y - piece.p3.y;
@@ -376,10 +399,15 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   }
 
   bool exact = Accepted(s, t);
+  const bool newtonFirst = exact;
   PgRangedCubic ra = PgWholeRange(a);
   PgRangedCubic rb = PgWholeRange(b);
-  if (!exact) {
+  // The subdivision search, then Newton from the middles of the narrowed ranges.
+  auto subdivide = [&]() {
+    ra = PgWholeRange(a);
+    rb = PgWholeRange(b);
     if (!PgSubdivideIntersect(ra, rb)) return false;
+    exact = false;
     double s2, t2;
     if (PgNewtonIntersect(ax, ay, bx, by, (ra.t0 + ra.t1) / 2.0, (rb.t0 + rb.t1) / 2.0, s2, t2)) {
       if (s2 < 0 && s2 > -1e-4) s2 = 0;
@@ -392,42 +420,72 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
         t = t2;
       }
     }
-  }
+    return true;
+  };
+  if (!exact && !subdivide()) return false;
 
   // End points lying on the other segment win over the searched crossing.
   PgRangedCubic onB = PgWholeRange(b);
   PgRangedCubic onA = PgWholeRange(a);
+  bool endOnOther = true;
   if (PgPointOnCurve(onB, a.p0, 0)) {
     CutAt(a, 0, a1, a2);
-    CutAt(b, (onB.t0 + onB.t1) / 2.0, b1, b2);
+    CutAtRange(b, (onB.t0 + onB.t1) / 2.0, b1, b2);
   } else if (onB = PgWholeRange(b); PgPointOnCurve(onB, a.p3, 0)) {
     CutAt(a, 1, a1, a2);
-    CutAt(b, (onB.t0 + onB.t1) / 2.0, b1, b2);
+    CutAtRange(b, (onB.t0 + onB.t1) / 2.0, b1, b2);
   } else if (PgPointOnCurve(onA, b.p0, 0)) {
     CutAt(b, 0, b1, b2);
-    CutAt(a, (onA.t0 + onA.t1) / 2.0, a1, a2);
+    CutAtRange(a, (onA.t0 + onA.t1) / 2.0, a1, a2);
   } else if (onA = PgWholeRange(a); PgPointOnCurve(onA, b.p3, 0)) {
     CutAt(b, 1, b1, b2);
-    CutAt(a, (onA.t0 + onA.t1) / 2.0, a1, a2);
-  } else if (exact) {
-    CutAt(a, s, a1, a2);
-    CutAt(b, t, b1, b2);
+    CutAtRange(a, (onA.t0 + onA.t1) / 2.0, a1, a2);
   } else {
-    PgSplitCubic((ra.t0 + ra.t1) / 2, a, a1, a2);
-    PgSplitCubic((rb.t0 + rb.t1) / 2, b, b1, b2);
+    endOnOther = false;
   }
-
-  if (!SettleCommonPoint(a, b, a1, a2, b1, b2, true, contact)) return false;
-  PgPoint x = a1.p3;
-  if (Near3(x, a.p0) || Near3(x, a.p3) || Near3(x, b.p0) || Near3(x, b.p3)) {
-    if (!SettleCommonPoint(a, b, a1, a2, b1, b2, false, contact)) return false;
+  // Cuts both at the searched crossing and settles the common point.
+  auto cutAndSettle = [&]() {
+    if (!endOnOther) {
+      if (exact) {
+        // Newton's parameters are the cubics' own.
+        CutAt(a, s, a1, a2);
+        CutAt(b, t, b1, b2);
+      } else {
+        CutAtRange(a, (ra.t0 + ra.t1) / 2, a1, a2, true);
+        CutAtRange(b, (rb.t0 + rb.t1) / 2, b1, b2, true);
+      }
+    }
+    if (!SettleCommonPoint(a, b, a1, a2, b1, b2, true, contact)) return false;
+    PgPoint x = a1.p3;
+    if (Near3(x, a.p0) || Near3(x, a.p3) || Near3(x, b.p0) || Near3(x, b.p3)) {
+      if (!SettleCommonPoint(a, b, a1, a2, b1, b2, false, contact)) return false;
+    }
+    return true;
+  };
+  if (cutAndSettle()) return true;
+  // Newton's first answer can be a point within the end tolerance of both segments' ends (a
+  // segment that curls back past its shared end) although the two cross properly elsewhere;
+  // dropping the pair then would leave that crossing uncut. The subdivision search, which skips
+  // the shared-end zones, is asked once more before the pair counts as meeting only at its ends.
+  if (!newtonFirst || endOnOther || !subdivide()) return false;
+  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
+  if (cutAndSettle()) {
+    if (contact) *contact = PgEndContact{false, false, false};
+    return true;
   }
-  return true;
+  if (contact) *contact = first;
+  return false;
 }
 
 bool PgOnlyTouchAtEnd(const PgCubic& a, const PgCubic& b) {
-  bool shared = a.p0 == b.p0 || a.p0 == b.p3 || a.p3 == b.p0 || a.p3 == b.p3;
-  if (!shared || !PgControlsSameSide(a) || !PgControlsSameSide(b)) return false;
+  bool sharedStart = a.p0 == b.p0 || a.p0 == b.p3;
+  bool sharedEnd = a.p3 == b.p0 || a.p3 == b.p3;
+  if (!(sharedStart || sharedEnd) || !PgControlsSameSide(a) || !PgControlsSameSide(b)) return false;
+  // The sector test below keeps each segment within the cone of its control points at one shared
+  // point. Segments that share both ends both reach the other end along the same ray, so their
+  // cones always meet beyond the apex and prove nothing: such a pair (two arcs of a lens, which
+  // may cross each other between their ends) is left to the crossing search.
+  if (sharedStart && sharedEnd) return false;
   // True when `s`, meeting `o` at an end, overlaps it there: its far end lies on `o`, or one of
   // o's points lies strictly inside the sector that s sweeps at the shared point.
   auto overlaps = [](const PgCubic& s, const PgCubic& o) {

@@ -208,13 +208,15 @@ bool PgContourIsSimple(const PgContour* contour) {
         bool atAEnd = IsPoint(a2);
         bool atCEnd = IsPoint(c2);
         if (!atAEnd && !atCEnd) {
-          bool adjacent = j == i + 1 || (i == 0 && j == n - 1);
-          if (adjacent) {
-            PgPoint v = j == i + 1 ? a.p3 : a.p0;
-            float tolerance = std::max(ChordExtent(a), ChordExtent(c)) / 100;
-            PgPoint x = a1.p3;
-            if (std::fabs(x.x - v.x) <= tolerance && std::fabs(x.y - v.y) <= tolerance) continue;
-          }
+          // Neighbours share a vertex: C follows A (at A's end), or A follows C around the
+          // closing point (at A's start). A contour of two segments has both.
+          float tolerance = std::max(ChordExtent(a), ChordExtent(c)) / 100;
+          PgPoint x = a1.p3;
+          auto nearVertex = [&](PgPoint v) {
+            return std::fabs(x.x - v.x) <= tolerance && std::fabs(x.y - v.y) <= tolerance;
+          };
+          if (j == i + 1 && nearVertex(a.p3)) continue;
+          if (i == 0 && j == n - 1 && nearVertex(a.p0)) continue;
           return false;
         }
         if (atCEnd ? PgCrossesAtVertex(a1, a2, c, d) : PgCrossesAtVertex(a, b, c1, c2)) return false;
@@ -246,16 +248,20 @@ int32_t PgContourRelation(const PgContour* a, const PgContour* b, bool searchCro
   for (size_t i = 0; i < na; ++i) {
     const PgCubic& ca = sa[i].cubic;
     const PgCubic& caNext = sa[(i + 1) % na].cubic;
+    const PgCubic& caPrev = sa[(i + na - 1) % na].cubic;
     for (size_t j = 0; j < nb; ++j) {
       const PgCubic& cb = sb[j].cubic;
       const PgCubic& cbNext = sb[(j + 1) % nb].cubic;
+      const PgCubic& cbPrev = sb[(j + nb - 1) % nb].cubic;
       PgCubic a1, a2, b1, b2;
       if (searchCrossings && PgIntersectSegments(ca, cb, a1, a2, b1, b2)) {
-        // The pieces around the crossing, or the segment and its successor at an end.
-        const PgCubic& aIn = IsPoint(a2) ? ca : a1;
-        const PgCubic& aOut = IsPoint(a2) ? caNext : a2;
-        const PgCubic& bIn = IsPoint(b2) ? cb : b1;
-        const PgCubic& bOut = IsPoint(b2) ? cbNext : b2;
+        // The pieces around the crossing; at an end of a segment, the two segments meeting there.
+        // (At a start the piece before the crossing is a single point, which has no direction to
+        // judge a side by.)
+        const PgCubic& aIn = IsPoint(a2) ? ca : (IsPoint(a1) ? caPrev : a1);
+        const PgCubic& aOut = IsPoint(a2) ? caNext : (IsPoint(a1) ? ca : a2);
+        const PgCubic& bIn = IsPoint(b2) ? cb : (IsPoint(b1) ? cbPrev : b1);
+        const PgCubic& bOut = IsPoint(b2) ? cbNext : (IsPoint(b1) ? cb : b2);
         PgCornerSides(aIn, aOut, bIn, bOut, aEntersB, bEntersA);
         contact = true;
         identical = false;

@@ -223,6 +223,16 @@ TEST(PgBooleanPropertyTest, RandomPolygons) {
   }
 }
 
+TEST(PgBooleanPropertyTest, CrossingsThroughVerticesNearTheEndsOfLines) {
+  // Normalised, the first polygon has a vertex at (5.125, 6.875); its edge from there to (2, 10)
+  // passes through the second polygon's vertex (5, 7), 4% along the edge. That crossing used to be
+  // cut near the edge's start and lost, and the union failed.
+  PgPathPtr a = PgCreatePath(), b = PgCreatePath();
+  AddPolygon(a.get(), {{7, 0}, {4, 11}, {2, 10}, {10, 2}, {7, 5}, {1, 1}});
+  AddPolygon(b.get(), {{5, 7}, {10, 5}, {1, 1}, {4, 1}, {2, 2}, {1, 7}});
+  CheckIdentities(a.get(), b.get());
+}
+
 TEST(PgBooleanPropertyTest, RandomPolygonsOnAGrid) {
   // Integer vertices in a small box: shared vertices, collinear overlapping edges, T-junctions.
   std::mt19937 rng(2);

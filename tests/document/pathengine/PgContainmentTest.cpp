@@ -85,6 +85,20 @@ TEST_F(PgContainmentTest, OrientingByNestingAlternatesByDepth) {
   EXPECT_EQ(PgState().orientationTree, nullptr);
 }
 
+TEST_F(PgContainmentTest, AContourTouchingItsContainerFromInsideNestsBelowIt) {
+  // A triangle standing on the inner square's bottom side, inside both squares: depth 3.
+  PgPathPtr p = PgCreatePath();
+  AddRect(p.get(), -10, -10, 30, 30);
+  AddRect(p.get(), 0, 0, 20, 20);
+  AddPolygon(p.get(), {{10, 0}, {5, 8}, {15, 8}});
+  PgOrientByNesting(p.get());
+  for (const PgContour* c = p->contours; c; c = c->next) {
+    int16_t expected = c->bounds.xMin == -10 ? 1 : (c->bounds.xMin == 0 ? 2 : 3);
+    EXPECT_EQ(c->depth, expected) << c->bounds.xMin;
+    EXPECT_EQ(PgContourOrientation(c), expected == 2 ? PG_ORIENT_NEGATIVE : PG_ORIENT_POSITIVE);
+  }
+}
+
 TEST_F(PgContainmentTest, NormalizeOrientationReversesOrDrops) {
   PgPath* p = PgNewPath();
   AddRect(p, 0, 0, 10, 10, false);

@@ -113,6 +113,47 @@ TEST(PgIntersectSegmentsTest, AnEndOnTheOtherSegmentCutsItThere) {
   EXPECT_EQ(b2.p3, (PgPoint{4, 5}));
 }
 
+TEST(PgIntersectSegmentsTest, AnEndNearTheStartOfALineCutsTheLineAtThatEnd) {
+  // The line's cubic runs slowly near its ends: (5, 7) lies 4% along the line but at parameter
+  // 0.12. Cut at the searched position taken as a parameter, the line was cut 0.5% along, within
+  // the end tolerance of its start, and the crossing was lost.
+  PgCubic a1, a2, b1, b2;
+  PgCubic line = Line({5.125f, 6.875f}, {2, 10});
+  for (PgCubic other : {Line({1, 7}, {5, 7}), Line({5, 7}, {10, 5})}) {
+    ASSERT_TRUE(PgIntersectSegments(line, other, a1, a2, b1, b2));
+    EXPECT_EQ(a1.p3, (PgPoint{5, 7}));
+    EXPECT_EQ(a2.p0, (PgPoint{5, 7}));
+    EXPECT_EQ(a1.p0, line.p0);
+    EXPECT_EQ(a2.p3, line.p3);
+  }
+}
+
+TEST(PgIntersectSegmentsTest, ArcsSharingBothEndsStillCrossBetweenThem) {
+  // Two arcs of a lens whose ends are shared and whose arms point the same way: the sectors at
+  // their shared points prove nothing, and the arcs cross near (17.57, 52.15).
+  PgCubic a{{45.72f, 50.005f}, {6.94162f, 51.9451f}, {13.8666f, 58.4299f}, {16.0197f, 32.6585f}};
+  PgCubic b{{16.0197f, 32.6585f}, {13.1408f, 67.688f}, {31.3184f, 61.394f}, {45.72f, 50.005f}};
+  EXPECT_FALSE(PgOnlyTouchAtEnd(a, b));
+  PgCubic a1, a2, b1, b2;
+  ASSERT_TRUE(PgIntersectSegments(a, b, a1, a2, b1, b2));
+  EXPECT_EQ(a1.p3, b1.p3);
+  EXPECT_NEAR(a1.p3.x, 17.57, 0.01);
+  EXPECT_NEAR(a1.p3.y, 52.145, 0.01);
+}
+
+TEST(PgIntersectSegmentsTest, ACurlPastTheSharedEndDoesNotHideACrossingElsewhere) {
+  // B leaves the end it shares with A, curls back through A within the end tolerance of that
+  // end, swings round and crosses A again at (46.52, 42.06). Newton's first answer is the curl,
+  // which counts as meeting at the shared end; the crossing farther on must still be found.
+  PgCubic a{{39.005f, 46.095f}, {41.4673f, 44.8452f}, {47.0928f, 41.8391f}, {57.8279f, 35.6201f}};
+  PgCubic b{{57.8279f, 35.6201f}, {58.8597f, 36.2394f}, {30.4824f, 19.2865f}, {48.105f, 44.385f}};
+  PgCubic a1, a2, b1, b2;
+  ASSERT_TRUE(PgIntersectSegments(a, b, a1, a2, b1, b2));
+  EXPECT_EQ(a1.p3, b1.p3);
+  EXPECT_NEAR(a1.p3.x, 46.52, 0.01);
+  EXPECT_NEAR(a1.p3.y, 42.055, 0.01);
+}
+
 TEST(PgIntersectSegmentsTest, CrossingsNearTheEndsAreSettledBySubdivision) {
   // Two curves crossing where both parameters are about 0.001: Newton's answer is refused there,
   // the subdivision finds the crossing, and the pieces still share the point exactly.

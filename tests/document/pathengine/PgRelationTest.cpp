@@ -40,6 +40,25 @@ TEST(PgContourIsSimpleTest, AdjacentSegmentsCrossingNearTheirVertexAreIgnored) {
   EXPECT_TRUE(PgContourIsSimple(p->contours));
 }
 
+TEST(PgContourIsSimpleTest, TheLastAndFirstSegmentsMayCrossNearTheClosingPoint) {
+  // Two segments: a line and a curve back that overshoots the start point and crosses the line
+  // 0.06 from it, within 1/100 of the extent (0.1). With two segments, the pair is both "next"
+  // (sharing the line's end) and "last with first" (sharing the start).
+  PgPathPtr p = PgCreatePath();
+  PgMoveTo(p.get(), 0, 0);
+  PgLineTo(p.get(), 10, 0);
+  PgCurveTo(p.get(), 5, 10, 1, -0.2f, 0, 0);
+  PgClosePath(p.get());
+  EXPECT_TRUE(PgContourIsSimple(p->contours));
+  // Crossing 0.57 from the start, beyond the tolerance: not simple.
+  PgPathPtr far = PgCreatePath();
+  PgMoveTo(far.get(), 0, 0);
+  PgLineTo(far.get(), 10, 0);
+  PgCurveTo(far.get(), 5, 10, 2, -1, 0, 0);
+  PgClosePath(far.get());
+  EXPECT_FALSE(PgContourIsSimple(far->contours));
+}
+
 TEST(PgHasDistinctVerticesTest, VerticesCloserThanThreeTolerancesRepeat) {
   EXPECT_TRUE(PgHasDistinctVertices(Rect(0, 0, 10, 10)->contours));
   EXPECT_FALSE(PgHasDistinctVertices(Polygon({{0, 0}, {10, 0}, {10.01f, 0.005f}, {5, 8}})->contours));
@@ -81,6 +100,18 @@ TEST(PgContourRelationTest, TouchingAtOneVertexNestsByRegion) {
   PgPathPtr outside = Polygon({{10, 0}, {15, -8}, {5, -8}});
   EXPECT_EQ(PgContourRelation(inside->contours, square->contours, false), PG_REL_A_ENTERS);
   EXPECT_EQ(PgContourRelation(outside->contours, square->contours, false), PG_REL_TOUCH);
+}
+
+TEST(PgContourRelationTest, AVertexOnTheOtherContoursSideEntersWithoutCrossing) {
+  // The triangle stands inside the square on a point of its bottom side. The crossing search
+  // meets that point at the start of a triangle segment too, where the piece before it is a
+  // single point; judged by the segments meeting there, nothing crosses.
+  PgPathPtr square = Rect(0, 0, 20, 20);
+  PgPathPtr inside = Polygon({{10, 0}, {5, 8}, {15, 8}});
+  EXPECT_EQ(PgContourRelation(square->contours, inside->contours, true), PG_REL_B_ENTERS);
+  EXPECT_EQ(PgContourRelation(inside->contours, square->contours, true), PG_REL_A_ENTERS);
+  PgPathPtr outside = Polygon({{10, 0}, {15, -8}, {5, -8}});
+  EXPECT_EQ(PgContourRelation(square->contours, outside->contours, true), PG_REL_TOUCH);
 }
 
 TEST(PgCornerTest, BranchesCrossOrTouchAtAVertex) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "document/pathengine/PgEdgeGraph.h"
 #include "document/pathengine/PgNumeric.h"
 #include "document/pathengine/PgTrace.h"
+#include "tests/document/pathengine/PgTestSupport.h"
 
 namespace {
 
@@ -32,6 +34,24 @@ TEST(PgChooseTurnTest, RunningStraightBackIsAvoidedAndNeverMinusOne) {
   PgCubic back[2] = {Line({-5, 0}, {0, 0}), Line({-7, 0}, {0, 0})};
   EXPECT_EQ(PgChooseTurn(2, incoming, back, 1), 0);
   EXPECT_EQ(PgChooseTurn(2, incoming, back, 0), 0);
+}
+
+TEST(PgTraceTest, APlainRingIsWrittenOnceAndEveryEdgeUsedBothWays) {
+  // Every vertex offers one continuation: the first walk closes the ring and marks each edge
+  // used in both directions, so no second walk writes it again.
+  StPgEngineCall call;
+  PgPathPtr p = pgtest::Rect(0, 0, 10, 10);
+  PgEdgeGraph* graph = PgBuildEdgeGraph(p.get());
+  PgPath* result = PgNewPath();
+  PgTraceEdgeGraph(graph, result);
+  ASSERT_EQ(result->contourCount, 1);
+  EXPECT_TRUE(PgContourIsClosed(result->contours));
+  EXPECT_EQ(result->contours->segmentCount, 5);
+  const PgEdge* e = graph->rings->first;
+  do {
+    EXPECT_EQ(e->flags, PG_EDGE_USED_FORWARD | PG_EDGE_USED_BACKWARD);
+    e = e->next;
+  } while (e != graph->rings->first);
 }
 
 TEST(PgPointBackFromEndTest, LinesGiveTheirStartCurvesAPointAtTheDistance) {
