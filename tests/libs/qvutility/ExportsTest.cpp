@@ -18,7 +18,7 @@ TEST(QvExports, NamesThatClientsBindAreExported) {
       "_ZNK2qv8FileSpec8GetCFURLEv",                          // qv::FileSpec::GetCFURL
       "_ZN2qv8FileSpec4InitERK5FSRefRK12HFSUniStr255b",       // Init(FSRef const&, HFSUniStr255 const&, bool)
       "_ZN9CCFStringC1ERK12HFSUniStr255",                     // CCFString(HFSUniStr255 const&)
-      "_ZN9CCFStringC1EPKDs",                                 // CCFString(wchar_t const*)
+      "_ZN9CCFStringC1EPKDs",                                 // CCFString(char16_t const*)
       "_Z26ConvertUnicodeToCanonical1hPKDsjPDsjPj",
       "_Z35ConvertDecomposedFileNameToComposedR12HFSUniStr255",
       "_Z35ConvertComposedFileNameToDecomposedR12HFSUniStr255",
