@@ -9,7 +9,7 @@ namespace qv {
 class FileSpec;
 }
 
-// The format identifier of a file, from its specification and a Mac file-type hint (0: read the
+// The format identifier of a file, from its FileSpec record and a Mac file-type hint (0: read the
 // type from the file system; 0xFFFFFFFF: no type). 0 when no format is known.
 using IdentifyFileFormatProc = int32_t (*)(const qv::FileSpec& spec, uint32_t macTypeHint);
 

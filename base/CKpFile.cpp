@@ -28,7 +28,7 @@ constexpr size_t kMaxNameUnits = 255;
 constexpr size_t kMaxExtensionUnits = 6;  // the dot and what follows, as in ".jpeg"
 constexpr WideStringView kURLPrefix = u"file:///";
 
-// Held while a CKpFile is made from a specification (alias resolution included).
+// Held while a CKpFile is made from a FileSpec record (alias resolution included).
 CKpMutex& MakingLock() {
   static CKpMutex mutex;
   return mutex;

@@ -1,5 +1,5 @@
 #pragma once
-// CKpFile: the application's file object, one file specification that names a file or folder
+// CKpFile: the application's file object, one FileSpec record that names a file or folder
 // whether or not it exists yet. Everything that names a file on disk passes a P<CKpFile>. A
 // CKpFile answers questions about the item, derives other items from it, changes the disk and
 // converts to and from paths and file URLs. It is made only through its factories and is not
@@ -11,7 +11,7 @@
 //
 // Failures are thrown as EVekErr with the file layer's program codes (0x80040006 not found,
 // 0x80040384 input/output or a folder where a file is needed, 0x80040385 a path, name or URL too
-// long for its buffer, 0x80040389 not a usable file specification, 0x80041422 locked, ...).
+// long for its buffer, 0x80040389 not a usable FileSpec record, 0x80041422 locked, ...).
 
 #include <cstdint>
 #include <string>
@@ -155,7 +155,7 @@ WideString ReplaceExtension(WideStringView name, WideStringView newExtension, bo
 // The file URL of a colon-separated path (see above); 0x80040385 when the URL would exceed 1023
 // units.
 int32_t FileURLFromColonPath(WideStringView colonPath, WideString& url);
-// Decodes a file URL into a specification (the base library's URL routine behind the platform
+// Decodes a file URL into a FileSpec record (the base library's URL routine behind the platform
 // layer's path parsing): 0x80040389 without the exact prefix "file:///" or when the path part
 // decodes to a NUL unit, 0x80040385 when it decodes to more than 1023 units, else the result of
 // parsing the colon-separated path.

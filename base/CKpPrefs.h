@@ -40,7 +40,7 @@ class CKpPrefs : public CKpDict {
   // told what could not be read; so is a file that cannot be read at all.
   virtual void Load(const qv::FileSpec& spec, bool quiet);
   // Writes the dictionary as a property-list file (type 'TEXT', creator 'ttxt') in place of the
-  // file named by the specification (aliases resolved): through a temporary file beside it that is
+  // file named by the FileSpec record (aliases resolved): through a temporary file beside it that is
   // flushed and then exchanged with the file in one step, so a failure or a crash never loses the
   // file's former contents. Secret keys are left out. Errors pass on.
   virtual void Save(const qv::FileSpec& spec);

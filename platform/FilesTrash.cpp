@@ -18,7 +18,7 @@ using namespace files;
 
 namespace {
 
-// Created with the owner's rights only, as the desktop's trash specification asks.
+// Created with the owner's rights only, as the desktop's trash convention asks.
 int MakeFolders(const std::string& path) {
   if (path.empty() || path == "/") return 0;
   struct stat st;

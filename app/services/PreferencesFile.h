@@ -12,7 +12,7 @@ namespace qv {
 class FileSpec;
 }
 
-// Fills the specification of the preference file (its folders are created when missing); false
+// Fills the FileSpec record of the preference file (its folders are created when missing); false
 // when any step fails.
 bool GetPreferencesFileSpec(qv::FileSpec& spec);
 

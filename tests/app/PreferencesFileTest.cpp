@@ -110,7 +110,7 @@ TEST_F(PreferencesFileTest, TheFileLivesInTheLocalesFolderOfTheConfigurationFold
   EXPECT_TRUE(CKpFile::IsFolder(GetLocalePreferencesFolder()));
   EXPECT_EQ(::stat(dir.Path("config/Emberlane/de_DE").c_str(), &st), 0);
 
-  // A file where the application's folder should be: no specification.
+  // A file where the application's folder should be: no FileSpec record.
   dir.Write("config/Emberlane-blocked", "");
   ::rename(dir.Path("config/Emberlane").c_str(), dir.Path("config/moved").c_str());
   ::rename(dir.Path("config/Emberlane-blocked").c_str(), dir.Path("config/Emberlane").c_str());

@@ -218,7 +218,7 @@ TEST(SetDefaultFolderFromSpec, TheFilesFolderServesWhileItIsRead) {
   EXPECT_EQ(PopDefaultFolder(&save), noErr);
   EXPECT_EQ(CurrentFolder(), before);
 
-  // A folder's own specification makes that folder the default.
+  // A folder's own FileSpec record makes that folder the default.
   SetDefaultFolderFromSpec(save, filetest::ExistingSpec(dir.Path("sub")));
   EXPECT_EQ(CurrentFolder(), real);
   EXPECT_EQ(PopDefaultFolder(&save), noErr);

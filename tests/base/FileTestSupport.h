@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the file tests: specifications of items in a test's own temporary folder.
+// Helpers of the file tests: FileSpec records of items in a test's own temporary folder.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,14 +13,14 @@
 
 namespace filetest {
 
-// A specification in the name form of an existing item.
+// A FileSpec record in the name form of an existing item.
 inline qv::FileSpec ExistingSpec(const std::string& path) {
   qv::FileSpec spec;
   spec.Init(reinterpret_cast<const UInt8*>(path.c_str()), true);
   return spec;
 }
 
-// A specification of the item of that name (existing or not) in a folder of the test folder.
+// A FileSpec record of the item of that name (existing or not) in a folder of the test folder.
 inline qv::FileSpec ChildSpec(const TempFolder& dir, WideStringView name, const std::string& folder = "") {
   qv::FileSpec parent = ExistingSpec(folder.empty() ? dir.Path() : dir.Path(folder));
   qv::FileSpec spec;

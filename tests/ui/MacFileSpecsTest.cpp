@@ -74,7 +74,7 @@ TEST(MacFileSpecs, FullPathBufferLimits) {
   EXPECT_EQ(GetFullPathOfFileSpec(&top, 10, buffer.data()), kEInternalError);
 }
 
-TEST(MacFileSpecs, SpecificationsFromPaths) {
+TEST(MacFileSpecs, FileSpecsFromPaths) {
   TempFolder dir;
   ::mkdir(dir.Path("sub").c_str(), 0755);
   dir.Write("sub/a.txt", "x");
@@ -115,7 +115,7 @@ TEST(MacFileSpecs, ComparingMissingItems) {
                upper = ChildSpec(dir, u"CAF\u00E9");
   EXPECT_EQ(CompareFileSpecs(composed, decomposed), 0);
   EXPECT_EQ(CompareFileSpecs(composed, upper), kEFileNotFound);
-  // A specification without a name never names its folder.
+  // A FileSpec record without a name never names its folder.
   qv::FileSpec empty = ChildSpec(dir, u"");
   EXPECT_EQ(ResolveFileSpec(empty), kEFileNotFound);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Open data forks of files named by file specifications: CMacFileBuffer, and the C-style calls in
+// Open data forks of files named by FileSpec records: CMacFileBuffer, and the C-style calls in
 // front of it that answer with program codes and never throw.
 //
 // A file opened for writing is never written in place. Opening copies it (data, resource fork,

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's operations on the items that file specifications name: creating, deleting,
+// The platform's operations on the items that FileSpec records name: creating, deleting,
 // renaming, moving, exchanging and copying, locks, dates, sizes, access rights, types, the names
 // and kinds the user sees, volume roots, visibility, and moving to the Trash. Each returns 0 or a
 // program code (File Manager results mapped by MapFileError unless marked raw) and never throws.

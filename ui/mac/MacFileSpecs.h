@@ -1,9 +1,9 @@
 #pragma once
-// File specifications: turning a qv::FileSpec into a file-system reference and back, into and from
-// paths and URLs, comparing specifications and finding their parents, and the one table by which
+// FileSpec records: turning a qv::FileSpec into a file-system reference and back, into and from
+// paths and URLs, comparing FileSpec records and finding their parents, and the one table by which
 // every file operation of the platform layer turns a File Manager result into a program code.
 //
-// Nothing here throws: each operation returns 0 or an error code. Specifications are built in the
+// Nothing here throws: each operation returns 0 or an error code. FileSpec records are built in the
 // name form (parent folder reference, composed leaf name, flag byte 1); names are decomposed only
 // on private copies for lookups.
 //
@@ -30,12 +30,12 @@ inline constexpr int32_t kFileSpecUnusable = static_cast<int32_t>(0x80040389);
 // The File Manager result as a program code; values the table does not list pass unchanged.
 int32_t MapFileError(int32_t result);
 
-// Raw File Manager result; nsvErr (-35) for a specification without a leaf name, so that such a
-// specification never names its parent folder.
+// Raw File Manager result; nsvErr (-35) for a FileSpec record without a leaf name, so that such a
+// FileSpec record never names its parent folder.
 OSStatus MakeFSRefFromFileSpec(const qv::FileSpec& spec, FSRef& ref);
 // Raw catalog result; the name is stored composed.
 OSStatus MakeFileSpecFromFSRef(const FSRef& ref, qv::FileSpec& spec);
-// The folder's own specification for a null or empty name; otherwise the name (cut to 255 units)
+// The folder's own FileSpec record for a null or empty name; otherwise the name (cut to 255 units)
 // in the folder, read back from the catalog when the item exists so that it is spelt as on disk.
 int32_t MakeFileSpecInFolder(const FSRef& folder, CFStringRef name, qv::FileSpec& spec);
 // -43 when neither the URL nor its parent folder has a reference.
@@ -61,7 +61,7 @@ int32_t ReplaceFileSpecLeafName(const qv::FileSpec& spec, const WideChar* name, 
 // is set. paramErr (-50, not mapped) for a missing name or output.
 int32_t MakeChildFileSpec(const qv::FileSpec* parent, const WideChar* name, qv::FileSpec* out);
 // A POSIX path (beginning with '/'), a colon-separated path, or a file URL ("file:///..."). An
-// existing item gives its specification (its alias chain resolved when asked); a missing one its
+// existing item gives its FileSpec record (its alias chain resolved when asked); a missing one its
 // folder and last component (cut to 255 units); a missing folder 0x80040006. Text that makes no
 // path gives 0 and leaves the output as it was.
 int32_t MakeFileSpecFromPath(const WideChar* path, bool resolve, qv::FileSpec& out);
@@ -71,7 +71,7 @@ int32_t MakeFileSpecFromColonPath(WideStringView colonPath, bool resolve, qv::Fi
 // it without a terminator; 0x80040385 for a longer name.
 int32_t CopyUniStrToBuffer(const qv::FileSpec& spec, int32_t n, WideChar* buffer);
 // The colon-separated path of the item (also of a missing leaf in an existing folder), copied into
-// at most n units with the rest zeroed. 0x80040389 for no specification, 0x80040385 when the buffer
+// at most n units with the rest zeroed. 0x80040389 for no FileSpec record, 0x80040385 when the buffer
 // has fewer than length + 1 units, 0x80040014 for the top of the file system (an empty path).
 int32_t GetFullPathOfFileSpec(const qv::FileSpec* spec, int32_t n, WideChar* buffer);
 

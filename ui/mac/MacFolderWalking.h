@@ -1,6 +1,6 @@
 #pragma once
 // Walking the items of a folder, unique hexadecimal names for new items, and temporary file
-// specifications. Results are 0 or program codes; nothing is thrown.
+// FileSpec records. Results are 0 or program codes; nothing is thrown.
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace qv {
 class FileSpec;
 }
 
-// Called once per item: its specification (composed name), its name as the catalog holds it
+// Called once per item: its FileSpec record (composed name), its name as the catalog holds it
 // (decomposed, NUL-terminated, at most 1023 units), 1 for a folder, its content-modification date
 // as the high 16 and low 32 bits of seconds since 1904 (UTC), its file type, and the user data.
 // 0 goes on; anything else stops the walk and becomes its result.
@@ -19,8 +19,8 @@ using FolderItemCallback = int32_t (*)(const qv::FileSpec& item, const WideChar*
                                        uint16_t dateHigh, uint32_t dateLow, OSType fileType, void* userData);
 
 // The direct items of a folder in catalog order, names beginning with '.' skipped; with
-// resolveAliases an alias file is reported by its target's specification (its folder flag stays
-// the alias file's). 0x80040006 when the specification is no existing folder.
+// resolveAliases an alias file is reported by its target's FileSpec record (its folder flag stays
+// the alias file's). 0x80040006 when the FileSpec record is no existing folder.
 int32_t ForEachItemInFolder(const qv::FileSpec& folder, bool resolveAliases, FolderItemCallback callback,
                             void* userData);
 
@@ -30,7 +30,7 @@ int32_t ForEachItemInFolder(const qv::FileSpec& folder, bool resolveAliases, Fol
 int32_t GenerateUniqueName(int32_t* seed, const FSRef& folder, const FSRef* secondFolder, HFSUniStr255& name,
                            const WideChar* suffix);
 
-// A specification for a new item in the folder given, or else in this user's private temporary
+// A FileSpec record for a new item in the folder given, or else in this user's private temporary
 // folder: eight hexadecimal digits (from 00000002 on) plus the suffix, unique in that folder and in
 // the temporary folder. Nothing is created.
 int32_t MakeTempFileSpec(const qv::FileSpec* folder, const WideChar* suffix, qv::FileSpec& out);
