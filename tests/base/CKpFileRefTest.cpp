@@ -11,22 +11,13 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 using filetest::CountEntries;
 
 namespace {
 
 P<CKpFile> FileAt(const std::string& path) { return CKpFile::FromPath(MakeStringFromUtf8(path.c_str()), false); }
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 std::vector<std::string> Lines(const P<CKpFileRef>& file) {
   std::vector<std::string> lines;

@@ -15,6 +15,7 @@
 #include "script/CKpJsObject.h"
 #include "tests/base/FileTestSupport.h"
 #include "ui/mac/MacFileOperations.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 using filetest::CountEntries;
 
@@ -26,16 +27,6 @@ P<CKpString> Text(const char16_t* text) { return MakeString(text); }
 P<CKpFile> FileAt(const std::string& path) { return CKpFile::FromPath(Text(path), false); }
 
 WideString Wide(const P<CKpString>& string) { return string ? string->ToStdString() : u"<null>"; }
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 }  // namespace
 

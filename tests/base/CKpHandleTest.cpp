@@ -6,18 +6,9 @@
 
 #include "base/CKpHandle.h"
 #include "base/EVekErr.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 P<CKpHandle> HandleOf(const char* bytes) {
   P<CKpHandle> handle = CKpHandle::Create(static_cast<int32_t>(std::strlen(bytes)));

@@ -15,21 +15,12 @@
 #include "base/TextForms.h"
 #include "libs/qvutility/FileSpec.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 using filetest::ChildSpec;
 using filetest::CountEntries;
 
 namespace {
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 std::vector<std::string> gReports;
 

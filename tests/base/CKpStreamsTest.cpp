@@ -16,21 +16,12 @@
 #include "base/StreamPrintf.h"
 #include "base/VekStreamAdapters.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 using filetest::CountEntries;
 using filetest::ExistingSpec;
 
 namespace {
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
 
 std::string ReadAll(IKpInputStream* stream) {
   std::string bytes;

@@ -17,6 +17,7 @@
 #include "base/VekStreamAdapters.h"
 #include "plugins/runtime/VekClassID.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 using filetest::ChildSpec;
 
@@ -61,16 +62,6 @@ std::string ValueLineOf(const std::string& written, const std::string& key) {
 std::string Text(const CKpObject* value) {
   const auto* text = dynamic_cast<const CKpString*>(value);
   return text ? std::string(text->ToNarrowStdString()) : "(not a string)";
-}
-
-template <typename Action>
-int32_t CodeOf(Action action) {
-  try {
-    action();
-  } catch (const EVekErr& error) {
-    return error.GetCode();
-  }
-  return 0;
 }
 
 class NotWritable : public CKpObject {};
