@@ -64,12 +64,7 @@ P<CKpDict> CKpDict::Cast(CKpObject* argument, const char* argumentName) {
 }
 
 P<CKpDict> NewDict() {
-  CKpDict* dict = nullptr;
-  try {
-    dict = new CKpDict();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  CKpDict* dict = WithOutOfMem([] { return new CKpDict(); });
   return P<CKpDict>::Adopt(dict);
 }
 

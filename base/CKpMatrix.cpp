@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/CKpPrefs.h"
+#include "base/FloatRect.h"
 #include "base/QuadTests.h"
-#include "commands/RoundingHelpers.h"
 #include "document/services/PlaneGeometry.h"
 
 namespace {

@@ -26,15 +26,6 @@ bool IsAdapter(const IKpNotificationObserver* observer, const void* owner) {
   return owner != static_cast<const void*>(observer);
 }
 
-template <typename Action>
-void Growing(Action action) {
-  try {
-    action();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
 }  // namespace
 
 CKpNotification::~CKpNotification() = default;
@@ -84,7 +75,7 @@ void CKpNotificationCenter::Post(CKpNotification* notification) {
       const bool named = NamesEqual(name, registration->name) &&
                          (registration->sender == sender || registration->sender == 0);
       const bool everyName = !registration->name && registration->sender == sender;
-      if (named || everyName) Growing([&] { matching.push_back(registration); });
+      if (named || everyName) WithOutOfMem([&] { matching.push_back(registration); });
     }
   }
   const MPTaskID self = MPCurrentTaskID();
@@ -92,7 +83,7 @@ void CKpNotificationCenter::Post(CKpNotification* notification) {
     {
       StKpMutexLock held(lock);
       if (registration->removed) continue;
-      Growing([&] { deliveries.push_back({registration->observer, self}); });
+      WithOutOfMem([&] { deliveries.push_back({registration->observer, self}); });
     }
     try {
       registration->observer->Notify(notification);
@@ -114,12 +105,12 @@ void CKpNotificationCenter::AddObserver(IKpNotificationObserver* observer, const
                                         NotificationSender sender) {
   if (!observer) return;
   RegistrationPtr registration;
-  Growing([&] {
+  WithOutOfMem([&] {
     registration = std::make_shared<Registration>(
         Registration{sender, name, observer, observer->GetOwner()});
   });
   StKpMutexLock held(lock);
-  Growing([&] { registrations.push_back(std::move(registration)); });
+  WithOutOfMem([&] { registrations.push_back(std::move(registration)); });
 }
 
 void CKpNotificationCenter::RemoveObserver(const IKpNotificationObserver* observer) {
@@ -149,7 +140,7 @@ void CKpNotificationCenter::RemoveWhere(Matches matches) {
   {
     StKpMutexLock held(lock);
     std::vector<const IKpNotificationObserver*> removedObservers;
-    Growing([&] {
+    WithOutOfMem([&] {
       removedObservers.reserve(registrations.size());
       adapters.reserve(registrations.size());
     });
@@ -179,7 +170,7 @@ void CKpNotificationCenter::RemoveWhere(Matches matches) {
                           [adapter](const Delivery& d) { return d.observer == adapter; });
     });
     for (auto at = busy; at != adapters.end(); ++at)
-      Growing([&] { deleteWhenIdle.push_back(*at); });
+      WithOutOfMem([&] { deleteWhenIdle.push_back(*at); });
     adapters.erase(busy, adapters.end());
   }
   // Deleted outside the lock: an adapter's destructor comes back to the centre.
@@ -220,10 +211,10 @@ void CKpNotificationCenter::WaitForADeliveryToEnd() {
   MPSemaphoreID semaphore = nullptr;
   ThrowIfVekErr(MPCreateSemaphore(1, 0, &semaphore));
   try {
-    waiters.push_back(semaphore);
-  } catch (const std::bad_alloc&) {
+    WithOutOfMem([&] { waiters.push_back(semaphore); });
+  } catch (const EOutOfMem&) {
     MPDeleteSemaphore(semaphore);
-    ThrowOutOfMemory();
+    throw;
   }
   lock.Unlock();
   MPWaitOnSemaphore(semaphore, kDurationForever);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/KpJsValue.h"
+#include "base/OutOfMem.h"
 
 class CKpObject;
 class CKpString;
@@ -25,9 +26,6 @@ class CTile;
 
 template <typename T>
 class P;
-
-// Throws EOutOfMem (base/EVekErr.h); declared here for the creation helpers below.
-[[noreturn]] void ThrowOutOfMemory();
 
 class CKpObject {
  public:
@@ -160,12 +158,11 @@ P<Target> DynamicPointerCast(const P<Source>& source) {
 }
 
 // Makes a new object and hands its construction reference to the returned P (count 1). Running
-// out of memory is the system's EOutOfMem, not the library's own exception.
+// out of memory, for the object or for what its constructor allocates, is the system's EOutOfMem,
+// not the library's own exception.
 template <typename T, typename... Args>
 P<T> MakeObject(Args&&... args) {
-  T* object = new (std::nothrow) T(std::forward<Args>(args)...);
-  if (!object) ThrowOutOfMemory();
-  return P<T>::Adopt(object);
+  return WithOutOfMem([&] { return P<T>::Adopt(new T(std::forward<Args>(args)...)); });
 }
 
 // Null-safe forms of the root's value operations.

@@ -14,23 +14,13 @@ typename List::iterator FindObserver(List& list, const IObserver* observer) {
                       [observer](const P<IObserver>& each) { return each.get() == observer; });
 }
 
-// Growth of the lists: allocation failure is the system's EOutOfMem.
-template <typename Action>
-void Growing(Action action) {
-  try {
-    action();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
 }  // namespace
 
 CObservable::~CObservable() = default;
 
 void CObservable::AddObserver(IObserver* observer) {
   if (!observer || FindObserver(observers, observer) != observers.end()) return;
-  Growing([&] { observers.emplace_back(observer); });
+  WithOutOfMem([&] { observers.emplace_back(observer); });
 }
 
 void CObservable::AddObserverFirst(IObserver* observer) {
@@ -38,7 +28,7 @@ void CObservable::AddObserverFirst(IObserver* observer) {
   // Held here, so that dropping its entries destroys nothing; room first, so that a failure
   // changes nothing.
   P<IObserver> held(observer);
-  Growing([&] { observers.reserve(observers.size() + 1); });
+  WithOutOfMem([&] { observers.reserve(observers.size() + 1); });
   observers.erase(std::remove_if(observers.begin(), observers.end(),
                                  [observer](const P<IObserver>& each) {
                                    return each.get() == observer;
@@ -67,7 +57,7 @@ void CObservable::Broadcast(CKpObject* message) {
   if (!changed) return;
   P<IObservable> self(this);
   P<CKpObject> heldMessage(message);
-  Growing([&] { pending.assign(observers.begin(), observers.end()); });
+  WithOutOfMem([&] { pending.assign(observers.begin(), observers.end()); });
   try {
     while (!pending.empty()) {
       P<IObserver> observer = std::move(pending.front());

@@ -58,11 +58,7 @@ void IMultiObservable::BroadcastIfChanged(uint32_t aspect, CKpObject* message) {
 }
 
 CObservableThing::CObservableThing() {
-  try {
-    aspects.reserve(kExpectedAspects);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { aspects.reserve(kExpectedAspects); });
 }
 
 CObservableThing::~CObservableThing() = default;
@@ -75,11 +71,7 @@ P<IObservable> CObservableThing::GetObservable(uint32_t aspect) {
 void CObservableThing::DetachAllObservers() {
   // Collected first: an observer released here may register an aspect from its destructor.
   std::vector<P<IObservable>> observables;
-  try {
-    observables.reserve(aspects.size());
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { observables.reserve(aspects.size()); });
   for (const auto& [aspect, observable] : aspects) observables.push_back(observable);
   for (const P<IObservable>& observable : observables) observable->RemoveAllObservers();
 }
@@ -87,9 +79,5 @@ void CObservableThing::DetachAllObservers() {
 void CObservableThing::EnsureAspect(uint32_t aspect) {
   if (aspects.count(aspect)) return;
   P<IObservable> observable = NewObservable(static_cast<int16_t>(aspect & 0xFFFF));
-  try {
-    aspects.emplace(aspect, std::move(observable));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { aspects.emplace(aspect, std::move(observable)); });
 }

@@ -25,11 +25,7 @@ std::vector<char> ReadRest(IKpInputStream* stream) {
   const uint32_t wanted = length > position ? length - position : 0;
   if (wanted > static_cast<uint32_t>(INT_MAX)) throw EOutOfMem();
   std::vector<char> bytes;
-  try {
-    bytes.resize(wanted);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMem();
-  }
+  WithOutOfMem([&] { bytes.resize(wanted); });
   uint32_t got = 0;
   while (got < wanted) {
     const uint32_t read = stream->Read(bytes.data() + got, wanted - got);

@@ -11,11 +11,7 @@ INonRefcountedObserver::~INonRefcountedObserver() {
 
 void INonRefcountedObserver::RegisterProxy(CSimpleObserver* proxy) {
   if (std::find(proxies.begin(), proxies.end(), proxy) != proxies.end()) return;
-  try {
-    proxies.push_back(proxy);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { proxies.push_back(proxy); });
 }
 
 void INonRefcountedObserver::UnregisterProxy(CSimpleObserver* proxy) {
@@ -36,11 +32,6 @@ void CSimpleObserver::Notify(IObservable* source, CKpObject* message) {
 }
 
 P<CSimpleObserver> NewSimpleObserver(INonRefcountedObserver* target) {
-  CSimpleObserver* proxy = nullptr;
-  try {
-    proxy = new CSimpleObserver(target);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  CSimpleObserver* proxy = WithOutOfMem([&] { return new CSimpleObserver(target); });
   return P<CSimpleObserver>::Adopt(proxy);
 }

@@ -25,12 +25,7 @@ CVector::CVector(int32_t reserve1, int32_t reserve2) {
 }
 
 P<CVector> CVector::Create(int32_t reserve1, int32_t reserve2) {
-  CVector* vector = nullptr;
-  try {
-    vector = new CVector(reserve1, reserve2);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  CVector* vector = WithOutOfMem([&] { return new CVector(reserve1, reserve2); });
   return P<CVector>::Adopt(vector);
 }
 

@@ -31,11 +31,7 @@ bool CVectorEnumeration::Reset() {
 
 P<IEnumeration> NewVectorEnumeration(const IVector* vector, bool forward) {
   if (!vector) throw EBadParam();
-  CVectorEnumeration* enumeration = nullptr;
-  try {
-    enumeration = new CVectorEnumeration(vector, forward);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  CVectorEnumeration* enumeration =
+      WithOutOfMem([&] { return new CVectorEnumeration(vector, forward); });
   return P<IEnumeration>::Adopt(enumeration);
 }

@@ -27,22 +27,14 @@ StCollectionWalkLevel::StCollectionWalkLevel(CollectionWalk walk, const void* co
   if (path.size() >= static_cast<size_t>(kMaxCollectionNesting) ||
       std::find(path.begin(), path.end(), collection) != path.end())
     ThrowBadNesting();
-  try {
-    path.push_back(collection);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { path.push_back(collection); });
 }
 
 StCollectionWalkLevel::~StCollectionWalkLevel() { PathOf(walk).pop_back(); }
 
 StDeepCopyLevel::StDeepCopyLevel(const CKpObject* original, CKpObject* copy) {
   if (tCopyPath.size() >= static_cast<size_t>(kMaxCollectionNesting)) ThrowBadNesting();
-  try {
-    tCopyPath.emplace_back(original, copy);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { tCopyPath.emplace_back(original, copy); });
 }
 
 StDeepCopyLevel::~StDeepCopyLevel() { tCopyPath.pop_back(); }

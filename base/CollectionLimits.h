@@ -33,11 +33,7 @@ inline void CheckCollectionCount(int64_t count) {
 template <typename T>
 void ReserveExactly(std::vector<T>& storage, size_t capacity) {
   if (capacity <= storage.capacity()) return;
-  try {
-    storage.reserve(capacity);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { storage.reserve(capacity); });
 }
 
 // The recursive walks that keep a path of their own on each thread, so that one kind of walk

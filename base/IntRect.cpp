@@ -1,6 +1,28 @@
 #include "base/IntRect.h"
 
+#include <algorithm>
+
 #include "platform/QuickDraw.h"
+
+IntRect IntersectIntRects(const IntRect& a, const IntRect& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return IntRect::EmptyBounds();
+  const IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+  return r.IsEmpty() ? IntRect::EmptyBounds() : r;
+}
+
+IntRect UnionIntRects(const IntRect& a, const IntRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+bool IntRectsIntersect(const IntRect& a, const IntRect& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return false;
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
 
 Rect ToQDRect(const IntRect& r) {
   // Truncation to the low 16 bits is what QuickDraw's fields hold; out-of-range values wrap.

@@ -32,6 +32,14 @@ struct IntRect {
 static_assert(sizeof(IntPoint) == 8, "IntPoint is two signed 32-bit integers");
 static_assert(sizeof(IntRect) == 16, "IntRect is four signed 32-bit integers");
 
+// The overlap of two rectangles; the empty sentinel (32000, 32000, -32000, -32000) when either is
+// empty or they do not overlap.
+IntRect IntersectIntRects(const IntRect& a, const IntRect& b);
+// The smallest rectangle holding both; an empty operand counts as absent.
+IntRect UnionIntRects(const IntRect& a, const IntRect& b);
+// Whether two pixel areas share a pixel; touching edges do not.
+bool IntRectsIntersect(const IntRect& a, const IntRect& b);
+
 // QuickDraw keeps 16-bit fields: each coordinate keeps its low 16 bits (70000 becomes 4464).
 Rect ToQDRect(const IntRect& r);
 // Each 16-bit field sign-extended.

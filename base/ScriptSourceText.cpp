@@ -63,11 +63,7 @@ void AppendSource(WideString& out, const CKpObject* value, int32_t depth) {
 
 P<CKpString> ValueToScriptSource(const CKpObject* value) {
   WideString source;
-  try {
-    AppendSource(source, value, 0);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { AppendSource(source, value, 0); });
   return CKpStringFactory::Get().MakeCountedString(source.data(),
                                                    static_cast<int32_t>(source.size()), 0);
 }

@@ -192,25 +192,26 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   WideString rest(View().rbegin(), View().rend());
   size_t firstStart = 0;  // an occurrence must begin here or later
   try {
-    head.reserve(rest.size());
-    while (!rest.empty()) {
-      head.push_back(rest.back());
-      rest.pop_back();
-      if (head.size() < firstStart + findLength || head.back() != findText.back() ||
-          WideStringView(head).substr(head.size() - findLength) != findText)
-        continue;
-      head.resize(head.size() - findLength);
-      if (selfRenewing) {
-        head.append(with);
-        firstStart = head.size();
-      } else {
-        rest.append(with.rbegin(), with.rend());
+    WithOutOfMem([&] {
+      head.reserve(rest.size());
+      while (!rest.empty()) {
+        head.push_back(rest.back());
+        rest.pop_back();
+        if (head.size() < firstStart + findLength || head.back() != findText.back() ||
+            WideStringView(head).substr(head.size() - findLength) != findText)
+          continue;
+        head.resize(head.size() - findLength);
+        if (selfRenewing) {
+          head.append(with);
+          firstStart = head.size();
+        } else {
+          rest.append(with.rbegin(), with.rend());
+        }
+        CheckedLength(head.size() + rest.size());
       }
-      CheckedLength(head.size() + rest.size());
-    }
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
+    });
   } catch (const std::length_error&) {
+    // Longer than a string can hold: as much out of memory as a failed allocation.
     ThrowOutOfMemory();
   }
   return MakeCounted(head);

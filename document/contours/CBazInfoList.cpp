@@ -85,14 +85,12 @@ void SplitSamples(const CBazInfoList& node, const CBazInfoList& next, const Floa
   // The start keeps at least its own first sample.
   const size_t kept = std::min(count, std::max<size_t>(1, f > 0.0 ? piece + 1 : piece));
   std::vector<TPointAttributes> tail;
-  try {
+  WithOutOfMem([&] {
     tail.reserve(count - std::min(count, piece + 1) + 1);
     tail.push_back(cut);
     tail.insert(tail.end(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(count, piece + 1)),
                 samples.end());
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  });
   start.SetRealPoints(static_cast<int32_t>(kept), samples.data());
   middle.SetRealPoints(static_cast<int32_t>(tail.size()), tail.data());
 }
@@ -100,12 +98,7 @@ void SplitSamples(const CBazInfoList& node, const CBazInfoList& next, const Floa
 }  // namespace
 
 P<CBazInfoList> CBazInfoList::Clone(const CKpMatrix* matrix) const {
-  P<CBazInfoList> copy;
-  try {
-    copy = MakeObject<CBazInfoList>(*this);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  P<CBazInfoList> copy = MakeObject<CBazInfoList>(*this);
   if (matrix) {
     TBezierPoint& record = copy->point;
     matrix->TransformPoint(record.pred, record.pred);
@@ -203,11 +196,7 @@ bool CBazInfoList::GetUniformDynamicInfo(TPointDynamicInfo& out) const {
 void CBazInfoList::SetDynamicInfo(int32_t count, const TPointDynamicInfo* entries) {
   if (!IsValidDynamicInfoCount(count) || (count > 0 && entries == nullptr)) throw EBadParam();
   if (count == 1 && entries[0] == kDefaultDynamicInfo) count = 0;
-  try {
-    dynamicInfo.assign(entries, entries + count);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { dynamicInfo.assign(entries, entries + count); });
   realPoints.clear();
 }
 
@@ -251,31 +240,18 @@ void CBazInfoList::SetRealPoints(int32_t count, const TPointAttributes* points) 
     return;
   }
   if (points == nullptr) throw EBadParam();
-  try {
-    realPoints.assign(points, points + count);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { realPoints.assign(points, points + count); });
 }
 
 void CBazInfoList::AppendRealPoints(int32_t count, const TPointAttributes* points) {
   if (count <= 0) return;
   if (count > kMaxRealPointCount - GetRealPointCount() || points == nullptr) throw EBadParam();
-  try {
-    realPoints.insert(realPoints.end(), points, points + count);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { realPoints.insert(realPoints.end(), points, points + count); });
 }
 
 P<CBazInfoList> NewBazInfoList(const TBezierPoint* record, const TPointDynamicInfo* entry,
                                uint16_t seed) {
-  P<CBazInfoList> node;
-  try {
-    node = MakeObject<CBazInfoList>();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  P<CBazInfoList> node = MakeObject<CBazInfoList>();
   if (record) node->SetPoint(*record);
   if (entry) node->SetDynamicInfo(1, entry);
   node->SetRandomSeed(seed);

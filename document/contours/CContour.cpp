@@ -14,30 +14,6 @@
 
 namespace {
 
-// Containers report exhaustion as std::bad_alloc; the system's callers expect EOutOfMem.
-template <typename F>
-void Allocating(F&& f) {
-  try {
-    f();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
-bool IsEmptyRect(const FloatRect& r) { return r.top > r.bottom || r.left > r.right; }
-
-void UniteRect(FloatRect& rect, const FloatRect& other) {
-  if (IsEmptyRect(other)) return;
-  if (IsEmptyRect(rect)) {
-    rect = other;
-    return;
-  }
-  rect.left = std::min(rect.left, other.left);
-  rect.top = std::min(rect.top, other.top);
-  rect.right = std::max(rect.right, other.right);
-  rect.bottom = std::max(rect.bottom, other.bottom);
-}
-
 // Control points are allowed to run away (a handle dragged far off); beyond this they are not
 // trusted for bounds.
 constexpr float kRunawayCoordinate = 9999.0f;
@@ -60,20 +36,12 @@ IContourDirtyRectCalculator* GetContourDirtyRectIgnorer() {
 }
 
 void AddPointToDirtyRect(FloatRect& rect, const FloatPoint& point) {
-  if (IsEmptyRect(rect)) {
-    rect = FloatRect{point.x, point.y, point.x, point.y};
-    return;
-  }
-  rect.left = std::min(rect.left, point.x);
-  rect.top = std::min(rect.top, point.y);
-  rect.right = std::max(rect.right, point.x);
-  rect.bottom = std::max(rect.bottom, point.y);
+  ExtendRectAroundPoint(rect, point, 0.0);
 }
 
 P<CContour> NewContour(int32_t capacity, int32_t count) {
-  P<CContour> contour;
-  Allocating([&] {
-    contour = MakeObject<CContour>();
+  P<CContour> contour = MakeObject<CContour>();
+  WithOutOfMem([&] {
     contour->GetNodes().reserve(static_cast<size_t>(std::max({capacity, count, 0})));
   });
   if (count > 0) contour->InsertPoints(0, count, nullptr, nullptr, GetContourDirtyRectIgnorer(),
@@ -190,7 +158,7 @@ void CContour::InsertNodes(int32_t index, int32_t count, const TBezierPoint* rec
   // the caller's order; i counts them in the order they are made. The seed arithmetic is 16-bit:
   // unsigned 32-bit wrapping keeps the low 16 bits exact.
   NodeVector made;
-  Allocating([&] { made.resize(static_cast<size_t>(count)); });
+  WithOutOfMem([&] { made.resize(static_cast<size_t>(count)); });
   for (int32_t i = 0; i < count; ++i) {
     const int32_t k = count - 1 - i;
     uint16_t nodeSeed = seed;
@@ -202,7 +170,7 @@ void CContour::InsertNodes(int32_t index, int32_t count, const TBezierPoint* rec
     }
     made[static_cast<size_t>(k)] = NewBazInfoList(records ? &records[k] : nullptr, dynamicInfo, nodeSeed);
   }
-  Allocating([&] { points.insert(points.begin() + position, made.begin(), made.end()); });
+  WithOutOfMem([&] { points.insert(points.begin() + position, made.begin(), made.end()); });
   Report(calculator, position, count, rect);
 }
 
@@ -347,7 +315,7 @@ void CContour::ClearPointScratch() {
 }
 
 int32_t CContour::SelectPointsInRect(const FloatRect& rect, bool toggle) {
-  if (IsEmptyRect(rect)) return 0;
+  if (rect.IsEmpty()) return 0;
   int32_t hits = 0;
   for (const P<CBazInfoList>& node : points) {
     TBezierPoint& record = node->GetPoint();
@@ -448,7 +416,7 @@ void CContour::SetNodeSamplesFrom(int32_t index, const CContour* sampleContour) 
   const int32_t count = sampleContour->GetPointCount();
   if (count > kMaxRealPointCount) throw EBadParam();
   std::vector<TPointAttributes> samples;
-  Allocating([&] { samples.resize(static_cast<size_t>(count)); });
+  WithOutOfMem([&] { samples.resize(static_cast<size_t>(count)); });
   for (int32_t i = 0; i < count; ++i) {
     const CBazInfoList& source = *sampleContour->points[static_cast<size_t>(i)];
     SetPointAttributesFromDynamicInfo(samples[static_cast<size_t>(i)], source.GetPoint().anchor,
@@ -482,7 +450,7 @@ P<CContour> CContour::CopyRange(const CKpMatrix* matrix, int32_t first, int32_t 
     } else {
       mapped = node.Clone(matrix);
     }
-    Allocating([&] { copy->points.push_back(std::move(mapped)); });
+    WithOutOfMem([&] { copy->points.push_back(std::move(mapped)); });
     index = NormalizeIndex(index, 1, true, false);
   }
   copy->closed = closed && copy->GetPointCount() == size;
@@ -492,15 +460,15 @@ P<CContour> CContour::CopyRange(const CKpMatrix* matrix, int32_t first, int32_t 
 void CContour::AppendPointsFrom(const CContour* other) {
   if (other == nullptr) throw EInternalError();
   NodeVector copies;
-  Allocating([&] { copies.reserve(other->points.size()); });
+  WithOutOfMem([&] { copies.reserve(other->points.size()); });
   for (const P<CBazInfoList>& node : other->points) copies.push_back(node->Duplicate());
-  Allocating([&] { points.insert(points.end(), copies.begin(), copies.end()); });
+  WithOutOfMem([&] { points.insert(points.end(), copies.begin(), copies.end()); });
 }
 
 void CContour::AssignPointsFrom(const CContour* other) {
   if (other == nullptr) throw EInternalError();
   NodeVector copies;
-  Allocating([&] { copies.reserve(other->points.size()); });
+  WithOutOfMem([&] { copies.reserve(other->points.size()); });
   for (const P<CBazInfoList>& node : other->points) copies.push_back(node->Duplicate());
   points.swap(copies);
 }
@@ -616,7 +584,8 @@ void CContour::GetBounds(const CKpMatrix* matrix, FloatRect& rect) const {
     TransformBezierSegment(segment, matrix);
     FloatRect bounds;
     GetBezierSegmentBounds(segment, bounds);
-    UniteRect(rect, bounds);
+    // An empty segment box leaves the rectangle as it is, even an empty one.
+    rect = UnionFloatRects(bounds, rect);
   }
 }
 

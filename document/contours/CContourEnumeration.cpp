@@ -8,21 +8,8 @@
 
 namespace {
 
-template <typename T, typename... Args>
-P<T> NewEnumeration(Args&&... args) {
-  try {
-    return MakeObject<T>(std::forward<Args>(args)...);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
 CContour::NodeVector CopyNodes(const CContour& contour) {
-  try {
-    return contour.GetNodes();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return contour.GetNodes(); });
 }
 
 }  // namespace
@@ -254,39 +241,39 @@ void CContourListEnum::NextSegment(bool* isFirst, TPointAttributes segment[2]) {
 
 P<IBezPointEnumeration> CContour::NewPointEnumeration(int32_t start, uint32_t flags) const {
   if (start < 0 || (start != 0 && start >= GetPointCount())) throw EBadParam();
-  return NewEnumeration<CContourEnumeration>(*this, start, flags);
+  return MakeObject<CContourEnumeration>(*this, start, flags);
 }
 
 P<IBezSegEnumeration> CContour::NewBezSegEnumeration(int32_t start, uint32_t flags) const {
   if (start < 0 || (start != 0 && (GetPointCount() < 2 || start >= GetSegmentCount())))
     throw EBadParam();
-  return NewEnumeration<CContourEnumeration>(*this, start, flags);
+  return MakeObject<CContourEnumeration>(*this, start, flags);
 }
 
 P<IDbSegEnumeration> CContour::NewDbSegEnumeration() const {
-  return NewEnumeration<CContourDbEnumeration>(*this);
+  return MakeObject<CContourDbEnumeration>(*this);
 }
 
 P<IDbPointEnumeration> CContour::NewDbPointEnumeration() const {
-  return NewEnumeration<CContourDbEnumeration>(*this);
+  return MakeObject<CContourDbEnumeration>(*this);
 }
 
 P<IBezPointEnumeration> CContourList::NewPointEnumeration() const {
   if (GetContourCount() == 1) return GetContours().front()->NewPointEnumeration(0, 0);
-  return NewEnumeration<CContourListEnum>(*this);
+  return MakeObject<CContourListEnum>(*this);
 }
 
 P<IBezSegEnumeration> CContourList::NewBezSegEnumeration() const {
   if (GetContourCount() == 1) return GetContours().front()->NewBezSegEnumeration(0, 0);
-  return NewEnumeration<CContourListEnum>(*this);
+  return MakeObject<CContourListEnum>(*this);
 }
 
 P<IDbSegEnumeration> CContourList::NewDbSegEnumeration() const {
   if (GetContourCount() == 1) return GetContours().front()->NewDbSegEnumeration();
-  return NewEnumeration<CContourListEnum>(*this);
+  return MakeObject<CContourListEnum>(*this);
 }
 
 P<IDbPointEnumeration> CContourList::NewDbPointEnumeration() const {
   if (GetContourCount() == 1) return GetContours().front()->NewDbPointEnumeration();
-  return NewEnumeration<CContourListEnum>(*this);
+  return MakeObject<CContourListEnum>(*this);
 }

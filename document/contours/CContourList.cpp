@@ -12,15 +12,6 @@
 
 namespace {
 
-template <typename F>
-void Allocating(F&& f) {
-  try {
-    f();
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
 bool HasNoLinearPart(const CKpMatrix& m) {
   return m.m00 == 0.0 && m.m01 == 0.0 && m.m10 == 0.0 && m.m11 == 0.0;
 }
@@ -28,8 +19,7 @@ bool HasNoLinearPart(const CKpMatrix& m) {
 }  // namespace
 
 P<CContourList> NewContourList(const int32_t* seed) {
-  P<CContourList> list;
-  Allocating([&] { list = MakeObject<CContourList>(); });
+  P<CContourList> list = MakeObject<CContourList>();
   if (seed) list->SetRandSeed(*seed);
   return list;
 }
@@ -40,7 +30,7 @@ CContourList::~CContourList() = default;
 
 void CContourList::MoveTo(const FloatPoint& point) {
   P<CContour> contour = NewContour(0, 0);
-  Allocating([&] { contours.push_back(contour); });
+  WithOutOfMem([&] { contours.push_back(contour); });
   // A copy: building never changes the list's own seed.
   const int32_t seedSource = randSeed;
   contour->MoveTo(point, nullptr, 0, this, nullptr, 0, &seedSource);
@@ -86,7 +76,7 @@ P<CContourList> CContourList::Clone(bool withoutContours) const {
 CContourList::ContourVector CContourList::PlainCopies(const CContourList& source,
                                                       const CKpMatrix* matrix) {
   ContourVector copies;
-  Allocating([&] { copies.reserve(source.contours.size()); });
+  WithOutOfMem([&] { copies.reserve(source.contours.size()); });
   for (const P<CContour>& contour : source.contours)
     copies.push_back(contour->CopyRange(matrix, 0, contour->GetPointCount(), nullptr));
   return copies;
@@ -128,7 +118,7 @@ void CContourList::TransformFrom(const CContourList* source, const CKpMatrix* ma
   }
 
   try {
-    Allocating([&] { contours.reserve(source->contours.size()); });
+    WithOutOfMem([&] { contours.reserve(source->contours.size()); });
     if (HasNoLinearPart(*matrix)) throw ENineSliceFallback("resort to normal scaling");
     ScaleContoursThroughNineSlice(*this, *source, *matrix, nineSlice);
   } catch (...) {
@@ -143,7 +133,7 @@ void CContourList::TransformFrom(const CContourList* source, const CKpMatrix* ma
 void CContourList::CopyReversedFrom(const CContourList* other) {
   ContourVector reversed;
   if (other) {
-    Allocating([&] { reversed.reserve(other->contours.size()); });
+    WithOutOfMem([&] { reversed.reserve(other->contours.size()); });
     for (const P<CContour>& contour : other->contours) reversed.push_back(contour->NewReversed());
   }
   contours.swap(reversed);
@@ -172,13 +162,13 @@ P<CContour> CContourList::GetContour(int32_t index) const {
 
 void CContourList::AddContour(P<CContour> contour) {
   if (!contour) contour = NewContour(0, 0);
-  Allocating([&] { contours.push_back(std::move(contour)); });
+  WithOutOfMem([&] { contours.push_back(std::move(contour)); });
 }
 
 void CContourList::InsertContourAt(int32_t index, P<CContour> contour) {
   if (index < 0 || index > GetContourCount()) throw EBadParam();
   if (!contour) contour = NewContour(0, 0);
-  Allocating([&] { contours.insert(contours.begin() + index, std::move(contour)); });
+  WithOutOfMem([&] { contours.insert(contours.begin() + index, std::move(contour)); });
 }
 
 bool CContourList::ContainsContour(const CContour* contour) const {

@@ -15,15 +15,6 @@ std::atomic<int32_t> gCoarseFlattening{0};
 // Levels of halving a piece may go through; the deepest pieces are accepted as they are.
 constexpr int kMaxHalvingDepth = 6;
 
-template <typename T>
-P<T> New(auto&&... args) {
-  try {
-    return MakeObject<T>(std::forward<decltype(args)>(args)...);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
-}
-
 TPointDynamicInfo MeanOf(const TPointDynamicInfo& a, const TPointDynamicInfo& b) {
   TPointDynamicInfo mean;
   mean.velocity = static_cast<uint16_t>((static_cast<uint32_t>(a.velocity) + b.velocity) >> 1);
@@ -223,23 +214,23 @@ StCoarseFlattening::~StCoarseFlattening() { gCoarseFlattening.fetch_sub(1); }
 
 P<IDbPointEnumeration> NewNodePointEnumeration(const CBazInfoList* node, const CBazInfoList* next) {
   if (node == nullptr) throw EBadParam();
-  if (node->GetRealPointCount() > 0 && next) return New<CRealPtEnumeration>(node, next);
-  return New<CBezBazEnumeration>(node, next);
+  if (node->GetRealPointCount() > 0 && next) return MakeObject<CRealPtEnumeration>(node, next);
+  return MakeObject<CBezBazEnumeration>(node, next);
 }
 
 P<IDbSegEnumeration> NewNodeSegmentEnumeration(const CBazInfoList* node, const CBazInfoList* next) {
   if (node == nullptr) throw EBadParam();
-  if (node->GetRealPointCount() > 0) return New<CRealPtEnumeration>(node, next);
-  return New<CBezBazEnumeration>(node, next);
+  if (node->GetRealPointCount() > 0) return MakeObject<CRealPtEnumeration>(node, next);
+  return MakeObject<CBezBazEnumeration>(node, next);
 }
 
 P<IDbPointEnumeration> NewNodeRealPointEnumeration(const CBazInfoList* node) {
   if (node == nullptr) throw EBadParam();
-  if (node->GetRealPointCount() > 0) return New<CRealPtEnumeration>(node, nullptr);
-  return New<CBezBazEnumeration>(node, nullptr);
+  if (node->GetRealPointCount() > 0) return MakeObject<CRealPtEnumeration>(node, nullptr);
+  return MakeObject<CBezBazEnumeration>(node, nullptr);
 }
 
 P<IBezBazEnumeration> NewBezBazEnumeration(const CBazInfoList* node, const CBazInfoList* next) {
   if (node == nullptr) throw EBadParam();
-  return New<CBezBazEnumeration>(node, next);
+  return MakeObject<CBezBazEnumeration>(node, next);
 }

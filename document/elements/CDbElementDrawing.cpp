@@ -7,9 +7,8 @@
 
 #include "base/CKpGView.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
+#include "base/FloatRect.h"
 #include "document/elements/CDbElement.h"
-#include "document/elements/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
@@ -58,7 +57,7 @@ void CDbElement::GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>&) {
         const IntRect content = rendering->GetAlphaBounds(kContentAlphaThreshold);
         if (!content.IsEmpty()) out = IntRectToFloatRect(content);
       }
-      if (IsEmptyFloatRect(out)) GetBounds(kBoundsPainted, out, P<CKpObject>());
+      if (out.IsEmpty()) GetBounds(kBoundsPainted, out, P<CKpObject>());
       break;
     }
     default:
@@ -162,7 +161,7 @@ void CDbElement::DrawStroke(CRenderRequest&) {}
 void CDbElement::DrawOutline(CRenderRequest& request) {
   FloatRect painted;
   GetBounds(kBoundsPainted, painted, P<CKpObject>());
-  if (IsEmptyFloatRect(painted)) return;
+  if (painted.IsEmpty()) return;
   RequireDestination(request).DrawRectFrame(FloatRectToIntRect(painted), kOutlineValue);
 }
 

@@ -14,12 +14,11 @@
 #include "base/CKpGView.h"
 #include "base/CKpObject.h"
 #include "base/EVekErr.h"
+#include "base/FloatRect.h"
 #include "base/IVector.h"
-#include "commands/RoundingHelpers.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbButtonContainer.h"
-#include "document/elements/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbEffectVector.h"
@@ -31,7 +30,7 @@ namespace {
 
 // A rectangle of whole pixels around the float rectangle; empty when it has no area.
 IntRect PixelArea(FloatRect rect) {
-  if (IsEmptyFloatRect(rect)) return IntRect::EmptyBounds();
+  if (rect.IsEmpty()) return IntRect::EmptyBounds();
   RoundRectOutward(rect);
   return FloatRectToIntRect(rect);
 }
@@ -130,7 +129,7 @@ P<CDbImage> CDbElement::ApplyMask(P<CDbImage> unmasked, int32_t state,
   FloatRect imageBounds;
   unmasked->GetGeometricBounds(imageBounds);
   FloatRect area = clip ? IntersectFloatRects(imageBounds, *clip) : imageBounds;
-  if (IsEmptyFloatRect(area)) area = imageBounds;
+  if (area.IsEmpty()) area = imageBounds;
 
   const bool showsAttributes = ShowsMaskAttributes();
   if (showsAttributes) {
@@ -191,7 +190,7 @@ void CDbElement::UnionMaskAttributeBounds(FloatRect& rect) {
     mMask->GetBounds(kBoundsPainted, maskBounds, P<CKpObject>());
     rect = UnionFloatRects(rect, maskBounds);
   }
-  if (IsEmptyFloatRect(rect) || !HasLiveEffects()) return;
+  if (rect.IsEmpty() || !HasLiveEffects()) return;
   auto* list = dynamic_cast<CDbEffectVector*>(mEffects.get());
   IntRect reach;
   list->GetEffectBounds(GetCurrentDocumentDatabase(), PixelArea(rect), reach);

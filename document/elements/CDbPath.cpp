@@ -69,12 +69,7 @@ void CDbPath::TakeAttrs(const CPathAttrs& attrs) {
 
 P<CDbPath> NewDbPath(const CPathAttrs* attrs, const int32_t* randSeed,
                      const FloatPoint* textureOffset, int32_t pathOperation) {
-  P<CDbPath> path;
-  try {
-    path = P<CDbPath>::Adopt(new CDbPath());
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  P<CDbPath> path = WithOutOfMem([] { return P<CDbPath>::Adopt(new CDbPath()); });
   if (attrs) path->TakeAttrs(*attrs);
   path->mTextureOffset = textureOffset ? *textureOffset : FloatPoint{};
   if (randSeed) path->SetRandSeed(*randSeed);

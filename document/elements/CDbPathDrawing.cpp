@@ -6,12 +6,11 @@
 
 #include "base/CKpMutex.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
+#include "base/FloatRect.h"
 #include "document/contours/CBazInfoList.h"
 #include "document/contours/CContour.h"
 #include "document/contours/NodeEnumerations.h"
 #include "document/elements/CDbPath.h"
-#include "document/elements/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbBrushPathLook.h"
@@ -31,12 +30,6 @@ CKpMutex& PathLock() {
   return lock;
 }
 
-// Rectangles meet when they share a point, edges included; an empty one meets nothing.
-bool RectsIntersect(const FloatRect& a, const FloatRect& b) {
-  if (IsEmptyFloatRect(a) || IsEmptyFloatRect(b)) return false;
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 FloatRect RoundedOutward(const FloatRect& r) {
   FloatRect rounded = r;
   RoundRectOutward(rounded);
@@ -46,7 +39,7 @@ FloatRect RoundedOutward(const FloatRect& r) {
 FloatRect BoxOf(std::initializer_list<FloatPoint> points) {
   FloatRect box = FloatRect::EmptyBounds();
   for (const FloatPoint& p : points) {
-    if (IsEmptyFloatRect(box)) {
+    if (box.IsEmpty()) {
       box = {p.x, p.y, p.x, p.y};
       continue;
     }
@@ -171,7 +164,7 @@ void CDbPath::DrawFill(CRenderRequest& request) {
   if (!mFillLook) return;
   FloatRect painted;
   GetBounds(kBoundsPainted, painted, P<CKpObject>());
-  if (IsEmptyFloatRect(painted)) return;
+  if (painted.IsEmpty()) return;
   RoundRectOutward(painted);
   CRenderRequest limited = MaskRequest(request);
   RenderPathFill(this, limited.destination.get(), limited.clipMask.get(), &painted,
@@ -182,7 +175,7 @@ void CDbPath::DrawStroke(CRenderRequest& request) {
   if (!mBrushLook) return;
   FloatRect painted;
   GetBounds(kBoundsPainted, painted, P<CKpObject>());
-  if (IsEmptyFloatRect(painted)) return;
+  if (painted.IsEmpty()) return;
   RoundRectOutward(painted);
   CRenderRequest limited = MaskRequest(request);
   RenderPathStroke(this, limited.destination.get(), limited.clipMask.get(), &painted,
@@ -232,7 +225,7 @@ P<CDbMask> CDbPath::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, in
 P<CDbMask> CDbPath::NewOutsideMask(bool antiAliased) {
   FloatRect painted;
   GetBounds(kBoundsPainted, painted, P<CKpObject>());
-  if (IsEmptyFloatRect(painted)) return NoCoverage();
+  if (painted.IsEmpty()) return NoCoverage();
   RoundRectOutward(painted);
   P<CDbMask> bounds = NewDbMask(FloatRectToIntRect(painted), 255);
   P<CDbMask> inside = GetCoverageMask(antiAliased, nullptr);

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "commands/RoundingHelpers.h"
+#include "base/FloatRect.h"
+#include "base/Rounding.h"
 #include "document/contours/CContour.h"
 #include "document/elements/CDbPath.h"
-#include "document/elements/RectHelpers.h"
 #include "document/images/CDbImage.h"
 
 namespace {
@@ -63,8 +63,8 @@ void CDbPath::ComputePaintedBounds(FloatRect& out, bool cache) {
       mBrushLook->GetPaintedBounds(*this, GetEffectiveBrushPlacement(this), stroke);
       out = UnionFloatRects(out, stroke);
     }
-    if (IsEmptyFloatRect(out)) CContourList::GetBounds(nullptr, out);
-    if (cache && out.left != out.right && out.top != out.bottom && !IsEmptyFloatRect(out))
+    if (out.IsEmpty()) CContourList::GetBounds(nullptr, out);
+    if (cache && out.left != out.right && out.top != out.bottom && !out.IsEmpty())
       UnionMaskAttributeBounds(out);
     // A line without width or height still paints a pixel across.
     if (out.left == out.right) {
@@ -79,7 +79,7 @@ void CDbPath::ComputePaintedBounds(FloatRect& out, bool cache) {
     out = FloatRect::EmptyBounds();
     return;
   }
-  if (cache && !IsEmptyFloatRect(out)) {
+  if (cache && !out.IsEmpty()) {
     mPaintedBounds = out;
     mPaintedBoundsValid = 1;
   }

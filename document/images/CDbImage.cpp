@@ -8,8 +8,8 @@
 
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
-#include "document/elements/RectHelpers.h"
+#include "base/FloatRect.h"
+#include "base/Rounding.h"
 #include "document/images/CDbMask.h"
 #include "ui/library/CNineSliceGuideHandle.h"
 
@@ -285,19 +285,11 @@ P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
 }
 
 P<CDbImage> NewImageBuffer(const IntRect& rect, ArgbPixel fill) {
-  try {
-    return P<CDbImage>::Adopt(new CDbImage(rect, fill));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return P<CDbImage>::Adopt(new CDbImage(rect, fill)); });
 }
 
 P<CDbImage> NewDbImage(const CDbImage& source) {
-  try {
-    return P<CDbImage>::Adopt(new CDbImage(source));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return P<CDbImage>::Adopt(new CDbImage(source)); });
 }
 
 uint32_t GetTransformResampling(int32_t) {

@@ -82,12 +82,7 @@ void CDbMask::Offset(int32_t dx, int32_t dy) {
 
 P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
   if (matrix && !matrix->IsIntegralTranslation()) throw EInternalError();
-  P<CDbMask> copy;
-  try {
-    copy = P<CDbMask>::Adopt(new CDbMask(*this));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  P<CDbMask> copy = WithOutOfMem([&] { return P<CDbMask>::Adopt(new CDbMask(*this)); });
   if (matrix) {
     // Whole numbers already; the rounding only guards the conversion.
     const double dx = std::round(matrix->m20);
@@ -214,9 +209,5 @@ P<CDbMask> CDbMask::Blur(int32_t rx, int32_t ry) const {
 }
 
 P<CDbMask> NewDbMask(const IntRect& bounds, uint8_t fill) {
-  try {
-    return MakeObject<CDbMask>(bounds, fill);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return MakeObject<CDbMask>(bounds, fill);
 }

@@ -98,11 +98,9 @@ CDbBrushPathLook::CDbBrushPathLook(const TBrushParms& parms)
 CDbBrushPathLook::~CDbBrushPathLook() = default;
 
 P<CDbBrushPathLook> CDbBrushPathLook::CreateFromParms(const TBrushParms* parms) {
-  try {
+  return WithOutOfMem([&] {
     return P<CDbBrushPathLook>::Adopt(new CDbBrushPathLook(parms ? *parms : DefaultBrushParms()));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  });
 }
 
 void CDbBrushPathLook::GetStdBrushParms(TBrushParms& out) const { out = parms; }
@@ -114,11 +112,7 @@ bool CDbBrushPathLook::IsEqual(const IDbLook* other) const {
 
 P<IDbLook> CDbBrushPathLook::Copy(const CKpMatrix*, int32_t flags) const {
   if (!(flags & kLookCopyRequested)) return P<IDbLook>(const_cast<CDbBrushPathLook*>(this));
-  try {
-    return P<IDbLook>::Adopt(new CDbBrushPathLook(parms));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return P<IDbLook>::Adopt(new CDbBrushPathLook(parms)); });
 }
 
 double CDbBrushPathLook::RenderRadius(int32_t placement) const {

@@ -20,11 +20,8 @@ P<CDbFillPathLook> CDbFillPathLook::CreateDefault() {
 }
 
 P<CDbFillPathLook> CDbFillPathLook::CreateSolid(const TFillParms& parms) {
-  try {
-    return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(kSolid, parms));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem(
+      [&] { return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(kSolid, parms)); });
 }
 
 void CDbFillPathLook::GetStdFillParms(TFillParms& out) const { out = parms; }
@@ -36,11 +33,7 @@ bool CDbFillPathLook::IsEqual(const IDbLook* other) const {
 
 P<IDbLook> CDbFillPathLook::Copy(const CKpMatrix*, int32_t flags) const {
   if (!(flags & kLookCopyRequested)) return P<IDbLook>(const_cast<CDbFillPathLook*>(this));
-  try {
-    return P<IDbLook>::Adopt(new CDbFillPathLook(category, parms));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return P<IDbLook>::Adopt(new CDbFillPathLook(category, parms)); });
 }
 
 void CDbFillPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image, CDbTexture*,

@@ -9,9 +9,5 @@ CDbTexture::CDbTexture(CKpString* name) : name(name) {}
 CDbTexture::~CDbTexture() = default;
 
 P<CDbTexture> CDbTexture::Create(CKpString* name) {
-  try {
-    return P<CDbTexture>::Adopt(new CDbTexture(name));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return WithOutOfMem([&] { return P<CDbTexture>::Adopt(new CDbTexture(name)); });
 }

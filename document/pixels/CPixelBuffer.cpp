@@ -15,11 +15,7 @@ CPixelBuffer::CPixelBuffer(const IntRect& rect, ArgbPixel fill) {
   if (width > INT32_MAX || height > INT32_MAX || __builtin_mul_overflow(width, height, &area) ||
       static_cast<uint64_t>(area) > pixels.max_size())
     ThrowOutOfMemory();
-  try {
-    pixels.assign(static_cast<size_t>(area), fill);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { pixels.assign(static_cast<size_t>(area), fill); });
   bounds = rect;
 }
 
@@ -81,18 +77,4 @@ void CPixelBuffer::Offset(int32_t dx, int32_t dy) {
       __builtin_add_overflow(bounds.bottom, dy, &moved.bottom))
     throw EBadParam();
   bounds = moved;
-}
-
-IntRect IntersectIntRects(const IntRect& a, const IntRect& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return IntRect::EmptyBounds();
-  const IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                  std::min(a.bottom, b.bottom)};
-  return r.IsEmpty() ? IntRect::EmptyBounds() : r;
-}
-
-IntRect UnionIntRects(const IntRect& a, const IntRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
 }

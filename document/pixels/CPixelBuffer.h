@@ -48,9 +48,3 @@ class CPixelBuffer {
   IntRect bounds;
   std::vector<ArgbPixel> pixels;
 };
-
-// The overlap of two rectangles; the empty sentinel (32000, 32000, -32000, -32000) when either is
-// empty or they do not overlap.
-IntRect IntersectIntRects(const IntRect& a, const IntRect& b);
-// The smallest rectangle holding both; an empty operand counts as absent.
-IntRect UnionIntRects(const IntRect& a, const IntRect& b);

@@ -16,8 +16,6 @@ namespace {
 // (a guide handle dragged off the canvas) would otherwise invalidate the whole canvas.
 constexpr float kMaxInvalidatedExtent = 60000.0f;
 
-bool IsEmptyRect(const FloatRect& r) { return r.top > r.bottom || r.left > r.right; }
-
 FloatRect BoxOf(FloatPoint a, FloatPoint b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -47,21 +45,13 @@ FeedbackRecord InitFeedbackRecord() { return FeedbackRecord{}; }
 
 CFeedbackContext::CFeedbackContext(int32_t capacity) {
   if (capacity <= 0) return;
-  try {
-    records.reserve(static_cast<size_t>(capacity));
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { records.reserve(static_cast<size_t>(capacity)); });
 }
 
 CFeedbackContext::~CFeedbackContext() = default;
 
 void CFeedbackContext::Append(const FeedbackRecord& record) {
-  try {
-    records.push_back(record);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { records.push_back(record); });
 }
 
 FeedbackRecord CFeedbackContext::MakeRecord(uint8_t kind, uint32_t color) {
@@ -78,7 +68,7 @@ void CFeedbackContext::AddAtPoint(uint8_t kind, FloatPoint point, uint32_t color
 }
 
 void CFeedbackContext::AddRectRecord(uint8_t kind, const FloatRect& rect, uint32_t color) {
-  if (IsEmptyRect(rect)) return;
+  if (rect.IsEmpty()) return;
   FeedbackRecord record = MakeRecord(kind, color);
   record.p1 = {rect.left, rect.top};
   record.p2 = {rect.right, rect.bottom};
@@ -175,7 +165,7 @@ void CFeedbackContext::AddControlHandle(FloatPoint anchor, FloatPoint handle, ui
 
 void CFeedbackContext::AddGuideLine(const FloatRect& extent, float position, uint32_t color,
                                     bool horizontal) {
-  if (IsEmptyRect(extent)) return;
+  if (extent.IsEmpty()) return;
   FeedbackRecord record =
       MakeRecord(horizontal ? kFeedbackHorizontalGuide : kFeedbackVerticalGuide, color);
   if (horizontal) {
@@ -198,7 +188,7 @@ void CFeedbackContext::AddElementMarker(FloatPoint point, uint32_t color) {
 }
 
 void CFeedbackContext::AddMinSizeRect(const FloatRect& rect, uint32_t color) {
-  if (IsEmptyRect(rect)) return;
+  if (rect.IsEmpty()) return;
   constexpr float kMinSize = 15.0f;
   FloatRect widened = rect;
   if (widened.right - widened.left < kMinSize) widened.right = widened.left + kMinSize;
@@ -226,7 +216,7 @@ void CFeedbackContext::AddTextHighlight(FloatPoint q0, FloatPoint q1, FloatPoint
 
 void CFeedbackContext::AddHandleIcon(FloatPoint point, uint32_t color,
                                      const FloatRect& elementRect) {
-  if (IsEmptyRect(elementRect)) return;
+  if (elementRect.IsEmpty()) return;
   FeedbackRecord record = MakeRecord(kFeedbackHandleIcon, color);
   record.p1 = record.p2 = point;
   record.rect = elementRect;
@@ -258,7 +248,7 @@ void CFeedbackContext::AddTextBlock(const FloatRect& rect, const P<CKpObject>& l
 }
 
 void CFeedbackContext::AddSliceRect(const FloatRect& rect, uint32_t color, bool alternate) {
-  if (IsEmptyRect(rect)) return;
+  if (rect.IsEmpty()) return;
   FeedbackRecord record =
       MakeRecord(alternate ? kFeedbackAlternateSliceRect : kFeedbackSliceRect, color);
   record.p1 = {RoundHalfAway(rect.left), RoundHalfAway(rect.top)};
@@ -303,7 +293,7 @@ void CFeedbackContext::AddDashedSegment(FloatPoint a, FloatPoint b, uint32_t col
 
 void CFeedbackContext::AddTextTag(const FloatRect& rect, const P<CKpString>& text,
                                   uint32_t background) {
-  if (IsEmptyRect(rect)) return;
+  if (rect.IsEmpty()) return;
   constexpr uint32_t kWhite = 0xFFFFFF00;
   FeedbackRecord record = MakeRecord(kFeedbackTextTag, kWhite);
   record.p1 = {rect.left, rect.top};
@@ -387,26 +377,12 @@ void CFeedbackContext::ExtendBounds(const FloatRect& rect) {
     r.right += 1;
     r.bottom += 1;
   }
-  if (IsEmptyRect(bounds)) {
-    bounds = r;
-  } else if (!IsEmptyRect(r)) {
-    bounds.left = std::min(bounds.left, r.left);
-    bounds.top = std::min(bounds.top, r.top);
-    bounds.right = std::max(bounds.right, r.right);
-    bounds.bottom = std::max(bounds.bottom, r.bottom);
-  }
+  bounds = UnionFloatRects(bounds, r);
   NotifyBounds();
 }
 
 void CFeedbackContext::ExtendBoundsByPoint(FloatPoint point) {
-  if (IsEmptyRect(bounds)) {
-    bounds = {point.x, point.y, point.x, point.y};
-  } else {
-    bounds.left = std::min(bounds.left, point.x);
-    bounds.top = std::min(bounds.top, point.y);
-    bounds.right = std::max(bounds.right, point.x);
-    bounds.bottom = std::max(bounds.bottom, point.y);
-  }
+  ExtendRectAroundPoint(bounds, point, 0.0);
   NotifyBounds();
 }
 
@@ -427,7 +403,7 @@ void CFeedbackContext::ResumeNotification() {
 
 bool CFeedbackContext::GetBounds(FloatRect* out) const {
   if (out) *out = bounds;
-  return !IsEmptyRect(bounds);
+  return !bounds.IsEmpty();
 }
 
 void CFeedbackContext::ResetBounds() {

@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "base/BezierSegment.h"
-#include "commands/RoundingHelpers.h"
+#include "base/FloatRect.h"
+#include "base/Rounding.h"
 
 namespace {
 
@@ -217,26 +218,8 @@ int Orientation(const FloatPoint& a, const FloatPoint& b, const FloatPoint& c) {
   return 0;
 }
 
-bool IsEmptyRect(const FloatRect& r) { return r.top > r.bottom || r.left > r.right; }
-
 FloatRect BoxOf(const FloatPoint& a, const FloatPoint& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-// Union and intersection under the empty convention: an empty operand drops out of a union and
-// empties an intersection.
-FloatRect UnionRect(const FloatRect& a, const FloatRect& b) {
-  if (IsEmptyRect(a)) return b;
-  if (IsEmptyRect(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
-bool RectsIntersect(const FloatRect& a, const FloatRect& b) {
-  if (IsEmptyRect(a) || IsEmptyRect(b)) return false;
-  const FloatRect i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-  return !IsEmptyRect(i);
 }
 
 }  // namespace
@@ -269,7 +252,7 @@ bool BezierSegmentNearPoint(const FloatPoint& a0, const FloatPoint& c1, const Fl
   const FloatRect square{static_cast<float>(hit.x - tolerance), static_cast<float>(hit.y - tolerance),
                          static_cast<float>(hit.x + tolerance),
                          static_cast<float>(hit.y + tolerance)};
-  if (!RectsIntersect(UnionRect(BoxOf(a0, a1), BoxOf(c1, c2)), square)) return false;
+  if (!RectsIntersect(UnionFloatRects(BoxOf(a0, a1), BoxOf(c1, c2)), square)) return false;
 
   // The start point, then the flattened points that follow it: 65 at most.
   FloatPoint points[kMaxFlattenedPoints + 1];

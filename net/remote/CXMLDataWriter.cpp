@@ -76,11 +76,7 @@ std::string CXMLDataWriter::ToUtf8(const CXMLData& node) {
   if (text.size() > 0x7FFFFFFF / 3) ThrowOutOfMemory();
   // At most three bytes per UTF-16 unit.
   std::string bytes;
-  try {
-    bytes.resize(text.size() * 3);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { bytes.resize(text.size() * 3); });
   const ByteCount written = ConvertUtf16ToUtf8(reinterpret_cast<UInt8*>(bytes.data()),
                                                static_cast<ByteCount>(bytes.size()), text.data(),
                                                static_cast<ByteCount>(text.size()));

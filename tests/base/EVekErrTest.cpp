@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "base/CKpString.h"
+#include "tests/base/EVekErrTestSupport.h"
 
 namespace {
 
@@ -58,6 +62,43 @@ TEST(VekErrors, ParamErrorsNameTheArgumentOrMethod) {
   }
   EBadParamType named(MakeString(u"opacity"));
   EXPECT_EQ(u"opacity", DynamicPointerCast<CKpString>(named.GetPayload())->View());
+}
+
+// The table gives each error its constant, its name and, where it has one, its class; these
+// values are what scripts and peers see.
+TEST(VekErrors, TableKeepsEachCodeWithItsNameAndClass) {
+  struct Case {
+    const char* name;
+    int32_t constant;
+    uint32_t code;
+    void (*raise)();  // null: thrown as a plain EVekErr
+  };
+  const Case cases[] = {
+      {"ENotImplemented", kENotImplemented, 0x80004001, nullptr},
+      {"EOutOfMem", kEOutOfMem, 0x80040002, [] { throw EOutOfMem(); }},
+      {"EWrongType", kEWrongType, 0x8004002B, nullptr},
+      {"EDiskFull", kEDiskFull, 0x80040387, [] { throw EDiskFull(); }},
+      {"ENoSuchElement", kENoSuchElement, 0x80041414, [] { throw ENoSuchElement(); }},
+      {"EBadNesting", kEBadNesting, 0x8004141A, nullptr},
+      {"EBadParamCount", kEBadParamCount, 0x8004142F, [] { throw EBadParamCount(); }},
+      {"EInvalidObjectID", kEInvalidObjectID, 0x80041440, [] { throw EInvalidObjectID(); }},
+      {"ENotOnMainThread", kENotOnMainThread, 0x80041444, nullptr},
+      {"EUserCanceled", kEUserCanceled, 0x80045208, [] { throw EUserCanceled(); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int32_t>(c.code), c.constant) << c.name;
+    const auto named =
+        std::find_if(std::begin(kVekErrorNames), std::end(kVekErrorNames),
+                     [&](const VekErrorName& e) { return std::string(e.name) == c.name; });
+    ASSERT_NE(named, std::end(kVekErrorNames)) << c.name;
+    EXPECT_EQ(named->code, c.constant) << c.name;
+    if (c.raise) {
+      EXPECT_EQ(CodeOf(c.raise), c.constant) << c.name;
+    }
+  }
+  // Code order: the first and last entries of the list.
+  EXPECT_STREQ("ENotImplemented", kVekErrorNames[0].name);
+  EXPECT_STREQ("EUserCanceled", std::end(kVekErrorNames)[-1].name);
 }
 
 TEST(VekErrors, VocabularyNamesAndCodesAreUnique) {

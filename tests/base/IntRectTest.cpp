@@ -28,6 +28,34 @@ TEST(IntRect, CornersAndEmptiness) {
   EXPECT_TRUE(IntRect::EmptyBounds().IsEmpty());
 }
 
+TEST(IntRect, PixelAreasMeetOnlyWhenTheyShareAPixel) {
+  const IntRect kEmpty = IntRect::EmptyBounds();
+  const struct {
+    IntRect a, b;
+    bool meet;
+    IntRect overlap, united;
+  } cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 15, 15}, true, {5, 5, 10, 10}, {0, 0, 15, 15}},
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, false, kEmpty, {0, 0, 20, 10}},  // touching edges
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, false, kEmpty, {0, 0, 10, 20}},
+      {{0, 0, 10, 10}, {2, 2, 3, 3}, true, {2, 2, 3, 3}, {0, 0, 10, 10}},  // inside
+      {{0, 0, 10, 10}, {30, 30, 40, 40}, false, kEmpty, {0, 0, 40, 40}},   // apart
+      {{-8, -8, -2, -2}, {-4, -10, 4, -5}, true, {-4, -8, -2, -5}, {-8, -10, 4, -2}},
+      // No width is already empty for a pixel area, and an empty operand is absent.
+      {{0, 0, 10, 10}, {4, 4, 4, 8}, false, kEmpty, {0, 0, 10, 10}},
+      {{0, 0, 10, 10}, {5, 5, 2, 8}, false, kEmpty, {0, 0, 10, 10}},  // left past right
+      {kEmpty, {0, 0, 10, 10}, false, kEmpty, {0, 0, 10, 10}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IntRectsIntersect(c.a, c.b), c.meet) << c.b.left << "," << c.b.top;
+    EXPECT_EQ(IntRectsIntersect(c.b, c.a), c.meet) << c.b.left << "," << c.b.top;
+    EXPECT_EQ(IntersectIntRects(c.a, c.b), c.overlap) << c.b.left << "," << c.b.top;
+    EXPECT_EQ(IntersectIntRects(c.b, c.a), c.overlap) << c.b.left << "," << c.b.top;
+    EXPECT_EQ(UnionIntRects(c.a, c.b), c.united) << c.b.left << "," << c.b.top;
+    EXPECT_EQ(UnionIntRects(c.b, c.a), c.united) << c.b.left << "," << c.b.top;
+  }
+}
+
 struct RecordingPort : GrafPort {
   struct Call {
     QDVerb verb;

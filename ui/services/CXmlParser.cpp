@@ -130,11 +130,7 @@ void CXmlParser::Parse(IKpInputStream* stream) {
   // Expat takes one piece of at most INT_MAX bytes.
   if (remaining > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
   std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(remaining);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  WithOutOfMem([&] { bytes.resize(remaining); });
   uint32_t read = 0;
   while (read < remaining) {
     const uint32_t got = stream->Read(bytes.data() + read, remaining - read);
