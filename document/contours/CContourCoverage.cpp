@@ -32,8 +32,6 @@ std::vector<FloatPoint> PolygonOf(const CContour& contour) {
   return polygon;
 }
 
-bool IsEmptyFloat(const FloatRect& r) { return r.left > r.right || r.top > r.bottom; }
-
 }  // namespace
 
 std::vector<TPointAttributes> CContour::GetFlattenedPoints() const {
@@ -49,7 +47,7 @@ std::vector<TPointAttributes> CContour::GetFlattenedPoints() const {
 
 P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) {
   FloatRect area;
-  if (clip && !IsEmptyFloat(*clip) && clip->right - clip->left <= kMaxCoverageSide &&
+  if (clip && !clip->IsEmpty() && clip->right - clip->left <= kMaxCoverageSide &&
       clip->bottom - clip->top <= kMaxCoverageSide)
     area = *clip;
   else
@@ -71,7 +69,7 @@ P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) 
 
   try {
     if (evenOddFill && plwFlag) {
-      if (IsEmptyFloat(area) || area.right - area.left > kMaxCoverageSide ||
+      if (area.IsEmpty() || area.right - area.left > kMaxCoverageSide ||
           area.bottom - area.top > kMaxCoverageSide)
         return NewDbMask(IntRect{0, 0, 0, 0}, 0);
       CPolygonScanConverter converter(kDefaultAntiAliasShift);

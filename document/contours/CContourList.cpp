@@ -260,14 +260,7 @@ void CContourList::GetBounds(const CKpMatrix* matrix, FloatRect& rect) const {
   for (const P<CContour>& contour : contours) {
     FloatRect bounds;
     contour->GetBounds(matrix, bounds);
-    if (bounds.top > bounds.bottom || bounds.left > bounds.right) continue;
-    if (rect.top > rect.bottom || rect.left > rect.right) {
-      rect = bounds;
-      continue;
-    }
-    rect.left = std::min(rect.left, bounds.left);
-    rect.top = std::min(rect.top, bounds.top);
-    rect.right = std::max(rect.right, bounds.right);
-    rect.bottom = std::max(rect.bottom, bounds.bottom);
+    // An empty contour box leaves the running bounds as they are, even while still empty.
+    rect = UnionFloatRects(bounds, rect);
   }
 }

@@ -45,7 +45,7 @@ void CompositeLookImage(const CDbImage& image, CDbImage& destination, const CDbM
 }
 
 void GrowRect(FloatRect& rect, double d) {
-  if (rect.left > rect.right || rect.top > rect.bottom) return;
+  if (rect.IsEmpty()) return;
   rect.left = static_cast<float>(rect.left - d);
   rect.top = static_cast<float>(rect.top - d);
   rect.right = static_cast<float>(rect.right + d);
