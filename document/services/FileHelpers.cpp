@@ -9,7 +9,10 @@
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/PrefKeys.h"
+#include "document/database/CDbDatabase.h"
+#include "document/root/CDbRootElem.h"
 #include "document/services/TokenScanning.h"
+#include "libs/qvutility/FileSpec.h"
 #include "platform/ProcessPaths.h"
 
 namespace {
@@ -66,6 +69,19 @@ bool NamesProgram(const char* token) {
 
 constexpr int32_t kCommandTokenSize = 1024;
 
+// The alert that asks before an export replaces a file.
+constexpr int32_t kReplaceExportFileMessage = 11265;
+
+bool ConfirmNothing(int32_t, const CKpString*) { return false; }
+
+ReplaceFileConfirmation gConfirmReplace = &ConfirmNothing;
+
+// A name read from a document names one item inside its folder, never a path.
+bool IsPlainLeafName(WideStringView name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return name.find_first_of(u"/:") == WideStringView::npos;
+}
+
 }  // namespace
 
 void CollectFolderFiles(IVector* list, const qv::FileSpec& folder, bool resolveAliases, bool skipAliases,
@@ -104,6 +120,33 @@ bool ResolveFileArgument(const CKpString* path, qv::FileSpec& out, bool filesAll
       if (folder ? !foldersAllowed : !filesAllowed) throw EFileNotFound();
     }
     out = file->GetSpec();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void SetReplaceFileConfirmation(ReplaceFileConfirmation confirm) {
+  gConfirmReplace = confirm ? confirm : &ConfirmNothing;
+}
+
+bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
+  try {
+    P<CDbRootElem> root = document ? document->GetRootElem() : nullptr;
+    if (!root) return false;
+    P<CKpString> name = root->GetHtmlExportFileName();
+    if (!name || !IsPlainLeafName(name->View())) return false;
+    P<CKpString> folderPath = root->GetHtmlExportPath();
+    qv::FileSpec folderSpec;
+    if (!ResolveFileArgument(folderPath.get(), folderSpec, false, true, true)) return false;
+    P<CKpFile> folder = CKpFile::FromSpec(folderSpec, false);
+    P<CKpFile> target = CKpFile::FromFolderAndName(folder.get(), name.get());
+    out = target->GetSpec();
+    if (CKpFile::Exists(target.get())) {
+      if ((target->GetAccess() & 3) != 3) throw EFileIsReadOnly();
+      const bool silent = gPrefs && gPrefs->GetBool(prefkey::ExportSilently.get());
+      if (!silent && !gConfirmReplace(kReplaceExportFileMessage, target->GetName().get())) throw EFileIsReadOnly();
+    }
     return true;
   } catch (...) {
     return false;

@@ -9,6 +9,7 @@
 #include "base/CKpObject.h"
 #include "libs/widetext/WideChar.h"
 
+class CDbDatabase;
 class CKpFile;
 class CKpString;
 class IVector;
@@ -33,6 +34,18 @@ P<CKpString> GetFileUrlText(const qv::FileSpec& spec);
 // EBadParam.
 bool ResolveFileArgument(const CKpString* path, qv::FileSpec& out, bool filesAllowed, bool foldersAllowed,
                          bool mustExist);
+
+// Asks the user to confirm replacing the named file, with the alert message of that id. The
+// application installs the alert; until it does (tests, batch runs) nothing is confirmed, so an
+// existing file is replaced only under the preference "ExportSilently".
+using ReplaceFileConfirmation = bool (*)(int32_t messageId, const CKpString* fileName);
+void SetReplaceFileConfirmation(ReplaceFileConfirmation confirm);
+
+// The file the document's last HTML export went to, from the name and folder path its root
+// remembers: true with `out` filled when the folder exists, the name is a plain leaf name, and
+// the file is missing or both readable and writable and may be replaced (silently under
+// "ExportSilently", else when the user confirms). Every failure answers false.
+bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out);
 
 // Where the arguments of a command line begin: after its first token when that token names this
 // program (its path or name, letter case ignored, or any name ending in ".exe" or ".dl_"), else

@@ -12,6 +12,8 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/PrefKeys.h"
+#include "document/database/CDbDatabase.h"
+#include "document/root/CDbRootElem.h"
 #include "platform/ProcessPaths.h"
 #include "tests/platform/TempFolder.h"
 
@@ -104,6 +106,57 @@ TEST_F(FileHelpersTest, StyleSheetSitsBesideTheHtmlFile) {
     EXPECT_EQ(c.css, css->GetName()->ToNarrowStdString());
     EXPECT_TRUE(CKpFile::IsSame(css->GetParent().get(), FileAt(dir.Path("drop")).get()));
   }
+}
+
+bool gConfirmAnswer = false;
+int32_t gConfirmMessage = 0;
+bool AnswerConfirmation(int32_t messageId, const CKpString*) {
+  gConfirmMessage = messageId;
+  return gConfirmAnswer;
+}
+
+TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
+  P<CKpPrefs> saved = gPrefs;
+  gPrefs = NewRuntimePrefs();
+  SetReplaceFileConfirmation(&AnswerConfirmation);
+  P<CDbDatabase> document = NewDbDatabase(CDbRootElem::Create().get());
+  P<CDbRootElem> root = document->GetRootElem();
+  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  std::ofstream(dir.Path("drop/page.htm")) << "old";
+  std::ofstream(dir.Path("drop/locked.htm")) << "old";
+  ::chmod(dir.Path("drop/locked.htm").c_str(), 0400);
+  const struct {
+    const char16_t* name;
+    bool silent, confirm, answer;
+  } cases[] = {
+      {u"new.htm", false, false, true},     // nothing to replace
+      {u"page.htm", false, false, false},   // the user refuses
+      {u"page.htm", false, true, true},     // the user confirms
+      {u"page.htm", true, false, true},     // silently
+      {u"locked.htm", true, true, false},   // not writable
+      {u"../escape.htm", true, true, false},
+      {u"..", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    root->SetHtmlExportFileName(MakeString(c.name).get());
+    gPrefs->SetBool(prefkey::ExportSilently.get(), c.silent);
+    gConfirmAnswer = c.confirm;
+    qv::FileSpec out;
+    EXPECT_EQ(c.answer, GetRememberedHtmlExportTarget(document.get(), out));
+    if (c.answer) {
+      EXPECT_EQ(WideString(c.name), WideString(CKpFile::FromSpec(out, false)->GetName()->View()));
+    }
+  }
+  EXPECT_EQ(11265, gConfirmMessage);
+  qv::FileSpec out;
+  root->SetHtmlExportFileName(nullptr);
+  EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
+  root->SetHtmlExportFileName(MakeString(u"x.htm").get());
+  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
+  EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
+  SetReplaceFileConfirmation(nullptr);
+  gPrefs = saved;
 }
 
 TEST(HtmlExtension, ComesFromThePreferenceWithItsDot) {
