@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/EVekErr.h"
 #include "document/services/CharClasses.h"
 #include "platform/TextUtils.h"
 
@@ -25,6 +26,11 @@ size_t Length(const Ch* text) {
   return length;
 }
 
+// Every copying scanner writes at least the terminating NUL.
+void CheckBufferSize(int32_t n) {
+  if (n < 1) throw EBadParam();
+}
+
 template <typename Ch>
 const Ch* Skip(const Ch* text) {
   while (IsBlank(*text)) ++text;
@@ -33,6 +39,7 @@ const Ch* Skip(const Ch* text) {
 
 template <typename Ch>
 const Ch* ReadTokenT(const Ch* text, Ch* out, int32_t n) {
+  CheckBufferSize(n);
   text = Skip(text);
   int32_t copied = 0;
   while (*text && !IsBlank(*text) && copied < n - 1) out[copied++] = *text++;
@@ -42,6 +49,7 @@ const Ch* ReadTokenT(const Ch* text, Ch* out, int32_t n) {
 
 template <typename Ch>
 const Ch* ReadQuotedTokenT(const Ch* text, Ch* out, int32_t n) {
+  CheckBufferSize(n);
   text = Skip(text);
   const Ch quote = *text;
   if (quote != '"' && quote != '\'') return ReadTokenT(text, out, n);
@@ -55,6 +63,7 @@ const Ch* ReadQuotedTokenT(const Ch* text, Ch* out, int32_t n) {
 
 template <typename Ch>
 const Ch* ReadIdentifierT(const Ch* text, Ch* out, int32_t n) {
+  CheckBufferSize(n);
   text = Skip(text);
   int32_t taken = 0;
   while (taken < n - 1 && IsIdentChar(*text, taken == 0))
@@ -65,6 +74,7 @@ const Ch* ReadIdentifierT(const Ch* text, Ch* out, int32_t n) {
 
 template <typename Ch>
 const Ch* CopyDelimitedT(const Ch* text, Ch* out, int32_t n, Ch open, Ch close) {
+  CheckBufferSize(n);
   int32_t depth = 0;
   int32_t copied = 0;
   for (; *text; ++text) {
@@ -92,6 +102,7 @@ const Ch* CopyDelimitedT(const Ch* text, Ch* out, int32_t n, Ch open, Ch close) 
 
 template <typename Ch>
 Ch* CutTokenT(Ch* text, int32_t n) {
+  CheckBufferSize(n);
   while (IsBlank(*text)) ++text;
   int32_t passed = 0;
   while (*text && !IsBlank(*text) && passed < n - 1) {

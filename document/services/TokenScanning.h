@@ -3,8 +3,8 @@
 // form (the system encoding) and a UTF-16 form (names ending in W). Scanners take a cursor and
 // return the cursor after what they read, so callers parse by chaining calls. Blanks are space,
 // tab, carriage return and line feed. A buffer size n counts the terminating NUL: a copying
-// scanner writes at most n - 1 characters and always terminates its output (n must be at least
-// 1). Nothing here allocates or keeps state.
+// scanner writes at most n - 1 characters and always terminates its output (n below 1 raises
+// EBadParam). Nothing here allocates or keeps state.
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/EVekErr.h"
+
 #include <cstring>
 #include <string>
 
@@ -19,6 +21,7 @@ TEST(TokenScanning, ReadTokenStopsAtBlanksAndResumesInsideAFullBuffer) {
   after = ReadToken(after, small, sizeof small);
   EXPECT_STREQ("cd", small);
   EXPECT_STREQ("e", after);
+  EXPECT_THROW(ReadToken("abc", small, 0), EBadParam);  // no room even for the NUL
 }
 
 TEST(TokenScanning, QuotedTokensKeepBlanksAndDropTheirQuotes) {
