@@ -91,9 +91,7 @@ WideString MakeRelativePath(WideStringView target, WideStringView base) {
   WideString folder(base);
   while (!folder.empty()) {
     const bool prefix = folder.size() <= target.size() && EqualNoCase(target.substr(0, folder.size()), folder);
-    const bool wholeComponents = folder.size() == target.size() || folder.back() == u'/' ||
-                                 target[folder.size()] == u'/';
-    if (prefix && wholeComponents) break;
+    if (prefix && (folder.size() == target.size() || folder.back() == u'/' || target[folder.size()] == u'/')) break;
     result += u"../";
     folder = ParentPath(folder, u'/');
   }

@@ -34,6 +34,7 @@ TEST(RelativePaths, MakeRelativeClimbsByWholeComponents) {
       {u"/Site/Img/a.gif", u"/site/img", u"a.gif"},
       {u"/site/a.gif", u"", u"site/a.gif"},
       {u"/a/bc/x", u"/a/b", u"../bc/x"},  // '/a/b' is no prefix of the folder '/a/bc'
+      {u"/a", u"/a/b/c", u"../../"},        // the target is a folder above the base
       {u"file:///v/other/x.htm", u"file:///v/site/pages", u"../../other/x.htm"},
   };
   for (const Case& c : cases) {
