@@ -5,6 +5,7 @@
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "io/IReader.h"
+#include "io/IWriter.h"
 #include "libs/qvutility/FileSpec.h"
 
 namespace {
@@ -50,6 +51,21 @@ P<IReader> ReaderWriterRegistry::FindReader(int32_t format) const {
   for (const P<IReader>& reader : std::vector<P<IReader>>(mReaders))
     if (reader->GetFormatId() == format) return reader;
   return nullptr;
+}
+
+void ReaderWriterRegistry::AddWriter(IWriter* writer) {
+  if (writer) mWriters.emplace_back(writer);
+}
+
+P<IWriter> ReaderWriterRegistry::FindWriter(int32_t format) const {
+  for (const P<IWriter>& writer : std::vector<P<IWriter>>(mWriters))
+    if (writer->GetFormatId() == format) return writer;
+  return nullptr;
+}
+
+void ReaderWriterRegistry::RemoveAllWriters() {
+  std::vector<P<IWriter>> writers = std::move(mWriters);
+  mWriters.clear();
 }
 
 int32_t ReaderWriterRegistry::FindFormatByMacType(uint32_t macType) const {

@@ -20,6 +20,7 @@
 
 class CKpDict;
 class IReader;
+class IWriter;
 
 namespace qv {
 class FileSpec;
@@ -61,6 +62,12 @@ class ReaderWriterRegistry {
   // The first reader whose format is the number, retained; null when none. A reader's failure
   // passes to the caller.
   P<IReader> FindReader(int32_t format) const;
+
+  // Appends a writer (null is ignored); the first writer registered for a format is the one found.
+  void AddWriter(IWriter* writer);
+  // The first writer whose format is the number, retained; null when none.
+  P<IWriter> FindWriter(int32_t format) const;
+  void RemoveAllWriters();
   // The format of the first reader that is of the Mac type; 0 when none or on a failure.
   int32_t FindFormatByMacType(uint32_t macType) const;
   // The format of the first reader accepting the extension (its dot included); 0 when none or on
@@ -85,6 +92,7 @@ class ReaderWriterRegistry {
 
   std::vector<P<IReader>> mReaders;
   std::vector<P<IReader>> mOpenableReaders;
+  std::vector<P<IWriter>> mWriters;
   P<CKpDict> mLocalFormats;
 };
 

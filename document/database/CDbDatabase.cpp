@@ -20,7 +20,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/CFeedbackRegistry.h"
 #include "document/services/DocumentPreferences.h"
-#include "platform/CFUUID.h"
+#include "document/services/RandomNumbers.h"
 
 namespace {
 
@@ -34,22 +34,6 @@ constexpr uint32_t kLooksChangedKind = 17;
 constexpr uint32_t kLooksChangedAlsoKind = 37;
 constexpr uint32_t kLooks18Kind = 18;
 constexpr uint32_t kLooks19Kind = 19;
-
-// A new UUID in its lower-case text form; EOutOfMem when none can be made.
-std::string NewUniqueIdText() {
-  CFUUIDRef uuid = ThrowIfNull(CFUUIDCreate(kCFAllocatorDefault));
-  CFStringRef text = CFUUIDCreateString(kCFAllocatorDefault, uuid);
-  CFRelease(uuid);
-  ThrowIfNull(text);
-  char buffer[64] = {};
-  const bool converted = CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingASCII);
-  CFRelease(text);
-  if (!converted) throw EOutOfMem();
-  std::string id(buffer);
-  std::transform(id.begin(), id.end(), id.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return id;
-}
 
 // Every element of the tree under `top`: itself, its children and its mask, depth first. Kept
 // off the call stack, so deep trees cannot exhaust it.
@@ -98,7 +82,7 @@ CDbDatabase::CDbDatabase() {
   mPreviewStates = NewVector();
   mPages = NewVector();
   mPagePreviewStates = NewVector();
-  mUniqueId = NewUniqueIdText();
+  mUniqueId = NewUuidText();
   mThumbnailCache.rehash(kThumbnailCacheBuckets);
   // The last step: from here on the database is known to the overlays of its views.
   GetFeedbackRegistry().Add(this);

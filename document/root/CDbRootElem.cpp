@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/elements/CDbElement.h"
@@ -18,3 +19,11 @@ void CDbRootElem::AddLayer(CDbElement* layer, int32_t index) {
   if (!mLayers) mLayers = NewVector();
   mLayers->InsertAt(layer, index);
 }
+
+P<CKpString> CDbRootElem::GetHtmlExportPath() const { return mHtmlExportPath; }
+
+P<CKpString> CDbRootElem::GetHtmlExportFileName() const { return mHtmlExportFileName; }
+
+void CDbRootElem::SetHtmlExportPath(CKpString* path) { mHtmlExportPath = P<CKpString>(path); }
+
+void CDbRootElem::SetHtmlExportFileName(CKpString* name) { mHtmlExportFileName = P<CKpString>(name); }

@@ -10,6 +10,7 @@
 
 class CDbDatabase;
 class CDbElement;
+class CKpString;
 class IVector;
 
 class CDbRootElem : public virtual CKpObject {
@@ -26,9 +27,18 @@ class CDbRootElem : public virtual CKpObject {
   // Inserts the layer at the index (the count appends); the list is made on first use.
   void AddLayer(CDbElement* layer, int32_t index);
 
+  // The folder path and file name of the page's last HTML export, remembered so that the next
+  // export can offer them; null when none.
+  P<CKpString> GetHtmlExportPath() const;
+  P<CKpString> GetHtmlExportFileName() const;
+  void SetHtmlExportPath(CKpString* path);
+  void SetHtmlExportFileName(CKpString* name);
+
  private:
   CDbRootElem() = default;
 
   P<IVector> mLayers;
+  P<CKpString> mHtmlExportPath;
+  P<CKpString> mHtmlExportFileName;
   CDbDatabase* mDatabase = nullptr;  // not retained: the database holds the root
 };

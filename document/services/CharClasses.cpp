@@ -59,6 +59,41 @@ WideChar UnicharToUpper(WideChar unit) {
   return unit;
 }
 
+bool IsDigit(WideChar unit) { return unit >= '0' && unit <= '9'; }
+
+bool IsSpaceChar(WideChar unit) {
+  return unit == 9 || unit == 11 || unit == 13 || unit == 32 || unit == 0x2002 || unit == 0x2003 ||
+         unit == 0x2009;
+}
+
+bool IsSeparatorChar(WideChar unit) {
+  return unit == 9 || unit == 11 || unit == 13 || unit == 31 || unit == 32 || unit == '.';
+}
+
+bool IsPunctuationChar(WideChar unit) {
+  return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x3F) || (unit >= 0x5B && unit <= 0x5E) ||
+         (unit >= 0x7B && unit <= 0x7D) || (unit >= 0xA1 && unit <= 0xBF);
+}
+
+namespace {
+constexpr bool IsAsciiLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+}  // namespace
+
+bool IsIdentStartChar(WideChar unit) { return IsAsciiLetter(unit) || unit == '_'; }
+
+bool IsIdentChar(char c, bool first) { return IsIdentChar(static_cast<WideChar>(static_cast<unsigned char>(c)), first); }
+
+bool IsIdentChar(WideChar unit, bool first) { return IsIdentStartChar(unit) || (!first && IsDigit(unit)); }
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsBlankChar(WideChar unit) { return unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n'; }
+
+bool IsWordChar(WideChar unit) {
+  if (IsAsciiLetter(unit)) return true;
+  return !IsDigit(unit) && !IsSpaceChar(unit) && !IsSeparatorChar(unit) && !IsPunctuationChar(unit);
+}
+
 bool NeedsUnicodeEscape(WideChar unit) { return unit > 127 || IsMarkedAscii(unit); }
 
 bool ConvertToPlainAscii(const WideChar* text, uint32_t count, char* buffer, uint32_t size,

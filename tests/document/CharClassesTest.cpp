@@ -36,4 +36,43 @@ TEST(PlainAscii, EscapesAndCopies) {
   EXPECT_EQ('b', buffer[1]);
 }
 
+TEST(CharClass, PredicatesAgreeOnTheBoundaryUnits) {
+  struct Row {
+    WideChar unit;
+    bool space, separator, punctuation, word;
+  };
+  const Row rows[] = {
+      {u'a', false, false, false, true},   {u'Z', false, false, false, true},
+      {u'5', false, false, false, false},  {u'\t', true, true, false, false},
+      {u'\n', false, false, false, true},  // line feed is no space, so it counts as a word unit
+      {u' ', true, true, false, false},    {u'.', false, true, true, false},
+      {u'_', false, false, false, true},   {u'`', false, false, false, true},
+      {u'~', false, false, false, true},   {u'!', false, false, true, false},
+      {u'[', false, false, true, false},
+      {u'@', false, false, false, true},  // between the punctuation ranges
+      {0x00A1, false, false, true, false}, {0x00BF, false, false, true, false},
+      {0x00C0, false, false, false, true}, {0x00E9, false, false, false, true},
+      {0x2003, true, false, false, false}, {31, false, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.unit));
+    EXPECT_EQ(row.space, IsSpaceChar(row.unit));
+    EXPECT_EQ(row.separator, IsSeparatorChar(row.unit));
+    EXPECT_EQ(row.punctuation, IsPunctuationChar(row.unit));
+    EXPECT_EQ(row.word, IsWordChar(row.unit));
+  }
+  EXPECT_TRUE(IsBlankChar(u'\n'));
+  EXPECT_TRUE(IsBlankChar('\n'));
+  EXPECT_FALSE(IsBlankChar(u'\v'));
+}
+
+TEST(CharClass, IdentifierDigitsCountOnlyAfterTheFirst) {
+  EXPECT_TRUE(IsIdentChar('_', true));
+  EXPECT_FALSE(IsIdentChar('7', true));
+  EXPECT_TRUE(IsIdentChar(u'7', false));
+  EXPECT_FALSE(IsIdentChar(u'$', false));
+  EXPECT_FALSE(IsIdentChar(static_cast<char>(0xE9), false));  // a byte above 127 is no letter
+  EXPECT_FALSE(IsIdentStartChar(u'9'));
+}
+
 }  // namespace
