@@ -45,6 +45,16 @@ P<CKpDate> CKpDate::FromTime(int64_t count) {
   return date;
 }
 
+P<CKpDate> CKpDate::FromLocalSeconds(int64_t localSeconds) {
+  std::time_t t = static_cast<std::time_t>(localSeconds);
+  std::tm split{};
+  if (!gmtime_r(&t, &split)) throw EBadParam();
+  P<CKpDate> date = NewDate();
+  date->SetFields(split.tm_year + 1900, split.tm_mon + 1, split.tm_mday, split.tm_hour, split.tm_min, split.tm_sec);
+  date->weekday = split.tm_wday;
+  return date;
+}
+
 P<CKpDate> CKpDate::FromFields(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s) {
   P<CKpDate> date = Create();
   date->SetFields(y, mo, d, h, mi, s);

@@ -16,6 +16,9 @@ class CKpDate : public virtual CKpObject {
   static P<CKpDate> Create();
   // A new date: the C library's local-time split of the count of seconds since 1970.
   static P<CKpDate> FromTime(int64_t seconds);
+  // A new date from a count that is already local time (seconds since 1970 of the local wall
+  // clock, as file times are): split without a second time-zone shift.
+  static P<CKpDate> FromLocalSeconds(int64_t localSeconds);
   // A new date with the six fields; the weekday is that of the moment of creation.
   static P<CKpDate> FromFields(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minutes,
                                int32_t seconds);

@@ -67,7 +67,8 @@ bool CKpFsItemFileImp::HasChildren() {
 }
 
 P<CKpDate> CKpFsItemFileImp::GetModificationDate() const {
-  return CKpDate::FromTime(static_cast<int64_t>(file->GetModificationTime()));
+  // File times count seconds of the local wall clock already.
+  return CKpDate::FromLocalSeconds(static_cast<int64_t>(file->GetModificationTime()));
 }
 
 WideString CKpFsItemFileImp::GetSizeText() const {

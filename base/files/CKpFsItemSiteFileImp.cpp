@@ -96,7 +96,7 @@ bool CKpFsItemSiteFileImp::HasChildren() {
 
 P<CKpDate> CKpFsItemSiteFileImp::GetModificationDate() const {
   if (file.IsFolder()) return nullptr;
-  return CKpDate::FromTime(CachedInfo().time);
+  return CKpDate::FromLocalSeconds(CachedInfo().time);
 }
 
 WideString CKpFsItemSiteFileImp::GetSizeText() const {

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/CKpDate.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/files/CKpFsItemFileImp.h"
@@ -136,6 +139,21 @@ TEST_F(FsItemTest, LocalItemOutsideSitesAnswersNeutrally) {
   CKpFsItem copy(item);
   { CKpFsItem gone(std::move(item)); }
   EXPECT_EQ(Narrow(copy.GetDisplayName()), "report.txt");
+}
+
+// File times already count local seconds; splitting them as UTC seconds shifted the date by the
+// zone's offset a second time.
+TEST_F(FsItemTest, ModificationDateIsTheFilesLocalTime) {
+  dir.Write("dated.txt", "x");
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.Path("dated.txt").c_str(), &st), 0);
+  std::time_t t = std::max(st.st_mtime, st.st_ctime);  // the later of content and attributes
+  std::tm local{};
+  localtime_r(&t, &local);
+  char expected[32];
+  std::strftime(expected, sizeof expected, "%Y%m%d%H%M%S", &local);
+  P<CKpDate> date = CKpFsItem(FileAt(dir.Path("dated.txt"))).GetModificationDate();
+  EXPECT_EQ(date->Format()->ToNarrowStdString(), expected);
 }
 
 TEST_F(FsItemTest, DuplicateTakesTheFirstFreeName) {
