@@ -194,6 +194,32 @@ TEST_F(FsItemTest, SymlinkLoopAndOutsideLinkAreLeavesInWalks) {
   EXPECT_EQ(opened, (std::multiset<std::string>{"a.txt", "loop", "away"}));
 }
 
+// Deleting a link, or a folder holding links, moves only the link or the folder: the locked folder
+// the link points to keeps its contents.
+TEST_F(FsItemTest, DeletingLinksLeavesTheirTargetsAlone) {
+  std::string savedData = ::getenv("XDG_DATA_HOME") ? ::getenv("XDG_DATA_HOME") : "";
+  ::setenv("XDG_DATA_HOME", dir.Path("data").c_str(), 1);
+  ::mkdir(dir.Path("data").c_str(), 0700);
+  ::mkdir(dir.Path("outside").c_str(), 0700);
+  dir.Write("outside/keep.txt", "k");
+  ::chmod(dir.Path("outside").c_str(), 0500);
+  ::mkdir(dir.Path("tree").c_str(), 0700);
+  dir.Write("tree/a.txt", "a");
+  ASSERT_EQ(::symlink(dir.Path("outside").c_str(), dir.Path("tree/away").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Path("tree").c_str(), dir.Path("tree/loop").c_str()), 0);
+
+  DeleteSelectedItems({CKpFsItem(FileAt(dir.Path("tree/away")))});
+  EXPECT_FALSE(dir.ExistsOnDisk("tree/away"));
+  DeleteSelectedItems({CKpFsItem(FileAt(dir.Path("tree")))});
+  EXPECT_FALSE(dir.ExistsOnDisk("tree"));
+  EXPECT_EQ(dir.Read("outside/keep.txt"), "k");
+  EXPECT_EQ(dialogs.confirms, 2);
+
+  ::chmod(dir.Path("outside").c_str(), 0700);
+  if (savedData.empty()) ::unsetenv("XDG_DATA_HOME");
+  else ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+}
+
 TEST_F(FsItemTest, SiteListingRefusesNamesThatLeaveTheFolder) {
   P<FakeSite> site = MakeObject<FakeSite>(Root());
   CKpFsItem folder = SiteItem(site.get(), u"docs", true);
