@@ -271,6 +271,16 @@ TEST_F(FsItemTest, LocalItemsInASiteFindTheirCounterpart) {
   EXPECT_NE(found, nullptr);
   std::unique_ptr<CKpFsItem> escaped(FindSiteItemForPath(Root() + u"..:x", false));
   EXPECT_EQ(escaped, nullptr);
+
+  // Special folders of a site are hidden, by exact name, and only folders.
+  ::mkdir(dir.Path("_notes").c_str(), 0700);
+  ::mkdir(dir.Path("_NOTES2").c_str(), 0700);
+  EXPECT_FALSE(CKpFsItem(FileAt(dir.Path("_notes"))).IsShown());
+  EXPECT_TRUE(CKpFsItem(FileAt(dir.Path("_NOTES2"))).IsShown());
+  EXPECT_FALSE(SiteItem(site.get(), u"_baks", true).IsShown());
+  EXPECT_TRUE(SiteItem(site.get(), u"_baks", false).IsShown());
+  EXPECT_EQ(SiteItem(site.get(), u"_baks", true).GetModificationDate(), nullptr);
+  EXPECT_TRUE(SiteItem(site.get(), u"_baks", true).GetSizeText().empty());
 }
 
 TEST_F(FsItemTest, CheckInAsksOnceWhenAnsweredForAll) {
