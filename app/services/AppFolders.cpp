@@ -4,6 +4,7 @@
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "base/tables/LocaleTable.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/Files.h"
 #include "ui/mac/MacFileSpecs.h"
@@ -38,6 +39,10 @@ P<CKpFile> GetPreferencesFolder() {
 P<CKpFile> GetLocalePreferencesFolder() {
   P<CKpString> locale = GetAppLocaleCode();
   if (!locale || locale->GetLength() == 0) locale = MakeString(u"en_US");
+  // A language chosen without a region ("de", "zh-Hans") is named by its default locale ("de_DE").
+  std::string expanded = FindDefaultLocale(locale->ToNarrowStdString());
+  for (char& c : expanded) c = c == '-' ? '_' : c;
+  if (!expanded.empty()) locale = MakeStringFromCString(expanded.c_str());
   return GetSubFolder(GetPreferencesFolder(), locale, true);
 }
 

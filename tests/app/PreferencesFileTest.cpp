@@ -109,6 +109,10 @@ TEST_F(PreferencesFileTest, TheFileLivesInTheLocalesFolderOfTheConfigurationFold
   ASSERT_TRUE(GetPreferencesFileSpec(spec));
   EXPECT_TRUE(CKpFile::IsFolder(GetLocalePreferencesFolder()));
   EXPECT_EQ(::stat(dir.Path("config/Emberlane/de_DE").c_str(), &st), 0);
+  // A language without a region takes its default locale's folder.
+  SetAppLocaleCode(MakeString(u"pt"));
+  EXPECT_TRUE(CKpFile::IsFolder(GetLocalePreferencesFolder()));
+  EXPECT_EQ(::stat(dir.Path("config/Emberlane/pt_BR").c_str(), &st), 0);
 
   // A file where the application's folder should be: no FileSpec record.
   dir.Write("config/Emberlane-blocked", "");

@@ -1,0 +1,114 @@
+#include "base/CKpGView.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/base/EVekErrTestSupport.h"
+
+namespace {
+
+// A window of 400 by 300 pixels over the document at a zoom and a scroll origin.
+class WindowOwner : public IKpGViewOwner {
+ public:
+  double GetZoom() const override { return zoom; }
+  void SetZoom(double z, bool) override { zoom = z; }
+  int32_t GetDisplayMode() const override { return mode; }
+  void SetDisplayMode(int32_t m) override { mode = m; }
+  void GetVisibleRect(FloatRect& out) override {
+    out = FloatRect{origin.x, origin.y, static_cast<float>(origin.x + 400 / zoom),
+                    static_cast<float>(origin.y + 300 / zoom)};
+  }
+  void ScrollTo(FloatPoint o, bool) override {
+    origin = o;
+    ++scrolls;
+  }
+  double zoom = 1.0;
+  int32_t mode = 0;
+  FloatPoint origin{0, 0};
+  int scrolls = 0;
+};
+
+FloatPoint VisibleCentre(CKpGView* view) {
+  FloatRect r;
+  view->GetVisibleRect(r);
+  return FloatPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+TEST(GraphicsView, ZoomLadderSteps) {
+  struct Case {
+    double zoom;
+    bool in;
+    double expected;
+  } cases[] = {{1.0, true, 1.5},     {1.0, false, 0.66},  {64, true, 64},    {0.0625, false, 0.0625},
+               {0.7, true, 1.0},     {0.7, false, 0.66},  {100, true, 64},   {0.01, false, 0.0625},
+               {5.0, true, 6.0},     {0.16, false, 0.125}};
+  for (const Case& c : cases) EXPECT_EQ(CKpGView::StepZoom(c.zoom, c.in), c.expected) << c.zoom << " " << c.in;
+  EXPECT_EQ(CKpGView::ClampZoom(0.01), 0.0625);
+  EXPECT_EQ(CKpGView::ClampZoom(200), 64);
+}
+
+TEST(GraphicsView, CommandStatusFollowsZoomAndMode) {
+  WindowOwner owner;
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  int32_t status = 0;
+  owner.zoom = 64;
+  EXPECT_EQ(view->FindCommandStatus(33112, &status), 1);
+  EXPECT_EQ(status, 0);
+  owner.zoom = 0.0625;
+  view->FindCommandStatus(33113, &status);
+  EXPECT_EQ(status, 0);
+  view->FindCommandStatus(33112, &status);
+  EXPECT_EQ(status, 1);
+  owner.zoom = 1.0;
+  view->FindCommandStatus(33362, &status);
+  EXPECT_EQ(status, 3);
+  view->FindCommandStatus(33363, &status);
+  EXPECT_EQ(status, 9);
+  EXPECT_EQ(view->FindCommandStatus(12345, &status), 0);
+  view->SetBusy(true);
+  EXPECT_EQ(view->FindCommandStatus(33158, &status), 1);
+  EXPECT_EQ(status, 0);  // refused while busy
+  view->FindCommandStatus(33362, &status);
+  EXPECT_EQ(status, 3);  // presets stay available
+  view->SetBusy(false);
+
+  EXPECT_EQ(view->ObeyCommand(33158), 1);
+  EXPECT_EQ(owner.mode, 2);
+  EXPECT_EQ(view->ObeyCommand(33112), 1);
+  EXPECT_EQ(owner.zoom, 1.5);
+  EXPECT_EQ(view->ObeyCommand(33366), 1);
+  EXPECT_EQ(owner.zoom, 4.0);
+}
+
+TEST(GraphicsView, ZoomAroundKeepsTheCentreAndScrollIntoViewKeepsTheZoom) {
+  WindowOwner owner;
+  owner.origin = FloatPoint{100, 50};
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  FloatPoint before = VisibleCentre(view.get());
+  view->ZoomAround(2.0, nullptr, false);
+  FloatPoint after = VisibleCentre(view.get());
+  EXPECT_FLOAT_EQ(after.x, before.x);
+  EXPECT_FLOAT_EQ(after.y, before.y);
+
+  int scrolls = owner.scrolls;
+  view->ScrollRectIntoView(FloatRect{210, 150, 220, 160});  // inside
+  view->ScrollRectIntoView(FloatRect{10, 10, 0, 0});        // empty
+  EXPECT_EQ(owner.scrolls, scrolls);
+  view->ScrollRectIntoView(FloatRect{900, 900, 1000, 1000});  // partly outside
+  EXPECT_EQ(owner.zoom, 2.0);
+  FloatPoint centre = VisibleCentre(view.get());
+  EXPECT_FLOAT_EQ(centre.x, 950);
+  EXPECT_FLOAT_EQ(centre.y, 950);
+}
+
+TEST(GraphicsView, AntsPhaseWrapsAndNoOwnerThrows) {
+  WindowOwner owner;
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  for (int i = 0; i < 7; ++i) view->AdvanceAntsPhase();
+  EXPECT_EQ(view->GetAntsPhase(), 7);
+  EXPECT_EQ(view->AdvanceAntsPhase(), 0);
+  view->DetachOwner();
+  EXPECT_EQ(CodeOf([&] { view->GetZoom(); }), kEInternalError);
+  EXPECT_EQ(CodeOf([&] { view->ZoomAround(2, nullptr, false); }), kEInternalError);
+}
