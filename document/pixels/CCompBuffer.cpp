@@ -17,6 +17,9 @@ bool Inside(const IntRect& r, const IntRect& bounds) {
          r.bottom <= bounds.bottom;
 }
 
+// No plane of a document comes near this (64 GB); a size past it comes from damaged input.
+constexpr uint64_t kMaxPlaneBytes = uint64_t{1} << 36;
+
 int64_t Width(const IntRect& r) { return int64_t{r.right} - r.left; }
 int64_t Height(const IntRect& r) { return int64_t{r.bottom} - r.top; }
 
@@ -137,8 +140,10 @@ CCompBuffer::CCompBuffer(const IntRect& rect, uint8_t fill) : bounds(rect), stor
   if (!rect.IsEmpty()) {
     // Sizes come from files and scripts: a product past memory is refused before asking for it.
     const uint64_t size = static_cast<uint64_t>(Width(rect)) * static_cast<uint64_t>(Height(rect));
-    if (size > static_cast<uint64_t>(std::numeric_limits<ptrdiff_t>::max()))
+    if (size > kMaxPlaneBytes) {
+      delete made;
       ThrowOutOfMemory();
+    }
     made->bytes = new (std::nothrow) uint8_t[size];
     if (!made->bytes) {
       delete made;

@@ -100,6 +100,11 @@ TEST(CompBuffer, CopyCompsChecksSizesAndCopiesWithinOnePlane) {
   EXPECT_EQ(shared.GetComp(1, 0), 2);
 }
 
+TEST(CompBuffer, SizesNoMemoryCanHoldAreRefusedBeforeAllocating) {
+  EXPECT_THROW(CCompBuffer({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0), EOutOfMem);
+  EXPECT_THROW(CCompBuffer({0, 0, 1 << 20, 1 << 20}, 0), EOutOfMem);
+}
+
 TEST(CompBuffer, ConstantAndBulkWritesClip) {
   CCompBuffer plane({0, 0, 3, 3}, 0);
   plane.SetConstComps({2, 2, 10, 10}, 5);
