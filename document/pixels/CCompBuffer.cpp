@@ -144,6 +144,12 @@ CCompBuffer::CCompBuffer(const IntRect& rect, uint8_t fill) : bounds(rect), stor
       delete made;
       ThrowOutOfMemory();
     }
+    // Row bytes and offsets are 32-bit: a side past that range would wrap.
+    if (Width(rect) > std::numeric_limits<int32_t>::max() ||
+        Height(rect) > std::numeric_limits<int32_t>::max()) {
+      delete made;
+      throw EBadParam();
+    }
     made->bytes = new (std::nothrow) uint8_t[size];
     if (!made->bytes) {
       delete made;

@@ -20,7 +20,8 @@ class CCompBuffer final {
  public:
   // Empty sentinel bounds and no bytes.
   CCompBuffer();
-  // Every value `fill`. EOutOfMem when the bytes cannot be had (or the size does not fit memory).
+  // Every value `fill`. EOutOfMem when the bytes cannot be had (or the size does not fit memory);
+  // EBadParam when a side does not fit 32 bits.
   CCompBuffer(const IntRect& rect, uint8_t fill);
   CCompBuffer(const CCompBuffer& other) noexcept;
   CCompBuffer& operator=(const CCompBuffer& other) noexcept;

@@ -49,6 +49,12 @@ CPixelBuffer::CPixelBuffer(const IntRect& rect, const uint32_t& fill) : imp(null
       delete made;
       ThrowOutOfMemory();
     }
+    // Pixel offsets within the bounds are 32-bit: an edge distance past that range would wrap.
+    if (width > std::numeric_limits<int32_t>::max() ||
+        height > std::numeric_limits<int32_t>::max()) {
+      delete made;
+      throw EBadParam();
+    }
     made->tileWidth = static_cast<uint32_t>(tileWidth);
     made->tileHeight = static_cast<uint32_t>(tileHeight);
     made->columns = static_cast<int32_t>(columns);
@@ -91,7 +97,11 @@ void CPixelBuffer::Swap(CPixelBuffer& other) noexcept {
   std::swap(bounds, other.bounds);
 }
 
-void CPixelBuffer::MoveTo(int32_t x, int32_t y) { Offset(x - bounds.left, y - bounds.top); }
+void CPixelBuffer::MoveTo(int32_t x, int32_t y) {
+  // The distance may not fit 32 bits; wrapped, it still overflows an edge and Offset refuses it.
+  Offset(static_cast<int32_t>(int64_t{x} - bounds.left),
+         static_cast<int32_t>(int64_t{y} - bounds.top));
+}
 
 void CPixelBuffer::Offset(int32_t dx, int32_t dy) {
   IntRect moved;

@@ -23,6 +23,13 @@ void RequirePartInside(const IntRect& part, const IntRect& rect) {
 
 int64_t Width(const IntRect& r) { return int64_t{r.right} - r.left; }
 
+// Row bytes that hold a row of r, compared without wrapping: a negative width (a rectangle
+// with its edges crossed) holds nothing, and a width past 2^30 pixels must not wrap to a small
+// byte count.
+bool RowBytesHold(uint32_t rowBytes, const IntRect& r) {
+  return Width(r) >= 0 && int64_t{rowBytes} >= Width(r) * 4;
+}
+
 template <typename T>
 T* At(T* base, int64_t rowBytes, int64_t x, int64_t y, int64_t stride) {
   using Byte = std::conditional_t<std::is_const_v<T>, const unsigned char, unsigned char>;
@@ -45,7 +52,7 @@ void FillBand(const IntRect& r, uint32_t* dst, int32_t rowBytes, const IntRect& 
 
 CCopyPixelsProcessor::CCopyPixelsProcessor(const IntRect& r, uint32_t* dst, uint32_t rowBytes)
     : destination(dst), rect(r), destinationRowBytes(static_cast<int32_t>(rowBytes)) {
-  if (!dst || rowBytes < static_cast<uint32_t>(Width(r) * 4)) throw EBadParam();
+  if (!dst || !RowBytesHold(rowBytes, r)) throw EBadParam();
 }
 
 bool CCopyPixelsProcessor::Process(const IntRect& part, const uint32_t* pixels, int32_t rowBytes,
@@ -67,7 +74,7 @@ bool CCopyPixelsProcessor::Process(const IntRect& part, const uint32_t* pixels, 
 
 CSetPixelsProcessor::CSetPixelsProcessor(const IntRect& r, const uint32_t* src, uint32_t rowBytes)
     : source(src), rect(r), sourceRowBytes(static_cast<int32_t>(rowBytes)) {
-  if (!src || rowBytes < static_cast<uint32_t>(Width(r) * 4)) throw EBadParam();
+  if (!src || !RowBytesHold(rowBytes, r)) throw EBadParam();
 }
 
 bool CSetPixelsProcessor::Process(const IntRect& part, uint32_t* pixels, int32_t rowBytes) {

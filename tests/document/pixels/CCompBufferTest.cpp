@@ -103,6 +103,8 @@ TEST(CompBuffer, CopyCompsChecksSizesAndCopiesWithinOnePlane) {
 TEST(CompBuffer, SizesNoMemoryCanHoldAreRefusedBeforeAllocating) {
   EXPECT_THROW(CCompBuffer({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0), EOutOfMem);
   EXPECT_THROW(CCompBuffer({0, 0, 1 << 20, 1 << 20}, 0), EOutOfMem);
+  // Small enough to allocate, but its row bytes would wrap.
+  EXPECT_THROW(CCompBuffer({INT32_MIN, 0, INT32_MAX, 1}, 0), EBadParam);
 }
 
 TEST(CompBuffer, ConstantAndBulkWritesClip) {

@@ -34,6 +34,9 @@ TEST(PixelBufferRegions, StrictOperationsRefuseRectanglesOutside) {
   EXPECT_NO_THROW(buffer.GetPixels({50, 50, 50, 60}, words, 16));
   EXPECT_THROW(CCopyPixelsProcessor({0, 0, 4, 1}, words, 15), EBadParam);
   EXPECT_THROW(CCopyPixelsProcessor({0, 0, 4, 1}, nullptr, 16), EBadParam);
+  // A row of 2^30 pixels needs 2^32 bytes; the stride must not wrap to zero and pass.
+  EXPECT_THROW(CCopyPixelsProcessor({0, 0, 1 << 30, 1}, words, 0), EBadParam);
+  EXPECT_THROW(CSetPixelsProcessor({0, 0, 1 << 30, 1}, words, 0), EBadParam);
 }
 
 TEST(PixelBufferRegions, ReadingANewBufferMaterialisesNothing) {
@@ -126,6 +129,20 @@ TEST(PixelBufferRegions, CopyRegionChecksSizesAndKeepsUniformTilesUniform) {
   target.CopyRegion(source, {0, 0, 10, 10}, {100, 100, 110, 110});
   EXPECT_EQ(target.GetPixel(103, 104), 99u);
   EXPECT_EQ(target.GetPixel(102, 104), 4u);
+}
+
+TEST(PixelBufferRegions, CopyingToAnotherBufferMovesPartsAndFillsUniformOnes) {
+  CPixelBuffer source({0, 0, 1000, 500}, 6);  // two 500 x 500 tiles
+  source.SetPixel(600, 10, 42);               // the right one materialised
+  CPixelBuffer target({100, 0, 1100, 500}, 0);
+  CCopyPixelsToAnotherBufferProcessor copy(target, 100, 0);
+  source.ProcessReadOnly(*source.GetBounds(), copy);
+  const TPixelTile& filled = target.GetImp()->tiles[0];
+  EXPECT_TRUE(filled.IsUniform());
+  EXPECT_EQ(filled.value, 6u);
+  EXPECT_EQ(target.GetPixel(700, 10), 42u);
+  EXPECT_EQ(target.GetPixel(701, 10), 6u);
+  EXPECT_EQ(target.GetPixel(1099, 499), 6u);
 }
 
 // A region copied between buffers that share a tile's holder used to wait for its own read lock.

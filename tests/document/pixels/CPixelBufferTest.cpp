@@ -48,6 +48,11 @@ TEST(PixelBuffer, TileGeometry) {
 TEST(PixelBuffer, SizesNoMemoryCanHoldAreRefusedBeforeAllocating) {
   EXPECT_THROW(CPixelBuffer({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0), EOutOfMem);
   EXPECT_THROW(CPixelBuffer({0, 0, 2000000000, 2000000000}, 0), EOutOfMem);
+  // Few enough tiles, but offsets within the row would wrap.
+  EXPECT_THROW(CPixelBuffer({INT32_MIN, 0, INT32_MAX, 1}, 0), EBadParam);
+  CPixelBuffer far({-2000000000, 0, -1999999990, 1}, 0);
+  EXPECT_THROW(far.MoveTo(2000000000, 0), EBadParam);
+  EXPECT_EQ(*far.GetBounds(), (IntRect{-2000000000, 0, -1999999990, 1}));
 }
 
 // Records every call of a read-only walk.
