@@ -25,6 +25,41 @@ IntRect BlendArea(const CDbImage& source, const CDbImage& destination, const Int
                            destination.GetPixelBounds());
 }
 
+// Scans pixels for the bounds of those whose alpha is above a threshold; a uniform part is judged
+// by its one value.
+class AlphaBoundsProcessor final : public TPixelReadOnlyProcessor {
+ public:
+  explicit AlphaBoundsProcessor(uint8_t threshold) : threshold(threshold) {}
+  bool Process(const IntRect& part, const uint32_t* pixels, int32_t rowBytes, bool uniform,
+               uint32_t value) override {
+    if (uniform) {
+      if (PixelAlpha(value) > threshold) Add(part.left, part.top, part.right - 1, part.bottom - 1);
+      return true;
+    }
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          reinterpret_cast<const unsigned char*>(pixels) + ptrdiff_t{y - part.top} * rowBytes);
+      for (int32_t x = part.left; x < part.right; ++x)
+        if (PixelAlpha(row[x - part.left]) > threshold) Add(x, y, x, y);
+    }
+    return true;
+  }
+  void Add(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    minX = std::min(minX, left);
+    minY = std::min(minY, top);
+    maxX = std::max(maxX, right);
+    maxY = std::max(maxY, bottom);
+  }
+
+  uint8_t threshold;
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+};
+
+bool InsideBuffer(const CPixelBuffer& pixels, int32_t x, int32_t y) {
+  const IntRect& b = *pixels.GetBounds();
+  return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
 int32_t RoundedOffset(double d) {
   const double r = RoundHalfAwayFromZero(d);
   if (!(r >= INT32_MIN && r <= INT32_MAX)) throw EBadParam();
@@ -32,6 +67,25 @@ int32_t RoundedOffset(double d) {
 }
 
 }  // namespace
+
+// Runs `blendRow` (row y, source row, destination row) over each row of the area, which both
+// images hold, reading and writing the destination a row at a time.
+template <typename BlendRow>
+void CDbImage::BlendRows(const CDbImage& source, CDbImage& destination, const IntRect& area,
+                         BlendRow&& blendRow) {
+  const size_t columns = static_cast<size_t>(area.right - area.left);
+  std::vector<ArgbPixel> in(columns);
+  std::vector<ArgbPixel> out(columns);
+  const int32_t rowBytes = static_cast<int32_t>(columns * 4);
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const IntRect row{area.left, y, area.right, y + 1};
+    source.mPixels.GetPixels(row, in.data(), rowBytes);
+    destination.mPixels.GetPixels(row, out.data(), rowBytes);
+    blendRow(y, in.data(), out.data());
+    destination.mPixels.SetPixels(row, out.data(), rowBytes);
+  }
+  destination.mPixelsChanged = true;
+}
 
 CDbImage::CDbImage() = default;
 
@@ -61,7 +115,7 @@ CDbImage::~CDbImage() = default;
 
 void CDbImage::Swap(CDbImage& other) {
   SwapBase(other);
-  std::swap(mPixels, other.mPixels);
+  mPixels.Swap(other.mPixels);
   std::swap(mAttachedElement, other.mAttachedElement);
   std::swap(mPixelSelection, other.mPixelSelection);
   std::swap(mContentBounds, other.mContentBounds);
@@ -69,41 +123,67 @@ void CDbImage::Swap(CDbImage& other) {
 }
 
 void CDbImage::SetPixel(int32_t x, int32_t y, ArgbPixel value) {
-  if (!mPixels.Contains(x, y)) return;
+  if (!InsideBuffer(mPixels, x, y)) return;
   mPixels.SetPixel(x, y, value);
+  mPixelsChanged = true;
+}
+
+ArgbPixel CDbImage::GetPixel(int32_t x, int32_t y) const {
+  return InsideBuffer(mPixels, x, y) ? mPixels.GetPixel(x, y) : NoPixelValue;
+}
+
+void CDbImage::GetPixels(const IntRect& rect, uint32_t* dst, int32_t rowBytes) const {
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  if (clip.IsEmpty()) return;
+  mPixels.GetPixels(clip,
+                    reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(dst) +
+                                                ptrdiff_t{clip.top - rect.top} * rowBytes) +
+                        (clip.left - rect.left),
+                    rowBytes);
+}
+
+void CDbImage::SetPixels(const IntRect& rect, const uint32_t* src, int32_t rowBytes) {
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  if (clip.IsEmpty()) return;
+  mPixels.SetPixels(clip,
+                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(src) +
+                                                      ptrdiff_t{clip.top - rect.top} * rowBytes) +
+                        (clip.left - rect.left),
+                    rowBytes);
   mPixelsChanged = true;
 }
 
 void CDbImage::ReadPixelsFilled(const IntRect& rect, ArgbPixel* buffer, int32_t rowBytes,
                                 ArgbPixel fill) const {
-  mPixels.ReadPixelsFilled(rect, buffer, rowBytes, fill);
+  if (rect.IsEmpty()) return;
+  if (!mPixels.IsEmpty()) {
+    mPixels.GetPixelsFilled(rect, buffer, rowBytes, fill);
+    return;
+  }
+  auto* row = reinterpret_cast<unsigned char*>(buffer);
+  for (int32_t y = rect.top; y < rect.bottom; ++y, row += rowBytes)
+    std::fill_n(reinterpret_cast<ArgbPixel*>(row), rect.right - rect.left, fill);
 }
 
 void CDbImage::DrawRectFrame(const IntRect& rect, ArgbPixel value) {
   if (rect.IsEmpty()) return;
-  mPixels.Fill({rect.left, rect.top, rect.right, rect.top + 1}, value);
-  mPixels.Fill({rect.left, rect.bottom - 1, rect.right, rect.bottom}, value);
-  mPixels.Fill({rect.left, rect.top, rect.left + 1, rect.bottom}, value);
-  mPixels.Fill({rect.right - 1, rect.top, rect.right, rect.bottom}, value);
+  const IntRect edges[] = {{rect.left, rect.top, rect.right, rect.top + 1},
+                           {rect.left, rect.bottom - 1, rect.right, rect.bottom},
+                           {rect.left, rect.top, rect.left + 1, rect.bottom},
+                           {rect.right - 1, rect.top, rect.right, rect.bottom}};
+  for (const IntRect& edge : edges) {
+    const IntRect inside = IntersectIntRects(edge, *mPixels.GetBounds());
+    if (!inside.IsEmpty()) mPixels.Fill(inside, value);
+  }
   mPixelsChanged = true;
 }
 
 IntRect CDbImage::GetAlphaBounds(uint8_t threshold) const {
   if (mPixels.IsEmpty()) return {};
-  const IntRect b = mPixels.GetBounds();
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-  for (int32_t y = b.top; y < b.bottom; ++y) {
-    const ArgbPixel* row = mPixels.PixelAddress(b.left, y);
-    for (int32_t x = b.left; x < b.right; ++x) {
-      if (PixelAlpha(row[x - b.left]) <= threshold) continue;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
-    }
-  }
-  if (minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
-  return {minX, minY, maxX + 1, maxY + 1};
+  AlphaBoundsProcessor scan(threshold);
+  mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
+  if (scan.minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
+  return {scan.minX, scan.minY, scan.maxX + 1, scan.maxY + 1};
 }
 
 const IntRect& CDbImage::GetContentBounds() {
@@ -116,15 +196,13 @@ const IntRect& CDbImage::GetContentBounds() {
 
 bool CDbImage::TrimToContent() {
   const IntRect b = GetAlphaBounds(kPixelTrimThreshold);
-  if (b == mPixels.GetBounds()) return false;
+  if (b == *mPixels.GetBounds()) return false;
   CPixelBuffer trimmed;
   if (!b.IsEmpty()) {
     trimmed = CPixelBuffer(b, NoPixelValue);
-    for (int32_t y = b.top; y < b.bottom; ++y)
-      std::copy_n(mPixels.PixelAddress(b.left, y), b.right - b.left,
-                  trimmed.PixelAddress(b.left, y));
+    trimmed.CopyRegion(mPixels, b, b);
   }
-  mPixels = std::move(trimmed);
+  mPixels.Swap(trimmed);
   mContentBounds = b;
   return true;
 }
@@ -136,7 +214,7 @@ void CDbImage::SetPixelSelection(CDbMask* mask) {
     mPixelSelection = nullptr;
     return;
   }
-  const IntRect inside = IntersectIntRects(mask->GetBounds(), mPixels.GetBounds());
+  const IntRect inside = IntersectIntRects(mask->GetBounds(), *mPixels.GetBounds());
   if (inside.IsEmpty())
     mPixelSelection = nullptr;
   else if (inside == mask->GetBounds())
@@ -147,10 +225,12 @@ void CDbImage::SetPixelSelection(CDbMask* mask) {
 
 P<CDbMask> CDbImage::ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const {
   P<CDbMask> mask = NewDbMask(rect, fill);
-  const IntRect inside = IntersectIntRects(rect, mPixels.GetBounds());
+  const IntRect inside = IntersectIntRects(rect, *mPixels.GetBounds());
   if (inside.IsEmpty() || mPixels.IsEmpty()) return mask;
+  std::vector<ArgbPixel> row(static_cast<size_t>(inside.right - inside.left));
   for (int32_t y = inside.top; y < inside.bottom; ++y) {
-    const ArgbPixel* row = mPixels.PixelAddress(inside.left, y);
+    mPixels.GetPixels({inside.left, y, inside.right, y + 1}, row.data(),
+                      static_cast<int32_t>(row.size() * 4));
     for (int32_t x = inside.left; x < inside.right; ++x) {
       const ArgbPixel p = row[x - inside.left];
       const uint8_t value = component == 0 ? PixelAlpha(p) : MulDiv255(PixelGrey(p), PixelAlpha(p));
@@ -165,13 +245,9 @@ void CDbImage::BlendInto(const CDbImage& source, CDbImage& destination, const In
   const IntRect area = BlendArea(source, destination, rect);
   if (area.IsEmpty()) return;
   const SourceRowProc blend = GetSourceRowProc(blendMode);
-  const int32_t columns = area.right - area.left;
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    ArgbPixel* out = destination.mPixels.PixelAddress(area.left, y);
-    blend(source.mPixels.PixelAddress(area.left, y), 0, out, 0, nullptr, 0, out, 0, 1, columns,
-          opacity, blendMode);
-  }
-  destination.mPixelsChanged = true;
+  BlendRows(source, destination, area, [&](int32_t, const ArgbPixel* in, ArgbPixel* out) {
+    blend(in, 0, out, 0, nullptr, 0, out, 0, 1, area.right - area.left, opacity, blendMode);
+  });
 }
 
 void CDbImage::BlendIntoWithMask(const CDbImage& source, CDbImage& destination,
@@ -182,13 +258,10 @@ void CDbImage::BlendIntoWithMask(const CDbImage& source, CDbImage& destination,
   const int32_t columns = area.right - area.left;
   std::vector<uint8_t> coverage(static_cast<size_t>(columns));
   const SourceRowProc blend = GetSourceRowProc(blendMode);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
+  BlendRows(source, destination, area, [&](int32_t y, const ArgbPixel* in, ArgbPixel* out) {
     mask.ReadValuesFill({area.left, y, area.right, y + 1}, coverage.data(), columns, 0);
-    ArgbPixel* out = destination.mPixels.PixelAddress(area.left, y);
-    blend(source.mPixels.PixelAddress(area.left, y), 0, out, 0, coverage.data(), 0, out, 0, 1,
-          columns, opacity, blendMode);
-  }
-  destination.mPixelsChanged = true;
+    blend(in, 0, out, 0, coverage.data(), 0, out, 0, 1, columns, opacity, blendMode);
+  });
 }
 
 void CDbImage::BlendIntoWithCoverage(const CDbImage& source, CDbImage& destination,
@@ -198,14 +271,11 @@ void CDbImage::BlendIntoWithCoverage(const CDbImage& source, CDbImage& destinati
   if (area.IsEmpty()) return;
   const SourceRowProc blend = GetSourceRowProc(blendMode);
   const int32_t columns = area.right - area.left;
-  for (int32_t y = area.top; y < area.bottom; ++y) {
+  BlendRows(source, destination, area, [&](int32_t y, const ArgbPixel* in, ArgbPixel* out) {
     const uint8_t* mask = coverage + static_cast<ptrdiff_t>(y - rect.top) * coverageStride +
                           (area.left - rect.left);
-    ArgbPixel* out = destination.mPixels.PixelAddress(area.left, y);
-    blend(source.mPixels.PixelAddress(area.left, y), 0, out, 0, mask, 0, out, 0, 1, columns,
-          opacity, blendMode);
-  }
-  destination.mPixelsChanged = true;
+    blend(in, 0, out, 0, mask, 0, out, 0, 1, columns, opacity, blendMode);
+  });
 }
 
 void CDbImage::GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) {
@@ -213,7 +283,7 @@ void CDbImage::GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) 
     CDbElement::GetBounds(kind, out, aux);
     return;
   }
-  out = mPixels.IsEmpty() ? FloatRect{} : IntRectToFloatRect(mPixels.GetBounds());
+  out = mPixels.IsEmpty() ? FloatRect{} : IntRectToFloatRect(*mPixels.GetBounds());
 }
 
 void CDbImage::Offset(double dx, double dy, int32_t flags) {
@@ -264,7 +334,7 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
 void CDbImage::DrawSelection(CFeedbackContext*, const FloatPoint*, bool) {}
 
 void CDbImage::RenderInto(CDbImage& image, CProgressIndicator*, int32_t) {
-  BlendInto(*this, image, mPixels.GetBounds(), 255, kBlendNormal);
+  BlendInto(*this, image, *mPixels.GetBounds(), 255, kBlendNormal);
 }
 
 P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
@@ -273,7 +343,7 @@ P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
   const uint8_t fill = (maskFlags & kMaskAutoExpand) ? 255 : 0;
   const IntRect areaRect = area ? FloatRectToIntRect(*area) : IntRect{};
   if (!IsMaskEnabled() && !HasLiveEffects()) {
-    IntRect b = mPixels.GetBounds();
+    IntRect b = *mPixels.GetBounds();
     if (clip) b = IntersectIntRects(b, FloatRectToIntRect(*clip));
     const IntRect a = UnionIntRects(mPixels.IsEmpty() ? IntRect{} : b, areaRect);
     if (!a.IsEmpty()) return ChannelToMask(component, fill, a);

@@ -40,10 +40,15 @@ class CDbImage : public CDbElement {
   CPixelBuffer& GetPixelBuffer() { return mPixels; }
   void MarkPixelsChanged() { mPixelsChanged = true; }
   const CPixelBuffer& GetPixelBuffer() const { return mPixels; }
-  IntRect GetPixelBounds() const { return mPixels.GetBounds(); }
+  IntRect GetPixelBounds() const { return *mPixels.GetBounds(); }
 
   // NoPixelValue outside the bounds.
-  ArgbPixel GetPixel(int32_t x, int32_t y) const { return mPixels.GetPixel(x, y); }
+  ArgbPixel GetPixel(int32_t x, int32_t y) const;
+  // The part of the rectangle inside the bounds, into / from caller memory that covers the whole
+  // rectangle (rowBytes apart); the rest of the memory is untouched. Writing marks the pixels
+  // changed when anything was written.
+  void GetPixels(const IntRect& rect, uint32_t* dst, int32_t rowBytes) const;
+  void SetPixels(const IntRect& rect, const uint32_t* src, int32_t rowBytes);
   // Nothing outside the bounds.
   void SetPixel(int32_t x, int32_t y, ArgbPixel value);
   // The rectangle's pixels into the buffer (rowBytes apart); pixels outside the image read `fill`.
@@ -112,6 +117,10 @@ class CDbImage : public CDbElement {
                              const FloatRect* clip) override;
 
  private:
+  template <typename BlendRow>
+  static void BlendRows(const CDbImage& source, CDbImage& destination, const IntRect& area,
+                        BlendRow&& blendRow);
+
   CPixelBuffer mPixels;
   P<CDbElement> mAttachedElement;
   P<CDbMask> mPixelSelection;

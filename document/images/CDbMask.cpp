@@ -51,6 +51,14 @@ void CDbMask::Fill(const IntRect& rect, uint8_t value) {
     std::fill_n(values.data() + IndexOf(clip.left, y), clip.right - clip.left, value);
 }
 
+void CDbMask::ReadValues(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const {
+  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
+  if (clip.IsEmpty()) return;
+  buffer += static_cast<ptrdiff_t>(clip.top - rect.top) * rowBytes + (clip.left - rect.left);
+  for (int32_t y = clip.top; y < clip.bottom; ++y, buffer += rowBytes)
+    std::copy_n(values.data() + IndexOf(clip.left, y), clip.right - clip.left, buffer);
+}
+
 void CDbMask::ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBytes,
                              uint8_t fill) const {
   if (rect.IsEmpty()) return;

@@ -24,6 +24,9 @@ class CDbMask : public virtual CKpObject {
   // The part of the rectangle inside the bounds set to the value.
   void Fill(const IntRect& rect, uint8_t value);
 
+  // The values of the part of the rectangle inside the bounds into `buffer`, which covers the
+  // whole rectangle (rowBytes apart); the other bytes of the buffer are left as they were.
+  void ReadValues(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const;
   // The rectangle's values into `buffer` (rowBytes apart); values outside the bounds read `fill`.
   void ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBytes, uint8_t fill) const;
   // The buffer's bytes (rowBytes apart) into the part of the rectangle inside the bounds; the

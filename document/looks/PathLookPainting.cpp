@@ -24,14 +24,17 @@ void PaintCoverage(CDbImage& image, const CDbMask& coverage, uint32_t color, con
   const int32_t width = work.right - work.left;
   std::vector<uint8_t> row(static_cast<size_t>(width));
   CPixelBuffer& pixels = image.GetPixelBuffer();
+  std::vector<ArgbPixel> out(static_cast<size_t>(width));
   for (int32_t y = work.top; y < work.bottom; ++y) {
-    coverage.ReadValuesFill({work.left, y, work.right, y + 1}, row.data(), width, 0);
-    ArgbPixel* out = pixels.PixelAddress(work.left, y);
+    const IntRect line{work.left, y, work.right, y + 1};
+    coverage.ReadValuesFill(line, row.data(), width, 0);
+    pixels.GetPixels(line, out.data(), width * 4);
     for (int32_t i = 0; i < width; ++i) {
       if (row[static_cast<size_t>(i)] == 0) continue;
       const ArgbPixel source = (color & 0xFFFFFF00u) | row[static_cast<size_t>(i)];
-      out[i] = CompositePixel(source, out[i]);
+      out[static_cast<size_t>(i)] = CompositePixel(source, out[static_cast<size_t>(i)]);
     }
+    pixels.SetPixels(line, out.data(), width * 4);
   }
   image.MarkPixelsChanged();
 }
