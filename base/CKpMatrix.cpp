@@ -5,8 +5,8 @@
 
 #include "base/CKpPrefs.h"
 #include "base/QuadTests.h"
-#include "commands/RoundingHelpers.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/RoundingHelpers.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 

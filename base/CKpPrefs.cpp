@@ -14,7 +14,7 @@
 #include "base/PrefKeys.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
-#include "ui/mac/StResource.h"
+#include "base/resources/StResource.h"
 
 P<CKpPrefs> gPrefs;
 P<CKpRuntimePrefs> gRuntimePrefs;

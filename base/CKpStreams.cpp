@@ -3,7 +3,7 @@
 #include <climits>
 #include <new>
 
-#include "app/HostServices.h"
+#include "base/session/HostServices.h"
 #include "base/EVekErr.h"
 #include "base/VekStreamAdapters.h"
 #include "libs/qvutility/FileSpec.h"

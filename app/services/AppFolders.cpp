@@ -6,8 +6,8 @@
 #include "base/EVekErr.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/Files.h"
-#include "ui/mac/MacFileSpecs.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/files/MacFileSpecs.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

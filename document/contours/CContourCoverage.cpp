@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/contours/CContour.h"
 #include "document/contours/CContourList.h"
 #include "document/contours/NodeEnumerations.h"

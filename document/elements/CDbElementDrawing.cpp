@@ -7,13 +7,13 @@
 
 #include "base/CKpGView.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/elements/CDbElement.h"
-#include "document/elements/RectHelpers.h"
+#include "base/geometry/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

@@ -10,22 +10,22 @@
 // element class's override does not run inside the chain; their failure paths, SetMask and Draw
 // call the overridable operation.
 
-#include "app/services/ThumbnailNotices.h"
+#include "document/services/ThumbnailNotices.h"
 #include "base/CKpGView.h"
 #include "base/CKpObject.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbButtonContainer.h"
-#include "document/elements/RectHelpers.h"
+#include "base/geometry/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbEffectVector.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/services/CurrentDatabase.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 
 #include "base/CKpMutex.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/contours/CBazInfoList.h"
 #include "document/contours/CContour.h"
 #include "document/contours/NodeEnumerations.h"
 #include "document/elements/CDbPath.h"
-#include "document/elements/RectHelpers.h"
+#include "base/geometry/RectHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/looks/CDbFillPathLook.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/LineDrawing.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

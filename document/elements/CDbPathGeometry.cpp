@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/contours/CContour.h"
 #include "document/elements/CDbPath.h"
-#include "document/elements/RectHelpers.h"
+#include "base/geometry/RectHelpers.h"
 #include "document/images/CDbImage.h"
 
 namespace {

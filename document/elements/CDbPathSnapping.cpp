@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/contours/CBazInfoList.h"
 #include "document/contours/CContour.h"
 #include "document/elements/CDbPath.h"

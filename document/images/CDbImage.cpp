@@ -8,10 +8,10 @@
 
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
-#include "commands/RoundingHelpers.h"
-#include "document/elements/RectHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
+#include "base/geometry/RectHelpers.h"
 #include "document/images/CDbMask.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "commands/RoundingHelpers.h"
+#include "base/geometry/RoundingHelpers.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/CPixelBuffer.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <new>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpGView.h"

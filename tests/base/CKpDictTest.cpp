@@ -13,8 +13,8 @@
 #include "base/KpValueHooks.h"
 #include "base/ObjectFromXMLData.h"
 #include "base/TextForms.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 #include "tests/base/CollectionTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/HostServices.h"
+#include "base/session/HostServices.h"
 #include "base/CKpHandle.h"
 #include "base/CKpStreams.h"
 #include "base/CKpString.h"

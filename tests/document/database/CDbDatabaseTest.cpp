@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/services/AppNotifier.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"

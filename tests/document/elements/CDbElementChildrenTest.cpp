@@ -8,7 +8,7 @@
 #include "base/IEnumeration.h"
 #include "document/elements/CDbElement.h"
 #include "tests/document/elements/ElementTestSupport.h"
-#include "tools/ShapeBuilding.h"
+#include "document/elements/ShapeBuilding.h"
 
 namespace {
 

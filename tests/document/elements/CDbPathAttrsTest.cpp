@@ -11,7 +11,7 @@
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
 #include "text/elements/CTextShapePath.h"
-#include "ui/services/CPickInfo.h"
+#include "document/root/CPickInfo.h"
 
 namespace {
 

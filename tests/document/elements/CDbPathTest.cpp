@@ -7,10 +7,10 @@
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/pathengine/PgPath.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

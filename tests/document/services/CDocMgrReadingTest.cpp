@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OpenDocuments.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
@@ -19,9 +19,9 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
-#include "io/StartupEvents.h"
-#include "tests/app/TestDocument.h"
-#include "tests/io/ReaderTestSupport.h"
+#include "document/io/StartupEvents.h"
+#include "tests/document/services/TestDocument.h"
+#include "tests/document/io/ReaderTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpGView.h"
@@ -24,7 +24,7 @@
 #include "document/services/CurrentDatabase.h"
 #include "document/services/DocMgrServices.h"
 #include "document/services/DocumentPreferences.h"
-#include "tests/app/TestDocument.h"
+#include "tests/document/services/TestDocument.h"
 
 namespace {
 
