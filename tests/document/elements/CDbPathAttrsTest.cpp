@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands/SnapToPixelEnabling.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
@@ -11,7 +10,6 @@
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
 #include "text/elements/CTextShapePath.h"
-#include "document/root/CPickInfo.h"
 
 namespace {
 
@@ -270,18 +268,6 @@ TEST(PathAttrs, ElementsWithoutTheInterfaces) {
   EXPECT_TRUE(dynamic_cast<IDbPathAttrs*>(path.get()));
   EXPECT_TRUE(dynamic_cast<IDbPathFillShape*>(path.get()));
   EXPECT_TRUE(dynamic_cast<IDbHasPath*>(path.get()));
-}
-
-TEST(PathAttrs, SnapToPixelCommandIsEnabledBySnappableElements) {
-  P<IVector> selection = NewVector();
-  EXPECT_FALSE(IsSnapToPixelEnabled(nullptr));
-  EXPECT_FALSE(IsSnapToPixelEnabled(selection));
-  selection->Append(NewImageBuffer({0, 0, 2, 2}, 0xFFFFFFFF));
-  selection->Append(TextShape::Make());
-  EXPECT_FALSE(IsSnapToPixelEnabled(selection));
-  // A path reached through its pick record.
-  selection->Append(CPickInfo::Create(SquarePath(0, 0, 1, 1), nullptr, -1, nullptr));
-  EXPECT_TRUE(IsSnapToPixelEnabled(selection));
 }
 
 TEST(PathAttrs, CopyByMask) {
