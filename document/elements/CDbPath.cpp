@@ -19,7 +19,7 @@
 #include "document/images/CDbImage.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/looks/CDbFillPathLook.h"
-#include "document/pathengine/PgPath.h"
+#include "libs/pathengine/PgPath.h"
 #include "base/xml/CXMLData.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/elements/NineSliceAttrTransform.h"

@@ -6,7 +6,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
-#include "document/pathengine/PgPath.h"
+#include "libs/pathengine/PgPath.h"
 #include "base/xml/CXMLData.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
