@@ -4,15 +4,16 @@
 
 namespace {
 
-std::atomic<IdentifyFileFormatProc> gIdentifyFileFormat{nullptr};
+std::atomic<IHostServices*> gInstalled{nullptr};
 
 }  // namespace
 
-int32_t IdentifyFileFormatHook(const qv::FileSpec& spec, uint32_t macTypeHint) {
-  IdentifyFileFormatProc identify = gIdentifyFileFormat.load(std::memory_order_acquire);
-  return identify ? identify(spec, macTypeHint) : 0;
+IHostServices& GetHostServices() {
+  static IHostServices defaults;
+  IHostServices* installed = gInstalled.load(std::memory_order_acquire);
+  return installed ? *installed : defaults;
 }
 
-void InstallIdentifyFileFormatHook(IdentifyFileFormatProc identify) {
-  gIdentifyFileFormat.store(identify, std::memory_order_release);
+void SetHostServices(IHostServices* services) {
+  gInstalled.store(services, std::memory_order_release);
 }

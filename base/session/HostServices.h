@@ -1,7 +1,10 @@
 #pragma once
-// The host services the application installs at start-up for the lower layers. So far the
-// format-identification entry: the base library's file input streams ask it for the file format
-// of a file they open, and never reach the reader-writer registry themselves.
+// What the base library asks of the application's host services. So far the format
+// identification: the base library's file input streams ask it for the file format of a file they
+// open, and never reach the reader-writer registry themselves.
+//
+// The application installs the registry's identification (app/Wiring.h). Until it does (and in
+// headless use) nothing is identified: every answer is 0. Any thread.
 
 #include <cstdint>
 
@@ -9,13 +12,18 @@ namespace qv {
 class FileSpec;
 }
 
-// The format identifier of a file, from its FileSpec record and a Mac file-type hint (0: read the
-// type from the file system; 0xFFFFFFFF: no type). 0 when no format is known.
-using IdentifyFileFormatProc = int32_t (*)(const qv::FileSpec& spec, uint32_t macTypeHint);
+class IHostServices {
+ public:
+  virtual ~IHostServices() = default;
 
-// What the installed entry answers. Until the application installs one (and in headless use)
-// nothing is identified: 0.
-int32_t IdentifyFileFormatHook(const qv::FileSpec& spec, uint32_t macTypeHint);
-// Installs the entry (null removes it); the application does so at start-up with its registry's
-// identification.
-void InstallIdentifyFileFormatHook(IdentifyFileFormatProc identify);
+  // The format identifier of a file, from its FileSpec record and a Mac file-type hint (0: read
+  // the type from the file system; 0xFFFFFFFF: no type). 0 when no format is known.
+  virtual int32_t IdentifyFileFormat(const qv::FileSpec& /*spec*/, uint32_t /*macTypeHint*/) {
+    return 0;
+  }
+};
+
+// The installed services, or the defaults.
+IHostServices& GetHostServices();
+// Not owned: the implementation outlives its installation. Null puts the defaults back.
+void SetHostServices(IHostServices* services);

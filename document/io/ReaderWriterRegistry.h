@@ -94,5 +94,5 @@ ReaderWriterRegistry& GetReaderWriterRegistry();
 int32_t GetFormatId(const WideChar* name);
 
 // The registry's identification in the form the base library's file streams ask it through
-// (app/HostServices.h); the application installs it at start-up.
+// (base/session/HostServices.h); the application's wiring installs it.
 int32_t IdentifyFileFormatForHost(const qv::FileSpec& spec, uint32_t macTypeHint);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ class ReadingTest : public ::testing::Test {
   }
   void SetUp() override {
     preferences = NewDict();
-    InstallDocumentPreferences(preferences.get(), nullptr);
+    given.emplace(preferences.get(), nullptr);
     SetDocReadServices(&services);
     GetDocMgr()->Initialize();
     // One reader of each fallback kind, each taking files that begin with its tag.
@@ -112,7 +113,7 @@ class ReadingTest : public ::testing::Test {
   void TearDown() override {
     GetDocMgr()->Shutdown();
     SetDocReadServices(nullptr);
-    InstallDocumentPreferences(nullptr, nullptr);
+    given.reset();
     for (P<CDbDatabase>& database : keep) database->Close();
   }
 
@@ -132,6 +133,7 @@ class ReadingTest : public ::testing::Test {
   }
 
   P<CKpDict> preferences;
+  std::optional<StDocumentPreferences> given;
   RecordingReadServices services;
   StRegistryReaders readers;
   std::map<std::string, P<TestReader>> byTag;

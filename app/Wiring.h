@@ -1,0 +1,19 @@
+#pragma once
+// The one place where the application connects the floors: for each seam a lower floor declares
+// (an interface with its default behaviour written beside it), WireApplication installs the
+// implementation that exists so far:
+//
+// - the document floor's preferences (DocumentPreferences.h) read and write the application's
+//   gPrefs and gRuntimePrefs, whenever these are set ("MaxUndos", the selection-history room,
+//   "MakeDocsDirtyOnOpen", the document manager's keys, the export settings);
+// - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
+// - the base library's file streams identify formats through the reader-writer registry
+//   (HostServices.h).
+//
+// Seams whose owners are not built yet keep their defaults. The program calls WireApplication at
+// start-up on the main thread, before any document is made; tests that need the real connections
+// call it too, and UnwireApplication when they are done.
+
+void WireApplication();
+// Puts back the default of every seam WireApplication installed.
+void UnwireApplication();
