@@ -7,17 +7,22 @@
 
 namespace {
 
-std::atomic<NineSliceAttrTransformer> gTransformer{nullptr};
+std::atomic<INineSliceAttrTransformer*> gInstalled{nullptr};
 
 }  // namespace
 
-void SetNineSliceAttrTransformer(NineSliceAttrTransformer transformer) {
-  gTransformer.store(transformer, std::memory_order_release);
+CPathAttrs INineSliceAttrTransformer::TransformPathAttributes(const CPathAttrs&, const CKpMatrix&,
+                                                              int32_t, CNineSliceGuideHandle*) {
+  throw ENineSliceFallback("resort to normal scaling");
+}
+
+void SetNineSliceAttrTransformer(INineSliceAttrTransformer* transformer) {
+  gInstalled.store(transformer, std::memory_order_release);
 }
 
 CPathAttrs TransformPathAttributes(const CPathAttrs& attrs, const CKpMatrix& matrix,
                                    int32_t flags, CNineSliceGuideHandle* guides) {
-  const NineSliceAttrTransformer transformer = gTransformer.load(std::memory_order_acquire);
-  if (!transformer) throw ENineSliceFallback("resort to normal scaling");
-  return transformer(attrs, matrix, flags, guides);
+  static INineSliceAttrTransformer refusing;
+  INineSliceAttrTransformer* installed = gInstalled.load(std::memory_order_acquire);
+  return (installed ? *installed : refusing).TransformPathAttributes(attrs, matrix, flags, guides);
 }

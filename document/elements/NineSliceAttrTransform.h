@@ -5,8 +5,8 @@
 // handle, and take the mapped record back; any exception means that 9-slice scaling does not
 // apply, and the element maps its attributes by the matrix itself.
 //
-// The region engine installs the transform with the 9-slice scaling; until then every call
-// answers "resort to normal scaling" (ENineSliceFallback).
+// The region engine installs the transform with the 9-slice scaling (app/Wiring.h); until then
+// every call answers "resort to normal scaling" (ENineSliceFallback).
 
 #include <cstdint>
 
@@ -14,11 +14,16 @@ class CKpMatrix;
 class CNineSliceGuideHandle;
 class CPathAttrs;
 
-using NineSliceAttrTransformer = CPathAttrs (*)(const CPathAttrs& attrs, const CKpMatrix& matrix,
-                                                int32_t flags, CNineSliceGuideHandle* guides);
+class INineSliceAttrTransformer {
+ public:
+  virtual ~INineSliceAttrTransformer() = default;
+  // The mapped record; the default refuses (ENineSliceFallback "resort to normal scaling").
+  virtual CPathAttrs TransformPathAttributes(const CPathAttrs& attrs, const CKpMatrix& matrix,
+                                             int32_t flags, CNineSliceGuideHandle* guides);
+};
 
-// Installs the transform; null restores the one that always refuses.
-void SetNineSliceAttrTransformer(NineSliceAttrTransformer transformer);
+// Not owned: the transform outlives its installation. Null restores the one that always refuses.
+void SetNineSliceAttrTransformer(INineSliceAttrTransformer* transformer);
 
 // Runs the installed transform.
 CPathAttrs TransformPathAttributes(const CPathAttrs& attrs, const CKpMatrix& matrix,

@@ -1,23 +1,16 @@
 #include "document/root/CPickInfo.h"
 
-#include <atomic>
 #include <new>
 
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbPath.h"
+#include "document/root/PickInfoServices.h"
 
 namespace {
 
-std::atomic<LayerFramingQuery> gLayerFramingQuery{nullptr};
-std::atomic<CelQuery> gCelQuery{nullptr};
-std::atomic<AttachedPathQuery> gAttachedPathQuery{nullptr};
-
-bool IsCel(const CKpObject* entry) {
-  const CelQuery query = gCelQuery.load();
-  return entry && query && query(entry);
-}
+bool IsCel(const CKpObject* entry) { return entry && GetPickInfoServices().IsCel(entry); }
 
 P<CPickInfo> AdoptNew(CPickInfo* record) { return P<CPickInfo>::Adopt(ThrowIfNull(record)); }
 
@@ -28,12 +21,6 @@ P<CDbElement> ElementAt(const IVector* path, int32_t index) {
 
 }  // namespace
 
-void SetLayerFramingQuery(LayerFramingQuery query) { gLayerFramingQuery.store(query); }
-
-void SetCelQuery(CelQuery query) { gCelQuery.store(query); }
-
-void SetAttachedPathQuery(AttachedPathQuery query) { gAttachedPathQuery.store(query); }
-
 CPickInfo::~CPickInfo() = default;
 
 P<CPickInfo> CPickInfo::Create(CDbElement* element, CKpObject* layer, int16_t state,
@@ -42,8 +29,7 @@ P<CPickInfo> CPickInfo::Create(CDbElement* element, CKpObject* layer, int16_t st
   record->path = NewVectorOf(element);
   record->root = root;
   record->layer = layer;
-  const LayerFramingQuery framed = gLayerFramingQuery.load();
-  if (layer && framed && framed(layer)) record->stateIndex = state;
+  if (layer && GetPickInfoServices().IsLayerFramed(layer)) record->stateIndex = state;
   return record;
 }
 
@@ -143,8 +129,7 @@ P<CDbPath> CPickInfo::GetPathElement() const {
   P<CDbElement> element = GetElement();
   if (!element) return nullptr;
   if (P<CDbPath> path = DynamicPointerCast<CDbPath>(element)) return path;
-  const AttachedPathQuery attached = gAttachedPathQuery.load();
-  return attached ? attached(element.get()) : nullptr;
+  return GetPickInfoServices().GetAttachedPath(element.get());
 }
 
 uint8_t CPickInfo::GetEffectiveOpacity(uint8_t opacity) const {

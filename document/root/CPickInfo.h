@@ -94,17 +94,4 @@ class CPickInfo : public virtual CKpObject {
   int16_t stateIndex = -1;
 };
 
-// Whether a layer keeps a cel for each state. The layer class installs its answer; until then no
-// layer does, and every record holds for all states.
-using LayerFramingQuery = bool (*)(const CKpObject* layer);
-void SetLayerFramingQuery(LayerFramingQuery query);
-
-// Whether a path entry is a cel (the container of one layer's elements in one state). The cel
-// class installs its answer; until then no entry counts as one.
-using CelQuery = bool (*)(const CKpObject* entry);
-void SetCelQuery(CelQuery query);
-
-// The path a text element is attached to (text laid along a path), or null for any other
-// element. The text class installs its answer; until then no element is attached text.
-using AttachedPathQuery = P<CDbPath> (*)(const CDbElement* element);
-void SetAttachedPathQuery(AttachedPathQuery query);
+// What the records ask of the layer, cel and text classes: PickInfoServices.h.

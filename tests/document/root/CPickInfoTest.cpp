@@ -1,6 +1,7 @@
 // Pick records: paths of elements with their mask-level bits, extended and shortened as values.
 
 #include "document/root/CPickInfo.h"
+#include "document/root/PickInfoServices.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 namespace {
 
 using namespace element_test;
-
-bool AlwaysFramed(const CKpObject*) { return true; }
 
 struct Path {
   P<TestGroup> cel = TestGroup::Make(false);
@@ -35,10 +34,13 @@ TEST(PickInfo, CreatedRecordsNameTheCelAlone) {
 
   // The state is kept only for a layer with a cel per state.
   EXPECT_EQ(pick->GetStateIndex(), -1);
-  SetLayerFramingQuery(AlwaysFramed);
+  struct Framed : IPickInfoServices {
+    bool IsLayerFramed(const CKpObject*) override { return true; }
+  } framed;
+  SetPickInfoServices(&framed);
   EXPECT_EQ(CPickInfo::Create(p.cel.get(), p.layer.get(), 3, nullptr)->GetStateIndex(), 3);
   EXPECT_EQ(CPickInfo::Create(p.cel.get(), nullptr, 3, nullptr)->GetStateIndex(), -1);
-  SetLayerFramingQuery(nullptr);
+  SetPickInfoServices(nullptr);
 }
 
 TEST(PickInfo, DescendingBuildsThePathWithoutChangingTheRecord) {
@@ -142,15 +144,19 @@ class MaskAnswer : public TestLeaf {
   MaskAnswer() = default;
 };
 
-const CKpObject* gTheCel = nullptr;
-bool IsTheCel(const CKpObject* entry) { return entry == gTheCel; }
+// Stands in for the cel class's answer: one entry plays the cel.
+struct OneCel : IPickInfoServices {
+  bool IsCel(const CKpObject* entry) override { return entry == cel; }
+  const CKpObject* cel = nullptr;
+};
 
 TEST(PickInfo, PassesMasksAsksEveryLevelButTheCel) {
   P<MaskAnswer> cel = MaskAnswer::Make(false);  // would refuse, but cels are not asked
   P<MaskAnswer> group = MaskAnswer::Make(true);
   P<MaskAnswer> element = MaskAnswer::Make(true);
-  gTheCel = cel.get();
-  SetCelQuery(IsTheCel);
+  OneCel cels;
+  cels.cel = cel.get();
+  SetPickInfoServices(&cels);
   P<CPickInfo> pick = CPickInfo::Create(cel.get(), nullptr, 0, nullptr)
                           ->PushChild(group.get())
                           ->PushChild(element.get());
@@ -170,18 +176,19 @@ TEST(PickInfo, PassesMasksAsksEveryLevelButTheCel) {
   group->answer = false;
   EXPECT_FALSE(pick->PassesMasks(point, false, 5.0));
   EXPECT_EQ(element->asked, 1);
-  SetCelQuery(nullptr);
-  gTheCel = nullptr;
+  SetPickInfoServices(nullptr);
   // The last entry that no cel answers for is no cel.
   EXPECT_EQ(pick->GetCel(), nullptr);
 }
 
 // Stands in for the text class's answer: one leaf plays text laid along gAlongPath.
-const CDbElement* gAttachedText = nullptr;
-CDbPath* gAlongPath = nullptr;
-P<CDbPath> AttachedPathOf(const CDbElement* element) {
-  return element == gAttachedText ? P<CDbPath>(gAlongPath) : nullptr;
-}
+struct AttachedText : IPickInfoServices {
+  P<CDbPath> GetAttachedPath(const CDbElement* element) override {
+    return element == text ? P<CDbPath>(along) : nullptr;
+  }
+  const CDbElement* text = nullptr;
+  CDbPath* along = nullptr;
+};
 
 TEST(PickInfo, PathElementOfThePick) {
   Path p;
@@ -193,14 +200,13 @@ TEST(PickInfo, PathElementOfThePick) {
   EXPECT_EQ(atCel->GetPathElement(), nullptr);
 
   // Text laid along a path answers that path; other elements still answer none.
-  gAttachedText = text.get();
-  gAlongPath = path.get();
-  SetAttachedPathQuery(AttachedPathOf);
+  AttachedText attached;
+  attached.text = text.get();
+  attached.along = path.get();
+  SetPickInfoServices(&attached);
   EXPECT_EQ(atCel->PushChild(text.get())->GetPathElement(), path);
   EXPECT_EQ(atCel->PushChild(p.element.get())->GetPathElement(), nullptr);
-  SetAttachedPathQuery(nullptr);
-  gAttachedText = nullptr;
-  gAlongPath = nullptr;
+  SetPickInfoServices(nullptr);
 }
 
 }  // namespace
