@@ -6,6 +6,8 @@
 // - the document floor's preferences (DocumentPreferences.h) read and write the application's
 //   gPrefs and gRuntimePrefs, whenever these are set ("MaxUndos", the selection-history room,
 //   "MakeDocsDirtyOnOpen", the document manager's keys, the export settings);
+// - the element and contour code read those same preferences (ElementPreferences.h,
+//   ContourPreferences.h);
 // - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
 // - the base library's file streams identify formats through the reader-writer registry
 //   (HostServices.h).

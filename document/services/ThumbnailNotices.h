@@ -9,10 +9,10 @@ class CDbElement;
 
 class IThumbnailNotices {
  public:
-  virtual void InvalidateElementThumbnails(const CDbElement* element, bool pictures,
-                                           bool masks) = 0;
-  virtual void ForgetElement(const CDbElement* element) = 0;
-  virtual void ForgetDatabase(const CDbDatabase* database) = 0;
+  virtual void InvalidateElementThumbnails(const CDbElement* /*element*/, bool /*pictures*/,
+                                           bool /*masks*/) {}
+  virtual void ForgetElement(const CDbElement* /*element*/) {}
+  virtual void ForgetDatabase(const CDbDatabase* /*database*/) {}
 
  protected:
   ~IThumbnailNotices() = default;

@@ -7,8 +7,10 @@
 #include "base/CKpPrefs.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "document/contours/ContourPreferences.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
+#include "document/elements/ElementPreferences.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
@@ -63,6 +65,15 @@ TEST_F(WiringTest, ExportSettingsStartFromTheApplicationPreferences) {
   CExportSettings settings;
   EXPECT_EQ(settings.sliceAutoNaming[0], 6);
   EXPECT_EQ(settings.sliceFrameNaming[1], 1);
+}
+
+TEST_F(WiringTest, ElementAndContourPreferencesAreTheApplications) {
+  gPrefs->SetBool(u"ShowSolidPoints", true);
+  gPrefs->SetLong(u"MaskBarberColor", 0x33221100);
+  gPrefs->SetDouble(u"BezInterpMaxErr", 0.25);
+  EXPECT_TRUE(ReadElementBoolPreference(u"ShowSolidPoints", false));
+  EXPECT_EQ(ReadElementColorPreference(u"MaskBarberColor", 0), 0x33221100u);
+  EXPECT_EQ(ReadContourPreference(u"BezInterpMaxErr", 1), 0.25);
 }
 
 TEST_F(WiringTest, NoticeSwitchesAreApplicationPreferences) {

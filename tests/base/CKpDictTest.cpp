@@ -439,11 +439,14 @@ TEST(XmlRecords, ScriptSourceHookWritesWhatTheLibraryCannot) {
   P<CKpDict> dict = NewDict();
   dict->SetValue(u"other", MakeObject<CTracked>());
   EXPECT_THROW(dict->ToSourceText(), EBadParam);  // no engine: no source for it
-  SetObjectScriptSourceHook([](const CKpObject*, int32_t depth) {
-    return MakeFormattedString(u"obj%ld", depth);
-  });
+  struct Engine : IKpValueServices {
+    P<CKpString> OtherObjectScriptSource(const CKpObject*, int32_t depth) override {
+      return MakeFormattedString(u"obj%ld", depth);
+    }
+  } engine;
+  SetKpValueServices(&engine);
   EXPECT_EQ(S(u"{other:obj1}"), dict->ToSourceText());
-  SetObjectScriptSourceHook(nullptr);
+  SetKpValueServices(nullptr);
 }
 
 }  // namespace

@@ -69,20 +69,24 @@ TEST(XmlDataValues, ArraysAndDictionariesConvertTheirMembers) {
   EXPECT_THROW(XmlDataToDict(array), EBadParamType);
 }
 
-std::map<int32_t, P<CKpObject>> gLiveObjects;
-
-P<CKpObject> Lookup(int32_t id) {
-  auto found = gLiveObjects.find(id);
-  return found == gLiveObjects.end() ? nullptr : found->second;
-}
+// Stands in for the script host's registry of live objects.
+struct LiveObjects : IKpValueServices {
+  bool HasScriptObjectRegistry() override { return true; }
+  P<CKpObject> LookupScriptObject(int32_t id) override {
+    auto found = objects.find(id);
+    return found == objects.end() ? nullptr : found->second;
+  }
+  std::map<int32_t, P<CKpObject>> objects;
+};
 
 TEST(XmlDataValues, ObjectsByIdAndPinning) {
   EXPECT_THROW(XmlDataToObject(Record(u"obj", u"7")), EInvalidObjectID) << "no registry";
   PinXmlObjectReferences(Record(u"obj", u"7"));  // nothing to pin without one
 
   P<CKpObject> live = MakeString(u"a live object");
-  gLiveObjects[7] = live;
-  SetLookupScriptObjectHook(Lookup);
+  LiveObjects registry;
+  registry.objects[7] = live;
+  SetKpValueServices(&registry);
   CXMLData reference = Record(u"obj", u" 7 QvDict");
   reference.AddAttribute(u"class", u"QvDict");
   EXPECT_EQ(live, XmlDataToObject(reference));
@@ -101,8 +105,7 @@ TEST(XmlDataValues, ObjectsByIdAndPinning) {
   CKpObject::Release(live.get());
   CKpObject::Release(live.get());
 
-  SetLookupScriptObjectHook(nullptr);
-  gLiveObjects.clear();
+  SetKpValueServices(nullptr);
 }
 
 }  // namespace
