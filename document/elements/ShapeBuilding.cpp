@@ -10,7 +10,7 @@
 
 namespace {
 
-std::atomic<RectanglePathMaker> gRectangleMaker{nullptr};
+std::atomic<IRectanglePathMaker*> gRectangleMaker{nullptr};
 
 void SetPoint(TBezierPoint& point, double predX, double predY, double x, double y, double succX,
               double succY) {
@@ -67,11 +67,19 @@ void BuildRoundRectContour(const FloatRect& rect, double roundness, TBezierPoint
   SetPoint(points[7], l, t + r, l, t + r, l, t + r - k);
 }
 
-void SetRectanglePathMaker(RectanglePathMaker maker) { gRectangleMaker.store(maker); }
+P<CDbElement> IRectanglePathMaker::NewRectanglePath(const FloatRect& rect, double roundness,
+                                                    const CPathAttrs* attributes,
+                                                    CKpObject* reserved, int32_t roundnessMode) {
+  return MakeRectanglePath(rect, roundness, attributes, reserved, roundnessMode);
+}
+
+void SetRectanglePathMaker(IRectanglePathMaker* maker) { gRectangleMaker.store(maker); }
 
 P<CDbElement> NewRectanglePathElement(const FloatRect& rect, double roundness,
                                       const CPathAttrs* attributes, CKpObject* reserved,
                                       int32_t roundnessMode) {
-  const RectanglePathMaker maker = gRectangleMaker.load();
-  return (maker ? maker : MakeRectanglePath)(rect, roundness, attributes, reserved, roundnessMode);
+  static IRectanglePathMaker own;
+  IRectanglePathMaker* installed = gRectangleMaker.load();
+  return (installed ? *installed : own)
+      .NewRectanglePath(rect, roundness, attributes, reserved, roundnessMode);
 }

@@ -30,9 +30,15 @@ P<CDbElement> NewRectanglePathElement(const FloatRect& rect, double roundness,
                                       const CPathAttrs* attributes, CKpObject* reserved,
                                       int32_t roundnessMode);
 
-// Another maker of rectangle path elements may be installed (null restores the path element's
-// own, which NewRectanglePathElement uses by default).
-using RectanglePathMaker = P<CDbElement> (*)(const FloatRect& rect, double roundness,
-                                             const CPathAttrs* attributes, CKpObject* reserved,
-                                             int32_t roundnessMode);
-void SetRectanglePathMaker(RectanglePathMaker maker);
+// Another maker of rectangle path elements may be installed. The default makes the path element's
+// own rectangles, as described for NewRectanglePathElement.
+class IRectanglePathMaker {
+ public:
+  virtual ~IRectanglePathMaker() = default;
+  virtual P<CDbElement> NewRectanglePath(const FloatRect& rect, double roundness,
+                                         const CPathAttrs* attributes, CKpObject* reserved,
+                                         int32_t roundnessMode);
+};
+
+// Not owned: the maker outlives its installation. Null puts the default back.
+void SetRectanglePathMaker(IRectanglePathMaker* maker);
