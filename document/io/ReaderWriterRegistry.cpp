@@ -116,6 +116,12 @@ int32_t ReaderWriterRegistry::IdentifyFileFormat(const qv::FileSpec& spec, uint3
   }
 }
 
+void ReaderWriterRegistry::Reset() {
+  RemoveAllReaders();
+  mLocalFormats = NewDict();
+  gNextLocalFormat = kFirstLocalFormatNumber;
+}
+
 int32_t ReaderWriterRegistry::RegisterFormatName(const WideChar* name) {
   P<CKpString> key = InternString(name);
   if (!mLocalFormats->Contains(key.get())) mLocalFormats->SetLong(key.get(), gNextLocalFormat++);

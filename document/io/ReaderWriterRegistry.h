@@ -57,6 +57,9 @@ class ReaderWriterRegistry {
   void AddReader(IReader* reader, bool openable);
   // Empties the lists (shut-down); the format numbers stay.
   void RemoveAllReaders();
+  // Empties the lists and forgets every format number, so that the next name registered gets
+  // kFirstLocalFormatNumber again: the registry as the process starts with it. Tests start from it.
+  void Reset();
 
   // The first reader whose format is the number, retained; null when none. A reader's failure
   // passes to the caller.

@@ -15,12 +15,14 @@ using namespace reader_test;
 
 TEST(FormatNumbers, ANameKeepsItsNumberAndNamesAreNumberedInOrder) {
   ReaderWriterRegistry& registry = GetReaderWriterRegistry();
+  registry.Reset();
   registry.RegisterFormatNames();
-  const int32_t first = registry.RegisterFormatName(u"registry test format one");
-  const int32_t second = registry.RegisterFormatName(u"registry test format two");
-  EXPECT_GE(first, kFirstLocalFormatNumber);
+  EXPECT_EQ(GetFormatId(kNamedFormats[0]), kFirstLocalFormatNumber);
+  const int32_t first = registry.RegisterFormatName(u"one");
+  const int32_t second = registry.RegisterFormatName(u"two");
+  EXPECT_EQ(first, kFirstLocalFormatNumber + static_cast<int32_t>(std::size(kNamedFormats)));
   EXPECT_EQ(second, first + 1);
-  EXPECT_EQ(registry.RegisterFormatName(u"registry test format one"), first);
+  EXPECT_EQ(registry.RegisterFormatName(u"one"), first);
   std::set<int32_t> numbers;
   for (const WideChar* name : kNamedFormats) numbers.insert(GetFormatId(name));
   registry.RegisterFormatNames();  // again: nothing renumbered
