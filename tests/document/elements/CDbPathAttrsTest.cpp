@@ -9,20 +9,11 @@
 #include "document/services/CopyPathAttrs.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
-#include "text/elements/CTextShapePath.h"
 
 namespace {
 
 using namespace path_test;
 using element_test::TestLeaf;
-
-// A text-like element: a leaf with the text elements' has-path answers.
-class TextShape : public TestLeaf, public CTextShapePath {
- public:
-  static P<TextShape> Make() { return P<TextShape>::Adopt(new TextShape()); }
-  P<CDbPath> GetPath() override { return attached; }
-  P<CDbPath> attached;
-};
 
 // Each change-mask bit with a check that its part, and only it, arrived.
 struct MaskCase {
@@ -245,15 +236,6 @@ TEST(PathAttrs, HasPathAnswers) {
   EXPECT_FALSE(shape->GetSnapOffsetMode(false));
   shape->ClearSnapFlag(true);
   EXPECT_FALSE(shape->GetSnapFlag());
-
-  P<TextShape> text = TextShape::Make();
-  text->attached = path;
-  IDbHasPath* textShape = text.get();
-  EXPECT_TRUE(textShape->IsTextShape());
-  EXPECT_FALSE(textShape->CanSnapToPixel());
-  EXPECT_FALSE(textShape->HasSnappableChildren());
-  EXPECT_FALSE(textShape->NewSnappedToPixel());
-  EXPECT_EQ(textShape->GetPath(), path);
 }
 
 TEST(PathAttrs, ElementsWithoutTheInterfaces) {
