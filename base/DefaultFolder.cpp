@@ -1,7 +1,7 @@
 #include "base/DefaultFolder.h"
 
 #include "libs/qvutility/FileSpec.h"
-#include "base/files/MacDefaultFolder.h"
+#include "platform/MacDefaultFolder.h"
 #include "base/files/MacFileSpecs.h"
 
 void SetDefaultFolderFromSpec(DefaultFolderRecord& save, const qv::FileSpec& spec) {

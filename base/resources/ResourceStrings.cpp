@@ -7,7 +7,7 @@
 #include "base/EVekErr.h"
 #include "platform/MacMemory.h"
 #include "platform/Resources.h"
-#include "base/resources/ApplicationResources.h"
+#include "platform/ApplicationResources.h"
 
 namespace {
 

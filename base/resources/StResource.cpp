@@ -3,7 +3,7 @@
 #include "base/EVekErr.h"
 #include "platform/MacMemory.h"
 #include "platform/Resources.h"
-#include "base/resources/ApplicationResources.h"
+#include "platform/ApplicationResources.h"
 
 StResource::StResource(ResType type, SInt16 id, bool throwOnFail) {
   handle = GetResource(type, id);

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/EVekErr.h"
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/threads/CKpTimer.h"
 
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 
 P<IKpTimer> CKpTimer::Create() { return P<IKpTimer>::Adopt(new CKpTimer); }
 

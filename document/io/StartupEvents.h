@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "base/threads/KernelEvent.h"
+#include "platform/KernelEvent.h"
 #include "base/CKpMutex.h"
 
 inline constexpr int32_t kStartupEventCount = 4;

@@ -24,7 +24,7 @@
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/io/StartupEvents.h"
 #include "libs/qvutility/FileSpec.h"
-#include "base/files/MacDefaultFolder.h"
+#include "platform/MacDefaultFolder.h"
 #include "base/resources/ResourceStrings.h"
 
 namespace {

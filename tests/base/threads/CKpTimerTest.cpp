@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 #include "platform/LPeriodical.h"
 #include "platform/TimeManager.h"
 

@@ -8,7 +8,7 @@
 #include "base/CKpMatrix.h"
 #include "document/contours/NineSliceContourScaling.h"
 #include "document/images/CDbMask.h"
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 #include "platform/TimeManager.h"
 #include "tests/document/contours/ContourTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "base/CKpString.h"
 #include "base/IObservable.h"
 #include "base/IObserver.h"
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 #include "platform/TimeManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 #include "platform/Events.h"
 #include "platform/LPeriodical.h"
 #include "platform/TimeManager.h"

@@ -3,7 +3,7 @@
 // of the program's settings; 1002, read after it, what differs on this platform and where windows
 // and panels open on a first run. A key absent from both reads as 0, false or empty.
 
-#include "base/resources/FactoryPreferences_p.h"
+#include "platform/FactoryPreferences_p.h"
 
 namespace {
 

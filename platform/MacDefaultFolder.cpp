@@ -1,4 +1,4 @@
-#include "base/files/MacDefaultFolder.h"
+#include "platform/MacDefaultFolder.h"
 
 OSErr PushDefaultFolder(const FSRef* folder, DefaultFolderRecord* save) {
   if (folder == nullptr || save == nullptr) return paramErr;

@@ -1,4 +1,4 @@
-#include "base/threads/AppTick.h"
+#include "platform/AppTick.h"
 
 #include <atomic>
 #include <mutex>

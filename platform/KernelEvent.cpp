@@ -1,4 +1,4 @@
-#include "base/threads/KernelEvent.h"
+#include "platform/KernelEvent.h"
 
 void KernelEvent::Set() {
   {

@@ -1,6 +1,6 @@
-#include "base/resources/ApplicationResources.h"
+#include "platform/ApplicationResources.h"
 
-#include "base/resources/FactoryPreferences_p.h"
+#include "platform/FactoryPreferences_p.h"
 
 #include <cstddef>
 #include <iterator>
