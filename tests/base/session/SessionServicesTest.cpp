@@ -1,10 +1,10 @@
+// The session state the floors read: the main thread, the idle notifier and the event manager.
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "base/session/AppActivity.h"
-#include "document/services/AlertPresenter.h"
-#include "document/services/AppAlerts.h"
 #include "base/session/AppNotifier.h"
 #include "base/session/CEventMgr.h"
 #include "base/threads/MainThread.h"
@@ -30,20 +30,6 @@ TEST(MainThread, OnlyTheRecordedThreadUnlessSavingAfterACrash) {
   StAppRunMode crashSave(CEventMgr::kSavingAfterCrash);
   std::thread([&] { other = IsOnMainThread(); }).join();
   EXPECT_TRUE(other);
-}
-
-TEST(AppAlerts, StandardAlertsReachThePresenter) {
-  CRecordingAlertPresenter& recorder = GetRecordingAlertPresenter();
-  recorder.TakeRecords();
-  EXPECT_EQ(ShowStopAlert(nullptr, MakeString(u"why")), kAlertItemOK);
-  EXPECT_EQ(ShowNoteAlert(MakeString(u"note")), kAlertItemOK);
-  const auto records = recorder.TakeRecords();
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].kind, kStopAlert);
-  EXPECT_EQ(records[0].message.get(), GetEmptyString().get()) << "no message shows empty";
-  EXPECT_EQ(records[0].explanation.get(), MakeString(u"why").get());
-  EXPECT_EQ(records[1].kind, kNoteAlert);
-  EXPECT_EQ(records[1].explanation, nullptr);
 }
 
 // Counts the notifications of one aspect.
