@@ -2,20 +2,25 @@
 # Fails when a file includes a header of a floor above its own. The floor libraries already turn a
 # call that climbs into a link error; this also catches what never reaches the linker (types,
 # inline functions, constants). Tests and benchmarks sit on the floor of the folder they mirror.
-set(floor_libs 0)
-set(floor_platform 0)
-set(floor_base 1)
-set(floor_document 2)
+# The bottom floor has an order of its own: the wide-character library, then the platform
+# stand-ins, then the libraries over them (file utilities, plug-in runtime, path engine).
+set(floor_libs 2)
+set(floor_platform 1)
+set(floor_base 3)
+set(floor_document 4)
 foreach(top commands script io export tools text ui net plugins)
-  set(floor_${top} 3)
+  set(floor_${top} 5)
 endforeach()
-set(floor_app 4)
+set(floor_app 6)
 
 # The floor of a path from the source root, in `out`; empty outside the floors.
 function(floor_of path out)
   string(REGEX REPLACE "^(tests|bench)/" "" path "${path}")
-  if(path MATCHES "^plugins/runtime/")
+  if(path MATCHES "^libs/widetext/")
     set(${out} 0 PARENT_SCOPE)
+    return()
+  elseif(path MATCHES "^plugins/runtime/")
+    set(${out} 2 PARENT_SCOPE)
     return()
   endif()
   string(REGEX MATCH "^[^/]+" top "${path}")
