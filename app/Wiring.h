@@ -12,9 +12,17 @@
 // - the base library's file streams identify formats through the reader-writer registry
 //   (HostServices.h).
 //
-// Seams whose owners are not built yet keep their defaults. The program calls WireApplication at
-// start-up on the main thread, before any document is made; tests that need the real connections
-// call it too, and UnwireApplication when they are done.
+// Seams whose owners are not built yet keep their defaults, and are installed here when they are:
+// undo services (UndoServices.h), database, document-manager and document-reading services
+// (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter
+// (AlertPresenter.h), thumbnail notices (ThumbnailNotices.h), pick-record services
+// (PickInfoServices.h), 9-slice scaling (NineSliceContourScaling.h, NineSliceAttrTransform.h), the
+// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), script-value services
+// and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
+// reporter (CKpPrefs.h) and the caret's canvas host (CCaretImp.h).
+//
+// The program calls WireApplication at start-up on the main thread, before any document is made;
+// tests that need the real connections call it too, and UnwireApplication when they are done.
 
 void WireApplication();
 // Puts back the default of every seam WireApplication installed.
