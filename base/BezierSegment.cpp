@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/CKpMatrix.h"
-#include "document/contours/BezierDistance.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/BezierDistance.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 

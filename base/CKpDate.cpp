@@ -7,7 +7,7 @@
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "base/ObjectFromXMLData.h"
 #include "base/ScriptSourceText.h"
 #include "base/TextForms.h"
-#include "net/remote/CXMLData.h"
-#include "net/remote/XmlDataValues.h"
-#include "net/remote/ValueToXmlData.h"
-#include "script/ScriptIdentifier.h"
+#include "base/xml/CXMLData.h"
+#include "base/xml/XmlDataValues.h"
+#include "base/xml/ValueToXmlData.h"
+#include "base/script/ScriptIdentifier.h"
 
 namespace {
 

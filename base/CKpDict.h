@@ -21,7 +21,7 @@
 #include "base/FloatRect.h"
 #include "platform/MacTypes.h"
 #include "plugins/runtime/VekClassID.h"
-#include "script/CKpJsObject.h"
+#include "base/script/CKpJsObject.h"
 
 class CKpString;
 class CXMLData;

@@ -12,12 +12,12 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 #include "platform/LaunchServices.h"
-#include "ui/mac/MacFileOperations.h"
-#include "ui/mac/MacFileSpecs.h"
-#include "ui/mac/MacFolderWalking.h"
+#include "base/files/MacFileOperations.h"
+#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFolderWalking.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/EVekErr.h"
 #include "base/StTextBuffer.h"
 #include "libs/widetext/widetext.h"
-#include "ui/mac/MacFileBuffer.h"
+#include "base/files/MacFileBuffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // readers build on it.
 //
 // A file opened for writing is written through a scratch copy beside it (see
-// ui/mac/MacFileBuffer.h): Close puts the complete, flushed contents in place of the file in one
+// base/files/MacFileBuffer.h): Close puts the complete, flushed contents in place of the file in one
 // step, so a failure never leaves the file half written or missing. After a failed write, length
 // change or flush, Close gives the new contents up and throws that failure; destroying an open
 // CKpFileRef closes it, but one destroyed while an exception thrown since its opening is

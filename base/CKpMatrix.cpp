@@ -6,14 +6,14 @@
 #include "base/CKpPrefs.h"
 #include "base/FloatRect.h"
 #include "base/QuadTests.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 
 // The shared identity, constant-initialised before any code runs.
 constexpr CKpMatrix kIdentityMatrix{};
 
-std::atomic<NineSliceToolQuery> gNineSliceToolQuery{nullptr};
+std::atomic<INineSliceToolState*> gNineSliceToolState{nullptr};
 
 bool Near(double value, double target, double tolerance) {
   return std::fabs(value - target) < tolerance;
@@ -43,7 +43,7 @@ void PreConcatenate(CKpMatrix& m, const CKpMatrix& factor) { CKpMatrix::Multiply
 
 }  // namespace
 
-void SetNineSliceToolQuery(NineSliceToolQuery query) { gNineSliceToolQuery.store(query); }
+void SetNineSliceToolState(INineSliceToolState* state) { gNineSliceToolState.store(state); }
 
 CKpMatrix CKpMatrix::Identity() { return kIdentityMatrix; }
 
@@ -374,8 +374,8 @@ void CKpMatrix::UpdateQuadFlag(const FloatPoint corners[4]) {
     quadFlag = 0;
     return;
   }
-  const NineSliceToolQuery query = gNineSliceToolQuery.load();
-  quadFlag = (query != nullptr && query()) ? 0 : 1;
+  INineSliceToolState* tool = gNineSliceToolState.load();
+  quadFlag = (tool != nullptr && tool->IsNineSliceToolActive()) ? 0 : 1;
 }
 
 namespace {

@@ -126,6 +126,12 @@ static_assert(offsetof(CKpMatrix, m22) == 64, "nine elements in row-major order"
 static_assert(offsetof(CKpMatrix, quadFlag) == 72, "the flag byte follows the elements");
 
 // Whether the 9-slice scale transform tool is the active tool. The tool manager installs its
-// answer at start-up; until then no tool is active.
-using NineSliceToolQuery = bool (*)();
-void SetNineSliceToolQuery(NineSliceToolQuery query);
+// answer (app/Wiring.h); until then, by default, no tool is active.
+class INineSliceToolState {
+ public:
+  virtual ~INineSliceToolState() = default;
+  virtual bool IsNineSliceToolActive() { return false; }
+};
+
+// Not owned: the answer outlives its installation. Null puts the default back.
+void SetNineSliceToolState(INineSliceToolState* state);

@@ -8,8 +8,8 @@
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/ScriptSourceText.h"
-#include "net/remote/CXMLData.h"
-#include "net/remote/ValueToXmlData.h"
+#include "base/xml/CXMLData.h"
+#include "base/xml/ValueToXmlData.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/CKpMatrix.h"
 #include "base/CKpObject.h"
 #include "base/IEnumeration.h"
-#include "script/CKpJsObject.h"
+#include "base/script/CKpJsObject.h"
 
 class CKpDict;
 

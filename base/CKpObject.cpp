@@ -1,8 +1,8 @@
 #include "base/CKpObject.h"
 
 #include "base/CKpString.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 
 CKpObject::~CKpObject() = default;
 

@@ -5,7 +5,7 @@
 #include "base/EVekErr.h"
 #include "base/HolderDictForms.h"
 #include "base/ScriptSourceText.h"
-#include "net/remote/CXMLData.h"  // the remote record type the root operation returns
+#include "base/xml/CXMLData.h"  // the remote record type the root operation returns
 
 P<CKpDict> CKpPointHolder::ToDict() const {
   return MakeHolderDict({{u"x", HolderNumber(point.x)}, {u"y", HolderNumber(point.y)}});

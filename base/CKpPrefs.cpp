@@ -14,7 +14,7 @@
 #include "base/PrefKeys.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
-#include "ui/mac/StResource.h"
+#include "base/resources/StResource.h"
 
 P<CKpPrefs> gPrefs;
 P<CKpRuntimePrefs> gRuntimePrefs;
@@ -97,14 +97,7 @@ constexpr RuntimeDefault kRuntimeDefaults[] = {
 
 static_assert(std::size(kRuntimeDefaults) == kRuntimePrefKeyCount, "one default per runtime key");
 
-void ReportToStandardError(const CKpString* message) {
-  if (!message) return;
-  std::string utf8(static_cast<size_t>(message->Utf8Length()) + 1, '\0');
-  message->GetUtf8(utf8.data(), static_cast<int32_t>(utf8.size()));
-  std::fprintf(stderr, "%s\n", utf8.c_str());
-}
-
-std::atomic<PrefsProblemReporter> gProblemReporter{&ReportToStandardError};
+std::atomic<IPrefsProblemReporter*> gProblemReporter{nullptr};
 
 void Report(const CKpFile* file, const WideString& what) {
   WideString line = u"Preferences file \"";
@@ -116,7 +109,9 @@ void Report(const CKpFile* file, const WideString& what) {
   line += u"\": ";
   line += what;
   P<CKpString> message = MakeStringFromStdString(line);
-  gProblemReporter.load()(message);
+  static IPrefsProblemReporter standardError;
+  IPrefsProblemReporter* installed = gProblemReporter.load();
+  (installed ? *installed : standardError).ReportPrefsProblem(message.get());
 }
 
 WideString AsciiText(const std::string& text) {
@@ -265,6 +260,11 @@ bool IsSecretPrefKey(const CKpObject* key) {
   return false;
 }
 
-void SetPrefsProblemReporter(PrefsProblemReporter reporter) {
-  gProblemReporter.store(reporter ? reporter : &ReportToStandardError);
+void IPrefsProblemReporter::ReportPrefsProblem(const CKpString* message) {
+  if (!message) return;
+  std::string utf8(static_cast<size_t>(message->Utf8Length()) + 1, '\0');
+  message->GetUtf8(utf8.data(), static_cast<int32_t>(utf8.size()));
+  std::fprintf(stderr, "%s\n", utf8.c_str());
 }
+
+void SetPrefsProblemReporter(IPrefsProblemReporter* reporter) { gProblemReporter.store(reporter); }

@@ -75,6 +75,12 @@ int32_t GetMaxDocSizeInPixels();
 bool IsSecretPrefKey(const CKpObject* key);
 
 // Where a quiet load says what it could not read: one line naming the file and the damage (never a
-// value). The default writes the line to the standard error stream; null puts the default back.
-using PrefsProblemReporter = void (*)(const CKpString* message);
-void SetPrefsProblemReporter(PrefsProblemReporter reporter);
+// value). The default writes the line to the standard error stream.
+class IPrefsProblemReporter {
+ public:
+  virtual ~IPrefsProblemReporter() = default;
+  virtual void ReportPrefsProblem(const CKpString* message);
+};
+
+// Not owned: the reporter outlives its installation. Null puts the default back.
+void SetPrefsProblemReporter(IPrefsProblemReporter* reporter);

@@ -7,7 +7,7 @@
 #include "base/EVekErr.h"
 #include "base/HolderDictForms.h"
 #include "base/ScriptSourceText.h"
-#include "net/remote/CXMLData.h"  // the remote record type the root operation returns
+#include "base/xml/CXMLData.h"  // the remote record type the root operation returns
 
 P<CKpRectHolder> CKpRectHolder::Create(const FloatRect& rect) {
   CKpRectHolder* holder = new (std::nothrow) CKpRectHolder(rect);

@@ -6,7 +6,7 @@
 
 #include "base/CKpObject.h"
 #include "base/FloatRect.h"
-#include "script/CKpJsObject.h"
+#include "base/script/CKpJsObject.h"
 
 class CKpDict;
 

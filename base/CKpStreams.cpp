@@ -3,7 +3,7 @@
 #include <climits>
 #include <new>
 
-#include "app/HostServices.h"
+#include "base/session/HostServices.h"
 #include "base/EVekErr.h"
 #include "base/VekStreamAdapters.h"
 #include "libs/qvutility/FileSpec.h"
@@ -102,7 +102,7 @@ P<IKpOutputStream> NewOutputStream(IVekStream* stream, int32_t mode) {
 P<IKpInputStream> NewFileInputStream(const qv::FileSpec& spec, uint32_t macTypeHint, uint32_t bufferSize) {
   VekPtr<IVekStream> file = VekPtr<IVekStream>::Adopt(
       NewVekBufferedFileInputStream(spec, bufferSize ? bufferSize : kDefaultFileBufferSize));
-  return NewInputStream(file.get(), IdentifyFileFormatHook(spec, macTypeHint));
+  return NewInputStream(file.get(), GetHostServices().IdentifyFileFormat(spec, macTypeHint));
 }
 
 P<IKpInputStream> NewFileInputStreamWithMode(const qv::FileSpec& spec, int32_t mode, uint32_t bufferSize) {

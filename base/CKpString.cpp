@@ -11,14 +11,14 @@
 #include "base/FloatRect.h"
 #include "base/IKpScriptEngineBridge.h"
 #include "base/StTempBuffer.h"
-#include "document/services/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "libs/widetext/widetext.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 #include "platform/CFString.h"
 #include "platform/MacMemory.h"
 #include "platform/UnicodeUtilities.h"
-#include "script/CKpJsObject.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/script/CKpJsObject.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

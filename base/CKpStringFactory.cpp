@@ -3,14 +3,14 @@
 #include <cstring>
 #include <limits>
 
-#include "app/AppActivity.h"
-#include "app/services/AppNotifier.h"
+#include "base/session/AppActivity.h"
+#include "base/session/AppNotifier.h"
 #include "base/EVekErr.h"
 #include "base/StTempBuffer.h"
 #include "base/TextToUnicode.h"
 #include "platform/UnicodeUtilities.h"
-#include "script/JsRunDepth.h"
-#include "ui/services/TextEditState.h"
+#include "base/script/JsRunDepth.h"
+#include "base/session/TextEditState.h"
 
 namespace {
 

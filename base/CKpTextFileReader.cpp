@@ -8,7 +8,7 @@
 #include "base/EVekErr.h"
 #include "base/IKpStreams.h"
 #include "base/TextToUnicode.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

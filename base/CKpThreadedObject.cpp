@@ -1,7 +1,7 @@
 #include "base/CKpThreadedObject.h"
 
 #include "base/EVekErr.h"
-#include "ui/services/TaskValues.h"
+#include "base/threads/TaskValues.h"
 
 CKpThreadedObject::~CKpThreadedObject() { StopThread(); }
 

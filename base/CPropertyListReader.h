@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/CKpObject.h"
-#include "ui/services/CXmlParser.h"
+#include "base/xml/CXmlParser.h"
 
 class CKpDict;
 class CKpString;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/services/NumberTexts.h"
+#include "base/text/NumberTexts.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
@@ -11,7 +11,7 @@
 #include "base/IKpStreams.h"
 #include "base/IVector.h"
 #include "base/PropertyListTags.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
-#include "io/IInputChannel.h"
+#include "base/IInputChannel.h"
 
 class IKpInputStream;
 

@@ -1,8 +1,8 @@
 #include "base/DefaultFolder.h"
 
 #include "libs/qvutility/FileSpec.h"
-#include "ui/mac/MacDefaultFolder.h"
-#include "ui/mac/MacFileSpecs.h"
+#include "platform/MacDefaultFolder.h"
+#include "base/files/MacFileSpecs.h"
 
 void SetDefaultFolderFromSpec(DefaultFolderRecord& save, const qv::FileSpec& spec) {
   qv::FileSpec folder = spec;

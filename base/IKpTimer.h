@@ -1,7 +1,7 @@
 #pragma once
 // A periodic timer that calls its owner back on the main event loop. The owner is not retained:
 // it must stop the timer before it goes away. The timer class itself and its creation
-// (CKpTimer::Create) belong to the platform layer (ui/CKpTimer.h).
+// (CKpTimer::Create) are base/threads/CKpTimer.h.
 
 #include "base/CKpObject.h"
 

@@ -7,8 +7,8 @@
 #include "base/EVekErr.h"
 #include "base/ObjectFromXMLData.h"
 #include "base/ScriptSourceText.h"
-#include "net/remote/CXMLData.h"
-#include "net/remote/XmlDataValues.h"
+#include "base/xml/CXMLData.h"
+#include "base/xml/XmlDataValues.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
-#include "script/CKpJsObject.h"
+#include "base/script/CKpJsObject.h"
 
 class CKpString;
 class CXMLData;

@@ -7,22 +7,28 @@
 
 namespace {
 
-std::atomic<LookupScriptObjectHook> gLookupHook{nullptr};
-std::atomic<ObjectScriptSourceHook> gScriptSourceHook{nullptr};
+std::atomic<IKpValueServices*> gInstalled{nullptr};
+
+IKpValueServices& Services() {
+  static IKpValueServices defaults;
+  IKpValueServices* installed = gInstalled.load();
+  return installed ? *installed : defaults;
+}
 
 }  // namespace
 
-void SetLookupScriptObjectHook(LookupScriptObjectHook hook) { gLookupHook = hook; }
-void SetObjectScriptSourceHook(ObjectScriptSourceHook hook) { gScriptSourceHook = hook; }
+P<CKpObject> IKpValueServices::LookupScriptObject(int32_t) { throw EInvalidObjectID(); }
 
-bool HasScriptObjectRegistry() { return gLookupHook.load() != nullptr; }
-
-P<CKpObject> LookupScriptObject(int32_t id) {
-  if (LookupScriptObjectHook hook = gLookupHook.load()) return hook(id);
-  throw EInvalidObjectID();
+P<CKpString> IKpValueServices::OtherObjectScriptSource(const CKpObject*, int32_t) {
+  throw EBadParam();
 }
 
+void SetKpValueServices(IKpValueServices* services) { gInstalled.store(services); }
+
+bool HasScriptObjectRegistry() { return Services().HasScriptObjectRegistry(); }
+
+P<CKpObject> LookupScriptObject(int32_t id) { return Services().LookupScriptObject(id); }
+
 P<CKpString> OtherObjectScriptSource(const CKpObject* object, int32_t depth) {
-  if (ObjectScriptSourceHook hook = gScriptSourceHook.load()) return hook(object, depth);
-  throw EBadParam();
+  return Services().OtherObjectScriptSource(object, depth);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the base library needs of the script host for the text and XML forms of its values. The
-// script host installs these hooks at start-up, on the main thread; until then (headless use,
-// tests) the base library answers by itself:
+// script host installs its implementation at start-up, on the main thread (app/Wiring.h); until
+// then (headless use, tests) the defaults answer as the base library alone can:
 // - there is no live-object registry: no script object can be named by its id, so an "obj"
 //   record cannot be resolved (EInvalidObjectID) and pinning the objects a record mentions
 //   pins nothing;
@@ -14,18 +14,24 @@
 
 class CKpString;
 
-// The live script object with the id, retained; null when the id names no live object.
-using LookupScriptObjectHook = P<CKpObject> (*)(int32_t id);
-// The script source text of an object the base library cannot write itself; `depth` is the
-// nesting level of the object in the value being written.
-using ObjectScriptSourceHook = P<CKpString> (*)(const CKpObject* object, int32_t depth);
+class IKpValueServices {
+ public:
+  virtual ~IKpValueServices() = default;
 
-// Each installs its hook (null restores the base library's own answer).
-void SetLookupScriptObjectHook(LookupScriptObjectHook hook);
-void SetObjectScriptSourceHook(ObjectScriptSourceHook hook);
+  // Whether a live-object registry exists; the default has none.
+  virtual bool HasScriptObjectRegistry() { return false; }
+  // The live script object with the id, retained; null when the id names no live object. The
+  // default throws EInvalidObjectID.
+  virtual P<CKpObject> LookupScriptObject(int32_t id);
+  // The script source text of an object the base library cannot write itself; `depth` is the
+  // nesting level of the object in the value being written. The default throws EBadParam.
+  virtual P<CKpString> OtherObjectScriptSource(const CKpObject* object, int32_t depth);
+};
 
-// Whether a live-object registry is installed.
+// Not owned: the implementation outlives its installation. Null puts the defaults back.
+void SetKpValueServices(IKpValueServices* services);
+
+// Through the installed services.
 bool HasScriptObjectRegistry();
-// Through the registry: the object or null. EInvalidObjectID without a registry.
 P<CKpObject> LookupScriptObject(int32_t id);
 P<CKpString> OtherObjectScriptSource(const CKpObject* object, int32_t depth);

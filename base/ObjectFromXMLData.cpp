@@ -8,8 +8,8 @@
 #include "base/CKpString.h"
 #include "base/IVector.h"
 #include "base/EVekErr.h"
-#include "net/remote/CXMLData.h"
-#include "net/remote/XmlDataValues.h"
+#include "base/xml/CXMLData.h"
+#include "base/xml/XmlDataValues.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ class CKpDict;
 class CXMLData;
 
 // The object for a record, by its element name: "void" and "null" give null; "bool", "int",
-// "double", "string", "dict", "array" and "obj" their typed readers (net/remote/XmlDataValues.h);
+// "double", "string", "dict", "array" and "obj" their typed readers (base/xml/XmlDataValues.h);
 // any other name the "value" attribute as a string. With `resolve`, the result passes through
 // ResolveDictObject. Records from peers are checked: a missing attribute throws
 // EAttributeDoesntExist, nesting deeper than the collection limit EVekErr(kEBadNesting).

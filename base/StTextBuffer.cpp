@@ -7,7 +7,7 @@
 #include "base/EVekErr.h"
 #include "base/TextToUnicode.h"
 #include "platform/ScriptManager.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/CKpString.h"
 #include "base/CKpStringFactory.h"
 #include "base/EVekErr.h"
-#include "document/services/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "platform/TextUtils.h"
 
 namespace {

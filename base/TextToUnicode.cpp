@@ -2,10 +2,10 @@
 
 #include "base/CKpMutex.h"
 #include "base/EVekErr.h"
-#include "document/services/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "platform/ScriptManager.h"
 #include "platform/TextEncodingConverter.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

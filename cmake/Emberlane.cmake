@@ -1,26 +1,27 @@
-# emberlane_test(<name> LIBS <targets...>)
-# One test program per source folder: every .cpp in the calling folder becomes part of it,
-# and each GoogleTest case becomes a CTest test.
+# emberlane_library(<name>)
+# One floor of the program (or a folder that is a library of its own): a shared library whose
+# folders each add their own sources with target_sources, and which links only the floors below it.
+function(emberlane_library name)
+  add_library(${name} SHARED)
+endfunction()
+
+# emberlane_test(<name> SOURCES <files...> LIBS <targets...>)
+# The test program of one test folder: its listed sources, linked with the floor it tests and so
+# the floors below; each GoogleTest case becomes a CTest test.
 function(emberlane_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: emberlane_test(${name}) lists no SOURCES")
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "EMBERLANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# emberlane_core_sources()
-# The program's own code (base library, document model, commands, script host, input and output,
-# export, tools, text, interface, network, application) is one static library, kpcore, whatever
-# folder it lives in. The layers call each other in both directions (the base library returns the
-# remote layer's XML nodes, low-level services consult the application), which separate static
-# libraries would only turn into link-order cycles. Each folder's CMakeLists.txt adds every .cpp
-# below it with this function; the folder names stay as aliases for readability of test files.
+# The folders once added every .cpp below them to one library; a folder that still asks for that
+# says so at configure time instead of building unlisted sources into the wrong floor.
 function(emberlane_core_sources)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  target_sources(kpcore PRIVATE ${sources})
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: list the folder's sources with "
+                      "target_sources(<its floor's library> PRIVATE ...)")
 endfunction()

@@ -3,7 +3,7 @@
 #include "base/IVector.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbHasPath.h"
-#include "ui/services/CPickInfo.h"
+#include "document/root/CPickInfo.h"
 
 bool IsSnapToPixelEnabled(const IVector* selection) {
   if (!selection) return false;

@@ -7,8 +7,8 @@
 #include "base/tables/LocaleTable.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/Files.h"
-#include "ui/mac/MacFileSpecs.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/files/MacFileSpecs.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

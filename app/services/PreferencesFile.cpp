@@ -1,6 +1,6 @@
 #include "app/services/PreferencesFile.h"
 
-#include "app/services/AppAlerts.h"
+#include "document/services/AppAlerts.h"
 #include "app/services/AppFolders.h"
 #include "base/CKpFile.h"
 #include "base/CKpMutex.h"
@@ -9,7 +9,7 @@
 #include "base/EVekErr.h"
 #include "base/PrefKeys.h"
 #include "libs/qvutility/FileSpec.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "document/pathengine/PgEngine.h"
+#include "libs/pathengine/PgEngine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "document/contours/BezierHelpers.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 

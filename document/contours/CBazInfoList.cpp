@@ -8,7 +8,7 @@
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "document/contours/DynamicInfo.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "document/contours/CBazInfoList.h"
 #include "document/contours/NineSliceContourScaling.h"
 #include "document/contours/NodeEnumerations.h"
-#include "document/services/PlaneGeometry.h"
+#include "base/geometry/PlaneGeometry.h"
 
 namespace {
 

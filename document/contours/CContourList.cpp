@@ -8,7 +8,7 @@
 #include "document/contours/CContour.h"
 #include "document/contours/NineSliceContourScaling.h"
 #include "document/images/CDbMask.h"
-#include "net/remote/AppTick.h"
+#include "platform/AppTick.h"
 
 namespace {
 

@@ -1,20 +1,12 @@
 #include "document/contours/ContourPreferences.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<ContourPreferenceReader> gReader{nullptr};
-
-}  // namespace
-
-void SetContourPreferenceReader(ContourPreferenceReader reader) {
-  gReader.store(reader, std::memory_order_release);
-}
+#include "base/CKpDict.h"
+#include "base/CKpString.h"
+#include "document/services/DocumentPreferences.h"
 
 double ReadContourPreference(const WideChar* key, double missing) {
-  const ContourPreferenceReader reader = gReader.load(std::memory_order_acquire);
-  double value = missing;
-  if (reader && reader(key, &value)) return value;
-  return missing;
+  P<CKpDict> preferences = GetDocumentPreferences();
+  P<CKpString> name = InternString(key);
+  if (!preferences->GetValue(name.get())) return missing;
+  return preferences->GetDouble(name.get());
 }

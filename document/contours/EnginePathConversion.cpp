@@ -3,7 +3,7 @@
 #include "base/EVekErr.h"
 #include "document/contours/BezEnumerations.h"
 #include "document/contours/CContourList.h"
-#include "document/pathengine/PgEngine.h"
+#include "libs/pathengine/PgEngine.h"
 
 namespace {
 

@@ -4,19 +4,22 @@
 
 namespace {
 
-void RefuseNineSlice(CContourList&, const CContourList&, const CKpMatrix&, CNineSliceGuideHandle*) {
-  throw ENineSliceFallback("resort to normal scaling");
-}
-
-std::atomic<NineSliceContourScaler> gScaler{&RefuseNineSlice};
+std::atomic<INineSliceContourScaler*> gInstalled{nullptr};
 
 }  // namespace
 
-void SetNineSliceContourScaler(NineSliceContourScaler scaler) {
-  gScaler.store(scaler ? scaler : &RefuseNineSlice, std::memory_order_release);
+void INineSliceContourScaler::ScaleContours(CContourList&, const CContourList&, const CKpMatrix&,
+                                            CNineSliceGuideHandle*) {
+  throw ENineSliceFallback("resort to normal scaling");
+}
+
+void SetNineSliceContourScaler(INineSliceContourScaler* scaler) {
+  gInstalled.store(scaler, std::memory_order_release);
 }
 
 void ScaleContoursThroughNineSlice(CContourList& target, const CContourList& source,
                                    const CKpMatrix& matrix, CNineSliceGuideHandle* guides) {
-  gScaler.load(std::memory_order_acquire)(target, source, matrix, guides);
+  static INineSliceContourScaler refusing;
+  INineSliceContourScaler* installed = gInstalled.load(std::memory_order_acquire);
+  (installed ? *installed : refusing).ScaleContours(target, source, matrix, guides);
 }

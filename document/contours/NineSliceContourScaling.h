@@ -9,8 +9,8 @@
 //   cannot apply ("contains a skew element", "guides crossing each other resort to normal
 //   scaling", "resort to normal scaling"). The copy catches every exception and scales plainly.
 //
-// Until the 9-slice scaling installs its attempt, every attempt answers "resort to normal
-// scaling".
+// The 9-slice scaling installs its attempt (app/Wiring.h). Until then every attempt answers
+// "resort to normal scaling".
 
 #include <stdexcept>
 
@@ -37,11 +37,16 @@ class ENineSliceFallback : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-using NineSliceContourScaler = void (*)(CContourList& target, const CContourList& source,
-                                        const CKpMatrix& matrix, CNineSliceGuideHandle* guides);
+class INineSliceContourScaler {
+ public:
+  virtual ~INineSliceContourScaler() = default;
+  // The attempt; the default refuses (ENineSliceFallback "resort to normal scaling").
+  virtual void ScaleContours(CContourList& target, const CContourList& source,
+                             const CKpMatrix& matrix, CNineSliceGuideHandle* guides);
+};
 
-// Installs the attempt; null restores the one that always refuses.
-void SetNineSliceContourScaler(NineSliceContourScaler scaler);
+// Not owned: the attempt outlives its installation. Null restores the one that always refuses.
+void SetNineSliceContourScaler(INineSliceContourScaler* scaler);
 
 // Runs the installed attempt.
 void ScaleContoursThroughNineSlice(CContourList& target, const CContourList& source,

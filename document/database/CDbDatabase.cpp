@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "app/services/ThumbnailNotices.h"
-#include "app/services/AppNotifier.h"
+#include "document/services/ThumbnailNotices.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"

@@ -34,7 +34,7 @@
 #include "base/CSimpleObserver.h"
 #include "document/elements/CPathAttrs.h"
 #include "document/undo/CUndoBuffer.h"
-#include "export/CExportSettings.h"
+#include "document/database/CExportSettings.h"
 
 class CDbElement;
 class CDbRenderer;

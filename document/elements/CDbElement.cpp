@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
-#include "app/services/SelectionHighlight.h"
-#include "app/services/ThumbnailNotices.h"
+#include "document/services/SelectionHighlight.h"
+#include "document/services/ThumbnailNotices.h"
 #include "base/CKpDict.h"
 #include "base/CKpMatrix.h"
 #include "base/CKpString.h"
@@ -19,7 +19,7 @@
 #include "document/images/CDbImage.h"
 #include "document/looks/CDbEffectVector.h"
 #include "document/services/CFeedbackContext.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "document/elements/CDbElement.h"
-#include "tools/ShapeBuilding.h"
+#include "document/elements/ShapeBuilding.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

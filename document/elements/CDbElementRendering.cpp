@@ -10,7 +10,7 @@
 // element class's override does not run inside the chain; their failure paths, SetMask and Draw
 // call the overridable operation.
 
-#include "app/services/ThumbnailNotices.h"
+#include "document/services/ThumbnailNotices.h"
 #include "base/CKpGView.h"
 #include "base/CKpObject.h"
 #include "base/EVekErr.h"
@@ -24,7 +24,7 @@
 #include "document/looks/CDbEffectVector.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/services/CurrentDatabase.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <new>
 
-#include "app/services/SelectionHighlight.h"
+#include "document/services/SelectionHighlight.h"
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
@@ -19,10 +19,10 @@
 #include "document/images/CDbImage.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/looks/CDbFillPathLook.h"
-#include "document/pathengine/PgPath.h"
-#include "net/remote/CXMLData.h"
-#include "ui/library/CNineSliceGuideHandle.h"
-#include "ui/library/NineSliceAttrTransform.h"
+#include "libs/pathengine/PgPath.h"
+#include "base/xml/CXMLData.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/NineSliceAttrTransform.h"
 
 namespace {
 

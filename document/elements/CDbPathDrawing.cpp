@@ -17,7 +17,7 @@
 #include "document/looks/CDbFillPathLook.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/LineDrawing.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

@@ -1,28 +1,14 @@
 #include "document/elements/ElementPreferences.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<ElementPreferenceReader> gReader{nullptr};
-
-bool Read(const WideChar* key, uint32_t* value) {
-  const ElementPreferenceReader reader = gReader.load(std::memory_order_acquire);
-  return reader && reader(key, value);
-}
-
-}  // namespace
-
-void SetElementPreferenceReader(ElementPreferenceReader reader) {
-  gReader.store(reader, std::memory_order_release);
-}
+#include "base/CKpDict.h"
+#include "document/services/DocumentPreferences.h"
 
 bool ReadElementBoolPreference(const WideChar* key, bool missing) {
-  uint32_t value = 0;
-  return Read(key, &value) ? value != 0 : missing;
+  return ReadBooleanPreference(GetDocumentPreferences().get(), key, missing);
 }
 
 uint32_t ReadElementColorPreference(const WideChar* key, uint32_t missing) {
-  uint32_t value = 0;
-  return Read(key, &value) ? value : missing;
+  // The colour word's 32 bits kept as the preference's integer.
+  return static_cast<uint32_t>(ReadIntegerPreference(GetDocumentPreferences().get(), key,
+                                                     static_cast<int32_t>(missing)));
 }

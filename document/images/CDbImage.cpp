@@ -11,7 +11,7 @@
 #include "base/FloatRect.h"
 #include "base/Rounding.h"
 #include "document/images/CDbMask.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/looks/IDbEffectLook.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

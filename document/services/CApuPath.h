@@ -5,7 +5,7 @@
 // reference goes, and nothing the engine does between operations touches it.
 
 #include "base/CKpObject.h"
-#include "document/pathengine/PgEngine.h"
+#include "libs/pathengine/PgEngine.h"
 
 class CApuPath : public virtual CKpObject {
  public:

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <new>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpGView.h"
@@ -14,7 +14,6 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/root/CDbRootElem.h"
-#include "document/services/CurrentDatabase.h"
 #include "document/services/DocMgrServices.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -47,8 +46,6 @@ constexpr int32_t kNewObjectBlendMode = 0;
 
 std::atomic<bool> gInteractiveOpen{false};
 
-P<CDbDatabase> QueryCurrentDatabase() { return GetDocMgr()->GetCurrentDatabase(); }
-
 }  // namespace
 
 CDocMgrMultiObservable::CDocMgrMultiObservable() {
@@ -62,9 +59,9 @@ CDocMgr* GetDocMgr() {
   return &manager;
 }
 
-CDocMgr::CDocMgr() { SetCurrentDatabaseQuery(&QueryCurrentDatabase); }
+CDocMgr::CDocMgr() = default;
 
-CDocMgr::~CDocMgr() { SetCurrentDatabaseQuery(nullptr); }
+CDocMgr::~CDocMgr() = default;
 
 void CDocMgr::Initialize() {
   mObservable = CreateObservable();

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpStreams.h"
@@ -19,13 +19,13 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
-#include "io/CKpReader.h"
-#include "io/IReader.h"
-#include "io/ReaderWriterRegistry.h"
-#include "io/StartupEvents.h"
+#include "document/io/CKpReader.h"
+#include "document/io/IReader.h"
+#include "document/io/ReaderWriterRegistry.h"
+#include "document/io/StartupEvents.h"
 #include "libs/qvutility/FileSpec.h"
-#include "ui/mac/MacDefaultFolder.h"
-#include "ui/mac/ResourceStrings.h"
+#include "platform/MacDefaultFolder.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/AlertPresenter.h"
-#include "app/services/AppAlerts.h"
-#include "app/services/AppNotifier.h"
+#include "document/services/AlertPresenter.h"
+#include "document/services/AppAlerts.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpMutex.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "document/services/ErrorMessages.h"
-#include "script/CJsfMgr.h"
-#include "ui/dialogs/FriendlyWarning.h"
+#include "base/script/CJsfMgr.h"
+#include "document/services/FriendlyWarning.h"
 
 namespace {
 

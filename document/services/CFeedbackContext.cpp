@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/services/MainThread.h"
+#include "base/threads/MainThread.h"
 #include "base/CKpRectHolder.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"

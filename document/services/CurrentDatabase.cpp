@@ -1,18 +1,6 @@
 #include "document/services/CurrentDatabase.h"
 
-#include <atomic>
-
 #include "document/database/CDbDatabase.h"
+#include "document/services/CDocMgr.h"
 
-namespace {
-
-std::atomic<CurrentDatabaseQuery> gQuery{nullptr};
-
-}  // namespace
-
-void SetCurrentDatabaseQuery(CurrentDatabaseQuery query) { gQuery.store(query); }
-
-P<CDbDatabase> GetCurrentDocumentDatabase() {
-  const CurrentDatabaseQuery query = gQuery.load();
-  return query ? query() : nullptr;
-}
+P<CDbDatabase> GetCurrentDocumentDatabase() { return GetDocMgr()->GetCurrentDatabase(); }

@@ -1,6 +1,6 @@
 #include "document/services/DocReadServices.h"
 
-#include "app/IKpDoc.h"
+#include "document/services/IKpDoc.h"
 #include "base/IKpStreams.h"
 #include "document/database/CDbDatabase.h"
 

@@ -5,11 +5,10 @@
 
 namespace {
 
-// The application's dictionaries once installed; the process's own ones, made on first use.
-P<CKpDict> gInstalled;
-P<CKpDict> gInstalledRuntime;
+// The process's own dictionaries, made on first use.
 P<CKpDict> gOwn;
 P<CKpDict> gOwnRuntime;
+IDocumentPreferences* gInstalled = nullptr;
 
 P<CKpDict> OwnDictionary(P<CKpDict>& slot) {
   if (!slot) slot = NewDict();
@@ -18,15 +17,36 @@ P<CKpDict> OwnDictionary(P<CKpDict>& slot) {
 
 }  // namespace
 
-void InstallDocumentPreferences(CKpDict* preferences, CKpDict* runtimePreferences) {
-  gInstalled = preferences;
-  gInstalledRuntime = runtimePreferences;
+P<CKpDict> IDocumentPreferences::GetPreferences() { return OwnDictionary(gOwn); }
+
+P<CKpDict> IDocumentPreferences::GetRuntimePreferences() { return OwnDictionary(gOwnRuntime); }
+
+IDocumentPreferences& GetDocumentPreferenceSource() {
+  static IDocumentPreferences defaults;
+  return gInstalled ? *gInstalled : defaults;
 }
 
-P<CKpDict> GetDocumentPreferences() { return gInstalled ? gInstalled : OwnDictionary(gOwn); }
+void SetDocumentPreferenceSource(IDocumentPreferences* source) { gInstalled = source; }
+
+StDocumentPreferences::StDocumentPreferences(CKpDict* preferences, CKpDict* runtimePreferences)
+    : preferences(preferences), runtimePreferences(runtimePreferences), previous(gInstalled) {
+  gInstalled = this;
+}
+
+StDocumentPreferences::~StDocumentPreferences() { gInstalled = previous; }
+
+P<CKpDict> StDocumentPreferences::GetPreferences() {
+  return preferences ? preferences : IDocumentPreferences::GetPreferences();
+}
+
+P<CKpDict> StDocumentPreferences::GetRuntimePreferences() {
+  return runtimePreferences ? runtimePreferences : IDocumentPreferences::GetRuntimePreferences();
+}
+
+P<CKpDict> GetDocumentPreferences() { return GetDocumentPreferenceSource().GetPreferences(); }
 
 P<CKpDict> GetDocumentRuntimePreferences() {
-  return gInstalledRuntime ? gInstalledRuntime : OwnDictionary(gOwnRuntime);
+  return GetDocumentPreferenceSource().GetRuntimePreferences();
 }
 
 int32_t ReadIntegerPreference(CKpDict* preferences, const WideChar* key, int32_t fallback) {

@@ -2,7 +2,7 @@
 
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

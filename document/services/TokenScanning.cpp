@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/EVekErr.h"
-#include "document/services/CharClasses.h"
+#include "base/text/CharClasses.h"
 #include "platform/TextUtils.h"
 
 namespace {

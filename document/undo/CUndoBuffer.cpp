@@ -16,7 +16,7 @@
 #include "document/undo/UndoServices.h"
 #include "platform/MacMemory.h"
 #include "platform/Resources.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

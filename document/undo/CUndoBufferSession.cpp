@@ -8,7 +8,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/undo/IUndoable.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

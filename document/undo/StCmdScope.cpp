@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
@@ -18,7 +18,7 @@
 #include "document/undo/CUndoBuffer.h"
 #include "document/undo/CUndoBufferSession.h"
 #include "document/undo/UndoServices.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

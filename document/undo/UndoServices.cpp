@@ -3,7 +3,7 @@
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/IVector.h"
-#include "ui/services/TextEditState.h"
+#include "base/session/TextEditState.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <deque>
 
-#include "net/remote/CXMLData.h"
-#include "ui/services/CXmlParser.h"
+#include "base/xml/CXMLData.h"
+#include "base/xml/CXmlParser.h"
 
 class IKpInputStream;
 

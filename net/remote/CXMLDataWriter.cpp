@@ -6,7 +6,7 @@
 
 #include "base/EVekErr.h"
 #include "base/IKpStreams.h"
-#include "ui/mac/MacTextEncoding.h"
+#include "base/text/MacTextEncoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // names and text are written as they are: whoever builds a node puts only valid XML names and
 // character data into them. Attribute values are escaped.
 
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 
 class IKpOutputStream;
 

@@ -15,7 +15,7 @@
 #include "base/DefaultFolder.h"
 #include "base/EVekErr.h"
 #include "tests/base/FileTestSupport.h"
-#include "ui/mac/MacDefaultFolder.h"
+#include "platform/MacDefaultFolder.h"
 
 using filetest::ChildSpec;
 

@@ -13,8 +13,8 @@
 #include "base/KpValueHooks.h"
 #include "base/ObjectFromXMLData.h"
 #include "base/TextForms.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 #include "tests/base/CollectionTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
 
@@ -439,11 +439,14 @@ TEST(XmlRecords, ScriptSourceHookWritesWhatTheLibraryCannot) {
   P<CKpDict> dict = NewDict();
   dict->SetValue(u"other", MakeObject<CTracked>());
   EXPECT_THROW(dict->ToSourceText(), EBadParam);  // no engine: no source for it
-  SetObjectScriptSourceHook([](const CKpObject*, int32_t depth) {
-    return MakeFormattedString(u"obj%ld", depth);
-  });
+  struct Engine : IKpValueServices {
+    P<CKpString> OtherObjectScriptSource(const CKpObject*, int32_t depth) override {
+      return MakeFormattedString(u"obj%ld", depth);
+    }
+  } engine;
+  SetKpValueServices(&engine);
   EXPECT_EQ(S(u"{other:obj1}"), dict->ToSourceText());
-  SetObjectScriptSourceHook(nullptr);
+  SetKpValueServices(nullptr);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 #include "tests/base/FileTestSupport.h"
-#include "ui/mac/MacFileOperations.h"
+#include "base/files/MacFileOperations.h"
 #include "tests/base/EVekErrTestSupport.h"
 
 using filetest::CountEntries;

@@ -6,7 +6,7 @@
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/IVector.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 
 namespace {
 

@@ -333,19 +333,24 @@ TEST(CKpMatrix, QuadMappingRefusesWhatItCannotMap) {
   EXPECT_TRUE(m.Equals(sentinel));
 }
 
-bool gNineSliceActive = false;
+// Stands in for the tool manager.
+struct NineSliceTool : INineSliceToolState {
+  bool IsNineSliceToolActive() override { return active; }
+  bool active = false;
+};
 
 TEST(CKpMatrix, NineSliceToolKeepsTheFlagDown) {
   const FloatPoint trapezoid[4] = {{0, 0}, {4, 0}, {3, 2}, {1, 2}};
   CKpMatrix m;
-  SetNineSliceToolQuery([] { return gNineSliceActive; });
-  gNineSliceActive = true;
+  NineSliceTool tool;
+  SetNineSliceToolState(&tool);
+  tool.active = true;
   m.UpdateQuadFlag(trapezoid);
   EXPECT_EQ(m.quadFlag, 0);
-  gNineSliceActive = false;
+  tool.active = false;
   m.UpdateQuadFlag(trapezoid);
   EXPECT_EQ(m.quadFlag, 1);
-  SetNineSliceToolQuery(nullptr);
+  SetNineSliceToolState(nullptr);
   m.UpdateQuadFlag(trapezoid);
   EXPECT_EQ(m.quadFlag, 1);
 }

@@ -11,8 +11,8 @@
 #include "base/CKpUndefinedObject.h"
 #include "base/CountedHandle.h"
 #include "base/EVekErr.h"
-#include "net/remote/CXMLData.h"
-#include "script/CKpJsObject.h"
+#include "base/xml/CXMLData.h"
+#include "base/script/CKpJsObject.h"
 
 namespace {
 

@@ -24,7 +24,11 @@ namespace {
 
 std::vector<std::string> gReports;
 
-void CaptureReport(const CKpString* message) { gReports.push_back(message->ToNarrowStdString()); }
+struct CaptureReports : IPrefsProblemReporter {
+  void ReportPrefsProblem(const CKpString* message) override {
+    gReports.push_back(message->ToNarrowStdString());
+  }
+} gCapture;
 
 // Each test starts without process-wide preferences and with its reports captured.
 class PrefsTest : public ::testing::Test {
@@ -35,7 +39,7 @@ class PrefsTest : public ::testing::Test {
     gPrefs = nullptr;
     gRuntimePrefs = nullptr;
     gReports.clear();
-    SetPrefsProblemReporter(&CaptureReport);
+    SetPrefsProblemReporter(&gCapture);
   }
   void TearDown() override {
     SetPrefsProblemReporter(nullptr);

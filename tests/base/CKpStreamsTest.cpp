@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/HostServices.h"
+#include "base/session/HostServices.h"
 #include "base/CKpHandle.h"
 #include "base/CKpStreams.h"
 #include "base/CKpString.h"
@@ -39,18 +39,19 @@ P<CKpHandle> HandleOf(const std::string& bytes) {
 
 // The format identification the tests install: a number per hint, counting its calls.
 int gIdentifyCalls = 0;
-int32_t IdentifyForTests(const qv::FileSpec&, uint32_t hint) {
-  ++gIdentifyCalls;
-  return hint == kNoFileTypeHint ? 0 : static_cast<int32_t>(hint & 0xFF);
-}
 
-class IdentifyHookInstalled {
+class IdentifyHookInstalled : public IHostServices {
  public:
   IdentifyHookInstalled() {
     gIdentifyCalls = 0;
-    InstallIdentifyFileFormatHook(IdentifyForTests);
+    SetHostServices(this);
   }
-  ~IdentifyHookInstalled() { InstallIdentifyFileFormatHook(nullptr); }
+  ~IdentifyHookInstalled() override { SetHostServices(nullptr); }
+
+  int32_t IdentifyFileFormat(const qv::FileSpec&, uint32_t hint) override {
+    ++gIdentifyCalls;
+    return hint == kNoFileTypeHint ? 0 : static_cast<int32_t>(hint & 0xFF);
+  }
 };
 
 // While it lives the system refuses to make any file of this process longer than the limit, as a

@@ -7,16 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppActivity.h"
-#include "app/services/AppNotifier.h"
+#include "base/session/AppActivity.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpStringFactory.h"
 #include "base/EVekErr.h"
 #include "base/FloatRect.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 #include "platform/CFString.h"
 #include "platform/MacMemory.h"
-#include "script/CKpJsObject.h"
-#include "script/JsRunDepth.h"
+#include "base/script/CKpJsObject.h"
+#include "base/script/JsRunDepth.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "base/KpValueHooks.h"
-#include "net/remote/CXMLData.h"
+#include "base/xml/CXMLData.h"
 #include "tests/base/CollectionTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
 

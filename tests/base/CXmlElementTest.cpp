@@ -11,7 +11,7 @@
 #include "base/CVector.h"
 #include "tests/base/EVekErrTestSupport.h"
 #include "tests/platform/TempFolder.h"
-#include "ui/services/CXmlParser.h"
+#include "base/xml/CXmlParser.h"
 
 namespace {
 

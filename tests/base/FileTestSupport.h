@@ -9,7 +9,7 @@
 
 #include "libs/qvutility/FileSpec.h"
 #include "tests/platform/TempFolder.h"
-#include "ui/mac/MacFileSpecs.h"
+#include "base/files/MacFileSpecs.h"
 
 namespace filetest {
 

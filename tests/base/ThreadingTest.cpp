@@ -7,7 +7,7 @@
 #include "base/CKpCondition.h"
 #include "base/CKpMutex.h"
 #include "base/CKpThreadedObject.h"
-#include "ui/services/TaskValues.h"
+#include "base/threads/TaskValues.h"
 
 namespace {
 

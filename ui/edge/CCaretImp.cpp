@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Events.h"
-#include "ui/mac/CKpTimer.h"
+#include "base/threads/CKpTimer.h"
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "base/CKpDict.h"
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "document/contours/ContourPreferences.h"
 #include "document/contours/DynamicInfo.h"
+#include "document/services/DocumentPreferences.h"
 
 namespace {
 
@@ -233,16 +235,15 @@ TEST(DynamicInfo, ResamplingByPosition) {
   EXPECT_EQ(InterpolateDynamicInfo(out, count, 0.75).velocity, 90);
 }
 
-TEST(ContourPreferences, ReaderAnswersOrMissing) {
+TEST(ContourPreferences, PreferencesAnswerOrMissing) {
   EXPECT_EQ(ReadContourPreference(u"PickDistance", 3.5), 3.5);
-  SetContourPreferenceReader([](const WideChar* key, double* value) {
-    if (WideStringView(key) != u"PickDistance") return false;
-    *value = 7;
-    return true;
-  });
-  EXPECT_EQ(ReadContourPreference(u"PickDistance", 3.5), 7);
-  EXPECT_EQ(ReadContourPreference(u"Other", 1), 1);
-  SetContourPreferenceReader(nullptr);
+  P<CKpDict> preferences = NewDict();
+  preferences->SetDouble(u"PickDistance", 7);
+  {
+    StDocumentPreferences given(preferences.get(), nullptr);
+    EXPECT_EQ(ReadContourPreference(u"PickDistance", 3.5), 7);
+    EXPECT_EQ(ReadContourPreference(u"Other", 1), 1);
+  }
   EXPECT_EQ(ReadContourPreference(u"PickDistance", 3.5), 3.5);
 }
 

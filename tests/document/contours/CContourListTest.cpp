@@ -1,5 +1,6 @@
 #include "document/contours/CContourList.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,7 +8,7 @@
 #include "base/CKpMatrix.h"
 #include "document/contours/NineSliceContourScaling.h"
 #include "document/images/CDbMask.h"
-#include "net/remote/AppTick.h"
+#include "platform/AppTick.h"
 #include "platform/TimeManager.h"
 #include "tests/document/contours/ContourTestSupport.h"
 
@@ -152,6 +153,21 @@ class CContourListTransform : public ::testing::Test {
  protected:
   void TearDown() override { SetNineSliceContourScaler(nullptr); }
 
+  // Installs the attempt for the rest of the test.
+  using Attempt = std::function<void(CContourList&, const CContourList&, const CKpMatrix&,
+                                     CNineSliceGuideHandle*)>;
+  void Install(Attempt attempt) {
+    scaler.attempt = std::move(attempt);
+    SetNineSliceContourScaler(&scaler);
+  }
+  struct Scaler : INineSliceContourScaler {
+    void ScaleContours(CContourList& target, const CContourList& source, const CKpMatrix& matrix,
+                       CNineSliceGuideHandle* guides) override {
+      attempt(target, source, matrix, guides);
+    }
+    Attempt attempt;
+  } scaler;
+
   static int calls;
   // Stands for a symbol's guides: never looked into by the contour code, only handed on.
   int guideStorage = 0;
@@ -193,8 +209,8 @@ TEST_F(CContourListTransform, PlainScaling) {
 
 TEST_F(CContourListTransform, NineSliceOnlyForPlainScales) {
   calls = 0;
-  SetNineSliceContourScaler([](CContourList& target, const CContourList&, const CKpMatrix&,
-                               CNineSliceGuideHandle*) {
+  Install([](CContourList& target, const CContourList&, const CKpMatrix&,
+             CNineSliceGuideHandle*) {
     ++calls;
     target.AddContour(Polygon({{-1, -1}}, false));
   });
@@ -233,8 +249,8 @@ TEST_F(CContourListTransform, NineSliceOnlyForPlainScales) {
 }
 
 TEST_F(CContourListTransform, FailedNineSliceFallsBackToPlainScaling) {
-  SetNineSliceContourScaler([](CContourList& target, const CContourList&, const CKpMatrix&,
-                               CNineSliceGuideHandle*) {
+  Install([](CContourList& target, const CContourList&, const CKpMatrix&,
+             CNineSliceGuideHandle*) {
     target.AddContour(Polygon({{-1, -1}}, false));  // a half-done attempt
     throw ENineSliceFallback("guides crossing each other resort to normal scaling");
   });

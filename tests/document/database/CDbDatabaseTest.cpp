@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/services/AppNotifier.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"
@@ -114,10 +114,13 @@ TEST(DatabaseRecord, ANewDatabaseHoldsTheValuesOfItsRecord) {
   P<CKpDict> preferences = NewDict();
   preferences->SetLong(u"HTMLSliceNamingPart1", 6);
   preferences->SetLong(u"HTMLFrameNamingPart2", 1);
-  InstallDocumentPreferences(preferences.get(), nullptr);
-  P<CDbDatabase> database = NewEmptyDatabase();
-  P<CDbDatabase> other = NewEmptyDatabase();
-  InstallDocumentPreferences(nullptr, nullptr);
+  P<CDbDatabase> database;
+  P<CDbDatabase> other;
+  {
+    StDocumentPreferences given(preferences.get(), nullptr);
+    database = NewEmptyDatabase();
+    other = NewEmptyDatabase();
+  }
 
   EXPECT_TRUE(IsLowerCaseUuid(database->GetUniqueId())) << database->GetUniqueId();
   EXPECT_NE(database->GetUniqueId(), other->GetUniqueId());
@@ -163,9 +166,11 @@ TEST(DatabaseRecord, TheSelectionHistoryHasRoomForTheUndoLimitAndAtLeastTwenty) 
     SCOPED_TRACE(c.maxUndos);
     P<CKpDict> preferences = NewDict();
     if (c.maxUndos != 0) preferences->SetLong(u"MaxUndos", c.maxUndos);
-    InstallDocumentPreferences(preferences.get(), nullptr);
-    P<CDbDatabase> database = NewEmptyDatabase();
-    InstallDocumentPreferences(nullptr, nullptr);
+    P<CDbDatabase> database;
+    {
+      StDocumentPreferences given(preferences.get(), nullptr);
+      database = NewEmptyDatabase();
+    }
     P<CVector> history = DynamicPointerCast<CVector>(database->GetSelectionHistory());
     ASSERT_TRUE(history);
     EXPECT_GE(history->Capacity(), c.room);

@@ -8,21 +8,20 @@
 #include "base/IEnumeration.h"
 #include "document/elements/CDbElement.h"
 #include "tests/document/elements/ElementTestSupport.h"
-#include "tools/ShapeBuilding.h"
+#include "document/elements/ShapeBuilding.h"
 
 namespace {
 
 using namespace element_test;
 
-P<CDbElement> MakeTestRectangle(const FloatRect& rect, double, const CPathAttrs*, CKpObject*,
-                                int32_t) {
-  return TestLeaf::Make(rect);
-}
-
 // Installs the test rectangles as the path element's rectangles while it lives.
-struct RectangleMaker {
-  RectangleMaker() { SetRectanglePathMaker(MakeTestRectangle); }
-  ~RectangleMaker() { SetRectanglePathMaker(nullptr); }
+struct RectangleMaker : IRectanglePathMaker {
+  RectangleMaker() { SetRectanglePathMaker(this); }
+  ~RectangleMaker() override { SetRectanglePathMaker(nullptr); }
+  P<CDbElement> NewRectanglePath(const FloatRect& rect, double, const CPathAttrs*, CKpObject*,
+                                 int32_t) override {
+    return TestLeaf::Make(rect);
+  }
 };
 
 P<TestGroup> GroupOf(std::initializer_list<CDbElement*> children) {

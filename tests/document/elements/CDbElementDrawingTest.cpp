@@ -10,7 +10,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "tests/document/elements/ElementTestSupport.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

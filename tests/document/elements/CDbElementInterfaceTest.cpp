@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "app/services/SelectionHighlight.h"
+#include "document/services/SelectionHighlight.h"
 #include "base/CKpMatrix.h"
 #include "base/CVector.h"
 #include "document/elements/CDbElement.h"

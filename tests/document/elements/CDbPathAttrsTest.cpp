@@ -3,28 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands/SnapToPixelEnabling.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/services/CopyPathAttrs.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
-#include "text/elements/CTextShapePath.h"
-#include "ui/services/CPickInfo.h"
 
 namespace {
 
 using namespace path_test;
 using element_test::TestLeaf;
-
-// A text-like element: a leaf with the text elements' has-path answers.
-class TextShape : public TestLeaf, public CTextShapePath {
- public:
-  static P<TextShape> Make() { return P<TextShape>::Adopt(new TextShape()); }
-  P<CDbPath> GetPath() override { return attached; }
-  P<CDbPath> attached;
-};
 
 // Each change-mask bit with a check that its part, and only it, arrived.
 struct MaskCase {
@@ -247,15 +236,6 @@ TEST(PathAttrs, HasPathAnswers) {
   EXPECT_FALSE(shape->GetSnapOffsetMode(false));
   shape->ClearSnapFlag(true);
   EXPECT_FALSE(shape->GetSnapFlag());
-
-  P<TextShape> text = TextShape::Make();
-  text->attached = path;
-  IDbHasPath* textShape = text.get();
-  EXPECT_TRUE(textShape->IsTextShape());
-  EXPECT_FALSE(textShape->CanSnapToPixel());
-  EXPECT_FALSE(textShape->HasSnappableChildren());
-  EXPECT_FALSE(textShape->NewSnappedToPixel());
-  EXPECT_EQ(textShape->GetPath(), path);
 }
 
 TEST(PathAttrs, ElementsWithoutTheInterfaces) {
@@ -270,18 +250,6 @@ TEST(PathAttrs, ElementsWithoutTheInterfaces) {
   EXPECT_TRUE(dynamic_cast<IDbPathAttrs*>(path.get()));
   EXPECT_TRUE(dynamic_cast<IDbPathFillShape*>(path.get()));
   EXPECT_TRUE(dynamic_cast<IDbHasPath*>(path.get()));
-}
-
-TEST(PathAttrs, SnapToPixelCommandIsEnabledBySnappableElements) {
-  P<IVector> selection = NewVector();
-  EXPECT_FALSE(IsSnapToPixelEnabled(nullptr));
-  EXPECT_FALSE(IsSnapToPixelEnabled(selection));
-  selection->Append(NewImageBuffer({0, 0, 2, 2}, 0xFFFFFFFF));
-  selection->Append(TextShape::Make());
-  EXPECT_FALSE(IsSnapToPixelEnabled(selection));
-  // A path reached through its pick record.
-  selection->Append(CPickInfo::Create(SquarePath(0, 0, 1, 1), nullptr, -1, nullptr));
-  EXPECT_TRUE(IsSnapToPixelEnabled(selection));
 }
 
 TEST(PathAttrs, CopyByMask) {

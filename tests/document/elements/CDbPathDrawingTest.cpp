@@ -10,8 +10,8 @@
 #include "document/pixels/Compositing.h"
 #include "document/services/CFeedbackContext.h"
 #include "tests/document/elements/PathTestSupport.h"
-#include "tools/ShapeBuilding.h"
-#include "ui/services/CRenderRequest.h"
+#include "document/elements/ShapeBuilding.h"
+#include "document/root/CRenderRequest.h"
 
 namespace {
 

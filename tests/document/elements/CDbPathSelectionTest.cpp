@@ -6,6 +6,8 @@
 
 #include "document/elements/ElementPreferences.h"
 #include "document/services/CFeedbackContext.h"
+#include "document/services/DocumentPreferences.h"
+#include "base/CKpDict.h"
 #include "tests/document/elements/PathTestSupport.h"
 
 namespace {
@@ -132,20 +134,14 @@ TEST(PathSelection, OwnFeedbackByKind) {
   }
 
   // Mask feedback takes the mask colour of the preferences, and solid points when asked for.
-  SetElementPreferenceReader([](const WideChar* key, uint32_t* value) {
-    const WideStringView name(key);
-    if (name == u"MaskBarberColor") {
-      *value = 0x33221100;
-    } else if (name == u"ShowSolidPoints") {
-      *value = 1;
-    } else {
-      return false;
-    }
-    return true;
-  });
+  P<CKpDict> preferences = NewDict();
+  preferences->SetLong(u"MaskBarberColor", 0x33221100);
+  preferences->SetBool(u"ShowSolidPoints", true);
   CFeedbackContext mask;
-  path->DrawOwnFeedback(mask, 1, 0, true);
-  SetElementPreferenceReader(nullptr);
+  {
+    StDocumentPreferences given(preferences.get(), nullptr);
+    path->DrawOwnFeedback(mask, 1, 0, true);
+  }
   ASSERT_GT(mask.GetRecordCount(), 0u);
   EXPECT_EQ(mask.GetRecord(0).style & 0xFFFFFF00u, 0x33221100u);
   int32_t solid = 0;

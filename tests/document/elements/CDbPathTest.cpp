@@ -6,11 +6,11 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
-#include "document/pathengine/PgPath.h"
-#include "net/remote/CXMLData.h"
+#include "libs/pathengine/PgPath.h"
+#include "base/xml/CXMLData.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

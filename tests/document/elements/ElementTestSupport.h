@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/ThumbnailNotices.h"
+#include "document/services/ThumbnailNotices.h"
 #include "base/CKpDict.h"
 #include "base/CKpMatrix.h"
 #include "base/CVector.h"
@@ -19,7 +19,7 @@
 #include "document/looks/CDbEffectVector.h"
 #include "document/looks/IDbEffectLook.h"
 #include "document/pixels/Compositing.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace element_test {
 

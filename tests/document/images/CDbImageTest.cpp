@@ -8,7 +8,7 @@
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbMask.h"
-#include "ui/library/CNineSliceGuideHandle.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/OpenDocuments.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
@@ -19,9 +20,9 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
-#include "io/StartupEvents.h"
-#include "tests/app/TestDocument.h"
-#include "tests/io/ReaderTestSupport.h"
+#include "document/io/StartupEvents.h"
+#include "tests/document/services/TestDocument.h"
+#include "tests/document/io/ReaderTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -84,7 +85,7 @@ class ReadingTest : public ::testing::Test {
   }
   void SetUp() override {
     preferences = NewDict();
-    InstallDocumentPreferences(preferences.get(), nullptr);
+    given.emplace(preferences.get(), nullptr);
     SetDocReadServices(&services);
     GetDocMgr()->Initialize();
     // One reader of each fallback kind, each taking files that begin with its tag.
@@ -112,7 +113,7 @@ class ReadingTest : public ::testing::Test {
   void TearDown() override {
     GetDocMgr()->Shutdown();
     SetDocReadServices(nullptr);
-    InstallDocumentPreferences(nullptr, nullptr);
+    given.reset();
     for (P<CDbDatabase>& database : keep) database->Close();
   }
 
@@ -132,6 +133,7 @@ class ReadingTest : public ::testing::Test {
   }
 
   P<CKpDict> preferences;
+  std::optional<StDocumentPreferences> given;
   RecordingReadServices services;
   StRegistryReaders readers;
   std::map<std::string, P<TestReader>> byTag;

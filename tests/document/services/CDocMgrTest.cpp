@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/IKpDoc.h"
-#include "app/OpenDocuments.h"
+#include "document/services/IKpDoc.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
 #include "base/CKpGView.h"
@@ -24,7 +25,7 @@
 #include "document/services/CurrentDatabase.h"
 #include "document/services/DocMgrServices.h"
 #include "document/services/DocumentPreferences.h"
-#include "tests/app/TestDocument.h"
+#include "tests/document/services/TestDocument.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class DocMgrTest : public ::testing::Test {
     manager->SetCurrentDatabaseQuietly(nullptr);
     manager->Shutdown();
     SetDocMgrServices(nullptr);
-    InstallDocumentPreferences(nullptr, nullptr);
+    given.reset();
   }
 
   P<LoggingObserver> Observe(std::initializer_list<uint32_t> kinds) {
@@ -99,6 +100,7 @@ class DocMgrTest : public ::testing::Test {
   CDocMgr* manager = GetDocMgr();
   RecordingServices services;
   Log log;
+  std::optional<StDocumentPreferences> given;
 };
 
 TEST_F(DocMgrTest, TheObservableLivesFromInitializeToShutdownWithExactlyItsKinds) {
@@ -327,7 +329,7 @@ TEST_F(DocMgrTest, PreferencesReadAtStartAndWrittenOnTheWay) {
   preferences->SetBool(u"SingleLayerEditing", true);
   preferences->SetBool(u"TurnOnAutoSave", true);
   runtime->SetLong(u"NewObjectOpacity", 40);
-  InstallDocumentPreferences(preferences.get(), runtime.get());
+  given.emplace(preferences.get(), runtime.get());
   services.calls.clear();
   manager->Initialize();
   EXPECT_TRUE(manager->GetSingleLayerEditing());

@@ -6,15 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/services/AlertPresenter.h"
-#include "app/services/AppNotifier.h"
+#include "document/services/AlertPresenter.h"
+#include "base/session/AppNotifier.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "document/services/ErrorMessages.h"
-#include "script/CJsfMgr.h"
-#include "script/JsRunDepth.h"
-#include "ui/dialogs/FriendlyWarning.h"
-#include "ui/mac/ResourceStrings.h"
+#include "base/script/CJsfMgr.h"
+#include "base/script/JsRunDepth.h"
+#include "document/services/FriendlyWarning.h"
+#include "base/resources/ResourceStrings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/services/MainThread.h"
+#include "base/threads/MainThread.h"
 #include "base/CKpRectHolder.h"
 #include "base/CKpString.h"
 #include "base/CObservableThing.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OpenDocuments.h"
+#include "document/services/OpenDocuments.h"
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
@@ -19,7 +19,7 @@
 #include "document/undo/CSetChildrenUndoable.h"
 #include "document/undo/CUndoBufferSession.h"
 #include "document/undo/StCmdScope.h"
-#include "tests/app/TestDocument.h"
+#include "tests/document/services/TestDocument.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/undo/UndoTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,7 +150,7 @@ class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     preferences = NewDict();
-    InstallDocumentPreferences(preferences.get(), nullptr);
+    given.emplace(preferences.get(), nullptr);
     SetUndoServices(&services);
     GetDocMgr()->Initialize();
     log = MakeObject<KindLog>();
@@ -159,7 +160,7 @@ class UndoTest : public ::testing::Test {
   void TearDown() override {
     GetDocMgr()->Shutdown();
     SetUndoServices(nullptr);
-    InstallDocumentPreferences(nullptr, nullptr);
+    given.reset();
   }
 
   // One command on the buffer performing the undoables.
@@ -171,6 +172,7 @@ class UndoTest : public ::testing::Test {
   }
 
   P<CKpDict> preferences;
+  std::optional<StDocumentPreferences> given;
   RecordingUndoServices services;
   P<KindLog> log;
   Counter counter;

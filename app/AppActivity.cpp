@@ -1,3 +1,0 @@
-#include "app/AppActivity.h"
-
-std::atomic<int32_t> gBackgroundDocOperations{0};

@@ -1,0 +1,62 @@
+#include "app/Wiring.h"
+
+#include "base/CKpPrefs.h"
+#include "base/CKpString.h"
+#include "base/session/HostServices.h"
+#include "document/io/ReaderWriterRegistry.h"
+#include "document/services/DocumentPreferences.h"
+#include "document/services/FriendlyWarning.h"
+
+namespace {
+
+// The application's preferences once start-up has made them; the document floor's own
+// dictionaries before that and after shut-down.
+class CAppDocumentPreferences final : public IDocumentPreferences {
+ public:
+  P<CKpDict> GetPreferences() override {
+    P<CKpDict> preferences = gPrefs.get();
+    return preferences ? preferences : IDocumentPreferences::GetPreferences();
+  }
+  P<CKpDict> GetRuntimePreferences() override {
+    P<CKpDict> runtime = gRuntimePrefs.get();
+    return runtime ? runtime : IDocumentPreferences::GetRuntimePreferences();
+  }
+};
+
+// The notice switches as booleans of the user's preferences ("DisableNotice <id>").
+class CPrefsNoticeSwitchStore final : public INoticeSwitchStore {
+ public:
+  bool GetBool(const CKpString& key) override {
+    CKpString* name = const_cast<CKpString*>(&key);
+    P<CKpDict> preferences = GetDocumentPreferences();
+    return preferences->GetValue(name) && preferences->GetBool(name);
+  }
+  void SetBool(const CKpString& key, bool value) override {
+    GetDocumentPreferences()->SetBool(const_cast<CKpString*>(&key), value);
+  }
+};
+
+class CAppHostServices final : public IHostServices {
+ public:
+  int32_t IdentifyFileFormat(const qv::FileSpec& spec, uint32_t macTypeHint) override {
+    return IdentifyFileFormatForHost(spec, macTypeHint);
+  }
+};
+
+CAppDocumentPreferences gDocumentPreferences;
+CPrefsNoticeSwitchStore gNoticeSwitches;
+CAppHostServices gHostServices;
+
+}  // namespace
+
+void WireApplication() {
+  SetDocumentPreferenceSource(&gDocumentPreferences);
+  SetNoticeSwitchStore(&gNoticeSwitches);
+  SetHostServices(&gHostServices);
+}
+
+void UnwireApplication() {
+  SetHostServices(nullptr);
+  SetNoticeSwitchStore(nullptr);
+  SetDocumentPreferenceSource(nullptr);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The one place where the application connects the floors: for each seam a lower floor declares
+// (an interface with its default behaviour written beside it), WireApplication installs the
+// implementation that exists so far:
+//
+// - the document floor's preferences (DocumentPreferences.h) read and write the application's
+//   gPrefs and gRuntimePrefs, whenever these are set ("MaxUndos", the selection-history room,
+//   "MakeDocsDirtyOnOpen", the document manager's keys, the export settings);
+// - the element and contour code read those same preferences (ElementPreferences.h,
+//   ContourPreferences.h);
+// - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
+// - the base library's file streams identify formats through the reader-writer registry
+//   (HostServices.h).
+//
+// Seams whose owners are not built yet keep their defaults, and are installed here when they are:
+// undo services (UndoServices.h), database, document-manager and document-reading services
+// (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter
+// (AlertPresenter.h), thumbnail notices (ThumbnailNotices.h), pick-record services
+// (PickInfoServices.h), 9-slice scaling (NineSliceContourScaling.h, NineSliceAttrTransform.h), the
+// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), script-value services
+// and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
+// reporter (CKpPrefs.h) and the caret's canvas host (CCaretImp.h).
+//
+// The program calls WireApplication at start-up on the main thread, before any document is made;
+// tests that need the real connections call it too, and UnwireApplication when they are done.
+
+void WireApplication();
+// Puts back the default of every seam WireApplication installed.
+void UnwireApplication();

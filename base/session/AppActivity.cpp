@@ -1,0 +1,3 @@
+#include "base/session/AppActivity.h"
+
+std::atomic<int32_t> gBackgroundDocOperations{0};

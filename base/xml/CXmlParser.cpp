@@ -1,0 +1,171 @@
+#include "base/xml/CXmlParser.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <new>
+#include <vector>
+
+#include "base/CKpString.h"
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "base/IKpStreams.h"
+#include "base/IVector.h"
+#include "base/StTempBuffer.h"
+#include "base/TextToUnicode.h"
+
+namespace {
+
+// The name under which a document read in the system encoding is handed to expat; expat asks
+// the unknown-encoding handler for its byte map.
+constexpr XML_Char kSystemEncodingName[] = "x-emberlane-system";
+
+XML_Parser ParserOf(void* parser) { return static_cast<XML_Parser>(parser); }
+
+// Expat reports every text as UTF-8, whatever the document's encoding.
+P<CKpString> StringOf(const XML_Char* text) { return MakeStringFromUtf8(text); }
+
+CXmlParser& Self(void* userData) { return *static_cast<CXmlParser*>(userData); }
+
+void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
+  try {
+    P<IVector> list = NewVector();
+    for (const XML_Char** attribute = attributes; attribute && *attribute; ++attribute)
+      list->Append(StringOf(*attribute));
+    Self(userData).GetCallback()->StartElement(StringOf(name), list);
+  } catch (...) {
+    // Nothing crosses the parser; the reader sees the document without this element's start.
+  }
+}
+
+void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
+  try {
+    Self(userData).GetCallback()->EndElement(name ? StringOf(name) : nullptr);
+  } catch (...) {
+  }
+}
+
+void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length) {
+  try {
+    if (length < 0) return;
+    // The chunk is not terminated: copied and terminated first.
+    StTempBuffer copy(length + 1);
+    std::memcpy(copy.Get(), text, static_cast<size_t>(length));
+    copy.As<char>()[length] = 0;
+    Self(userData).GetCallback()->CharacterData(StringOf(copy.As<char>()));
+  } catch (...) {
+  }
+}
+
+void XMLCALL OnComment(void* userData, const XML_Char* text) {
+  try {
+    Self(userData).GetCallback()->Comment(StringOf(text));
+  } catch (...) {
+  }
+}
+
+// The byte map of the system encoding: each byte as MakeStringFromCString would read it.
+int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+  if (std::strcmp(name, kSystemEncodingName) != 0) return XML_STATUS_ERROR;
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint8_t in = static_cast<uint8_t>(byte);
+    UniChar unit = 0;
+    uint32_t written = 0;
+    bool ok = false;
+    try {
+      ok = TextToUnicode(&in, 1, nullptr, &unit, 1, &written, -1);
+    } catch (...) {
+      ok = false;
+    }
+    // A byte without a character, or one that maps to a surrogate, is malformed input.
+    info->map[byte] = ok && written == 1 && (unit < 0xD800 || unit > 0xDFFF) ? unit : -1;
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+bool StartsWithUtf8Mark(const uint8_t* bytes, uint32_t count) {
+  return count > 4 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
+// Whether the document opens with an XML declaration that names its encoding: expat then reads
+// it by that name, while an encoding given to expat would override the declaration.
+bool DeclaresEncoding(const uint8_t* bytes, uint32_t count) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), count);
+  if (text.substr(0, 5) != "<?xml") return false;
+  const size_t end = text.find("?>");
+  return end != std::string_view::npos && text.substr(0, end).find("encoding") != std::string_view::npos;
+}
+
+}  // namespace
+
+void IXmlParserCallback::Comment(P<CKpString>) {}
+
+CXmlParser::CXmlParser(IXmlParserCallback* callback, bool utf8) : callback(callback), utf8(utf8) {}
+
+CXmlParser::~CXmlParser() {
+  if (parser) XML_ParserFree(ParserOf(parser));
+}
+
+void CXmlParser::Create() {
+  if (parser) XML_ParserFree(ParserOf(parser));
+  parser = ThrowIfNull(XML_ParserCreate(nullptr));
+  XML_Parser p = ParserOf(parser);
+  XML_SetUserData(p, this);
+  XML_SetElementHandler(p, OnStartElement, OnEndElement);
+  XML_SetCharacterDataHandler(p, OnCharacterData);
+  XML_SetCommentHandler(p, OnComment);
+  XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
+}
+
+void CXmlParser::Parse(IKpInputStream* stream) {
+  if (!stream) throw EBadParam();
+  const uint32_t length = stream->GetLength();
+  const uint32_t position = stream->GetPosition();
+  const uint32_t remaining = length > position ? length - position : 0;
+  // Expat takes one piece of at most INT_MAX bytes.
+  if (remaining > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
+  std::vector<uint8_t> bytes;
+  WithOutOfMem([&] { bytes.resize(remaining); });
+  uint32_t read = 0;
+  while (read < remaining) {
+    const uint32_t got = stream->Read(bytes.data() + read, remaining - read);
+    if (got == 0) break;
+    read += got;
+  }
+  ParseBytes(bytes.data(), read);
+}
+
+void CXmlParser::ParseBytes(const void* data, uint32_t count) {
+  if (!parser) throw EInternalError();
+  if (count > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (StartsWithUtf8Mark(bytes, count)) {
+    utf8 = true;
+    bytes += 3;
+    count -= 3;
+  }
+  XML_Parser p = ParserOf(parser);
+  if (!utf8 && !DeclaresEncoding(bytes, count)) XML_SetEncoding(p, kSystemEncodingName);
+  errorLine = errorColumn = 0;
+  errorText.clear();
+  if (XML_Parse(p, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 1) !=
+      XML_STATUS_OK) {
+    errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(p));
+    errorColumn = static_cast<int32_t>(XML_GetCurrentColumnNumber(p));
+    const XML_LChar* reason = XML_ErrorString(XML_GetErrorCode(p));
+    errorText = reason ? reason : "not well-formed";
+    throw EInternalError();
+  }
+}
+
+P<CKpString> GetXmlAttribute(const IVector* attributes, const CKpString* name) {
+  if (!attributes) return nullptr;
+  const int32_t at = attributes->IndexOf(name, 0);
+  if (at < 0 || at + 1 >= attributes->Count()) return nullptr;
+  return DynamicPointerCast<CKpString>(attributes->At(at + 1));
+}

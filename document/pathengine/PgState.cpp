@@ -1,6 +1,0 @@
-#include "document/pathengine/PgState.h"
-
-PgEngineState& PgState() noexcept {
-  static PgEngineState state;
-  return state;
-}

@@ -1,0 +1,318 @@
+#include "libs/pathengine/PgBoolean.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "libs/pathengine/PgContainment.h"
+#include "libs/pathengine/PgContourOps.h"
+#include "libs/pathengine/PgEdgeGraph.h"
+#include "libs/pathengine/PgError.h"
+#include "libs/pathengine/PgHeap.h"
+#include "libs/pathengine/PgNumeric.h"
+#include "libs/pathengine/PgTrace.h"
+#include "libs/pathengine/PgWinding.h"
+
+namespace {
+
+int32_t FillOp(const PgPath* path) { return path->nonZeroFill == 1 ? PG_OP_NONZERO : PG_OP_EVENODD; }
+
+// Whether the inside rule differs on the two sides of the edge at t.
+struct SideTest {
+  bool exists;
+  bool differ;
+  bool firstInside;   // the (-dy, dx) side
+  bool secondInside;  // the (dy, -dx) side
+  PgPoint first;
+  PgPoint second;
+};
+
+SideTest TestSides(const PgEdge* g, const PgWindingIndex& snapshot, int32_t op, float t, float dist) {
+  SideTest test{};
+  PgCubic k = PgEdgeCubic(g);
+  test.exists = PgSidePoints(k, test.first, test.second, t, dist);
+  if (!test.exists) return test;
+  test.firstInside = PgInsideRule(snapshot.Winding(test.first.x, test.first.y), op);
+  test.secondInside = PgInsideRule(snapshot.Winding(test.second.x, test.second.y), op);
+  test.differ = test.firstInside != test.secondInside;
+  return test;
+}
+
+void Discard(PgEdge* e) { e->flags |= PG_EDGE_DISCARDED; }
+
+// The near test at a third agreed on both sides; the farther test at the middle confirms it.
+// The farther points can jump over a neighbouring edge where the edge runs into a thin wedge,
+// so when the farther test disagrees, two more near tests decide. An edge too short for the
+// farther test is judged by the near test alone: kept, it would revive its discarded neighbours
+// in the restore pass and lead the trace into dead ends.
+bool SeparatesNothing(const PgEdge* g, const PgWindingIndex& snapshot, int32_t op) {
+  SideTest far = TestSides(g, snapshot, op, 0.5f, 10 * kPgEps);
+  if (!far.exists || !far.differ) return true;
+  for (float t : {0.5f, 2.0f / 3.0f}) {
+    SideTest near = TestSides(g, snapshot, op, t, 0);
+    if (near.exists && near.differ) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
+  if (!graph->rings) return;
+  PgEdgeRing* ring = graph->rings;
+  do {
+    PgEdge* start = nullptr;
+    if (PgEdge* first = ring->first) {
+      PgEdge* g = first;
+      do {
+        if (g->prev->vertexNext != g->prev) {
+          start = g;
+          break;
+        }
+        g = g->next;
+      } while (g != first);
+    }
+    if (start) {
+      PgEdge* g = start;
+      do {
+        if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
+          SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
+          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) Discard(g);
+        }
+        if (!PgEdgeDiscarded(g)) {
+          for (PgEdge* l = g->vertexNext; l != g; l = l->vertexNext) {
+            if (PgEdgeDiscarded(l)) continue;
+            if (PgEdgesCoincide(l, g)) Discard(l);
+            if (!PgEdgeDiscarded(l->next) && PgEdgesCoincide(l->next, g)) Discard(l->next);
+          }
+          if (PgEdgesCoincide(g, g->next)) {
+            Discard(g->next);
+            if (g->vertexNext == g) Discard(g);
+          }
+        }
+        g = g->next;
+      } while (g != start);
+    }
+    PgCheckCancel();
+    ring = ring->next;
+  } while (ring != graph->rings);
+}
+
+// Repeated until nothing changes, so that the outcome does not depend on where a ring's list
+// starts.
+void PgRestoreEdges(PgEdgeGraph* graph) {
+  if (!graph->rings) return;
+  for (bool changed = true; changed;) {
+    changed = false;
+    PgEdgeRing* ring = graph->rings;
+    do {
+      if (PgEdge* first = ring->first) {
+        PgEdge* e = first;
+        do {
+          if (PgEdgeDiscarded(e)) {
+            bool prevKeeps = !PgEdgeDiscarded(e->prev) && e->prev->vertexNext == e->prev;
+            bool nextKeeps = !PgEdgeDiscarded(e->next) && e->vertexNext == e;
+            if (prevKeeps || nextKeeps) {
+              e->flags &= ~PG_EDGE_DISCARDED;
+              changed = true;
+            }
+          }
+          e = e->next;
+        } while (e != first);
+      }
+      ring = ring->next;
+    } while (ring != graph->rings);
+  }
+}
+
+namespace {
+
+float ContourLength(const PgContour* contour) {
+  float length = 0;
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; s = s->next) {
+    length += PgCurveLength(PgSegmentCubic(from, s));
+    from = s->end;
+  }
+  return length;
+}
+
+}  // namespace
+
+float PgDropUnclosed(PgPath* result) {
+  float dropped = 0;
+  for (PgContour* c = result->contours; c;) {
+    PgContour* next = c->next;
+    if (!PgContourIsClosed(c)) {
+      dropped += ContourLength(c);
+      PgUnlinkContour(result, c);
+      PgFreeContour(c);
+    }
+    c = next;
+  }
+  return dropped;
+}
+
+std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot,
+                                               int32_t op) {
+  std::vector<PgCoverageProbe> probes;
+  if (!graph->rings) return probes;
+  const PgEdgeRing* ring = graph->rings;
+  do {
+    if (const PgEdge* first = ring->first) {
+      const PgEdge* g = first;
+      do {
+        if (!PgEdgeDiscarded(g) && PgCurveLength(PgEdgeCubic(g)) >= kPgSliverLength) {
+          PgCoverageProbe p{};
+          for (float t : {0.5f, 0.25f, 0.75f}) {
+            SideTest test = TestSides(g, snapshot, op, t, 10 * kPgEps);
+            if (!test.exists || !test.differ) continue;
+            p.inside[p.count] = test.firstInside ? test.first : test.second;
+            p.outside[p.count] = test.firstInside ? test.second : test.first;
+            p.count += 1;
+          }
+          if (p.count >= 2) probes.push_back(p);
+        }
+        g = g->next;
+      } while (g != first);
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  return probes;
+}
+
+void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result) {
+  for (const PgCoverageProbe& p : probes) {
+    int wrong = 0;
+    for (int i = 0; i < p.count; ++i) {
+      bool inside = PgPathWinding(result, p.inside[i].x, p.inside[i].y) != 0;
+      bool outside = PgPathWinding(result, p.outside[i].x, p.outside[i].y) == 0;
+      if (!inside || !outside) wrong += 1;
+    }
+    if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
+  }
+}
+
+namespace {
+
+// Stable sort of the contour list by order key: an outer boundary and its holes stay together
+// in their traced order.
+void SortByOrderKey(PgPath* path) {
+  std::vector<PgContour*> list;
+  for (PgContour* c = path->contours; c; c = c->next) list.push_back(c);
+  std::stable_sort(list.begin(), list.end(),
+                   [](const PgContour* a, const PgContour* b) { return a->orderKey < b->orderKey; });
+  PgContour** link = &path->contours;
+  for (PgContour* c : list) {
+    *link = c;
+    link = &c->next;
+  }
+  *link = nullptr;
+}
+
+}  // namespace
+
+PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect) {
+  if (!path) return nullptr;
+  PgCheckPath(path);
+  PgEdgeGraph* graph = PgBuildEdgeGraph(path);
+  if (!graph) return nullptr;
+  PgIntersectEdgeGraph(graph, selfIntersect);
+  PgPath* result = PgNewPath();
+  if (!graph->rings) {
+    // Every ring collapsed under snapping: nothing but slivers.
+    PgFreeEdgeGraph();
+    result->normalized = 1;
+    return result;
+  }
+  // The snapshot answers the input's winding numbers; every query goes through its index.
+  PgPath* snapshotPath = PgEdgeGraphToPath(graph);
+  const PgWindingIndex snapshot(snapshotPath);
+  PgClassifyEdges(graph, snapshot, op);
+  PgRestoreEdges(graph);
+  PgTraceEdgeGraph(graph, result);
+  float dropped = PgDropUnclosed(result);
+  float droppedUnoriented = 0;
+  PgNormalizeOrientation(result, &droppedUnoriented);
+  std::vector<PgCoverageProbe> probes;
+  if (dropped + droppedUnoriented >= kPgSliverLength) probes = PgCollectCoverage(graph, snapshot, op);
+  PgFreeEdgeGraph();
+  PgResolveContainment(result, snapshot, op, coincidentMode);
+  result->normalized = 1;
+  SortByOrderKey(result);
+  PgRecomputeBounds(result);
+  PgVerifyCoverage(probes, result);
+  PgFreePath(snapshotPath);
+  return result;
+}
+
+PgPath* PgMergePaths(const PgPath* a, const PgPath* b) {
+  bool any = (a && a->contours) || (b && b->contours);
+  if (!any) return nullptr;
+  PgPath* merged = PgNewPath();
+  for (const PgPath* source : {a, b}) {
+    if (!source) continue;
+    PgCheckPath(source);
+    for (const PgContour* c = source->contours; c; c = c->next) {
+      PgPoint start = PgContourStart(c);
+      PgMoveTo(merged, start.x, start.y);
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        PgCurveTo(merged, s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
+      }
+    }
+  }
+  return merged;
+}
+
+namespace {
+
+PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract) {
+  // Operands not yet normalised are resolved by their own fill rule first.
+  PgPath* ownedA = nullptr;
+  PgPath* ownedB = nullptr;
+  const PgPath* na = a;
+  const PgPath* nb = b;
+  if (a) {
+    PgCheckPath(a);
+    if (!a->normalized) na = ownedA = PgRunBoolean(a, FillOp(a), coincidentMode, true);
+  }
+  if (b) {
+    PgCheckPath(b);
+    if (!b->normalized) nb = ownedB = PgRunBoolean(b, FillOp(b), coincidentMode, true);
+  }
+  if (subtract && na) {
+    // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a
+    // does not. The caller's own path is never reversed: a normalised operand is copied first.
+    if (!ownedA) na = ownedA = PgClonePath(na);
+    PgReversePath(ownedA);
+  }
+  PgPath* merged = PgMergePaths(na, nb);
+  PgFreePath(ownedA);
+  PgFreePath(ownedB);
+  PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
+  PgFreePath(merged);
+  return result;
+}
+
+}  // namespace
+
+PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode) {
+  return Combine(a, b, op, coincidentMode, false);
+}
+
+PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
+  return Combine(a, b, PG_OP_EXCLUSIVE, coincidentMode, true);
+}
+
+PgPath* PgNormalizeByFill(const PgPath* path, int32_t coincidentMode) {
+  PgCheckPath(path);
+  PgPath* result = PgRunBoolean(path, FillOp(path), coincidentMode, true);
+  if (result) result->userData = path->userData;
+  return result;
+}
+
+PgPath* PgSelfUnionPath(const PgPath* path) {
+  PgCheckPath(path);
+  PgPath* result = PgRunBoolean(path, PG_OP_UNION, 1, true);
+  if (result) result->userData = path->userData;
+  return result;
+}

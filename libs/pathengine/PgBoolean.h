@@ -1,0 +1,56 @@
+#pragma once
+// The boolean operation driver: resolves all contours of one path against each other under an
+// operation code and returns a normalised path: every contour closed, no two contours crossing,
+// outer boundaries with winding +1 inside and holes reversed, each outer boundary grouped with its
+// holes by the contours' order key.
+//
+// Engine-internal: these work on and return transient paths inside an engine call. Callers
+// outside the engine use PgUnion, PgIntersect, PgSubtract, PgNormalize and PgSelfUnion of
+// PgEngine.h. No operation here changes its input paths.
+
+#include <cstdint>
+#include <vector>
+
+#include "libs/pathengine/PgPath.h"
+
+struct PgEdgeGraph;
+class PgWindingIndex;
+
+// A new normalised path, or null when the input has no closed contour.
+PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect);
+// Normalises each operand by its own fill rule (unless already normalised), merges them and runs
+// op over the merged path without self-intersection.
+PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode);
+// The area of b that lies outside a.
+PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);
+// A new path with copies of the contours of a, then of b; null when neither has a contour.
+PgPath* PgMergePaths(const PgPath* a, const PgPath* b);
+// The path resolved by its own fill rule; the result keeps the path's userData.
+PgPath* PgNormalizeByFill(const PgPath* path, int32_t coincidentMode);
+// The union of the path's contours with each other; the result keeps the path's userData.
+PgPath* PgSelfUnionPath(const PgPath* path);
+
+// The steps of PgRunBoolean that work on the edge graph, in their order.
+
+// Step 4: edges that separate nothing (the inside rule agrees on both sides) and duplicates are
+// discarded; rings without a shared vertex are left to the containment step.
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
+// Step 5: an edge between two unshared vertices shares the fate of its neighbours.
+void PgRestoreEdges(PgEdgeGraph* graph);
+// Unlinks and frees the traced contours that do not end on their start point; their length.
+float PgDropUnclosed(PgPath* result);
+
+// The check that a result lost nothing but slivers. When tracing had to drop contours (unclosed
+// walks, contours of no orientation) longer than a sliver, test points are taken beside every
+// kept boundary edge before the graph goes; the finished result must put each on the side the
+// inside rule gives it. An edge whose test points disagree in two places out of three lost (or
+// gained) real area: PG_ERR_UNRESOLVED.
+struct PgCoverageProbe {
+  PgPoint inside[3];
+  PgPoint outside[3];
+  int count;
+};
+std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
+void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
+// Contours dropped while tracing whose summed length stays below this are slivers.
+inline constexpr float kPgSliverLength = 20 * kPgEps;

@@ -1,0 +1,21 @@
+#pragma once
+// Contour-level helpers of the path engine: bounds, reversal, copying and freeing.
+//
+// Engine-internal, apart from PgGetBounds, which the export code's fill calculators call.
+
+#include "libs/pathengine/PgPath.h"
+
+// The path's bounds corners; PG_ERR_BAD_PATH for a bad path.
+void PgGetBounds(const PgPath* path, PgPoint& min, PgPoint& max);
+void PgBoundsUnion(const PgBounds& a, const PgBounds& b, PgBounds& out);
+void PgExtendBoundsByPoint(PgBounds& bounds, PgPoint p);
+// Extends the bounds by the segment's c1, c2 and end point.
+void PgExtendBounds(PgBounds& bounds, const PgSegment* segment);
+// Reverses the contour's direction in place; bounds, count and each record's width stay.
+void PgReverseContour(PgContour* contour);
+// Frees the contour's segments and the contour record (null is ignored).
+void PgFreeContour(PgContour* contour);
+void PgFreeContourList(PgContour* first);
+// Appends a copy of the contour to the path through PgMoveTo and PgCurveTo, keeping the
+// segment widths.
+void PgAppendContourCopy(PgPath* path, const PgContour* contour);

@@ -1,0 +1,600 @@
+#include "libs/pathengine/PgEdgeGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "libs/pathengine/PgError.h"
+#include "libs/pathengine/PgHeap.h"
+#include "libs/pathengine/PgIntersect.h"
+#include "libs/pathengine/PgNumeric.h"
+#include "libs/pathengine/PgSplit.h"
+#include "libs/pathengine/PgState.h"
+#include "libs/pathengine/PgWinding.h"
+
+namespace {
+
+// Retests of one edge pair after splits; each retest cuts both edges shorter, so a pair that
+// keeps finding new crossings is numerically stuck.
+constexpr int kMaxRetests = 1000;
+// Passes of the intersection phase at most.
+constexpr int kMaxPasses = 5;
+
+bool Near3(PgPoint a, PgPoint b) {
+  return std::fabs(a.x - b.x) < 3 * kPgEps && std::fabs(a.y - b.y) < 3 * kPgEps;
+}
+
+bool Degenerate(const PgCubic& k) { return k.p0 == k.p3; }
+
+PgEdgeRing* NewRing(const PgBounds& bounds) {
+  auto* ring = static_cast<PgEdgeRing*>(PgAlloc(sizeof(PgEdgeRing)));
+  *ring = PgEdgeRing{bounds, nullptr, ring, ring};
+  PgState().ringCount += 1;
+  return ring;
+}
+
+void FreeRingEdges(PgEdgeRing* ring) {
+  PgEdge* first = ring->first;
+  if (!first) return;
+  PgEdge* e = first;
+  do {
+    PgEdge* next = e->next;
+    PgFreeEdge(e);
+    e = next;
+  } while (e && e != first);
+  ring->first = nullptr;
+}
+
+void FreeRing(PgEdgeRing* ring) {
+  FreeRingEdges(ring);
+  PgFree(ring);
+  PgState().ringCount -= 1;
+}
+
+// The member of e's vertex ring whose vertexNext is e. Walks at most as many steps as there are
+// edges; a ring that never returns is broken (PG_ERR_LIMIT).
+PgEdge* VertexPredecessor(PgEdge* e) {
+  int32_t limit = PgState().edgeCount + 1;
+  PgEdge* q = e;
+  for (int32_t i = 0; i <= limit; ++i) {
+    if (q->vertexNext == e) return q;
+    if (q->vertexNext == q) break;  // a member alone in its ring cannot lead back to e
+    q = q->vertexNext;
+  }
+  ThrowEngineError(PG_ERR_LIMIT);
+}
+
+bool SameVertexRing(PgEdge* a, PgEdge* b) {
+  int32_t limit = PgState().edgeCount + 1;
+  PgEdge* q = a;
+  for (int32_t i = 0; i <= limit; ++i) {
+    if (q == b) return true;
+    q = q->vertexNext;
+    if (q == a) return false;
+  }
+  ThrowEngineError(PG_ERR_LIMIT);
+}
+
+// Links two edges that end at the same point into one vertex ring. Two rings that already have
+// other members are merged: both sit at the same point, so they are one vertex.
+void LinkAtVertex(PgEdge* a, PgEdge* b) {
+  if (a == b || SameVertexRing(a, b)) return;
+  std::swap(a->vertexNext, b->vertexNext);
+}
+
+// Takes e out of its vertex ring, leaving it alone.
+void UnlinkFromVertex(PgEdge* e) {
+  if (e->vertexNext == e) return;
+  PgEdge* pred = VertexPredecessor(e);
+  pred->vertexNext = e->vertexNext;
+  e->vertexNext = e;
+}
+
+// Edges keep the controls PgCurveTo would give them (a nearly straight cubic becomes a line), so
+// that the snapshot path, the result path and the side tests of classification all see the same
+// curve; straight lines are kept in canonical form (c1 = p0, c2 = p3), so that moving a vertex,
+// which shifts the adjacent control by the same offset, keeps them straight.
+void NormalizeEdge(PgEdge* e) {
+  PgCubic k = PgEdgeCubic(e);
+  PgSimplifyControls(k);
+  PgCanonicalLine(k);
+  e->c1 = k.c1;
+  e->c2 = k.c2;
+  PgEdgeBounds(e);
+}
+
+// Moves the vertex where `member` ends onto `target`: every edge ending there (its vertex ring)
+// gets its end moved and its second control shifted by the same offset, and every edge leaving
+// there (their successors) its start and first control, so that the vertex stays one point.
+void MoveVertex(PgEdge* member, PgPoint target) {
+  PgPoint old = member->p3;
+  if (old == target) return;
+  PgEdge* q = member;
+  int32_t limit = PgState().edgeCount + 1;
+  int32_t steps = 0;
+  do {
+    if (++steps > limit) ThrowEngineError(PG_ERR_LIMIT);
+    if (q->p3 == old) {
+      if (q->c1 == q->p3) q->c1 = target;
+      q->c2.x += target.x - q->p3.x;
+      q->c2.y += target.y - q->p3.y;
+      q->p3 = target;
+      NormalizeEdge(q);
+    }
+    PgEdge* n = q->next;
+    if (n->p0 == old) {
+      if (n->c2 == n->p0) n->c2 = target;
+      n->c1.x += target.x - n->p0.x;
+      n->c1.y += target.y - n->p0.y;
+      n->p0 = target;
+      NormalizeEdge(n);
+    }
+    q = q->vertexNext;
+  } while (q != member);
+}
+
+bool TinyEdge(const PgEdge* m) {
+  return Near3(m->p3, m->p0) && Near3(m->c1, m->p0) && Near3(m->c2, m->p0);
+}
+
+// Removes an edge that snapping made tiny. The vertex at its start is moved onto its end first,
+// so the ring stays continuous, and the vertex rings at both ends become one. The ring's first
+// edge moves on when it was the removed one. Returns the previous edge (null when the ring
+// became empty).
+PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
+  PgEdge* prev = m->prev;
+  if (prev == m) {
+    UnlinkFromVertex(m);
+    PgFreeEdge(m);
+    ring->first = nullptr;
+    return nullptr;
+  }
+  MoveVertex(prev, m->p3);
+  PgEdge* next = m->next;
+  prev->next = next;
+  next->prev = prev;
+  if (ring->first == m) ring->first = next;
+  PgEdge* rest = m->vertexNext != m ? m->vertexNext : nullptr;
+  UnlinkFromVertex(m);
+  if (rest) LinkAtVertex(prev, rest);
+  PgFreeEdge(m);
+  return prev;
+}
+
+void SetEdgeCubic(PgEdge* e, PgCubic k) {
+  PgSimplifyControls(k);
+  PgCanonicalLine(k);
+  e->p0 = k.p0;
+  e->c1 = k.c1;
+  e->c2 = k.c2;
+  e->p3 = k.p3;
+  PgEdgeBounds(e);
+}
+
+// Splits e into the pieces first and second: e keeps the first, a new edge after it takes the
+// second and takes e's place in its vertex ring (it now ends where e ended); e is left alone in
+// a new vertex ring at the split point.
+void SplitEdge(PgEdge* e, const PgCubic& first, const PgCubic& second) {
+  PgEdge* piece = PgNewEdge();
+  SetEdgeCubic(piece, second);
+  SetEdgeCubic(e, first);
+  piece->flags = e->flags;
+  piece->next = e->next;
+  piece->prev = e;
+  e->next->prev = piece;
+  e->next = piece;
+  if (e->vertexNext != e) {
+    PgEdge* pred = VertexPredecessor(e);
+    pred->vertexNext = piece;
+    piece->vertexNext = e->vertexNext;
+    e->vertexNext = e;
+  }
+}
+
+// The A-side (or B-side) edge ending at the crossing point, after splitting e when both pieces
+// are proper. `split` reports whether a split happened.
+PgEdge* CutAtCrossing(PgEdge* e, const PgCubic& first, const PgCubic& second, bool& split) {
+  if (Degenerate(first)) return e->prev;
+  if (Degenerate(second)) return e;
+  SplitEdge(e, first, second);
+  split = true;
+  return e;
+}
+
+// The parameter of the point of k nearest to p (sampled, then refined by Newton steps on the
+// distance's derivative), and that point.
+double NearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  auto distance2 = [&](double t) {
+    double dx = PgEvalPower(px, t) - p.x, dy = PgEvalPower(py, t) - p.y;
+    return dx * dx + dy * dy;
+  };
+  constexpr int kSamples = 32;
+  double best = 0;
+  double bestD = distance2(0);
+  for (int i = 1; i <= kSamples; ++i) {
+    double t = static_cast<double>(i) / kSamples;
+    double d = distance2(t);
+    if (d < bestD) {
+      bestD = d;
+      best = t;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    double x = PgEvalPower(px, best) - p.x, y = PgEvalPower(py, best) - p.y;
+    double dx = (3 * px.a * best + 2 * px.b) * best + px.c, dy = (3 * py.a * best + 2 * py.b) * best + py.c;
+    double ddx = 6 * px.a * best + 2 * px.b, ddy = 6 * py.a * best + 2 * py.b;
+    double f = x * dx + y * dy;
+    double df = dx * dx + dy * dy + x * ddx + y * ddy;
+    if (df <= 0) break;
+    double next = std::clamp(best - f / df, 0.0, 1.0);
+    if (distance2(next) > distance2(best)) break;
+    best = next;
+  }
+  nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
+  return best;
+}
+
+// A vertex that lies within the end tolerance of another edge's interior (a near T-junction)
+// would leave a sliver narrower than the tolerance between them, which no later step can judge.
+// The edge is split there and its new vertex put exactly on the vertex, linked with it.
+// `vertex` is an edge ending at the vertex; true when `target` was split.
+bool SnapVertexOntoEdge(PgEdge* vertex, PgEdge* target) {
+  PgPoint p = vertex->p3;
+  const PgBounds& b = target->bounds;
+  const float tolerance = 3 * kPgEps;
+  if (p.x < b.xMin - tolerance || p.x > b.xMax + tolerance || p.y < b.yMin - tolerance || p.y > b.yMax + tolerance) {
+    return false;
+  }
+  if (Near3(p, target->p0) || Near3(p, target->p3)) return false;
+  PgCubic k = PgEdgeCubic(target);
+  PgPoint nearest;
+  double t = NearestParameter(k, p, nearest);
+  if (!Near3(p, nearest) || t <= 0 || t >= 1) return false;
+  PgCubic first, second;
+  PgSplitAtT(k, first, second, t);
+  first.c2.x += p.x - first.p3.x;
+  first.c2.y += p.y - first.p3.y;
+  first.p3 = p;
+  second.c1.x += p.x - second.p0.x;
+  second.c1.y += p.y - second.p0.y;
+  second.p0 = p;
+  if (Degenerate(first) || Degenerate(second)) return false;
+  SplitEdge(target, first, second);
+  LinkAtVertex(vertex, target);
+  return true;
+}
+
+// Bounds within the end tolerance of each other: the pair may cross, or a vertex of one may lie
+// on the other.
+bool NearBounds(const PgBounds& a, const PgBounds& b) {
+  const float margin = 3 * kPgEps;
+  return !(b.xMin - margin > a.xMax || a.xMin - margin > b.xMax || b.yMin - margin > a.yMax ||
+           a.yMin - margin > b.yMax);
+}
+
+struct PassState {
+  bool moved = false;
+};
+
+void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
+  PgEngineState& state = PgState();
+  PgEdge* e = ringA->first;
+  if (!e) return;
+  int64_t visits = 0;
+  do {
+    if (++visits > int64_t{4} * state.edgeCount + 16) ThrowEngineError(PG_ERR_LIMIT);
+    if (!ringB->first) return;
+    PgEdge* m = ringB->first;
+    int retests = 0;
+    for (;;) {
+      if (e->p3 != m->p3) {
+        if (Near3(e->p3, m->p3)) {
+          MoveVertex(m, e->p3);
+          LinkAtVertex(e, m);
+          pass.moved = true;
+          if (TinyEdge(m)) {
+            m = RemoveTinyEdge(ringB, m);
+            if (!m) break;  // the ring is gone
+          }
+        }
+      } else {
+        LinkAtVertex(e, m);
+      }
+      bool split = false;
+      if (e != m && NearBounds(e->bounds, m->bounds)) {
+        PgCubic e1, e2, m1, m2;
+        PgEndContact contact{false, false, false};
+        bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
+                        PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact);
+        if (crossing) {
+          PgEdge* aSide = CutAtCrossing(e, e1, e2, split);
+          PgEdge* bSide = CutAtCrossing(m, m1, m2, split);
+          LinkAtVertex(aSide, bSide);
+        } else if (!contact.found && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
+          pass.moved = true;
+          split = true;
+        } else if (contact.found) {
+          // The segments meet within the end tolerance of an end of each, so no crossing was
+          // reported; distinct ends there would leave the edges crossing. Both within the end
+          // tolerance of one point, the ends are at most twice that apart; such ends become one
+          // vertex half way between them, so that neither moves farther than the tolerance.
+          // (Ends farther apart mean the meeting point was ill-defined, nearly parallel edges:
+          // moving them would slide vertices far along the edges.)
+          PgEdge* aSide = contact.aAtEnd ? e : e->prev;
+          PgEdge* bSide = contact.bAtEnd ? m : m->prev;
+          PgPoint pa = aSide->p3, pb = bSide->p3;
+          bool close = std::fabs(pa.x - pb.x) < 6 * kPgEps && std::fabs(pa.y - pb.y) < 6 * kPgEps;
+          if (pa != pb && aSide != bSide && close) {
+            PgPoint at = Near3(pa, pb) ? pa : PgPoint{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+            MoveVertex(aSide, at);
+            MoveVertex(bSide, at);
+            LinkAtVertex(aSide, bSide);
+            pass.moved = true;
+            split = true;  // retest the pair
+            if (TinyEdge(m)) {
+              m = RemoveTinyEdge(ringB, m);
+              if (!m) break;
+            }
+          }
+        }
+      }
+      if (split) {
+        if (++retests > kMaxRetests) ThrowEngineError(PG_ERR_LIMIT);
+        continue;  // the shortened pair may cross again
+      }
+      m = m->next;
+      if (m == ringB->first) break;
+    }
+    e = e->next;
+  } while (ringA->first && e != ringA->first);
+}
+
+// Without self-intersection a ring is not paired with itself, but a contour may still touch
+// itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
+// edges of one ring that end at exactly the same point are linked into one vertex ring.
+void LinkSelfTouches(PgEdgeRing* ring) {
+  std::vector<PgEdge*> edges;
+  PgEdge* e = ring->first;
+  do {
+    edges.push_back(e);
+    e = e->next;
+  } while (e != ring->first);
+  std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
+    return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
+  });
+  for (size_t i = 1; i < edges.size(); ++i) {
+    if (edges[i]->p3 == edges[i - 1]->p3) LinkAtVertex(edges[i - 1], edges[i]);
+  }
+}
+
+// Ring bounds were taken from the source contours; snapping and crossing points may move edges
+// by a few tolerances, so ring pairs are compared with that margin.
+bool RingsMayMeet(const PgEdgeRing* a, const PgEdgeRing* b) {
+  const float margin = 4 * kPgEps;
+  return !(b->bounds.xMin - margin > a->bounds.xMax || a->bounds.xMin - margin > b->bounds.xMax ||
+           b->bounds.yMin - margin > a->bounds.yMax || a->bounds.yMin - margin > b->bounds.yMax);
+}
+
+// Vertex moves can leave edges that collapsed to (nearly) a point, which the trace would circle
+// forever; they are removed like the tiny edges of end snapping. True when one was removed.
+bool RemoveTinyEdges(PgEdgeGraph* graph) {
+  bool removed = false;
+  PgEdgeRing* ring = graph->rings;
+  if (!ring) return false;
+  do {
+    for (bool again = true; again && ring->first;) {
+      again = false;
+      PgEdge* e = ring->first;
+      do {
+        if (TinyEdge(e)) {
+          RemoveTinyEdge(ring, e);
+          removed = again = true;
+          break;
+        }
+        e = e->next;
+      } while (e != ring->first);
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  return removed;
+}
+
+void DropEmptyRings(PgEdgeGraph* graph) {
+  PgEdgeRing* ring = graph->rings;
+  if (!ring) return;
+  PgEdgeRing* stop = ring->prev;
+  for (;;) {
+    PgEdgeRing* next = ring->next;
+    bool last = ring == stop;
+    if (!ring->first) {
+      if (ring->next == ring) {
+        graph->rings = nullptr;
+      } else {
+        ring->prev->next = ring->next;
+        ring->next->prev = ring->prev;
+        if (graph->rings == ring) graph->rings = ring->next;
+      }
+      FreeRing(ring);
+    }
+    if (last) break;
+    ring = next;
+  }
+}
+
+}  // namespace
+
+PgEdgeGraph* PgNewEdgeGraph() {
+  PgFreeEdgeGraph();
+  auto* graph = static_cast<PgEdgeGraph*>(PgAlloc(sizeof(PgEdgeGraph)));
+  *graph = PgEdgeGraph{PgBounds{0, 0, 0, 0}, nullptr};
+  PgState().edgeGraph = graph;
+  return graph;
+}
+
+void PgFreeEdgeGraph() {
+  PgEngineState& state = PgState();
+  PgEdgeGraph* graph = state.edgeGraph;
+  if (!graph) return;
+  state.edgeGraph = nullptr;
+  if (PgEdgeRing* first = graph->rings) {
+    PgEdgeRing* ring = first;
+    do {
+      PgEdgeRing* next = ring->next;
+      FreeRing(ring);
+      ring = next;
+    } while (ring != first);
+  }
+  PgFree(graph);
+}
+
+PgEdge* PgNewEdge() {
+  auto* edge = static_cast<PgEdge*>(PgAlloc(sizeof(PgEdge)));
+  *edge = PgEdge{};
+  edge->vertexNext = edge;
+  PgState().edgeCount += 1;
+  return edge;
+}
+
+void PgFreeEdge(PgEdge* edge) {
+  PgFree(edge);
+  PgState().edgeCount -= 1;
+}
+
+void PgEdgeBounds(PgEdge* e) {
+  e->bounds = PgBounds{std::min({e->p0.x, e->c1.x, e->c2.x, e->p3.x}), std::min({e->p0.y, e->c1.y, e->c2.y, e->p3.y}),
+                       std::max({e->p0.x, e->c1.x, e->c2.x, e->p3.x}), std::max({e->p0.y, e->c1.y, e->c2.y, e->p3.y})};
+}
+
+bool PgBoundsOverlap(const PgBounds* a, const PgBounds* b, PgBounds* out) {
+  if (!a && !b) return false;
+  if (!a || !b) {
+    if (out) *out = a ? *a : *b;
+    return true;
+  }
+  if (b->xMin > a->xMax || a->xMin > b->xMax || b->yMin > a->yMax || a->yMin > b->yMax) return false;
+  if (out) {
+    *out = PgBounds{std::max(a->xMin, b->xMin), std::max(a->yMin, b->yMin), std::min(a->xMax, b->xMax),
+                    std::min(a->yMax, b->yMax)};
+  }
+  return true;
+}
+
+PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
+  if (!path) return nullptr;
+  PgCheckPath(path);
+  PgEdgeGraph* graph = PgNewEdgeGraph();
+  graph->bounds = path->bounds;
+  PgEdgeRing* lastRing = nullptr;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (!c->first || !c->first->next) continue;
+    PgEdgeRing* ring = NewRing(c->bounds);
+    PgEdge* lastEdge = nullptr;
+    PgPoint from = c->first->end;
+    auto append = [&](const PgCubic& k) {
+      PgEdge* edge = PgNewEdge();
+      SetEdgeCubic(edge, k);
+      if (lastEdge) {
+        lastEdge->next = edge;
+        edge->prev = lastEdge;
+      } else {
+        ring->first = edge;
+      }
+      lastEdge = edge;
+    };
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k{from, s->c1, s->c2, s->end};
+      double s0, s1;
+      // An edge that crosses itself cannot be resolved edge against edge: it is split between
+      // its two crossing parameters, and the halves cross each other instead.
+      if (PgCubicSelfIntersection(k, s0, s1)) {
+        PgCubic first, second;
+        PgSplitAtT(k, first, second, (s0 + s1) / 2);
+        append(first);
+        append(second);
+      } else {
+        append(k);
+      }
+      from = s->end;
+    }
+    ring->first->prev = lastEdge;
+    lastEdge->next = ring->first;
+    if (ring->first->p0 != lastEdge->p3) {
+      // Open contours take no part: nothing closes them automatically.
+      FreeRing(ring);
+      continue;
+    }
+    if (lastRing) {
+      ring->prev = lastRing;
+      lastRing->next = ring;
+    } else {
+      graph->rings = ring;
+    }
+    lastRing = ring;
+  }
+  if (!lastRing) {
+    PgFreeEdgeGraph();
+    return nullptr;
+  }
+  lastRing->next = graph->rings;
+  graph->rings->prev = lastRing;
+  return graph;
+}
+
+PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph) {
+  if (!graph || !graph->rings) return nullptr;
+  PgPath* path = PgNewPath();
+  const PgEdgeRing* ring = graph->rings;
+  do {
+    if (const PgEdge* first = ring->first) {
+      PgMoveTo(path, first->p0.x, first->p0.y);
+      const PgEdge* e = first;
+      do {
+        PgCurveTo(path, e->c1.x, e->c1.y, e->c2.x, e->c2.y, e->p3.x, e->p3.y);
+        e = e->next;
+      } while (e != first);
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  return path;
+}
+
+bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
+  PassState pass;
+  PgEdgeRing* first = graph->rings;
+  if (!first) return false;
+  PgEdgeRing* ringA = first;
+  do {
+    PgEdgeRing* ringB = ringA;
+    do {
+      if (!ringA->first || !ringB->first) {
+        // emptied by snapping
+      } else if (ringA == ringB && !selfIntersect) {
+        LinkSelfTouches(ringA);
+      } else if (RingsMayMeet(ringA, ringB)) {
+        ResolvePair(ringA, ringB, pass);
+      }
+      ringB = ringB->next;
+    } while (ringB != first);
+    ringA = ringA->next;
+  } while (ringA != first);
+  if (RemoveTinyEdges(graph)) pass.moved = true;
+  DropEmptyRings(graph);
+  return pass.moved;
+}
+
+void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    if (!PgIntersectionPass(graph, selfIntersect)) break;
+  }
+}
+
+int32_t PgVertexRingSize(const PgEdge* edge) {
+  int32_t n = 1;
+  int32_t limit = PgState().edgeCount + 1;
+  for (const PgEdge* q = edge->vertexNext; q != edge; q = q->vertexNext) {
+    if (++n > limit) ThrowEngineError(PG_ERR_LIMIT);
+  }
+  return n;
+}

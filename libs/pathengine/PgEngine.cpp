@@ -1,0 +1,108 @@
+#include "libs/pathengine/PgEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "libs/pathengine/PgBoolean.h"
+#include "libs/pathengine/PgContainment.h"
+#include "libs/pathengine/PgWinding.h"
+
+namespace {
+
+float MaxMagnitude(const PgPath* path) {
+  const PgBounds& b = path->bounds;
+  if (b.xMin > b.xMax || b.yMin > b.yMax) return 0;
+  return std::max({std::fabs(b.xMin), std::fabs(b.yMin), std::fabs(b.xMax), std::fabs(b.yMax)});
+}
+
+// The power of two that brings every input within the safe range (0 when they are within it).
+int ScaleExponent(std::initializer_list<const PgPath*> paths) {
+  float magnitude = 0;
+  for (const PgPath* p : paths) {
+    if (p) magnitude = std::max(magnitude, MaxMagnitude(p));
+  }
+  if (!(magnitude > kPgSafeCoordinate)) return 0;
+  int exponent = 0;
+  std::frexp(magnitude / kPgSafeCoordinate, &exponent);
+  return exponent;
+}
+
+// Runs one engine call on the inputs (scaled into the safe range when needed) and hands the
+// result to the caller.
+template <typename Run>
+PgPathPtr RunOperation(const PgPath* a, const PgPath* b, Run run) {
+  StPgEngineCall call;
+  if (a) PgCheckPath(a);
+  if (b) PgCheckPath(b);
+  int exponent = ScaleExponent({a, b});
+  const PgPath* ia = a && exponent ? PgClonePath(a, -exponent) : a;
+  const PgPath* ib = b && exponent ? PgClonePath(b, -exponent) : b;
+  PgPath* result = run(ia, ib);
+  if (!result) return nullptr;
+  if (exponent) PgScalePath(result, exponent);
+  return PgPathPtr(PgAdoptPath(result));
+}
+
+}  // namespace
+
+void PgPathDeleter::operator()(PgPath* path) const noexcept {
+  try {
+    PgFreePath(path);
+  } catch (...) {
+    // A path that is no longer live has nothing left to free.
+  }
+}
+
+PgPathPtr PgCreatePath() { return PgPathPtr(PgNewOwnedPath()); }
+
+PgPathPtr PgDuplicatePath(const PgPath* path) {
+  PgCheckPath(path);
+  PgPathPtr copy = PgCreatePath();
+  PgCopyPathInto(copy.get(), path);
+  return copy;
+}
+
+PgPathPtr PgUnion(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
+  return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
+    return PgCombineNormalized(x, y, PG_OP_UNION, coincidentMode);
+  });
+}
+
+PgPathPtr PgIntersect(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
+  return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
+    return PgCombineNormalized(x, y, PG_OP_INTERSECT, coincidentMode);
+  });
+}
+
+PgPathPtr PgSubtract(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
+  return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
+    return PgSubtractNormalized(x, y, coincidentMode);
+  });
+}
+
+PgPathPtr PgNormalize(const PgPath* path, int32_t coincidentMode) {
+  PgCheckPath(path);
+  return RunOperation(path, nullptr, [&](const PgPath* x, const PgPath*) {
+    return PgNormalizeByFill(x, coincidentMode);
+  });
+}
+
+PgPathPtr PgSelfUnion(const PgPath* path) {
+  PgCheckPath(path);
+  return RunOperation(path, nullptr, [&](const PgPath* x, const PgPath*) { return PgSelfUnionPath(x); });
+}
+
+void PgOrientPathByNesting(PgPath* path) {
+  PgCheckPath(path);
+  StPgEngineCall call;
+  int exponent = ScaleExponent({path});
+  if (exponent) PgScalePath(path, -exponent);
+  try {
+    PgOrientByNesting(path);
+  } catch (...) {
+    if (exponent) PgScalePath(path, exponent);
+    throw;
+  }
+  if (exponent) PgScalePath(path, exponent);
+}

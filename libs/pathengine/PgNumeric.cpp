@@ -1,0 +1,401 @@
+#include "libs/pathengine/PgNumeric.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 5e19 and 1e20 are the floats widened to double, as the limits were written for floats.
+const double kLimit5e19 = static_cast<double>(5e19f);
+const double kLimit1e20 = static_cast<double>(1e20f);
+constexpr double kSin60 = 0.8660254037844386;
+// Relative size below which the imaginary part of a complex pair is rounding noise around a
+// double real root; near a triple root the noise is the cube root of double rounding, about 1e-6.
+constexpr double kDoubleRootNoise = 1e-5;
+
+int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// sqrt of a value that may have gone slightly negative by rounding.
+double ClampedSqrt(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
+
+// Moves the finite roots among the first `count` to the front, in order, and clears the slots
+// they leave; the slots past `count` (a complex pair's parts) are kept unless not finite.
+int KeepFinite(float* out, int count, int capacity) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (std::isfinite(out[i])) out[kept++] = out[i];
+  }
+  for (int i = kept; i < count; ++i) out[i] = 0;
+  for (int i = count; i < capacity; ++i) {
+    if (!std::isfinite(out[i])) out[i] = 0;
+  }
+  return kept;
+}
+
+double Cross3(PgPoint a, PgPoint b, PgPoint d) {
+  // The sign helper of the triangle test: (d - a) against (b - a), in double.
+  return (static_cast<double>(d.x) - a.x) * (static_cast<double>(b.y) - a.y) -
+         (static_cast<double>(b.x) - a.x) * (static_cast<double>(d.y) - a.y);
+}
+
+// D inside the closed triangle (A, B, C): no two of the three side signs are opposite.
+bool InTriangle(PgPoint a, PgPoint b, PgPoint c, PgPoint d) {
+  int s1 = Sign(Cross3(a, c, d));
+  int s2 = Sign(Cross3(c, b, d));
+  int s3 = Sign(Cross3(b, a, d));
+  return !(s1 * s2 < 0 || s1 * s3 < 0 || s2 * s3 < 0);
+}
+
+PgPoint Lerp(PgPoint a, PgPoint b, float t) { return PgPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// X in the triangle (P, A, B) and in one of the four smaller triangles near A: the end point
+// lies inside the control triangle close enough to A that the curve must loop to reach it.
+bool EndInsideLoop(PgPoint p, PgPoint a, PgPoint b, PgPoint x) {
+  if (!InTriangle(p, a, b, x)) return false;
+  return InTriangle(a, b, Lerp(a, p, 0.25f), x) || InTriangle(a, p, Lerp(a, b, 0.25f), x) ||
+         InTriangle(a, Lerp(a, b, 0.75f), Lerp(a, p, 0.5f), x) ||
+         InTriangle(a, Lerp(a, b, 0.5f), Lerp(a, p, 0.75f), x);
+}
+
+// Strictly opposite sides of the line through l0 and l1.
+bool Opposite(PgPoint l0, PgPoint l1, PgPoint a, PgPoint b) {
+  int sa = Sign(Cross3(l0, l1, a));
+  int sb = Sign(Cross3(l0, l1, b));
+  return sa * sb < 0;
+}
+
+double LoopQ(PgPoint p, float r, PgPoint a, PgPoint b) {
+  double q = std::fabs((static_cast<double>(b.x) - p.x) * (static_cast<double>(a.y) - p.y) -
+                       0.5 * (static_cast<double>(a.x) - p.x) * (static_cast<double>(b.y) - p.y));
+  if (r != 0) {
+    double s = std::sqrt(q) + r;
+    q = s * s;
+  }
+  return q;
+}
+
+}  // namespace
+
+void PgCubicCoefficients(const PgCubic& k, PgPower& x, PgPower& y) {
+  x.d = k.p0.x;
+  x.c = 3.0 * (static_cast<double>(k.c1.x) - k.p0.x);
+  x.b = 3.0 * (static_cast<double>(k.c2.x) - k.c1.x) - x.c;
+  x.a = static_cast<double>(k.p3.x) - x.b - x.c - x.d;
+  y.d = k.p0.y;
+  y.c = 3.0 * (static_cast<double>(k.c1.y) - k.p0.y);
+  y.b = 3.0 * (static_cast<double>(k.c2.y) - k.c1.y) - y.c;
+  y.a = static_cast<double>(k.p3.y) - y.b - y.c - y.d;
+}
+
+void PgDerivativeCoefficients(const PgPower& p, double out[3]) {
+  out[0] = 3.0 * p.a;
+  out[1] = 2.0 * p.b;
+  out[2] = p.c;
+}
+
+int PgSolveQuadratic(double a, double b, double c, float out[2]) {
+  out[0] = out[1] = 0;
+  double h = -0.5 * b;
+  double disc = h * h - a * c;
+  if (disc < 0) {
+    // A complex pair: its real and imaginary parts.
+    out[0] = static_cast<float>(h / a);
+    out[1] = static_cast<float>(std::sqrt(-disc) / a);
+    KeepFinite(out, 0, 2);
+    return 0;
+  }
+  double q = h < 0 ? h - std::sqrt(disc) : h + std::sqrt(disc);
+  int count = 0;
+  if (a != 0 && std::fabs(q / a) < kLimit5e19) out[count++] = static_cast<float>(q / a);
+  if (q != 0 && std::fabs(c / q) < kLimit5e19) out[count++] = static_cast<float>(c / q);
+  return KeepFinite(out, count, 2);
+}
+
+int PgSolveCubic(double a, double b, double c, double d, float out[3]) {
+  double limit = std::fabs(a) * kLimit1e20;
+  if (a == 0 || std::fabs(b) > limit || std::fabs(c) > limit || std::fabs(d) > limit) {
+    out[2] = 0;
+    return PgSolveQuadratic(b, c, d, out);
+  }
+  if (d == 0) {
+    out[0] = 0;
+    return 1 + PgSolveQuadratic(a, b, c, out + 1);
+  }
+  double ba = b / a;
+  double ca = c / a;
+  double f = ba / 3.0;
+  double g = (ca - ba * f) / 3.0;
+  double x = f * f * f + (d / a - ca * f) / 2.0;
+  double h = g * g * g + x * x;
+  if (h < 0) {
+    // Three real roots. h < 0 implies g < 0; the ratio can leave [-1, 1] only by rounding.
+    double ratio = std::clamp(x / (g * std::sqrt(-g)), -1.0, 1.0);
+    double theta = std::atan2(ClampedSqrt(1.0 - ratio * ratio), ratio) / 3.0;
+    double r = 2.0 * std::sqrt(-g);
+    double cs = std::cos(theta);
+    double sn = std::sin(theta);
+    out[0] = static_cast<float>(r * cs - f);
+    out[1] = static_cast<float>(r * (-kSin60 * sn - 0.5 * cs) - f);
+    out[2] = static_cast<float>(r * (kSin60 * sn - 0.5 * cs) - f);
+    return KeepFinite(out, 3, 3);
+  }
+  if (h == 0) {
+    double m = PgCubeRoot(-x);
+    out[0] = static_cast<float>(2.0 * m - f);
+    out[1] = out[2] = static_cast<float>(-m - f);
+    return KeepFinite(out, 3, 3);
+  }
+  double s = std::sqrt(h);
+  double u = PgCubeRoot(s - x);
+  double v = PgCubeRoot(-x - s);
+  out[0] = static_cast<float>(u + v - f);
+  out[1] = static_cast<float>(-0.5 * (u + v) - f);
+  out[2] = static_cast<float>(kSin60 * (u - v));
+  // A double root that rounding pushed into the complex plane: its imaginary part is noise.
+  double re = -0.5 * (u + v) - f;
+  if (std::fabs(kSin60 * (u - v)) <= kDoubleRootNoise * std::max(1.0, std::fabs(re))) {
+    out[2] = out[1];
+    return KeepFinite(out, 3, 3);
+  }
+  return KeepFinite(out, 1, 3);
+}
+
+namespace {
+
+// The quadratic factors of Ferrari's method, where a discriminant that rounding made slightly
+// negative stands for a double root.
+int SolveFactor(double b, double c, float out[2]) {
+  double h = -0.5 * b;
+  double disc = h * h - c;
+  if (disc < 0 && disc > -kDoubleRootNoise * std::max(1.0, h * h)) c = h * h;
+  return PgSolveQuadratic(1.0, b, c, out);
+}
+
+int SortAscending(float* roots, int count) {
+  for (int i = 0; i < count; ++i) {  // selection sort
+    int best = i;
+    for (int j = i + 1; j < count; ++j) {
+      if (roots[j] < roots[best]) best = j;
+    }
+    std::swap(roots[i], roots[best]);
+  }
+  return count;
+}
+
+}  // namespace
+
+int PgSolveQuartic(double a, double b, double c, double d, double e, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  double scale = std::max({std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(e)});
+  if (a == 0 || std::fabs(a) * kLimit1e20 < scale) return SortAscending(out, PgSolveCubic(b, c, d, e, out));
+  b /= a;
+  c /= a;
+  d /= a;
+  e /= a;
+  // Ferrari: y is a root of the resolvent cubic. The first root is used when it keeps
+  // b²/4 - c + y non-negative (rounding aside); otherwise the largest, which always does.
+  float ys[3];
+  int yCount = PgSolveCubic(1.0, -c, b * d - 4.0 * e, 4.0 * c * e - b * b * e - d * d, ys);
+  if (yCount == 0) return 0;
+  double y = ys[0];
+  double quarterB2 = b * b / 4.0;
+  double tolerance = 1e-9 * std::max({1.0, quarterB2, std::fabs(c), std::fabs(y)});
+  if (quarterB2 - c + y < -tolerance) {
+    for (int i = 1; i < yCount; ++i) y = std::max(y, static_cast<double>(ys[i]));
+  }
+  double m = ClampedSqrt(quarterB2 - c + y);
+  float roots[4];
+  int count = 0;
+  if (m != 0) {
+    double k = (b * y / 2.0 - d) / m;
+    count += SolveFactor(b / 2.0 + m, (y + k) / 2.0, roots + count);
+    count += SolveFactor(b / 2.0 - m, (y - k) / 2.0, roots + count);
+  } else {
+    double n2 = y * y / 4.0 - e;
+    if (n2 < -tolerance) return 0;
+    double n = ClampedSqrt(n2);
+    count += SolveFactor(b / 2.0, y / 2.0 + n, roots + count);
+    count += SolveFactor(b / 2.0, y / 2.0 - n, roots + count);
+  }
+  count = SortAscending(roots, KeepFinite(roots, count, 4));
+  for (int i = 0; i < count; ++i) out[i] = roots[i];
+  return count;
+}
+
+double PgCubeRoot(double x) {
+  if (x == 0) return 0;
+  double b = std::fabs(x);
+  if (b == 1) return x;
+  double y = std::fabs(b - 1) > 1e-6 ? std::exp(std::log(b) / 3.0) : 1.0 + (b - 1) / 3.0;
+  y = (2.0 * y + b / (y * y)) / 3.0;
+  return x < 0 ? -y : y;
+}
+
+int PgCrossSign(float ax, float ay, float bx, float by) {
+  return Sign(static_cast<double>(bx) * ay - static_cast<double>(ax) * by);
+}
+
+int PgCrossSignTolerant(float ax, float ay, float bx, float by) {
+  double v = static_cast<double>(bx) * ay - static_cast<double>(ax) * by;
+  double tolerance = (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by)) / 4000.0;
+  return std::fabs(v) <= tolerance ? 0 : Sign(v);
+}
+
+double PgHypot(double x, double y) { return std::sqrt(x * x + y * y); }
+
+float PgOctLength(float dx, float dy) {
+  double ax = std::fabs(static_cast<double>(dx));
+  double ay = std::fabs(static_cast<double>(dy));
+  return static_cast<float>(std::max(ax, ay) + 0.5 * std::min(ax, ay));
+}
+
+float PgCurveLength(const PgCubic& k) {
+  return 0.5f * (PgOctLength(k.p3.x - k.p0.x, k.p3.y - k.p0.y) + PgOctLength(k.c1.x - k.p0.x, k.c1.y - k.p0.y) +
+                 PgOctLength(k.c2.x - k.c1.x, k.c2.y - k.c1.y) + PgOctLength(k.p3.x - k.c2.x, k.p3.y - k.c2.y));
+}
+
+PgPoint PgPointAlong(float dx, float dy, float distance, PgPoint p) {
+  double g = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  if (g <= kPgEps) return p;
+  double ox;
+  double oy;
+  if (std::fabs(dx) > std::fabs(dy)) {
+    ox = distance * dx / g;
+    oy = dy * ox / dx;
+  } else {
+    oy = distance * dy / g;
+    ox = dx * oy / dy;
+  }
+  return PgPoint{static_cast<float>(p.x + ox), static_cast<float>(p.y + oy)};
+}
+
+bool PgPointOnLine(PgPoint a, PgPoint b, PgPoint p) {
+  if (a == b) return false;
+  double bx = static_cast<double>(b.x) - a.x;
+  double by = static_cast<double>(b.y) - a.y;
+  double v = (static_cast<double>(p.y) - a.y) * bx - (static_cast<double>(p.x) - a.x) * by;
+  return std::fabs(v) <= kPgEps * std::sqrt(bx * bx + by * by);
+}
+
+bool PgPointsNear(const PgCubic& k, float x) {
+  auto near = [&](PgPoint q) { return std::fabs(q.x - k.p0.x) < x && std::fabs(q.y - k.p0.y) < x; };
+  return near(k.c1) && near(k.c2) && near(k.p3);
+}
+
+void PgSimplifyControls(PgCubic& k) {
+  if (k.c1 == k.c2) {
+    if (k.c2 == k.p3) return;
+    if (k.c1 == k.p0) {
+      k.c1 = k.c2 = k.p3;
+      return;
+    }
+  } else if (k.c1 == k.p0 && k.c2 == k.p3) {
+    k.c1 = k.p3;
+    return;
+  } else if (k.c2 == k.p0 && k.c1 == k.p3) {
+    k.c2 = k.p3;
+    return;
+  }
+  if (PgPointOnLine(k.p0, k.p3, k.c1) && PgPointOnLine(k.p0, k.p3, k.c2)) k.c1 = k.c2 = k.p3;
+}
+
+bool PgCurveNeedsSplit(const PgCubic& k) {
+  if (std::fabs(k.p0.x - k.c1.x) + std::fabs(k.p0.y - k.c1.y) < kPgEps) return false;
+  if (std::fabs(k.p3.x - k.c2.x) + std::fabs(k.p3.y - k.c2.y) < kPgEps) return false;
+  if (Opposite(k.p3, k.c2, k.p0, k.c1) && Opposite(k.p0, k.c1, k.p3, k.c2)) {
+    // The handles cross: a loop when the far control reaches past the start's triangle.
+    if (LoopQ(k.p3, kPgEps, k.c2, k.c1) >= LoopQ(k.p3, 0, k.p0, k.c1)) return true;
+  }
+  return EndInsideLoop(k.p0, k.c1, k.c2, k.p3) || EndInsideLoop(k.p3, k.c2, k.c1, k.p0);
+}
+
+float PgLoopSplitParameter(const PgCubic& k) {
+  // A straight cubic has no loop. In either straight form its speed vanishes only at an end, as
+  // a repeated root of S' that rounding can spread just inside (0, 1) (0.999997 and the like).
+  if ((k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3)) return 0.5f;
+  PgPower px;
+  PgPower py;
+  PgCubicCoefficients(k, px, py);
+  double A = 3 * px.a, D = 2 * px.b, G = px.c;
+  double B = 3 * py.a, E = 2 * py.b, H = py.c;
+  double c4 = A * A + B * B;
+  double c3 = 2 * (A * D + B * E);
+  double c2 = D * D + E * E + 2 * (A * G + B * H);
+  double c1 = 2 * (D * G + E * H);
+  double c0 = G * G + H * H;
+  float roots[3];
+  int n = PgSolveCubic(4 * c4, 3 * c3, 2 * c2, c1, roots);
+  double used[3];
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    if (roots[i] > 0 && roots[i] < 1) used[count++] = roots[i];
+  }
+  auto speed2 = [&](double t) { return (((c4 * t + c3) * t + c2) * t + c1) * t + c0; };
+  if (count == 0) return 0.5f;
+  if (count == 1) return static_cast<float>(used[0]);
+  double second = used[1];
+  if (count == 3 && speed2(used[2]) < speed2(used[1])) second = used[2];
+  return static_cast<float>(speed2(second) < speed2(used[0]) ? second : used[0]);
+}
+
+bool PgCubicSelfIntersection(const PgCubic& k, double& s, double& t) {
+  // B(s) - B(t) = (s - t)·(a·(s² + st + t²) + b·(s + t) + c). With u = s + t and v = s·t,
+  // s² + st + t² = u² - v, which both coordinates share: eliminating it gives u, then v.
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  double den = px.b * py.a - py.b * px.a;
+  if (den == 0) return false;
+  double u = (py.c * px.a - px.c * py.a) / den;
+  double w;  // u² - v
+  if (std::fabs(px.a) >= std::fabs(py.a)) {
+    if (px.a == 0) return false;
+    w = -(px.b * u + px.c) / px.a;
+  } else {
+    w = -(py.b * u + py.c) / py.a;
+  }
+  double v = u * u - w;
+  double disc = u * u - 4 * v;
+  if (!(disc > 0)) return false;
+  double root = std::sqrt(disc);
+  s = (u - root) / 2;
+  t = (u + root) / 2;
+  return s >= 0 && t <= 1 && t - s > 1e-9;
+}
+
+bool PgControlsSameSide(const PgCubic& k) {
+  double a = (static_cast<double>(k.c1.x) - k.p0.x) * (static_cast<double>(k.p3.x) - k.p0.x) +
+             (static_cast<double>(k.c1.y) - k.p0.y) * (static_cast<double>(k.p3.y) - k.p0.y);
+  double b = (static_cast<double>(k.c2.x) - k.p3.x) * (static_cast<double>(k.p0.x) - k.p3.x) +
+             (static_cast<double>(k.c2.y) - k.p3.y) * (static_cast<double>(k.p0.y) - k.p3.y);
+  return a >= 0 && b >= 0;
+}
+
+PgPoint PgCubicPoint(const PgCubic& k, double t) {
+  double u = 1.0 - t;
+  double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+  return PgPoint{static_cast<float>(b0 * k.p0.x + b1 * k.c1.x + b2 * k.c2.x + b3 * k.p3.x),
+                 static_cast<float>(b0 * k.p0.y + b1 * k.c1.y + b2 * k.c2.y + b3 * k.p3.y)};
+}
+
+double PgCubicArea(const PgCubic& k, PgPoint origin) {
+  // ½∫(x y' - y x') dt is a polynomial of degree 5 in t: three Gauss-Legendre nodes are exact.
+  PgCubic r{{k.p0.x - origin.x, k.p0.y - origin.y},
+            {k.c1.x - origin.x, k.c1.y - origin.y},
+            {k.c2.x - origin.x, k.c2.y - origin.y},
+            {k.p3.x - origin.x, k.p3.y - origin.y}};
+  PgPower px;
+  PgPower py;
+  PgCubicCoefficients(r, px, py);
+  static const double kNodes[3] = {0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
+  static const double kWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    double t = kNodes[i];
+    double x = PgEvalPower(px, t), y = PgEvalPower(py, t);
+    double dx = (3 * px.a * t + 2 * px.b) * t + px.c;
+    double dy = (3 * py.a * t + 2 * py.b) * t + py.c;
+    sum += kWeights[i] * (x * dy - y * dx);
+  }
+  // Orientation 2 runs clockwise in these axes, so the mathematical area is negated.
+  return -0.5 * sum;
+}

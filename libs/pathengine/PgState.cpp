@@ -1,0 +1,6 @@
+#include "libs/pathengine/PgState.h"
+
+PgEngineState& PgState() noexcept {
+  static PgEngineState state;
+  return state;
+}

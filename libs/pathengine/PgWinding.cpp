@@ -1,0 +1,451 @@
+#include "libs/pathengine/PgWinding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "libs/pathengine/PgEdgeGraph.h"
+#include "libs/pathengine/PgIntersect.h"
+#include "libs/pathengine/PgNumeric.h"
+#include "libs/pathengine/PgSplit.h"
+
+namespace {
+
+bool Contains(const PgBounds& b, float x, float y) {
+  return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+}
+
+// The cubic of a segment, from its start point, in canonical line form.
+PgCubic CanonicalCubic(PgPoint start, const PgSegment* s) {
+  PgCubic k = PgSegmentCubic(start, s);
+  PgCanonicalLine(k);
+  return k;
+}
+
+bool ZeroLength(PgPoint start, const PgSegment* s) { return s->end == start && s->c1 == s->c2; }
+
+}  // namespace
+
+void PgCountCrossings(const PgCubic& k, float x, float y, PgCrossingCounters& counters, int16_t depth) {
+  float yMin = std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  float yMax = std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  if (y < yMin || y > yMax) return;
+  if (std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x}) > x) return;
+  bool tiny = std::fabs(k.p0.x - k.p3.x) < kPgEps / 2 && std::fabs(k.p0.y - k.p3.y) < kPgEps / 2;
+  if (depth <= 16 && !tiny) {
+    PgCubic first, second;
+    PgSplitCubic(0.5f, k, first, second);
+    PgCountCrossings(first, x, y, counters, static_cast<int16_t>(depth + 1));
+    PgCountCrossings(second, x, y, counters, static_cast<int16_t>(depth + 1));
+    return;
+  }
+  // A leaf: a full crossing counts 2, touching the line at one end counts 1, so that a crossing
+  // exactly at a vertex counts once over the two segments meeting there.
+  float mid = (k.p0.x + k.p3.x) / 2;
+  int d = 0;
+  if (k.p3.y > k.p0.y) {
+    d = (y > k.p0.y ? 1 : 0) + (k.p3.y > y ? 1 : 0);
+  } else if (k.p0.y > k.p3.y) {
+    d = -(y > k.p3.y ? 1 : 0) - (k.p0.y > y ? 1 : 0);
+  }
+  if (x > mid) counters.left = static_cast<int16_t>(counters.left + d);
+  else counters.right = static_cast<int16_t>(counters.right + d);
+}
+
+namespace {
+
+// The crossings of a straight line with Y = y, as the subdivision of PgCountCrossings counts them
+// in the limit: 2 for a crossing strictly between the ends, 1 for touching the line at an end,
+// on the left when the crossing lies left of x.
+void CountLineCrossings(PgPoint p0, PgPoint p3, float x, float y, PgCrossingCounters& counters) {
+  if (p0.y == p3.y) return;
+  bool rising = p3.y > p0.y;
+  int d = rising ? (y > p0.y ? 1 : 0) + (p3.y > y ? 1 : 0) : -((y > p3.y ? 1 : 0) + (p0.y > y ? 1 : 0));
+  if (d == 0) return;
+  double t = (static_cast<double>(y) - p0.y) / (static_cast<double>(p3.y) - p0.y);
+  double crossing = p0.x + t * (static_cast<double>(p3.x) - p0.x);
+  if (x > crossing) counters.left = static_cast<int16_t>(counters.left + d);
+  else counters.right = static_cast<int16_t>(counters.right + d);
+}
+
+// A curved segment cut at its y extrema into monotone pieces; each piece counts like a straight
+// line between its end heights (1 for touching y at an end, so that a piece turning at exactly y
+// counts nothing), at the x where it meets y. This is what PgCountCrossings' subdivision counts
+// in the limit.
+struct MonotoneCubic {
+  PgPower px;
+  PgPower py;
+  double cuts[6];     // parameters of the piece ends: 0, the x and y extrema, 1
+  double heights[6];  // y at the cuts; the segment's own ends keep their exact heights
+  double xs[6];       // x at the cuts
+  int pieces;
+};
+
+// Adds the roots of the derivative a·t³ + b·t² + c·t + d' = 3a·t² + 2b·t + c inside (0, 1).
+int AddExtrema(const PgPower& p, double* cuts, int n) {
+  double qa = 3 * p.a, qb = 2 * p.b, qc = p.c;
+  if (qa != 0) {
+    double disc = qb * qb - 4 * qa * qc;
+    if (disc > 0) {
+      double r = std::sqrt(disc);
+      for (double t : {(-qb - r) / (2 * qa), (-qb + r) / (2 * qa)}) {
+        if (t > 0 && t < 1) cuts[n++] = t;
+      }
+    }
+  } else if (qb != 0) {
+    double t = -qc / qb;
+    if (t > 0 && t < 1) cuts[n++] = t;
+  }
+  return n;
+}
+
+// Cut at its x and y extrema, every piece is monotone in both: a piece's x range is spanned by its
+// ends, so most crossings are placed left or right of a point without solving for them.
+MonotoneCubic MakeMonotone(const PgCubic& k) {
+  MonotoneCubic m;
+  PgCubicCoefficients(k, m.px, m.py);
+  double inner[4];
+  int count = AddExtrema(m.py, inner, 0);
+  count = AddExtrema(m.px, inner, count);
+  for (int i = 1; i < count; ++i) {  // at most four: insertion sort
+    for (int j = i; j > 0 && inner[j] < inner[j - 1]; --j) std::swap(inner[j], inner[j - 1]);
+  }
+  int n = 0;
+  m.cuts[n++] = 0;
+  for (int i = 0; i < count; ++i) {
+    if (inner[i] > m.cuts[n - 1]) m.cuts[n++] = inner[i];
+  }
+  m.cuts[n] = 1;
+  m.pieces = n;
+  for (int i = 0; i <= n; ++i) {
+    m.heights[i] = PgEvalPower(m.py, m.cuts[i]);
+    m.xs[i] = PgEvalPower(m.px, m.cuts[i]);
+  }
+  m.heights[0] = k.p0.y;
+  m.xs[0] = k.p0.x;
+  m.heights[n] = k.p3.y;
+  m.xs[n] = k.p3.x;
+  return m;
+}
+
+void CountMonotone(const MonotoneCubic& m, float x, float y, PgCrossingCounters& counters) {
+  const double target = y;
+  for (int i = 0; i < m.pieces; ++i) {
+    double ya = m.heights[i], yb = m.heights[i + 1];
+    if (ya == yb) continue;
+    bool rising = yb > ya;
+    if (target < (rising ? ya : yb) || target > (rising ? yb : ya)) continue;
+    int d = rising ? (target > ya ? 1 : 0) + (yb > target ? 1 : 0) : -((target > yb ? 1 : 0) + (ya > target ? 1 : 0));
+    if (d == 0) continue;
+    double xa = m.xs[i], xb = m.xs[i + 1];
+    bool left;
+    if (target == ya) {
+      left = x > xa;
+    } else if (target == yb) {
+      left = x > xb;
+    } else if (x > std::max(xa, xb)) {
+      left = true;
+    } else if (x < std::min(xa, xb)) {
+      left = false;
+    } else {
+      // Safeguarded Newton on the monotone piece: the bracket [lo, hi] always holds the root.
+      double lo = m.cuts[i], hi = m.cuts[i + 1];
+      double t = lo + (target - ya) / (yb - ya) * (hi - lo);
+      for (int it = 0; it < 40; ++it) {
+        double f = PgEvalPower(m.py, t) - target;
+        if ((f < 0) == rising) lo = t;
+        else hi = t;
+        double df = (3 * m.py.a * t + 2 * m.py.b) * t + m.py.c;
+        double next = df != 0 ? t - f / df : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        bool done = std::fabs(next - t) < 1e-10;
+        t = next;
+        if (done) break;
+      }
+      left = x > PgEvalPower(m.px, t);
+    }
+    if (left) counters.left = static_cast<int16_t>(counters.left + d);
+    else counters.right = static_cast<int16_t>(counters.right + d);
+  }
+}
+
+void CountCurveCrossings(const PgCubic& k, float x, float y, PgCrossingCounters& counters) {
+  CountMonotone(MakeMonotone(k), x, y, counters);
+}
+
+}  // namespace
+
+int16_t PgContourWinding(const PgContour* contour, float x, float y) {
+  if (!contour || !contour->first) return 0;
+  const PgBounds& b = contour->bounds;
+  if (x < b.xMin || x > b.xMax || y < b.yMin || y > b.yMax) return 0;
+  PgCrossingCounters counters{0, 0};
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    // The range tests of PgCountCrossings, before anything else: most segments end here. The
+    // canonical line form does not change a segment's point set, so the ranges are the same.
+    float yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
+    float yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+    if (y < yMin || y > yMax) continue;
+    if (std::min({from.x, s->c1.x, s->c2.x, s->end.x}) > x) continue;
+    if (PgIsStraight(from, s)) CountLineCrossings(from, s->end, x, y, counters);
+    else CountCurveCrossings(CanonicalCubic(from, s), x, y, counters);
+  }
+  return static_cast<int16_t>(counters.left / 2);
+}
+
+struct PgWindingIndex::Curve {
+  MonotoneCubic monotone;
+};
+
+PgWindingIndex::PgWindingIndex(const PgPath* path) {
+  size_t total = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  curves_.reserve(total);
+  contours_.reserve(static_cast<size_t>(path->contourCount));
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (!c->first) continue;
+    Contour contour;
+    contour.bounds = c->bounds;
+    contour.segments.reserve(static_cast<size_t>(c->segmentCount));
+    PgPoint from = c->first->end;
+    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
+      Segment seg;
+      seg.p0 = from;
+      seg.p3 = s->end;
+      seg.curve = -1;
+      if (!PgIsStraight(from, s)) {
+        seg.curve = static_cast<int32_t>(curves_.size());
+        curves_.push_back(Curve{MakeMonotone(CanonicalCubic(from, s))});
+      }
+      seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
+      seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
+      seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+      contour.segments.push_back(seg);
+    }
+    const float height = contour.bounds.yMax - contour.bounds.yMin;
+    int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
+    bands = std::clamp(bands, 1, 4096);
+    if (!(height > 0)) bands = 1;
+    contour.bandCount = bands;
+    contour.bandHeight = bands > 1 ? height / static_cast<float>(bands) : 0;
+    auto bandOf = [&](float y) {
+      if (contour.bandCount == 1) return 0;
+      int32_t b = static_cast<int32_t>((y - contour.bounds.yMin) / contour.bandHeight);
+      return std::clamp(b, 0, contour.bandCount - 1);
+    };
+    // Counting sort of the segments into every band their y range touches; a range is widened
+    // by one band on each side so that rounding in bandOf never loses a segment.
+    std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
+    for (const Segment& seg : contour.segments) {
+      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
+      for (int32_t b = lo; b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
+    }
+    for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    contour.bandStart = counts;
+    contour.members.resize(counts.back());
+    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
+      const Segment& seg = contour.segments[i];
+      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
+      for (int32_t b = lo; b <= hi; ++b) contour.members[counts[static_cast<size_t>(b)]++] = i;
+    }
+    contours_.push_back(std::move(contour));
+  }
+}
+
+PgWindingIndex::~PgWindingIndex() = default;
+
+int16_t PgWindingIndex::Winding(float x, float y) const {
+  int w = 0;
+  for (const Contour& c : contours_) {
+    if (!Contains(c.bounds, x, y)) continue;
+    int32_t band = 0;
+    if (c.bandCount > 1) {
+      band = std::clamp(static_cast<int32_t>((y - c.bounds.yMin) / c.bandHeight), 0, c.bandCount - 1);
+    }
+    PgCrossingCounters counters{0, 0};
+    for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
+      const Segment& seg = c.segments[c.members[k]];
+      if (y < seg.yMin || y > seg.yMax || seg.xMin > x) continue;
+      if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
+      else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
+    }
+    w += counters.left / 2;
+  }
+  return static_cast<int16_t>(w);
+}
+
+int16_t PgPathWinding(const PgPath* path, float x, float y) {
+  int w = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (Contains(c->bounds, x, y)) w += PgContourWinding(c, x, y);
+  }
+  return static_cast<int16_t>(w);
+}
+
+bool PgSidePoints(PgCubic& k, PgPoint& first, PgPoint& second, float t, float dist) {
+  double d = std::max(kPgEps / 2, dist);
+  PgCanonicalLine(k);
+  PgCubic a, b;
+  PgSplitCubic(t, k, a, b);
+  PgPoint x = b.p0;
+  PgPoint dir = b.c1 != x ? b.c1 : (b.c2 != x ? b.c2 : b.p3);
+  double dx = static_cast<double>(dir.x) - x.x;
+  double dy = static_cast<double>(dir.y) - x.y;
+  double sum = std::fabs(dx) + std::fabs(dy);
+  if (sum < d) return false;
+  double ox = dx * d / sum;
+  double oy = dy * d / (std::fabs(dy) + kPgEps / 2);
+  first = PgPoint{static_cast<float>(x.x - oy), static_cast<float>(x.y + ox)};
+  second = PgPoint{static_cast<float>(x.x + oy), static_cast<float>(x.y - ox)};
+  return true;
+}
+
+int32_t PgContourOrientation(const PgContour* contour) {
+  if (!contour || contour->segmentCount <= 1) return PG_ORIENT_UNKNOWN;
+  int32_t step = contour->segmentCount / 2;
+  int n = 0;
+  int samples = 0;
+  for (bool restart = true; restart;) {
+    restart = false;
+    n = samples = 0;
+    const PgSegment* current = contour->first;
+    PgPoint from = current->end;
+    while (current->next) {
+      // Advance `step` segments (fewer when the list ends), then past zero-length ones.
+      for (int32_t i = 0; i < step && current->next; ++i) {
+        from = current->end;
+        current = current->next;
+      }
+      while (ZeroLength(from, current) && current->next) {
+        from = current->end;
+        current = current->next;
+      }
+      PgCubic k = PgSegmentCubic(from, current);
+      PgPoint left, right;
+      if (PgSidePoints(k, left, right, 0.5f, 0)) {
+        int16_t w1 = PgContourWinding(contour, right.x, right.y);
+        int16_t w2 = PgContourWinding(contour, left.x, left.y);
+        if (w1 != 0 && w2 == 0) {
+          n += 1;
+          samples += 1;
+        } else if (w1 == 0 && w2 != 0) {
+          n -= 1;
+          samples += 1;
+        } else if (step != 1) {
+          step = 1;
+          restart = true;
+          break;
+        }
+      }
+    }
+  }
+  if (samples == 0 || std::abs(n) != samples) return PG_ORIENT_UNKNOWN;
+  return n > 0 ? PG_ORIENT_POSITIVE : PG_ORIENT_NEGATIVE;
+}
+
+bool PgContourIsFlat(const PgContour* contour, float dist) {
+  if (!contour || contour->segmentCount <= 1) return true;
+  float d = std::fabs(dist);
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    PgCubic whole = PgSegmentCubic(from, s);
+    if (PgPointsNear(whole, d)) continue;
+    for (float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
+      PgCubic k = whole;
+      PgPoint left, right;
+      if (!PgSidePoints(k, left, right, t, d)) {
+        if (t < 0.5f) break;  // no side points at a third: the segment is skipped
+        continue;
+      }
+      bool inRight = PgContourWinding(contour, right.x, right.y) != 0;
+      bool inLeft = PgContourWinding(contour, left.x, left.y) != 0;
+      if (inRight != inLeft) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+template <typename Winding>
+int16_t InsideWinding(const PgContour* contour, Winding pathWinding) {
+  int16_t result = 0;
+  PgPoint from = contour->first->end;
+  for (const PgSegment* s = contour->first->next; s; from = s->end, s = s->next) {
+    PgCubic k = PgSegmentCubic(from, s);
+    PgPoint left, right;
+    if (!PgSidePoints(k, left, right, 0.5f, 2 * kPgEps)) continue;
+    if (PgContourWinding(contour, right.x, right.y) != 1) continue;
+    result = pathWinding(right);
+    PgCubic k2 = PgSegmentCubic(from, s);
+    PgPoint left2, right2;
+    if (PgSidePoints(k2, left2, right2, 0.5f, 10 * kPgEps)) right = right2;
+    // The value is stable when a point farther inside agrees.
+    if (PgContourWinding(contour, right.x, right.y) == 1 && pathWinding(right) == result) return result;
+  }
+  return result;
+}
+
+}  // namespace
+
+int16_t PgInsideWinding(const PgContour* contour, const PgPath* path) {
+  return InsideWinding(contour, [path](PgPoint p) { return PgPathWinding(path, p.x, p.y); });
+}
+
+int16_t PgInsideWinding(const PgContour* contour, const PgWindingIndex& index) {
+  return InsideWinding(contour, [&index](PgPoint p) { return index.Winding(p.x, p.y); });
+}
+
+bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b) {
+  const float tolerance = 10 * kPgEps;
+  bool endsMatch = false;
+  if (a.p0 == b.p0 && a.p3 == b.p3) {
+    float d = std::fabs(a.c1.x - b.c1.x) + std::fabs(a.c1.y - b.c1.y) + std::fabs(a.c2.x - b.c2.x) +
+              std::fabs(a.c2.y - b.c2.y);
+    if (d < tolerance) return true;
+    endsMatch = true;
+  }
+  if (a.p0 == b.p3 && a.p3 == b.p0) {
+    float d = std::fabs(a.c1.x - b.c2.x) + std::fabs(a.c1.y - b.c2.y) + std::fabs(a.c2.x - b.c1.x) +
+              std::fabs(a.c2.y - b.c1.y);
+    if (d < tolerance) return true;
+    endsMatch = true;
+  }
+  if (!endsMatch) return false;
+  // Same ends, different controls: compare the shapes.
+  auto liesOn = [](const PgCubic& p, const PgCubic& q) {
+    for (double t : {0.5, 0.25}) {
+      PgRangedCubic onQ = PgWholeRange(q);
+      if (!PgPointOnCurve(onQ, PgCubicPoint(p, t), 0)) return false;
+    }
+    return true;
+  };
+  return liesOn(a, b) || liesOn(b, a);
+}
+
+bool PgEdgesCoincide(const PgEdge* a, const PgEdge* b) {
+  if (!a || !b) return false;
+  PgCubic ka = PgEdgeCubic(a);
+  PgCubic kb = PgEdgeCubic(b);
+  PgCanonicalLine(ka);
+  PgCanonicalLine(kb);
+  return PgCurvesCoincide(ka, kb);
+}
+
+void PgCanonicalLine(PgCubic& k) {
+  if (k.c1 == k.c2 && (k.c1 == k.p0 || k.c2 == k.p3)) {
+    k.c1 = k.p0;
+    k.c2 = k.p3;
+  }
+}
+
+bool PgInsideRule(int16_t w, int32_t op) {
+  switch (op) {
+    case PG_OP_NONZERO: return w != 0;
+    case PG_OP_EVENODD: return (std::abs(static_cast<int>(w)) % 2) == 1;
+    case PG_OP_INTERSECT: return w > 1;
+    case PG_OP_UNION: return w > 0;
+    case PG_OP_EXCLUSIVE: return w == 1;
+    default: return false;
+  }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Winding numbers and point classification: the crossing count of a cubic, the winding of a
+// point against a contour and a path, test points beside a curve, contour orientation, the
+// coincidence test of two cubics and the inside rules of the boolean operation codes.
+//
+// Engine-internal.
+//
+// A crossing counts +1 where the curve runs towards increasing y and -1 towards decreasing y;
+// only crossings left of the point count. A contour whose interior lies on the (dy, -dx) side of
+// its direction of travel has winding +1 inside: orientation code 2.
+
+#include <cstdint>
+#include <vector>
+
+#include "libs/pathengine/PgPath.h"
+
+struct PgEdge;
+
+// Boolean operation codes and the inside rule each applies to a winding number.
+enum : int32_t {
+  PG_OP_NONZERO = 0,    // w != 0
+  PG_OP_EVENODD = 1,    // w odd
+  PG_OP_INTERSECT = 2,  // w > 1
+  PG_OP_UNION = 3,      // w > 0
+  PG_OP_EXCLUSIVE = 4,  // w == 1
+};
+
+// Orientation codes of a contour.
+enum : int32_t {
+  PG_ORIENT_NEGATIVE = 0,   // interior on the (-dy, dx) side: winding -1 inside
+  PG_ORIENT_UNKNOWN = 1,
+  PG_ORIENT_POSITIVE = 2,   // interior on the (dy, -dx) side: winding +1 inside
+};
+
+struct PgCrossingCounters {
+  int16_t left;
+  int16_t right;
+};
+
+void PgCountCrossings(const PgCubic& cubic, float x, float y, PgCrossingCounters& counters, int16_t depth);
+int16_t PgContourWinding(const PgContour* contour, float x, float y);
+int16_t PgPathWinding(const PgPath* path, float x, float y);
+// The test points either side of the cubic at t, at about dist (at least EPS/2): first on the
+// (-dy, dx) side, second on the (dy, -dx) side. False when the curve is too short there. The
+// cubic is put into canonical line form in place.
+bool PgSidePoints(PgCubic& cubic, PgPoint& first, PgPoint& second, float t, float dist);
+int32_t PgContourOrientation(const PgContour* contour);
+bool PgContourIsFlat(const PgContour* contour, float dist);
+int16_t PgInsideWinding(const PgContour* contour, const PgPath* path);
+// PgInsideWinding with the path's windings taken from an index of it.
+class PgWindingIndex;
+int16_t PgInsideWinding(const PgContour* contour, const PgWindingIndex& index);
+bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b);
+bool PgEdgesCoincide(const PgEdge* a, const PgEdge* b);
+// A straight cubic (c1 == c2 at one of its ends) gets c1 = p0 and c2 = p3.
+void PgCanonicalLine(PgCubic& cubic);
+bool PgInsideRule(int16_t w, int32_t op);
+
+// PgPathWinding of one path that does not change, answered from horizontal bands: each band lists
+// the segments whose y range overlaps it, so a query visits the few segments near its y instead
+// of every segment. The answers are PgPathWinding's, segment for segment.
+class PgWindingIndex {
+ public:
+  explicit PgWindingIndex(const PgPath* path);
+  ~PgWindingIndex();
+  PgWindingIndex(const PgWindingIndex&) = delete;
+  PgWindingIndex& operator=(const PgWindingIndex&) = delete;
+  int16_t Winding(float x, float y) const;
+
+ private:
+  struct Segment {
+    PgPoint p0;
+    PgPoint p3;
+    float xMin;
+    float yMin;
+    float yMax;
+    int32_t curve;  // index into curves_, or -1 for a straight line
+  };
+  struct Curve;
+  struct Contour {
+    PgBounds bounds;
+    float bandHeight;
+    int32_t bandCount;
+    std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
+    std::vector<uint32_t> members;    // segment indices
+    std::vector<Segment> segments;
+  };
+  std::vector<Contour> contours_;
+  std::vector<Curve> curves_;
+};

@@ -1,3 +1,0 @@
-#include "script/JsRunDepth.h"
-
-std::atomic<int32_t> gJsRunDepth{0};

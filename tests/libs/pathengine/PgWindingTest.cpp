@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "libs/pathengine/PgEdgeGraph.h"
+#include "libs/pathengine/PgWinding.h"
+#include "tests/libs/pathengine/PgTestSupport.h"
+
+using namespace pgtest;
+
+namespace {
+
+// The square (0,0), (10,0), (10,10), (0,10) in this order.
+PgPathPtr Square() {
+  PgPathPtr p = PgCreatePath();
+  AddPolygon(p.get(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  return p;
+}
+
+TEST(PgWindingTest, TheSquareRunsNegativeAndReversedPositive) {
+  PgPathPtr p = Square();
+  EXPECT_EQ(PgContourOrientation(p->contours), PG_ORIENT_NEGATIVE);
+  EXPECT_EQ(PgContourWinding(p->contours, 5, 5), -1);
+  EXPECT_EQ(PgContourWinding(p->contours, 15, 5), 0);
+  PgReversePath(p.get());
+  EXPECT_EQ(PgContourOrientation(p->contours), PG_ORIENT_POSITIVE);
+  EXPECT_EQ(PgPathWinding(p.get(), 5, 5), 1);
+}
+
+TEST(PgWindingTest, PointsOnEdgesAndLevelWithVertices) {
+  PgPathPtr p = PgCreatePath();
+  AddPolygon(p.get(), {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+  // Level with the vertex (5, 5): the two segments meeting there count once together.
+  EXPECT_EQ(PgContourWinding(p->contours, 7, 5), -1);
+  EXPECT_EQ(PgContourWinding(p->contours, 3, 5), -1);
+  EXPECT_EQ(PgContourWinding(p->contours, 5, 7), 0);
+  // On the horizontal edge: that edge contributes nothing.
+  EXPECT_EQ(PgContourWinding(p->contours, 5, 0), 0);
+  // The crossing count of one horizontal line is zero at every depth.
+  PgCrossingCounters c{0, 0};
+  PgCountCrossings(PgCubic{{0, 0}, {0, 0}, {10, 0}, {10, 0}}, 5, 0, c, 0);
+  EXPECT_EQ(c.left, 0);
+  EXPECT_EQ(c.right, 0);
+}
+
+TEST(PgWindingTest, ClosedFormCountsAgreeWithTheSubdivision) {
+  // PgContourWinding counts curves in closed form; away from the curves (farther than the
+  // subdivision's resolution) it agrees with PgCountCrossings.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(-5, 105);
+  PgPathPtr p = RandomCurves(rng, 6, 100);
+  const PgContour* c = p->contours;
+  int checked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    float x = u(rng), y = u(rng);
+    PgCrossingCounters counters{0, 0};
+    PgPoint from = PgContourStart(c);
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k = PgSegmentCubic(from, s);
+      PgCanonicalLine(k);
+      PgCountCrossings(k, x, y, counters, 0);
+      from = s->end;
+    }
+    EXPECT_EQ(PgContourWinding(c, x, y), counters.left / 2) << x << " " << y;
+    checked += 1;
+  }
+  EXPECT_EQ(checked, 3000);
+}
+
+TEST(PgWindingTest, TheIndexAnswersLikeThePath) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-5, 105);
+  PgPathPtr p = RandomCurves(rng, 40, 100);
+  AddCircle(p.get(), 50, 50, 20, 8);
+  AddRect(p.get(), 10, 10, 90, 20);
+  PgWindingIndex index(p.get());
+  for (int i = 0; i < 5000; ++i) {
+    float x = u(rng), y = u(rng);
+    ASSERT_EQ(index.Winding(x, y), PgPathWinding(p.get(), x, y)) << x << " " << y;
+  }
+}
+
+TEST(PgWindingTest, SidePointsLieEitherSideOfTheCurve) {
+  PgCubic k{{0, 0}, {0, 0}, {10, 0}, {10, 0}};
+  PgPoint left, right;
+  ASSERT_TRUE(PgSidePoints(k, left, right, 0.5f, 0));
+  EXPECT_FLOAT_EQ(left.x, 5);
+  EXPECT_NEAR(left.y, kPgEps / 2, 1e-6);  // the (-dy, dx) side
+  EXPECT_NEAR(right.y, -kPgEps / 2, 1e-6);
+  PgCubic tiny{{0, 0}, {0, 0}, {0.002f, 0}, {0.002f, 0}};
+  EXPECT_FALSE(PgSidePoints(tiny, left, right, 0.5f, 0));
+}
+
+TEST(PgWindingTest, OutAndBackIsFlatAndUnoriented) {
+  PgPathPtr p = PgCreatePath();
+  PgMoveTo(p.get(), 0, 0);
+  PgLineTo(p.get(), 10, 0);
+  PgLineTo(p.get(), 0, 0);
+  EXPECT_TRUE(PgContourIsFlat(p->contours, 0.01f));
+  EXPECT_EQ(PgContourOrientation(p->contours), PG_ORIENT_UNKNOWN);
+  PgPathPtr square = Square();
+  EXPECT_FALSE(PgContourIsFlat(square->contours, 0.01f));
+}
+
+TEST(PgWindingTest, InsideWindingLooksJustInsideTheContour) {
+  PgPathPtr outer = PgCreatePath();
+  AddRect(outer.get(), 0, 0, 20, 20);
+  AddRect(outer.get(), 5, 5, 15, 15);
+  PgPathPtr inner = PgCreatePath();
+  AddRect(inner.get(), 5, 5, 15, 15);
+  EXPECT_EQ(PgInsideWinding(inner->contours, outer.get()), 2);
+  PgWindingIndex index(outer.get());
+  EXPECT_EQ(PgInsideWinding(inner->contours, index), 2);
+}
+
+TEST(PgWindingTest, Coincidence) {
+  PgCubic line{{0, 0}, {0, 0}, {10, 0}, {10, 0}};
+  PgCubic back{{10, 0}, {10, 0}, {0, 0}, {0, 0}};
+  EXPECT_TRUE(PgCurvesCoincide(line, back));
+  PgCubic arch{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  EXPECT_FALSE(PgCurvesCoincide(line, arch));
+  // The same arch described with its controls moved along it: the shapes agree.
+  PgCubic same{{0, 0}, {0, 10.02f}, {10, 10.02f}, {10, 0}};
+  EXPECT_TRUE(PgCurvesCoincide(arch, same));
+  EXPECT_FALSE(PgEdgesCoincide(nullptr, nullptr));
+  PgCubic canonical = PgCubic{{0, 0}, {10, 0}, {10, 0}, {10, 0}};
+  PgCanonicalLine(canonical);
+  EXPECT_EQ(canonical.c1, canonical.p0);
+  EXPECT_EQ(canonical.c2, canonical.p3);
+}
+
+TEST(PgWindingTest, InsideRules) {
+  struct Case {
+    int32_t op;
+    bool expected[5];  // for w = -1, 0, 1, 2, 3
+  } cases[] = {
+      {PG_OP_NONZERO, {true, false, true, true, true}},
+      {PG_OP_EVENODD, {true, false, true, false, true}},
+      {PG_OP_INTERSECT, {false, false, false, true, true}},
+      {PG_OP_UNION, {false, false, true, true, true}},
+      {PG_OP_EXCLUSIVE, {false, false, true, false, false}},
+      {9, {false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    for (int w = -1; w <= 3; ++w) EXPECT_EQ(PgInsideRule(static_cast<int16_t>(w), c.op), c.expected[w + 1]);
+  }
+}
+
+}  // namespace
