@@ -399,3 +399,36 @@ double PgCubicArea(const PgCubic& k, PgPoint origin) {
   // Orientation 2 runs clockwise in these axes, so the mathematical area is negated.
   return -0.5 * sum;
 }
+
+double PgNearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  auto distance2 = [&](double t) {
+    double dx = PgEvalPower(px, t) - p.x, dy = PgEvalPower(py, t) - p.y;
+    return dx * dx + dy * dy;
+  };
+  constexpr int kSamples = 32;
+  double best = 0;
+  double bestD = distance2(0);
+  for (int i = 1; i <= kSamples; ++i) {
+    double t = static_cast<double>(i) / kSamples;
+    double d = distance2(t);
+    if (d < bestD) {
+      bestD = d;
+      best = t;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    double x = PgEvalPower(px, best) - p.x, y = PgEvalPower(py, best) - p.y;
+    double dx = (3 * px.a * best + 2 * px.b) * best + px.c, dy = (3 * py.a * best + 2 * py.b) * best + py.c;
+    double ddx = 6 * px.a * best + 2 * px.b, ddy = 6 * py.a * best + 2 * py.b;
+    double f = x * dx + y * dy;
+    double df = dx * dx + dy * dy + x * ddx + y * ddy;
+    if (df <= 0) break;
+    double next = std::clamp(best - f / df, 0.0, 1.0);
+    if (distance2(next) > distance2(best)) break;
+    best = next;
+  }
+  nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
+  return best;
+}
