@@ -181,15 +181,63 @@ std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const P
 }
 
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result) {
+  if (probes.empty()) return;
+  const PgWindingIndex windings(result);
   for (const PgCoverageProbe& p : probes) {
     int wrong = 0;
     for (int i = 0; i < p.count; ++i) {
-      bool inside = PgPathWinding(result, p.inside[i].x, p.inside[i].y) != 0;
-      bool outside = PgPathWinding(result, p.outside[i].x, p.outside[i].y) == 0;
+      bool inside = windings.Winding(p.inside[i].x, p.inside[i].y) != 0;
+      bool outside = windings.Winding(p.outside[i].x, p.outside[i].y) == 0;
       if (!inside || !outside) wrong += 1;
     }
     if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
   }
+}
+
+namespace {
+
+// A piece by its points, lines in one form whichever way PgCurveTo stored their controls.
+struct PieceKey {
+  float v[8];
+  bool operator<(const PieceKey& o) const { return std::lexicographical_compare(v, v + 8, o.v, o.v + 8); }
+  bool operator==(const PieceKey& o) const { return std::equal(v, v + 8, o.v); }
+};
+
+PieceKey KeyOf(PgCubic k) {
+  return PieceKey{{k.p0.x, k.p0.y, k.c1.x, k.c1.y, k.c2.x, k.c2.y, k.p3.x, k.p3.y}};
+}
+
+PgCubic PieceOf(PgPoint from, const PgSegment* s) {
+  PgCubic k = PgSegmentCubic(from, s);
+  if (PgIsStraight(from, s)) {
+    k.c1 = k.p0;
+    k.c2 = k.p3;
+  }
+  return k;
+}
+
+}  // namespace
+
+float PgDoubledLength(const PgPath* result) {
+  std::vector<PieceKey> pieces;
+  for (const PgContour* c = result->contours; c; c = c->next) {
+    PgPoint from = PgContourStart(c);
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      pieces.push_back(KeyOf(PieceOf(from, s)));
+      from = s->end;
+    }
+  }
+  std::sort(pieces.begin(), pieces.end());
+  float doubled = 0;
+  for (const PieceKey& key : pieces) {
+    PgCubic k{{key.v[0], key.v[1]}, {key.v[2], key.v[3]}, {key.v[4], key.v[5]}, {key.v[6], key.v[7]}};
+    if (k.p0 == k.p3) continue;
+    if (std::binary_search(pieces.begin(), pieces.end(), KeyOf(PgCubic{k.p3, k.c2, k.c1, k.p0}))) {
+      doubled += PgCurveLength(k);
+    }
+  }
+  // Each stretch was counted once per direction.
+  return doubled / 2;
 }
 
 namespace {
@@ -233,14 +281,21 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   float dropped = PgDropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
+  bool check = dropped + droppedUnoriented >= kPgSliverLength;
   std::vector<PgCoverageProbe> probes;
-  if (dropped + droppedUnoriented >= kPgSliverLength) probes = PgCollectCoverage(graph, snapshot, op);
-  PgFreeEdgeGraph();
+  if (check) probes = PgCollectCoverage(graph, snapshot, op);
   PgResolveContainment(result, snapshot, op, coincidentMode);
+  // The probes are taken from the graph as classified, before the containment step could drop
+  // anything, wherever the check is needed.
+  if (!check && PgDoubledLength(result) >= kPgSliverLength) {
+    check = true;
+    probes = PgCollectCoverage(graph, snapshot, op);
+  }
+  PgFreeEdgeGraph();
   result->normalized = 1;
   SortByOrderKey(result);
   PgRecomputeBounds(result);
-  PgVerifyCoverage(probes, result);
+  if (check) PgVerifyCoverage(probes, result);
   PgFreePath(snapshotPath);
   return result;
 }

@@ -52,5 +52,11 @@ struct PgCoverageProbe {
 };
 std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
+// The summed length of the stretches of a traced result that it runs along in both directions.
+// Every kept edge has the region on one side only, so such a stretch is either a spike of the
+// input (harmless) or a wrong turn at a vertex the graph did not resolve (a missed crossing,
+// curves within the tolerance of each other), which loses the area the turn went around. The
+// driver then checks the coverage of the result as it does for dropped contours.
+float PgDoubledLength(const PgPath* result);
 // Contours dropped while tracing whose summed length stays below this are slivers.
 inline constexpr float kPgSliverLength = 20 * kPgEps;

@@ -56,7 +56,27 @@ constexpr int kSubdivisionBudget = 40000;
 struct SubdivisionSearch {
   int flags;
   int budget;
+  PgPoint aStart;  // A's ends as the search began
+  PgPoint aEnd;
 };
+
+bool HullWithin3(const PgCubic& k, PgPoint p) {
+  PgBounds h = HullBounds(k);
+  const float d = 3 * kPgEps;
+  return h.xMin > p.x - d && h.xMax < p.x + d && h.yMin > p.y - d && h.yMax < p.y + d;
+}
+
+// Both pieces lie within the end tolerance of a shared end: they are that end, whatever their
+// parameters. Two segments leaving a shared end along the same tangent at different speeds (a
+// control on the end point) stay that close over different parameter ranges, and their chords
+// cross there over and over; a search that stopped at such a pair would be answered "meeting at
+// the end" and miss the crossing farther along.
+bool InSharedEndZone(const PgCubic& a, const PgCubic& b, const SubdivisionSearch& search) {
+  if ((search.flags & (kStartsMeet | kStartMeetsEnd)) && HullWithin3(a, search.aStart) && HullWithin3(b, search.aStart)) {
+    return true;
+  }
+  return (search.flags & (kEndMeetsStart | kEndsMeet)) && HullWithin3(a, search.aEnd) && HullWithin3(b, search.aEnd);
+}
 
 bool Subdivide(PgRangedCubic& a, PgRangedCubic& b, SubdivisionSearch& search, int depth) {
   if (--search.budget < 0) return false;
@@ -67,6 +87,7 @@ bool Subdivide(PgRangedCubic& a, PgRangedCubic& b, SubdivisionSearch& search, in
   if ((flags & kStartMeetsEnd) && a.t1 < kNearStart && b.t0 > kNearEnd) return false;
   if ((flags & kEndMeetsStart) && a.t0 > kNearEnd && b.t1 < kNearStart) return false;
   if ((flags & kEndsMeet) && a.t0 > kNearEnd && b.t0 > kNearEnd) return false;
+  if (flags && InSharedEndZone(a.c, b.c, search)) return false;
   bool chordLong = std::fabs(a.c.p3.x - a.c.p0.x) > kPgEps || std::fabs(a.c.p3.y - a.c.p0.y) > kPgEps ||
                    std::fabs(b.c.p3.x - b.c.p0.x) > kPgEps || std::fabs(b.c.p3.y - b.c.p0.y) > kPgEps;
   // Halving shrinks the pieces geometrically, so the chords fall below EPS long before the
@@ -368,7 +389,7 @@ bool PgSubdivideIntersect(PgRangedCubic& a, PgRangedCubic& b) {
       return true;
     }
   }
-  SubdivisionSearch search{flags, kSubdivisionBudget};
+  SubdivisionSearch search{flags, kSubdivisionBudget, a.c.p0, a.c.p3};
   return Subdivide(a, b, search, 0);
 }
 
