@@ -19,6 +19,8 @@ namespace {
 constexpr int kMaxRetests = 1000;
 // Passes of the intersection phase at most.
 constexpr int kMaxPasses = 5;
+// Pieces the crossing searches of one intersection phase may visit, per edge of the graph.
+constexpr int64_t kSearchBudgetPerEdge = 40000;
 
 bool Near3(PgPoint a, PgPoint b) {
   return std::fabs(a.x - b.x) < 3 * kPgEps && std::fabs(a.y - b.y) < 3 * kPgEps;
@@ -571,6 +573,13 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
 }
 
 void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
+  // Most pairs end their search within a few hundred pieces; a whole search budget per edge is
+  // far beyond any graph that resolves, and still ends in seconds.
+  PgEngineState& state = PgState();
+  state.searchBudget = kSearchBudgetPerEdge * (int64_t{state.edgeCount} + 64);
+  struct ResetBudget {
+    ~ResetBudget() { PgState().searchBudget = INT64_MAX; }
+  } reset;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     if (!PgIntersectionPass(graph, selfIntersect)) break;
   }

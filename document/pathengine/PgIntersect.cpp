@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/pathengine/PgError.h"
 #include "document/pathengine/PgSplit.h"
+#include "document/pathengine/PgState.h"
 #include "document/pathengine/PgWinding.h"
 
 namespace {
@@ -30,10 +32,11 @@ PgBounds HullBounds(const PgCubic& k) {
                   std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x}), std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y})};
 }
 
+// Written so that a hull with a NaN overlaps nothing.
 bool HullsOverlap(const PgCubic& a, const PgCubic& b) {
   PgBounds ba = HullBounds(a);
   PgBounds bb = HullBounds(b);
-  return !(bb.xMin > ba.xMax || ba.xMin > bb.xMax || bb.yMin > ba.yMax || ba.yMin > bb.yMax);
+  return bb.xMin <= ba.xMax && ba.xMin <= bb.xMax && bb.yMin <= ba.yMax && ba.yMin <= bb.yMax;
 }
 
 // Sign of cross(u, v) = v.x·u.y - u.x·v.y, in double.
@@ -390,7 +393,11 @@ bool PgSubdivideIntersect(PgRangedCubic& a, PgRangedCubic& b) {
     }
   }
   SubdivisionSearch search{flags, kSubdivisionBudget, a.c.p0, a.c.p3};
-  return Subdivide(a, b, search, 0);
+  bool found = Subdivide(a, b, search, 0);
+  int64_t& total = PgState().searchBudget;
+  total -= kSubdivisionBudget - std::max(search.budget, 0);
+  if (total < 0) ThrowEngineError(PG_ERR_LIMIT);
+  return found;
 }
 
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2) {
