@@ -63,22 +63,18 @@ struct SubdivisionSearch {
   PgPoint aEnd;
 };
 
-bool HullWithin3(const PgCubic& k, PgPoint p) {
-  PgBounds h = HullBounds(k);
-  const float d = 3 * kPgEps;
-  return h.xMin > p.x - d && h.xMax < p.x + d && h.yMin > p.y - d && h.yMax < p.y + d;
-}
+bool EndsNear3(const PgCubic& k, PgPoint p) { return Near3(k.p0, p) && Near3(k.p3, p); }
 
-// Both pieces lie within the end tolerance of a shared end: they are that end, whatever their
-// parameters. Two segments leaving a shared end along the same tangent at different speeds (a
+// Both pieces run between points within the end tolerance of a shared end, where a crossing
+// would be settled as that end: they are the end, whatever their parameters. Two segments leaving a shared end along the same tangent at different speeds (a
 // control on the end point) stay that close over different parameter ranges, and their chords
 // cross there over and over; a search that stopped at such a pair would be answered "meeting at
 // the end" and miss the crossing farther along.
 bool InSharedEndZone(const PgCubic& a, const PgCubic& b, const SubdivisionSearch& search) {
-  if ((search.flags & (kStartsMeet | kStartMeetsEnd)) && HullWithin3(a, search.aStart) && HullWithin3(b, search.aStart)) {
+  if ((search.flags & (kStartsMeet | kStartMeetsEnd)) && EndsNear3(a, search.aStart) && EndsNear3(b, search.aStart)) {
     return true;
   }
-  return (search.flags & (kEndMeetsStart | kEndsMeet)) && HullWithin3(a, search.aEnd) && HullWithin3(b, search.aEnd);
+  return (search.flags & (kEndMeetsStart | kEndsMeet)) && EndsNear3(a, search.aEnd) && EndsNear3(b, search.aEnd);
 }
 
 bool Subdivide(PgRangedCubic& a, PgRangedCubic& b, SubdivisionSearch& search, int depth) {
@@ -491,15 +487,32 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
     return true;
   };
   if (cutAndSettle()) return true;
+  if (endOnOther) return false;
+  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
+  auto crossedElsewhere = [&]() {
+    if (!cutAndSettle()) return false;
+    if (contact) *contact = PgEndContact{false, false, false};
+    return true;
+  };
   // Newton's first answer can be a point within the end tolerance of both segments' ends (a
   // segment that curls back past its shared end) although the two cross properly elsewhere;
   // dropping the pair then would leave that crossing uncut. The subdivision search, which skips
   // the shared-end zones, is asked once more before the pair counts as meeting only at its ends.
-  if (!newtonFirst || endOnOther || !subdivide()) return false;
-  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
-  if (cutAndSettle()) {
-    if (contact) *contact = PgEndContact{false, false, false};
-    return true;
+  if (newtonFirst && subdivide() && crossedElsewhere()) return true;
+  // The subdivision search stops at the first pair of pieces whose chords cross, and two
+  // segments leaving a shared end along one tangent at different speeds have such pairs just
+  // outside the end zone; Newton, started away from the ends, finds a crossing farther along.
+  if (!newtonFirst) {
+    for (double s0 : {1.0 / 3, 2.0 / 3}) {
+      for (double t0 : {1.0 / 3, 2.0 / 3}) {
+        double s2, t2;
+        if (!PgNewtonIntersect(ax, ay, bx, by, s0, t0, s2, t2) || !Accepted(s2, t2)) continue;
+        s = s2;
+        t = t2;
+        exact = true;
+        if (crossedElsewhere()) return true;
+      }
+    }
   }
   if (contact) *contact = first;
   return false;
