@@ -277,8 +277,9 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   const PgWindingIndex snapshot(snapshotPath);
   PgClassifyEdges(graph, snapshot, op);
   PgRestoreEdges(graph);
-  PgTraceEdgeGraph(graph, result);
-  float dropped = PgDropUnclosed(result);
+  float abandoned = 0;
+  PgTraceEdgeGraph(graph, result, &abandoned);
+  float dropped = abandoned + PgDropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
   bool check = dropped + droppedUnoriented >= kPgSliverLength;
