@@ -5,8 +5,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "document/pathengine/PgBoolean.h"
 #include "document/pathengine/PgEdgeGraph.h"
@@ -254,6 +259,74 @@ TEST(PgBooleanRegressionTest, IdentityFixtures) {
     if (c.mustResolve) {
       EXPECT_TRUE(resolved);
     }
+  }
+}
+
+// Inputs of the boolean fuzz target that failed with PG_ERR_LIMIT: a trace walk caught in a cycle
+// that does not lead back to its first edge used to fail the whole operation. Each file is the
+// fuzz target's byte stream: a fill byte (bit 0 for A, bit 1 for B), then per path a piece count
+// byte and pieces of an operation byte and grid coordinates (byte / 4 - 32).
+class FuzzStream {
+ public:
+  explicit FuzzStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint8_t Byte() { return at_ < bytes_.size() ? bytes_[at_++] : 0; }
+  bool Empty() const { return at_ >= bytes_.size(); }
+
+  std::string PathText() {
+    std::string text;
+    const int pieces = 1 + Byte() % 12;
+    int contours = 0;
+    for (int i = 0; i < pieces && !Empty(); ++i) {
+      const uint8_t op = Byte();
+      if (i == 0 || ((op & 0x0E) == 0x0E && contours < 3)) {
+        if (i > 0) text += " Z ";
+        text += "M " + Points(1);
+        ++contours;
+      } else if (op & 1) {
+        text += " C " + Points(3);
+      } else {
+        text += " L " + Points(1);
+      }
+    }
+    return text + " Z";
+  }
+
+ private:
+  std::string Points(int n) {
+    std::string out;
+    for (int i = 0; i < 2 * n; ++i) out += (i ? " " : "") + std::to_string(Byte() / 4 - 32);
+    return out;
+  }
+
+  std::vector<uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
+std::filesystem::path TestData() {
+  const char* root = std::getenv("EMBERLANE_TEST_DATA");
+  return root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path() / "../../data";
+}
+
+TEST(PgBooleanRegressionTest, FuzzInputsEndWithAResultOrUnresolved) {
+  std::filesystem::path folder = TestData() / "pathengine/boolean-fuzz";
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream file(entry.path(), std::ios::binary);
+    FuzzStream in(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
+    const uint8_t fills = in.Byte();
+    TextShape a{in.PathText(), (fills & 1) != 0};
+    TextShape b{in.PathText(), (fills & 2) != 0};
+    SCOPED_TRACE(a.data + " / " + b.data);
+    PgPathPtr pa = PathFromText(a), pb = PathFromText(b);
+    for (const PgPath* p : {pa.get(), pb.get()}) {
+      try {
+        PgNormalize(p);
+      } catch (const PgEngineError& e) {
+        EXPECT_EQ(e.Code(), PG_ERR_UNRESOLVED);
+      }
+    }
+    ExpectRightOrUnresolved(a, b);
   }
 }
 

@@ -41,6 +41,10 @@ inline std::vector<Polyline> FlattenText(const std::string& data) {
     return v;
   };
   while (in >> token) {
+    if ((token == "L" || token == "C") && contours.empty()) {
+      ADD_FAILURE() << "path text draws before its first move";
+      break;
+    }
     if (token == "M") {
       at = {number(), number()};
       contours.push_back({at});
@@ -57,7 +61,7 @@ inline std::vector<Polyline> FlattenText(const std::string& data) {
       }
       at = end;
     } else if (token == "Z") {
-      if (!contours.back().empty()) at = contours.back().front();
+      if (!contours.empty()) at = contours.back().front();
     } else {
       ADD_FAILURE() << "unknown path token " << token;
       break;
