@@ -1,6 +1,7 @@
 #include "document/pathengine/PgBoolean.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "document/pathengine/PgContainment.h"
@@ -321,6 +322,51 @@ PgPath* PgMergePaths(const PgPath* a, const PgPath* b) {
 
 namespace {
 
+// The covered area and boundary length of a normalised path (null: none).
+struct Measure {
+  double area = 0;
+  double length = 0;
+};
+
+Measure MeasureOf(const PgPath* path) {
+  Measure m;
+  for (const PgContour* c = path ? path->contours : nullptr; c; c = c->next) {
+    PgPoint origin = PgContourStart(c);
+    PgPoint from = origin;
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k = PgSegmentCubic(from, s);
+      m.area += PgCubicArea(k, origin);
+      m.length += PgCurveLength(k);
+      from = s->end;
+    }
+  }
+  return m;
+}
+
+// Bounds that the area of every correct result keeps: the union covers the larger operand and no
+// more than both, the intersection no more than the smaller, b less a at least |b| - |a| and no
+// more than b. Edges may move by a few tolerances, so each bound has the operands' boundary
+// length times that as slack. A result outside them gained or lost real area somewhere the
+// coverage probes did not look: PG_ERR_UNRESOLVED.
+void CheckAreaBounds(const Measure& a, const Measure& b, int32_t op, bool subtract, const PgPath* result) {
+  double r = MeasureOf(result).area;
+  double slack = 3 * kPgEps * (a.length + b.length) + 1e-6 * (std::fabs(a.area) + std::fabs(b.area));
+  double low = 0, high = 0;
+  if (subtract) {
+    low = b.area - a.area;
+    high = b.area;
+  } else if (op == PG_OP_UNION) {
+    low = std::max(a.area, b.area);
+    high = a.area + b.area;
+  } else if (op == PG_OP_INTERSECT) {
+    low = 0;
+    high = std::min(a.area, b.area);
+  } else {
+    return;
+  }
+  if (r < low - slack || r > high + slack) ThrowEngineError(PG_ERR_UNRESOLVED);
+}
+
 PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract) {
   // Operands not yet normalised are resolved by their own fill rule first.
   PgPath* ownedA = nullptr;
@@ -335,6 +381,7 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgCheckPath(b);
     if (!b->normalized) nb = ownedB = PgRunBoolean(b, FillOp(b), coincidentMode, true);
   }
+  const Measure ma = MeasureOf(na), mb = MeasureOf(nb);
   if (subtract && na) {
     // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a
     // does not. The caller's own path is never reversed: a normalised operand is copied first.
@@ -346,6 +393,7 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
   PgFreePath(ownedB);
   PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
   PgFreePath(merged);
+  if (result) CheckAreaBounds(ma, mb, op, subtract, result);
   return result;
 }
 
