@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "document/pathengine/PgContainment.h"
@@ -198,16 +200,6 @@ void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* 
 namespace {
 
 // A piece by its points, lines in one form whichever way PgCurveTo stored their controls.
-struct PieceKey {
-  float v[8];
-  bool operator<(const PieceKey& o) const { return std::lexicographical_compare(v, v + 8, o.v, o.v + 8); }
-  bool operator==(const PieceKey& o) const { return std::equal(v, v + 8, o.v); }
-};
-
-PieceKey KeyOf(PgCubic k) {
-  return PieceKey{{k.p0.x, k.p0.y, k.c1.x, k.c1.y, k.c2.x, k.c2.y, k.p3.x, k.p3.y}};
-}
-
 PgCubic PieceOf(PgPoint from, const PgSegment* s) {
   PgCubic k = PgSegmentCubic(from, s);
   if (PgIsStraight(from, s)) {
@@ -217,28 +209,43 @@ PgCubic PieceOf(PgPoint from, const PgSegment* s) {
   return k;
 }
 
+uint64_t PointHash(PgPoint p) {
+  uint32_t x, y;
+  std::memcpy(&x, &p.x, sizeof x);
+  std::memcpy(&y, &p.y, sizeof y);
+  return (uint64_t{x} << 32 | y) * 0x9E3779B97F4A7C15ull;
+}
+
+bool Reverses(const PgCubic& a, const PgCubic& b) {
+  return a.p0 == b.p3 && a.c1 == b.c2 && a.c2 == b.c1 && a.p3 == b.p0;
+}
+
 }  // namespace
 
 float PgDoubledLength(const PgPath* result) {
-  std::vector<PieceKey> pieces;
+  // Pieces keyed by their unordered ends, so that a piece and its reverse sort side by side.
+  std::vector<PgCubic> pieces;
+  std::vector<std::pair<uint64_t, uint32_t>> keys;
   for (const PgContour* c = result->contours; c; c = c->next) {
     PgPoint from = PgContourStart(c);
     for (const PgSegment* s = c->first->next; s; s = s->next) {
-      pieces.push_back(KeyOf(PieceOf(from, s)));
+      PgCubic k = PieceOf(from, s);
+      if (k.p0 != k.p3) {
+        keys.push_back({PointHash(k.p0) ^ PointHash(k.p3), static_cast<uint32_t>(pieces.size())});
+        pieces.push_back(k);
+      }
       from = s->end;
     }
   }
-  std::sort(pieces.begin(), pieces.end());
+  std::sort(keys.begin(), keys.end());
   float doubled = 0;
-  for (const PieceKey& key : pieces) {
-    PgCubic k{{key.v[0], key.v[1]}, {key.v[2], key.v[3]}, {key.v[4], key.v[5]}, {key.v[6], key.v[7]}};
-    if (k.p0 == k.p3) continue;
-    if (std::binary_search(pieces.begin(), pieces.end(), KeyOf(PgCubic{k.p3, k.c2, k.c1, k.p0}))) {
-      doubled += PgCurveLength(k);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t j = i + 1; j < keys.size() && keys[j].first == keys[i].first; ++j) {
+      const PgCubic& k = pieces[keys[i].second];
+      if (Reverses(k, pieces[keys[j].second])) doubled += PgCurveLength(k);
     }
   }
-  // Each stretch was counted once per direction.
-  return doubled / 2;
+  return doubled;
 }
 
 namespace {
@@ -322,25 +329,24 @@ PgPath* PgMergePaths(const PgPath* a, const PgPath* b) {
 
 namespace {
 
-// The covered area and boundary length of a normalised path (null: none).
-struct Measure {
+// The covered area of a normalised path (null: none).
+double AreaOf(const PgPath* path) {
   double area = 0;
-  double length = 0;
-};
-
-Measure MeasureOf(const PgPath* path) {
-  Measure m;
   for (const PgContour* c = path ? path->contours : nullptr; c; c = c->next) {
     PgPoint origin = PgContourStart(c);
     PgPoint from = origin;
     for (const PgSegment* s = c->first->next; s; s = s->next) {
-      PgCubic k = PgSegmentCubic(from, s);
-      m.area += PgCubicArea(k, origin);
-      m.length += PgCurveLength(k);
+      area += PgCubicArea(PgSegmentCubic(from, s), origin);
       from = s->end;
     }
   }
-  return m;
+  return area;
+}
+
+double LengthOf(const PgPath* path) {
+  double length = 0;
+  for (const PgContour* c = path ? path->contours : nullptr; c; c = c->next) length += ContourLength(c);
+  return length;
 }
 
 // Bounds that the area of every correct result keeps: the union covers the larger operand and no
@@ -348,22 +354,23 @@ Measure MeasureOf(const PgPath* path) {
 // more than b. Edges may move by a few tolerances, so each bound has the operands' boundary
 // length times that as slack. A result outside them gained or lost real area somewhere the
 // coverage probes did not look: PG_ERR_UNRESOLVED.
-void CheckAreaBounds(const Measure& a, const Measure& b, int32_t op, bool subtract, const PgPath* result) {
-  double r = MeasureOf(result).area;
-  double slack = 3 * kPgEps * (a.length + b.length) + 1e-6 * (std::fabs(a.area) + std::fabs(b.area));
+void CheckAreaBounds(const PgPath* na, double areaA, const PgPath* nb, double areaB, int32_t op, bool subtract,
+                     const PgPath* result) {
   double low = 0, high = 0;
   if (subtract) {
-    low = b.area - a.area;
-    high = b.area;
+    low = areaB - areaA;
+    high = areaB;
   } else if (op == PG_OP_UNION) {
-    low = std::max(a.area, b.area);
-    high = a.area + b.area;
+    low = std::max(areaA, areaB);
+    high = areaA + areaB;
   } else if (op == PG_OP_INTERSECT) {
-    low = 0;
-    high = std::min(a.area, b.area);
+    high = std::min(areaA, areaB);
   } else {
     return;
   }
+  double r = AreaOf(result);
+  if (r >= low && r <= high) return;
+  double slack = 3 * kPgEps * (LengthOf(na) + LengthOf(nb)) + 1e-6 * (std::fabs(areaA) + std::fabs(areaB));
   if (r < low - slack || r > high + slack) ThrowEngineError(PG_ERR_UNRESOLVED);
 }
 
@@ -381,7 +388,7 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgCheckPath(b);
     if (!b->normalized) nb = ownedB = PgRunBoolean(b, FillOp(b), coincidentMode, true);
   }
-  const Measure ma = MeasureOf(na), mb = MeasureOf(nb);
+  const double areaA = AreaOf(na), areaB = AreaOf(nb);
   if (subtract && na) {
     // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a
     // does not. The caller's own path is never reversed: a normalised operand is copied first.
@@ -389,11 +396,11 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgReversePath(ownedA);
   }
   PgPath* merged = PgMergePaths(na, nb);
-  PgFreePath(ownedA);
-  PgFreePath(ownedB);
   PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
   PgFreePath(merged);
-  if (result) CheckAreaBounds(ma, mb, op, subtract, result);
+  if (result) CheckAreaBounds(na, areaA, nb, areaB, op, subtract, result);
+  PgFreePath(ownedA);
+  PgFreePath(ownedB);
   return result;
 }
 
