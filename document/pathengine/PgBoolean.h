@@ -19,7 +19,9 @@ class PgWindingIndex;
 // A new normalised path, or null when the input has no closed contour.
 PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect);
 // Normalises each operand by its own fill rule (unless already normalised), merges them and runs
-// op over the merged path without self-intersection.
+// op over the merged path without self-intersection. A result whose area leaves the bounds the
+// operands' areas set (the union at least the larger and at most both, and so on) is refused
+// with PG_ERR_UNRESOLVED.
 PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode);
 // The area of b that lies outside a.
 PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);

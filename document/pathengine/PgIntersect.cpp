@@ -66,10 +66,11 @@ struct SubdivisionSearch {
 bool EndsNear3(const PgCubic& k, PgPoint p) { return Near3(k.p0, p) && Near3(k.p3, p); }
 
 // Both pieces run between points within the end tolerance of a shared end, where a crossing
-// would be settled as that end: they are the end, whatever their parameters. Two segments leaving a shared end along the same tangent at different speeds (a
-// control on the end point) stay that close over different parameter ranges, and their chords
-// cross there over and over; a search that stopped at such a pair would be answered "meeting at
-// the end" and miss the crossing farther along.
+// would be settled as that end: they are the end, whatever their parameters. Two segments
+// leaving a shared end along the same tangent at different speeds (a control on the end point)
+// stay that close over different parameter ranges, and their chords cross there over and over;
+// a search that stopped at such a pair would be answered "meeting at the end" and miss the
+// crossing farther along.
 bool InSharedEndZone(const PgCubic& a, const PgCubic& b, const SubdivisionSearch& search) {
   if ((search.flags & (kStartsMeet | kStartMeetsEnd)) && EndsNear3(a, search.aStart) && EndsNear3(b, search.aStart)) {
     return true;
