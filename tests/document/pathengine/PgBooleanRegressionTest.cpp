@@ -235,7 +235,8 @@ TEST(PgBooleanRegressionTest, AreaIdentityHoldsOnSmallCurvedContours) {
 
 // Inputs the random check found. The lens pair leaves a shared end along one tangent at
 // different speeds, and its crossing was missed (the union came out 6.7 units small); the
-// missed crossing of the second pair sent the trace out and back along a chain of edges.
+// missed crossing of the second pair sent the trace out and back along a chain of edges; the
+// last union came out larger than both operands together.
 TEST(PgBooleanRegressionTest, IdentityFixtures) {
   struct Case {
     TextShape a;
@@ -251,6 +252,11 @@ TEST(PgBooleanRegressionTest, IdentityFixtures) {
       {{"M -32 8 C 16 -20 32 32 -32 8 L -20 -12 C -32 -28 32 32 -32 8 Z", false},
        {"M -16 -28 C -16 -28 12 -4 12 -4 L -32 8 C 32 32 -28 -20 -28 -20 L -16 -28 Z M 32 32 C -28 -20 32 32 32 32 Z",
         true},
+       false},
+      {{"M -20 -12 L -20 -12 C 28 4 -20 -4 -20 -4 L -20 -4 L -20 -12 Z M 32 -28 C -20 -12 16 20 28 4 C 28 4 20 -12 "
+        "-28 -24 C -28 -24 24 -8 -12 20 C -12 32 20 -8 32 -28 Z",
+        false},
+       {"M 20 -12 L 20 -12 Z M -20 -12 C 32 -28 28 4 -28 -20 C 28 8 32 -28 -20 -12 Z", false},
        false},
   };
   for (const Case& c : cases) {
