@@ -1,6 +1,6 @@
 #pragma once
 // An area reference for the boolean tests that shares nothing with the engine: paths are written
-// as text ("M x y L x y C x y x y x y Z"), flattened in double precision and sampled on a grid
+// as text ("M x y L x y C x y x y x y Z"), flattened in double precision and measured row by row
 // under their own fill rules.
 
 #include <gtest/gtest.h>
@@ -99,27 +99,10 @@ inline PgPathPtr PathFromText(const TextShape& shape) {
   return path;
 }
 
-inline int PolylineWinding(const std::vector<Polyline>& contours, double x, double y) {
-  int w = 0;
-  for (const Polyline& c : contours) {
-    for (size_t i = 0; i < c.size(); ++i) {
-      const GridPoint& a = c[i];
-      const GridPoint& b = c[(i + 1) % c.size()];
-      if ((a.y <= y) == (b.y <= y)) continue;
-      double cx = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
-      if (cx < x) w += b.y > a.y ? 1 : -1;
-    }
-  }
-  return w;
-}
-
+// A shape's flattened contours and its fill rule.
 struct SampledShape {
   std::vector<Polyline> contours;
   bool nonZero;
-  bool Inside(double x, double y) const {
-    int w = PolylineWinding(contours, x, y);
-    return nonZero ? w != 0 : (w & 1) != 0;
-  }
 };
 
 inline SampledShape Sample(const TextShape& shape) { return SampledShape{FlattenText(shape.data), shape.nonZero}; }
