@@ -1,6 +1,9 @@
 #include "libs/pathengine/PgBoolean.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "libs/pathengine/PgContainment.h"
@@ -181,15 +184,68 @@ std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const P
 }
 
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result) {
+  if (probes.empty()) return;
+  const PgWindingIndex windings(result);
   for (const PgCoverageProbe& p : probes) {
     int wrong = 0;
     for (int i = 0; i < p.count; ++i) {
-      bool inside = PgPathWinding(result, p.inside[i].x, p.inside[i].y) != 0;
-      bool outside = PgPathWinding(result, p.outside[i].x, p.outside[i].y) == 0;
+      bool inside = windings.Winding(p.inside[i].x, p.inside[i].y) != 0;
+      bool outside = windings.Winding(p.outside[i].x, p.outside[i].y) == 0;
       if (!inside || !outside) wrong += 1;
     }
     if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
   }
+}
+
+namespace {
+
+// A piece by its points, lines in one form whichever way PgCurveTo stored their controls.
+PgCubic PieceOf(PgPoint from, const PgSegment* s) {
+  PgCubic k = PgSegmentCubic(from, s);
+  if (PgIsStraight(from, s)) {
+    k.c1 = k.p0;
+    k.c2 = k.p3;
+  }
+  return k;
+}
+
+uint64_t PointHash(PgPoint p) {
+  uint32_t x, y;
+  std::memcpy(&x, &p.x, sizeof x);
+  std::memcpy(&y, &p.y, sizeof y);
+  return (uint64_t{x} << 32 | y) * 0x9E3779B97F4A7C15ull;
+}
+
+bool Reverses(const PgCubic& a, const PgCubic& b) {
+  return a.p0 == b.p3 && a.c1 == b.c2 && a.c2 == b.c1 && a.p3 == b.p0;
+}
+
+}  // namespace
+
+float PgDoubledLength(const PgPath* result) {
+  // Pieces keyed by their unordered ends, so that a piece and its reverse sort side by side.
+  std::vector<PgCubic> pieces;
+  std::vector<std::pair<uint64_t, uint32_t>> keys;
+  for (const PgContour* c = result->contours; c; c = c->next) {
+    PgPoint from = PgContourStart(c);
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k = PieceOf(from, s);
+      if (k.p0 != k.p3) {
+        keys.push_back({PointHash(k.p0) ^ PointHash(k.p3), static_cast<uint32_t>(pieces.size())});
+        pieces.push_back(k);
+      }
+      from = s->end;
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  float doubled = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t j = i + 1; j < keys.size() && keys[j].first == keys[i].first; ++j) {
+      const PgCubic& k = pieces[keys[i].second];
+      if (Reverses(k, pieces[keys[j].second])) doubled += PgCurveLength(k);
+    }
+  }
+  return doubled;
 }
 
 namespace {
@@ -229,18 +285,26 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   const PgWindingIndex snapshot(snapshotPath);
   PgClassifyEdges(graph, snapshot, op);
   PgRestoreEdges(graph);
-  PgTraceEdgeGraph(graph, result);
-  float dropped = PgDropUnclosed(result);
+  float abandoned = 0;
+  PgTraceEdgeGraph(graph, result, &abandoned);
+  float dropped = abandoned + PgDropUnclosed(result);
   float droppedUnoriented = 0;
   PgNormalizeOrientation(result, &droppedUnoriented);
+  bool check = dropped + droppedUnoriented >= kPgSliverLength;
   std::vector<PgCoverageProbe> probes;
-  if (dropped + droppedUnoriented >= kPgSliverLength) probes = PgCollectCoverage(graph, snapshot, op);
-  PgFreeEdgeGraph();
+  if (check) probes = PgCollectCoverage(graph, snapshot, op);
   PgResolveContainment(result, snapshot, op, coincidentMode);
+  // The probes are taken from the graph as classified, before the containment step could drop
+  // anything, wherever the check is needed.
+  if (!check && PgDoubledLength(result) >= kPgSliverLength) {
+    check = true;
+    probes = PgCollectCoverage(graph, snapshot, op);
+  }
+  PgFreeEdgeGraph();
   result->normalized = 1;
   SortByOrderKey(result);
   PgRecomputeBounds(result);
-  PgVerifyCoverage(probes, result);
+  if (check) PgVerifyCoverage(probes, result);
   PgFreePath(snapshotPath);
   return result;
 }
@@ -265,6 +329,51 @@ PgPath* PgMergePaths(const PgPath* a, const PgPath* b) {
 
 namespace {
 
+// The covered area of a normalised path (null: none).
+double AreaOf(const PgPath* path) {
+  double area = 0;
+  for (const PgContour* c = path ? path->contours : nullptr; c; c = c->next) {
+    PgPoint origin = PgContourStart(c);
+    PgPoint from = origin;
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      area += PgCubicArea(PgSegmentCubic(from, s), origin);
+      from = s->end;
+    }
+  }
+  return area;
+}
+
+double LengthOf(const PgPath* path) {
+  double length = 0;
+  for (const PgContour* c = path ? path->contours : nullptr; c; c = c->next) length += ContourLength(c);
+  return length;
+}
+
+// Bounds that the area of every correct result keeps: the union covers the larger operand and no
+// more than both, the intersection no more than the smaller, b less a at least |b| - |a| and no
+// more than b. Edges may move by a few tolerances, so each bound has the operands' boundary
+// length times that as slack. A result outside them gained or lost real area somewhere the
+// coverage probes did not look: PG_ERR_UNRESOLVED.
+void CheckAreaBounds(const PgPath* na, double areaA, const PgPath* nb, double areaB, int32_t op, bool subtract,
+                     const PgPath* result) {
+  double low = 0, high = 0;
+  if (subtract) {
+    low = areaB - areaA;
+    high = areaB;
+  } else if (op == PG_OP_UNION) {
+    low = std::max(areaA, areaB);
+    high = areaA + areaB;
+  } else if (op == PG_OP_INTERSECT) {
+    high = std::min(areaA, areaB);
+  } else {
+    return;
+  }
+  double r = AreaOf(result);
+  if (r >= low && r <= high) return;
+  double slack = 3 * kPgEps * (LengthOf(na) + LengthOf(nb)) + 1e-6 * (std::fabs(areaA) + std::fabs(areaB));
+  if (r < low - slack || r > high + slack) ThrowEngineError(PG_ERR_UNRESOLVED);
+}
+
 PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract) {
   // Operands not yet normalised are resolved by their own fill rule first.
   PgPath* ownedA = nullptr;
@@ -279,6 +388,7 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgCheckPath(b);
     if (!b->normalized) nb = ownedB = PgRunBoolean(b, FillOp(b), coincidentMode, true);
   }
+  const double areaA = AreaOf(na), areaB = AreaOf(nb);
   if (subtract && na) {
     // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a
     // does not. The caller's own path is never reversed: a normalised operand is copied first.
@@ -286,10 +396,11 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgReversePath(ownedA);
   }
   PgPath* merged = PgMergePaths(na, nb);
-  PgFreePath(ownedA);
-  PgFreePath(ownedB);
   PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
   PgFreePath(merged);
+  if (result) CheckAreaBounds(na, areaA, nb, areaB, op, subtract, result);
+  PgFreePath(ownedA);
+  PgFreePath(ownedB);
   return result;
 }
 

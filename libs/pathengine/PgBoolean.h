@@ -19,7 +19,9 @@ class PgWindingIndex;
 // A new normalised path, or null when the input has no closed contour.
 PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect);
 // Normalises each operand by its own fill rule (unless already normalised), merges them and runs
-// op over the merged path without self-intersection.
+// op over the merged path without self-intersection. A result whose area leaves the bounds the
+// operands' areas set (the union at least the larger and at most both, and so on) is refused
+// with PG_ERR_UNRESOLVED.
 PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode);
 // The area of b that lies outside a.
 PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);
@@ -52,5 +54,11 @@ struct PgCoverageProbe {
 };
 std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
+// The summed length of the stretches of a traced result that it runs along in both directions.
+// Every kept edge has the region on one side only, so such a stretch is either a spike of the
+// input (harmless) or a wrong turn at a vertex the graph did not resolve (a missed crossing,
+// curves within the tolerance of each other), which loses the area the turn went around. The
+// driver then checks the coverage of the result as it does for dropped contours.
+float PgDoubledLength(const PgPath* result);
 // Contours dropped while tracing whose summed length stays below this are slivers.
 inline constexpr float kPgSliverLength = 20 * kPgEps;

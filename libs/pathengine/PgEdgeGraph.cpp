@@ -19,12 +19,30 @@ namespace {
 constexpr int kMaxRetests = 1000;
 // Passes of the intersection phase at most.
 constexpr int kMaxPasses = 5;
+// Pieces the crossing searches of one intersection phase may visit, per edge of the graph.
+constexpr int64_t kSearchBudgetPerEdge = 40000;
 
 bool Near3(PgPoint a, PgPoint b) {
   return std::fabs(a.x - b.x) < 3 * kPgEps && std::fabs(a.y - b.y) < 3 * kPgEps;
 }
 
 bool Degenerate(const PgCubic& k) { return k.p0 == k.p3; }
+
+// A piece that leaves its start and comes back to it along one line (within the tolerance)
+// encloses nothing and separates nothing. As an edge it would be a spike whose two sides no side
+// test can tell apart, which classification keeps and the trace then runs out along and back.
+bool FoldedBack(const PgCubic& k) {
+  if (k.p0 != k.p3) return false;
+  double ax = static_cast<double>(k.c1.x) - k.p0.x, ay = static_cast<double>(k.c1.y) - k.p0.y;
+  double bx = static_cast<double>(k.c2.x) - k.p0.x, by = static_cast<double>(k.c2.y) - k.p0.y;
+  if (ax * ax + ay * ay < bx * bx + by * by) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  double reach = std::hypot(ax, ay);
+  if (reach < kPgEps) return true;
+  return std::fabs(ax * by - ay * bx) / reach < kPgEps / 2;
+}
 
 PgEdgeRing* NewRing(const PgBounds& bounds) {
   auto* ring = static_cast<PgEdgeRing*>(PgAlloc(sizeof(PgEdgeRing)));
@@ -201,41 +219,6 @@ PgEdge* CutAtCrossing(PgEdge* e, const PgCubic& first, const PgCubic& second, bo
   return e;
 }
 
-// The parameter of the point of k nearest to p (sampled, then refined by Newton steps on the
-// distance's derivative), and that point.
-double NearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
-  PgPower px, py;
-  PgCubicCoefficients(k, px, py);
-  auto distance2 = [&](double t) {
-    double dx = PgEvalPower(px, t) - p.x, dy = PgEvalPower(py, t) - p.y;
-    return dx * dx + dy * dy;
-  };
-  constexpr int kSamples = 32;
-  double best = 0;
-  double bestD = distance2(0);
-  for (int i = 1; i <= kSamples; ++i) {
-    double t = static_cast<double>(i) / kSamples;
-    double d = distance2(t);
-    if (d < bestD) {
-      bestD = d;
-      best = t;
-    }
-  }
-  for (int i = 0; i < 8; ++i) {
-    double x = PgEvalPower(px, best) - p.x, y = PgEvalPower(py, best) - p.y;
-    double dx = (3 * px.a * best + 2 * px.b) * best + px.c, dy = (3 * py.a * best + 2 * py.b) * best + py.c;
-    double ddx = 6 * px.a * best + 2 * px.b, ddy = 6 * py.a * best + 2 * py.b;
-    double f = x * dx + y * dy;
-    double df = dx * dx + dy * dy + x * ddx + y * ddy;
-    if (df <= 0) break;
-    double next = std::clamp(best - f / df, 0.0, 1.0);
-    if (distance2(next) > distance2(best)) break;
-    best = next;
-  }
-  nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
-  return best;
-}
-
 // A vertex that lies within the end tolerance of another edge's interior (a near T-junction)
 // would leave a sliver narrower than the tolerance between them, which no later step can judge.
 // The edge is split there and its new vertex put exactly on the vertex, linked with it.
@@ -250,7 +233,7 @@ bool SnapVertexOntoEdge(PgEdge* vertex, PgEdge* target) {
   if (Near3(p, target->p0) || Near3(p, target->p3)) return false;
   PgCubic k = PgEdgeCubic(target);
   PgPoint nearest;
-  double t = NearestParameter(k, p, nearest);
+  double t = PgNearestParameter(k, p, nearest);
   if (!Near3(p, nearest) || t <= 0 || t >= 1) return false;
   PgCubic first, second;
   PgSplitAtT(k, first, second, t);
@@ -505,6 +488,8 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
     };
     for (const PgSegment* s = c->first->next; s; s = s->next) {
       PgCubic k{from, s->c1, s->c2, s->end};
+      from = s->end;
+      if (FoldedBack(k)) continue;
       double s0, s1;
       // An edge that crosses itself cannot be resolved edge against edge: it is split between
       // its two crossing parameters, and the halves cross each other instead.
@@ -516,7 +501,10 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
       } else {
         append(k);
       }
-      from = s->end;
+    }
+    if (!lastEdge) {
+      FreeRing(ring);
+      continue;
     }
     ring->first->prev = lastEdge;
     lastEdge->next = ring->first;
@@ -585,6 +573,13 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
 }
 
 void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
+  // Most pairs end their search within a few hundred pieces; a whole search budget per edge is
+  // far beyond any graph that resolves, and still ends in seconds.
+  PgEngineState& state = PgState();
+  state.searchBudget = kSearchBudgetPerEdge * (int64_t{state.edgeCount} + 64);
+  struct ResetBudget {
+    ~ResetBudget() { PgState().searchBudget = INT64_MAX; }
+  } reset;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     if (!PgIntersectionPass(graph, selfIntersect)) break;
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgSplit.h"
+#include "libs/pathengine/PgState.h"
 #include "libs/pathengine/PgWinding.h"
 
 namespace {
@@ -30,10 +32,11 @@ PgBounds HullBounds(const PgCubic& k) {
                   std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x}), std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y})};
 }
 
+// Written so that a hull with a NaN overlaps nothing.
 bool HullsOverlap(const PgCubic& a, const PgCubic& b) {
   PgBounds ba = HullBounds(a);
   PgBounds bb = HullBounds(b);
-  return !(bb.xMin > ba.xMax || ba.xMin > bb.xMax || bb.yMin > ba.yMax || ba.yMin > bb.yMax);
+  return bb.xMin <= ba.xMax && ba.xMin <= bb.xMax && bb.yMin <= ba.yMax && ba.yMin <= bb.yMax;
 }
 
 // Sign of cross(u, v) = v.x·u.y - u.x·v.y, in double.
@@ -56,7 +59,24 @@ constexpr int kSubdivisionBudget = 40000;
 struct SubdivisionSearch {
   int flags;
   int budget;
+  PgPoint aStart;  // A's ends as the search began
+  PgPoint aEnd;
 };
+
+bool EndsNear3(const PgCubic& k, PgPoint p) { return Near3(k.p0, p) && Near3(k.p3, p); }
+
+// Both pieces run between points within the end tolerance of a shared end, where a crossing
+// would be settled as that end: they are the end, whatever their parameters. Two segments
+// leaving a shared end along the same tangent at different speeds (a control on the end point)
+// stay that close over different parameter ranges, and their chords cross there over and over;
+// a search that stopped at such a pair would be answered "meeting at the end" and miss the
+// crossing farther along.
+bool InSharedEndZone(const PgCubic& a, const PgCubic& b, const SubdivisionSearch& search) {
+  if ((search.flags & (kStartsMeet | kStartMeetsEnd)) && EndsNear3(a, search.aStart) && EndsNear3(b, search.aStart)) {
+    return true;
+  }
+  return (search.flags & (kEndMeetsStart | kEndsMeet)) && EndsNear3(a, search.aEnd) && EndsNear3(b, search.aEnd);
+}
 
 bool Subdivide(PgRangedCubic& a, PgRangedCubic& b, SubdivisionSearch& search, int depth) {
   if (--search.budget < 0) return false;
@@ -67,6 +87,7 @@ bool Subdivide(PgRangedCubic& a, PgRangedCubic& b, SubdivisionSearch& search, in
   if ((flags & kStartMeetsEnd) && a.t1 < kNearStart && b.t0 > kNearEnd) return false;
   if ((flags & kEndMeetsStart) && a.t0 > kNearEnd && b.t1 < kNearStart) return false;
   if ((flags & kEndsMeet) && a.t0 > kNearEnd && b.t0 > kNearEnd) return false;
+  if (flags && InSharedEndZone(a.c, b.c, search)) return false;
   bool chordLong = std::fabs(a.c.p3.x - a.c.p0.x) > kPgEps || std::fabs(a.c.p3.y - a.c.p0.y) > kPgEps ||
                    std::fabs(b.c.p3.x - b.c.p0.x) > kPgEps || std::fabs(b.c.p3.y - b.c.p0.y) > kPgEps;
   // Halving shrinks the pieces geometrically, so the chords fall below EPS long before the
@@ -368,8 +389,12 @@ bool PgSubdivideIntersect(PgRangedCubic& a, PgRangedCubic& b) {
       return true;
     }
   }
-  SubdivisionSearch search{flags, kSubdivisionBudget};
-  return Subdivide(a, b, search, 0);
+  SubdivisionSearch search{flags, kSubdivisionBudget, a.c.p0, a.c.p3};
+  bool found = Subdivide(a, b, search, 0);
+  int64_t& total = PgState().searchBudget;
+  total -= kSubdivisionBudget - std::max(search.budget, 0);
+  if (total < 0) ThrowEngineError(PG_ERR_LIMIT);
+  return found;
 }
 
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2) {
@@ -463,15 +488,32 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
     return true;
   };
   if (cutAndSettle()) return true;
+  if (endOnOther) return false;
+  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
+  auto crossedElsewhere = [&]() {
+    if (!cutAndSettle()) return false;
+    if (contact) *contact = PgEndContact{false, false, false};
+    return true;
+  };
   // Newton's first answer can be a point within the end tolerance of both segments' ends (a
   // segment that curls back past its shared end) although the two cross properly elsewhere;
   // dropping the pair then would leave that crossing uncut. The subdivision search, which skips
   // the shared-end zones, is asked once more before the pair counts as meeting only at its ends.
-  if (!newtonFirst || endOnOther || !subdivide()) return false;
-  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
-  if (cutAndSettle()) {
-    if (contact) *contact = PgEndContact{false, false, false};
-    return true;
+  if (newtonFirst && subdivide() && crossedElsewhere()) return true;
+  // The subdivision search stops at the first pair of pieces whose chords cross, and two
+  // segments leaving a shared end along one tangent at different speeds have such pairs just
+  // outside the end zone; Newton, started away from the ends, finds a crossing farther along.
+  if (!newtonFirst) {
+    for (double s0 : {1.0 / 3, 2.0 / 3}) {
+      for (double t0 : {1.0 / 3, 2.0 / 3}) {
+        double s2, t2;
+        if (!PgNewtonIntersect(ax, ay, bx, by, s0, t0, s2, t2) || !Accepted(s2, t2)) continue;
+        s = s2;
+        t = t2;
+        exact = true;
+        if (crossedElsewhere()) return true;
+      }
+    }
   }
   if (contact) *contact = first;
   return false;

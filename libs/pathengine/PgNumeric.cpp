@@ -378,24 +378,47 @@ PgPoint PgCubicPoint(const PgCubic& k, double t) {
 }
 
 double PgCubicArea(const PgCubic& k, PgPoint origin) {
-  // ½∫(x y' - y x') dt is a polynomial of degree 5 in t: three Gauss-Legendre nodes are exact.
-  PgCubic r{{k.p0.x - origin.x, k.p0.y - origin.y},
-            {k.c1.x - origin.x, k.c1.y - origin.y},
-            {k.c2.x - origin.x, k.c2.y - origin.y},
-            {k.p3.x - origin.x, k.p3.y - origin.y}};
-  PgPower px;
-  PgPower py;
-  PgCubicCoefficients(r, px, py);
-  static const double kNodes[3] = {0.5 - 0.5 * std::sqrt(0.6), 0.5, 0.5 + 0.5 * std::sqrt(0.6)};
-  static const double kWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    double t = kNodes[i];
-    double x = PgEvalPower(px, t), y = PgEvalPower(py, t);
-    double dx = (3 * px.a * t + 2 * px.b) * t + px.c;
-    double dy = (3 * py.a * t + 2 * py.b) * t + py.c;
-    sum += kWeights[i] * (x * dy - y * dx);
-  }
+  // ½∫(x y' - y x') dt over a cubic is a fixed combination of the cross products of its points
+  // (the Bernstein integrals): exact, and cheaper than evaluating the integrand.
+  const double x[4] = {static_cast<double>(k.p0.x) - origin.x, static_cast<double>(k.c1.x) - origin.x,
+                       static_cast<double>(k.c2.x) - origin.x, static_cast<double>(k.p3.x) - origin.x};
+  const double y[4] = {static_cast<double>(k.p0.y) - origin.y, static_cast<double>(k.c1.y) - origin.y,
+                       static_cast<double>(k.c2.y) - origin.y, static_cast<double>(k.p3.y) - origin.y};
+  auto cross = [&](int i, int j) { return x[i] * y[j] - y[i] * x[j]; };
+  double twenty = 6 * (cross(0, 1) + cross(2, 3)) + 3 * (cross(0, 2) + cross(1, 2) + cross(1, 3)) + cross(0, 3);
   // Orientation 2 runs clockwise in these axes, so the mathematical area is negated.
-  return -0.5 * sum;
+  return -twenty / 20;
+}
+
+double PgNearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
+  PgPower px, py;
+  PgCubicCoefficients(k, px, py);
+  auto distance2 = [&](double t) {
+    double dx = PgEvalPower(px, t) - p.x, dy = PgEvalPower(py, t) - p.y;
+    return dx * dx + dy * dy;
+  };
+  constexpr int kSamples = 32;
+  double best = 0;
+  double bestD = distance2(0);
+  for (int i = 1; i <= kSamples; ++i) {
+    double t = static_cast<double>(i) / kSamples;
+    double d = distance2(t);
+    if (d < bestD) {
+      bestD = d;
+      best = t;
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    double x = PgEvalPower(px, best) - p.x, y = PgEvalPower(py, best) - p.y;
+    double dx = (3 * px.a * best + 2 * px.b) * best + px.c, dy = (3 * py.a * best + 2 * py.b) * best + py.c;
+    double ddx = 6 * px.a * best + 2 * px.b, ddy = 6 * py.a * best + 2 * py.b;
+    double f = x * dx + y * dy;
+    double df = dx * dx + dy * dy + x * ddx + y * ddy;
+    if (df <= 0) break;
+    double next = std::clamp(best - f / df, 0.0, 1.0);
+    if (distance2(next) > distance2(best)) break;
+    best = next;
+  }
+  nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
+  return best;
 }

@@ -62,3 +62,6 @@ PgPoint PgCubicPoint(const PgCubic& cubic, double t);
 // Signed area contribution of the cubic, ½∮(x dy - y dx), with the sign turned so that a
 // contour of orientation 2 (interior on the (dy, -dx) side) has positive area. Exact for cubics.
 double PgCubicArea(const PgCubic& cubic, PgPoint origin);
+// The parameter of the point of the cubic nearest to p (sampled, then refined by Newton steps on
+// the distance's derivative), and that point.
+double PgNearestParameter(const PgCubic& cubic, PgPoint p, PgPoint& nearest);

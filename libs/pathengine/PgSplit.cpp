@@ -1,5 +1,8 @@
 #include "libs/pathengine/PgSplit.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "libs/pathengine/PgHeap.h"
 
 namespace {
@@ -33,6 +36,13 @@ void Casteljau(const PgCubic& k, PgCubic& first, PgCubic& second, T t, F mid) {
   second = b;
 }
 
+bool Finite(const PgCubic& k) {
+  for (PgPoint p : {k.p0, k.c1, k.c2, k.p3}) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PgSplitCubic(float t, const PgCubic& cubic, PgCubic& first, PgCubic& second) {
@@ -48,6 +58,11 @@ void PgSplitSegmentAt(PgContour* contour, const PgCubic& cubic, PgSegment* segme
   PgCubic first;
   PgCubic second;
   PgSplitCubic(t, cubic, first, second);
+  // Segments are split as they are added, before the engine scales its inputs down: near the
+  // top of the float range the differences of single-precision de Casteljau steps overflow to
+  // infinities, and every later search on the pieces would run to its guard. Every point of the
+  // split lies within the hull, so in double precision it is finite.
+  if (!Finite(first) || !Finite(second)) PgSplitAtT(cubic, first, second, t);
   PgInsertSplit(contour, segment, first, second, t);
 }
 

@@ -30,6 +30,10 @@ struct PgEngineState {
   int32_t edgeCount = 0;
   int32_t ringCount = 0;
   int32_t treeNodeCount = 0;
+  // Pieces the crossing searches of the running intersection phase may still visit; set by the
+  // phase from its edge count, so that a graph whose pairs all run their searches to the end
+  // stops with PG_ERR_LIMIT instead of running for minutes.
+  int64_t searchBudget = INT64_MAX;
   // Depth of nested engine calls (StPgEngineCall); 0 between operations.
   int32_t callDepth = 0;
   PgCancelCallback cancelCallback = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "libs/pathengine/PgContourOps.h"
 #include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
@@ -49,7 +50,8 @@ void WriteEdge(PgPath* result, const PgEdge* h, uint8_t dir) {
 // One walk from edge o (written forwards from o.p0). The first walk prefers turn mode 1 and
 // marks an edge used in the other direction too where the vertex offered no choice; the second
 // prefers mode 0 and marks the opposite flags.
-void Walk(PgEdge* o, PgPath* result, bool firstWalk) {
+// False when the walk was abandoned: more steps than the graph has edges.
+bool Walk(PgEdge* o, PgPath* result, bool firstWalk) {
   const int32_t forwardFlag = firstWalk ? PG_EDGE_USED_FORWARD : PG_EDGE_USED_BACKWARD;
   const int32_t backwardFlag = firstWalk ? PG_EDGE_USED_BACKWARD : PG_EDGE_USED_FORWARD;
   const uint8_t mode = firstWalk ? 1 : 0;
@@ -66,29 +68,49 @@ void Walk(PgEdge* o, PgPath* result, bool firstWalk) {
     h->flags |= dir ? forwardFlag : backwardFlag;
     uint8_t nextDir = 0;
     PgEdge* next = PgNextEdge(mode, dir, h, nextDir, multi);
-    if (++steps > PgState().edgeCount) ThrowEngineError(PG_ERR_LIMIT);
+    if (++steps > PgState().edgeCount) return false;
     if (firstWalk && !multi) h->flags |= dir ? backwardFlag : forwardFlag;
     h = next;
     dir = nextDir;
   }
+  return true;
+}
+
+// Takes the newest contour of the result out; its length.
+float Abandon(PgPath* result) {
+  PgContour* c = result->contours;
+  float length = 0;
+  PgPoint from = PgContourStart(c);
+  for (const PgSegment* s = c->first->next; s; s = s->next) {
+    length += PgCurveLength(PgSegmentCubic(from, s));
+    from = s->end;
+  }
+  PgUnlinkContour(result, c);
+  PgFreeContour(c);
+  return length;
 }
 
 }  // namespace
 
-void PgTraceEdgeGraph(const PgEdgeGraph* graph, PgPath* result) {
+void PgTraceEdgeGraph(const PgEdgeGraph* graph, PgPath* result, float* abandoned) {
+  if (abandoned) *abandoned = 0;
   if (!graph || !graph->rings) return;
+  float lost = 0;
   const PgEdgeRing* ring = graph->rings;
   do {
     if (PgEdge* first = ring->first) {
       PgEdge* o = first;
       do {
-        if (!PgEdgeDiscarded(o) && !(o->flags & PG_EDGE_USED_FORWARD)) Walk(o, result, true);
-        if (!PgEdgeDiscarded(o) && !(o->flags & PG_EDGE_USED_BACKWARD)) Walk(o, result, false);
+        for (bool firstWalk : {true, false}) {
+          int32_t used = firstWalk ? PG_EDGE_USED_FORWARD : PG_EDGE_USED_BACKWARD;
+          if (!PgEdgeDiscarded(o) && !(o->flags & used) && !Walk(o, result, firstWalk)) lost += Abandon(result);
+        }
         o = o->next;
       } while (o != first);
     }
     ring = ring->next;
   } while (ring != graph->rings);
+  if (abandoned) *abandoned = lost;
 }
 
 PgEdge* PgNextEdge(uint8_t mode, uint8_t dir, PgEdge* h, uint8_t& outDir, uint8_t& multi) {

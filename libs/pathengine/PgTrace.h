@@ -13,8 +13,11 @@
 struct PgEdge;
 struct PgEdgeGraph;
 
-// Writes the walks of the graph into the result path (step 6 of the boolean driver).
-void PgTraceEdgeGraph(const PgEdgeGraph* graph, PgPath* result);
+// Writes the walks of the graph into the result path (step 6 of the boolean driver). A walk that
+// is caught in a cycle not leading back to its first edge (a vertex the intersection phase did
+// not resolve) is abandoned: its contour is not written, and its length is added to *abandoned,
+// for the driver to check what the result lost.
+void PgTraceEdgeGraph(const PgEdgeGraph* graph, PgPath* result, float* abandoned = nullptr);
 // The next edge after walking h in direction dir (1 along it, 0 against it), its direction of
 // travel and whether more than one candidate was available at the vertex.
 PgEdge* PgNextEdge(uint8_t mode, uint8_t dir, PgEdge* h, uint8_t& outDir, uint8_t& multi);

@@ -420,7 +420,19 @@ bool PgCurvesCoincide(const PgCubic& a, const PgCubic& b) {
     }
     return true;
   };
-  return liesOn(a, b) || liesOn(b, a);
+  if (liesOn(a, b) || liesOn(b, a)) return true;
+  // Two curves between the same ends that stay within two tolerances of each other bound a
+  // sliver no side test can see into: at that distance, test points beside either fall on the
+  // far side of both, or between them, depending on where along the pair they are taken. Left
+  // as two edges, classification keeps or drops them at random, and the trace runs out along one
+  // and back along the other.
+  for (double t : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
+    PgPoint p = PgCubicPoint(a, t);
+    PgPoint nearest;
+    PgNearestParameter(b, p, nearest);
+    if (std::fabs(p.x - nearest.x) >= 2 * kPgEps || std::fabs(p.y - nearest.y) >= 2 * kPgEps) return false;
+  }
+  return true;
 }
 
 bool PgEdgesCoincide(const PgEdge* a, const PgEdge* b) {
