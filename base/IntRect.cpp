@@ -1,5 +1,7 @@
 #include "base/IntRect.h"
 
+#include "base/EVekErr.h"
+
 #include <algorithm>
 
 #include "platform/QuickDraw.h"
@@ -61,4 +63,14 @@ int32_t GetMaxDeviceDepth(const IntRect& globalRect) {
       *(*device)->gdPMap == nullptr)
     return 0;
   return (*(*device)->gdPMap)->pixelSize;
+}
+
+IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy) {
+  IntRect moved;
+  if (__builtin_add_overflow(r.left, dx, &moved.left) ||
+      __builtin_add_overflow(r.right, dx, &moved.right) ||
+      __builtin_add_overflow(r.top, dy, &moved.top) ||
+      __builtin_add_overflow(r.bottom, dy, &moved.bottom))
+    throw EBadParam();
+  return moved;
 }

@@ -35,6 +35,8 @@ static_assert(sizeof(IntRect) == 16, "IntRect is four signed 32-bit integers");
 // The overlap of two rectangles; the empty sentinel (32000, 32000, -32000, -32000) when either is
 // empty or they do not overlap.
 IntRect IntersectIntRects(const IntRect& a, const IntRect& b);
+// The rectangle moved by (dx, dy); EBadParam when an edge would leave the 32-bit range.
+IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy);
 // The smallest rectangle holding both; an empty operand counts as absent.
 IntRect UnionIntRects(const IntRect& a, const IntRect& b);
 // Whether two pixel areas share a pixel; touching edges do not.

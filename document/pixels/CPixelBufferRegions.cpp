@@ -48,6 +48,20 @@ void FillBand(const IntRect& r, uint32_t* dst, int32_t rowBytes, const IntRect& 
            Width(band), int64_t{band.bottom} - band.top, value);
 }
 
+// The reads that may reach outside: refuses an empty buffer, copies the part of r inside the
+// bounds to its place in dst, and answers whether anything of r lies outside.
+bool CopyInsidePart(const CPixelBuffer& buffer, const IntRect& r, uint32_t* dst, int32_t rowBytes) {
+  if (buffer.IsEmpty()) throw EOutOfBounds();
+  if (r.IsEmpty()) return false;
+  const IntRect& bounds = *buffer.GetBounds();
+  const IntRect inside = IntersectIntRects(r, bounds);
+  if (!inside.IsEmpty())
+    buffer.GetPixels(
+        inside, At(dst, rowBytes, int64_t{inside.left} - r.left, int64_t{inside.top} - r.top, 4),
+        rowBytes);
+  return !Inside(r, bounds);
+}
+
 }  // namespace
 
 CCopyPixelsProcessor::CCopyPixelsProcessor(const IntRect& r, uint32_t* dst, uint32_t rowBytes)
@@ -172,14 +186,7 @@ void CPixelBuffer::Fill(const IntRect& r, const uint32_t& value) {
 
 void CPixelBuffer::GetPixelsFilled(const IntRect& r, uint32_t* dst, int32_t rowBytes,
                                    uint32_t fill) const {
-  if (IsEmpty()) throw EOutOfBounds();
-  if (r.IsEmpty()) return;
-  const IntRect inside = IntersectIntRects(r, bounds);
-  if (!inside.IsEmpty())
-    GetPixels(inside,
-              At(dst, rowBytes, int64_t{inside.left} - r.left, int64_t{inside.top} - r.top, 4),
-              rowBytes);
-  if (Inside(r, bounds)) return;
+  if (!CopyInsidePart(*this, r, dst, rowBytes)) return;
   const IntRect& b = bounds;
   FillBand(r, dst, rowBytes, {r.left, r.top, r.right, std::min(r.bottom, b.top)}, fill);
   FillBand(r, dst, rowBytes,
@@ -193,14 +200,7 @@ void CPixelBuffer::GetPixelsFilled(const IntRect& r, uint32_t* dst, int32_t rowB
 }
 
 void CPixelBuffer::GetPixelsExtended(const IntRect& r, uint32_t* dst, int32_t rowBytes) const {
-  if (IsEmpty()) throw EOutOfBounds();
-  if (r.IsEmpty()) return;
-  const IntRect inside = IntersectIntRects(r, bounds);
-  if (!inside.IsEmpty())
-    GetPixels(inside,
-              At(dst, rowBytes, int64_t{inside.left} - r.left, int64_t{inside.top} - r.top, 4),
-              rowBytes);
-  if (Inside(r, bounds)) return;
+  if (!CopyInsidePart(*this, r, dst, rowBytes)) return;
   const IntRect& b = bounds;
   // Corners take the buffer's corner pixels.
   FillBand(r, dst, rowBytes, {r.left, r.top, std::min(r.right, b.left), std::min(r.bottom, b.top)},
