@@ -163,6 +163,11 @@ void BlendSeparableRows(const ArgbPixel* source, int32_t sourceStride,
                });
 }
 
+// Which wide instructions the rows of mode 0 may use: the best the processor has, SSE2 only, or
+// none. Every choice gives the same pixels; tests pin each path against the definition.
+enum class WidePath { kBest, kSse2, kNone };
+void SetWidePath(WidePath path);
+
 // Mode 0 for pixel sources (BlendRowsNormal and its start-up form).
 void BlendNormalRows(const ArgbPixel* source, int32_t sourceStride, const ArgbPixel* destination,
                      int32_t destinationStride, const uint8_t* mask, int32_t maskStride,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/pixels/BlendModes.h"
+#include "document/pixels/CompositingRows_p.h"
 #include "document/pixels/RowCompositing.h"
 
 namespace {
@@ -188,11 +189,16 @@ TEST(Compositing, BlendRowsNormalMatchesDefinitionOnMixedRows) {
   const uint8_t alphas[] = {0, 1, 127, 128, 254, 255};
   for (size_t i = 0; i < source.size(); ++i) {
     source[i] = WithAlpha(random(), alphas[random() % 6]);
-    destination[i] = WithAlpha(random(), i % 3 ? 255 : alphas[random() % 6]);
+    // Rows 0 to 2 are opaque throughout (the wide path), rows 3 and 4 mostly not.
+    const bool opaqueRow = i < 3 * columns;
+    destination[i] = WithAlpha(random(), opaqueRow || i % 3 ? 255 : alphas[random() % 6]);
     mask[i] = static_cast<uint8_t>(random());
   }
+  for (auto path : {compositing_rows::WidePath::kBest, compositing_rows::WidePath::kSse2,
+                    compositing_rows::WidePath::kNone})
   for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(mask.data())}) {
     for (uint8_t opacity : {255, 128, 0}) {
+      compositing_rows::SetWidePath(path);
       std::vector<ArgbPixel> out(source.size());
       GetSourceRowProc(0)(source.data(), columns, destination.data(), columns, m, columns,
                           out.data(), columns, rows, columns, opacity, 0);
@@ -201,8 +207,10 @@ TEST(Compositing, BlendRowsNormalMatchesDefinitionOnMixedRows) {
         const ArgbPixel expected = !m && opacity == 255
                                        ? CompositePixel(source[i], destination[i])
                                        : CompositePixelWithOpacity(source[i], c, destination[i]);
-        ASSERT_EQ(out[i], expected) << i << " opacity " << int(opacity) << " mask " << (m != nullptr);
+        ASSERT_EQ(out[i], expected) << i << " opacity " << int(opacity) << " mask " << (m != nullptr)
+                                    << " path " << int(path);
       }
+      compositing_rows::SetWidePath(compositing_rows::WidePath::kBest);
     }
   }
 }
