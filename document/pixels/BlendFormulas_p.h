@@ -21,7 +21,10 @@ inline int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline int32_t Multiply(int32_t s, int32_t d) { return MulDiv255(s, d); }
 inline int32_t Difference(int32_t s, int32_t d) { return s > d ? s - d : d - s; }
 inline int32_t Overlay(int32_t s, int32_t d) {
-  return d < 128 ? 2 * MulDiv255(s, d) : 255 - 2 * MulDiv255(255 - s, 255 - d);
+  // Both halves computed and one chosen: the choice follows the pixels, which no branch predicts.
+  const int32_t dark = 2 * MulDiv255(s, d);
+  const int32_t light = 255 - 2 * MulDiv255(255 - s, 255 - d);
+  return d < 128 ? dark : light;
 }
 inline int32_t Screen(int32_t s, int32_t d) { return 255 - MulDiv255(255 - s, 255 - d); }
 inline int32_t LinearBurn(int32_t s, int32_t d) { return std::max(s + d - 255, 0); }
@@ -175,5 +178,17 @@ struct Luminosity {
     return FromRgb(SetLum(ToRgb(d), Lum(ToRgb(s))));
   }
 };
+
+// The per-pixel form of a mode with a colour formula (see BlendPixelByMode.h). The common
+// shape: the blended colour b, given the alpha a, counts in proportion to the
+// destination's alpha; over a transparent destination the source stays as it is. Every mode with
+// a colour formula takes this shape, the luminance modes and tint included: the caller puts the
+// result over the destination by a, so weighting by a here as well would apply the source alpha
+// twice, and skipping the weighting would tint transparent pixels by colour bytes nobody sees.
+// Either way a constant colour would composite differently from a pixel source of that colour.
+template <class Formula>
+inline ArgbPixel Weighted(ArgbPixel s, uint8_t a, ArgbPixel d) {
+  return BlendArgbPixels(PixelAlpha(d), WithAlpha(Formula()(s, d), a), s);
+}
 
 }  // namespace blend_formulas

@@ -9,16 +9,7 @@ namespace bf = blend_formulas;
 
 ArgbPixel Unchanged(ArgbPixel s, uint8_t, ArgbPixel) { return s; }
 
-// The common shape: the blended colour b, given the alpha a, counts in proportion to the
-// destination's alpha; over a transparent destination the source stays as it is. Every mode with
-// a colour formula takes this shape, the luminance modes and tint included: the caller puts the
-// result over the destination by a, so weighting by a here as well would apply the source alpha
-// twice, and skipping the weighting would tint transparent pixels by colour bytes nobody sees.
-// Either way a constant colour would composite differently from a pixel source of that colour.
-template <class Formula>
-ArgbPixel Weighted(ArgbPixel s, uint8_t a, ArgbPixel d) {
-  return BlendArgbPixels(PixelAlpha(d), WithAlpha(Formula()(s, d), a), s);
-}
+using bf::Weighted;
 
 // The table-driven modes read the same planes as their row procedures.
 template <uint8_t Mode>

@@ -11,6 +11,7 @@
 #include "document/pixels/BlendModes.h"
 #include "document/pixels/BlendPixelByMode.h"
 #include "document/pixels/CompositingRows_p.h"
+#include "document/pixels/WideRows_p.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ EMBERLANE_SOURCE_ROW_PROC(BlendRowsByChannelFn) {
   compositing_rows::BlendSeparableRows(source, sourceStride, destination, destinationStride, mask,
                                        maskStride, output, outputStride, rows, columns, opacity,
                                        Formula());
+}
+
+// Overlay, the generic procedure with its per-pixel function fixed at build time, and eight or
+// four pixels at a time over opaque destinations (the same bits as BlendRowsGeneric).
+EMBERLANE_SOURCE_ROW_PROC(BlendRowsOverlay) {
+  (void)mode;
+  compositing_rows::WideRows<compositing_rows::WideOverlay>(
+      source, sourceStride, destination, destinationStride, mask, maskStride, output,
+      outputStride, rows, columns, opacity, [](ArgbPixel s, ArgbPixel d, auto cov) {
+        return OverByCoverage(bf::Weighted<bf::Separable<bf::Overlay>>(s, PixelAlpha(s), d), d,
+                              cov);
+      });
 }
 
 // Copies rows of pixels, as one block when both strides equal the width.
@@ -346,7 +359,7 @@ constexpr SourceRowProc kSourceRowProcs[kBlendModeCount] = {
     BlendRowsReplace,                                 // 1
     ByChannel<bf::Separable<bf::Multiply>>(),         // 2
     ByChannel<bf::Separable<bf::Difference>>(),       // 3
-    BlendRowsGeneric,                                 // 4
+    BlendRowsOverlay,                                 // 4
     ByChannel<bf::Separable<bf::Screen>>(),           // 5
     BlendRowsPreserveAlpha,                           // 6
     BlendRowsDissolve,                                // 7

@@ -179,9 +179,10 @@ TEST(Compositing, BlendRowsNormalCases) {
   EXPECT_EQ(out[2], CompositePixelWithOpacity(source[2], 100, kWhite));
 }
 
-// The wide path of mode 0 must round exactly as the pixel-by-pixel definition, for every alpha
-// pairing and for rows whose width is not a multiple of the vector width.
-TEST(Compositing, BlendRowsNormalMatchesDefinitionOnMixedRows) {
+// The wide paths of normal and overlay must round exactly as their pixel-by-pixel definitions
+// (source-over; the generic procedure for overlay), for every alpha pairing, in every mask and
+// opacity case, and for rows whose width is not a multiple of the vector width.
+TEST(Compositing, WideRowsMatchTheirDefinitionOnMixedRows) {
   std::mt19937 random(11);
   const int32_t columns = 67, rows = 5;
   std::vector<ArgbPixel> source(columns * rows), destination(columns * rows);
@@ -194,23 +195,34 @@ TEST(Compositing, BlendRowsNormalMatchesDefinitionOnMixedRows) {
     destination[i] = WithAlpha(random(), opaqueRow || i % 3 ? 255 : alphas[random() % 6]);
     mask[i] = static_cast<uint8_t>(random());
   }
-  for (auto path : {compositing_rows::WidePath::kBest, compositing_rows::WidePath::kSse2,
-                    compositing_rows::WidePath::kNone})
-  for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(mask.data())}) {
-    for (uint8_t opacity : {255, 128, 0}) {
-      compositing_rows::SetWidePath(path);
-      std::vector<ArgbPixel> out(source.size());
-      GetSourceRowProc(0)(source.data(), columns, destination.data(), columns, m, columns,
-                          out.data(), columns, rows, columns, opacity, 0);
-      for (size_t i = 0; i < out.size(); ++i) {
-        const uint8_t c = m ? (opacity == 255 ? m[i] : MulDiv255(m[i], opacity)) : opacity;
-        const ArgbPixel expected = !m && opacity == 255
-                                       ? CompositePixel(source[i], destination[i])
-                                       : CompositePixelWithOpacity(source[i], c, destination[i]);
-        ASSERT_EQ(out[i], expected) << i << " opacity " << int(opacity) << " mask " << (m != nullptr)
-                                    << " path " << int(path);
+  using compositing_rows::WidePath;
+  for (uint8_t mode : {kBlendNormal, kBlendOverlay}) {
+    for (WidePath path : {WidePath::kBest, WidePath::kSse2, WidePath::kNone}) {
+      for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr),
+                               static_cast<const uint8_t*>(mask.data())}) {
+        for (uint8_t opacity : {255, 128, 0}) {
+          std::vector<ArgbPixel> out(source.size()), expected(source.size());
+          compositing_rows::SetWidePath(path);
+          GetSourceRowProc(mode)(source.data(), columns, destination.data(), columns, m, columns,
+                                 out.data(), columns, rows, columns, opacity, mode);
+          compositing_rows::SetWidePath(WidePath::kBest);
+          if (mode == kBlendNormal) {
+            for (size_t i = 0; i < out.size(); ++i) {
+              const uint8_t c = m ? (opacity == 255 ? m[i] : MulDiv255(m[i], opacity)) : opacity;
+              expected[i] = !m && opacity == 255
+                                ? CompositePixel(source[i], destination[i])
+                                : CompositePixelWithOpacity(source[i], c, destination[i]);
+            }
+          } else {
+            BlendRowsGeneric(source.data(), columns, destination.data(), columns, m, columns,
+                             expected.data(), columns, rows, columns, opacity, mode);
+          }
+          for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], expected[i]) << "mode " << int(mode) << " pixel " << i << " opacity "
+                                           << int(opacity) << " mask " << (m != nullptr)
+                                           << " path " << int(path);
+        }
       }
-      compositing_rows::SetWidePath(compositing_rows::WidePath::kBest);
     }
   }
 }
