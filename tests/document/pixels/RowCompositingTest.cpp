@@ -89,6 +89,12 @@ TEST(RowCompositing, ReplaceModes) {
                                                   kBlendReplaceOutsideMask);
   EXPECT_EQ(row[0], d[0]);
   EXPECT_EQ(row[1], kRed);
+  // At partial opacity the inverted mask is scaled by it.
+  const uint8_t partial[2] = {55, 0};
+  GetConstSourceRowProc(kBlendReplaceOutsideMask)(kRed, d, 2, partial, 2, out, 2, 1, 2, 100,
+                                                  kBlendReplaceOutsideMask);
+  EXPECT_EQ(out[0], ReplacePixel(MulDiv255(200, 100), kRed, d[0]));
+  EXPECT_EQ(out[1], ReplacePixel(100, kRed, d[1]));
 }
 
 // Mode 16 has no pixel-source form: it fails before it writes anything.
