@@ -139,7 +139,7 @@ void MixChannelsByAlpha(uint8_t t1, uint8_t t2, uint8_t t3, uint8_t& p1, uint8_t
                         uint8_t f);
 
 // The parameters of a stamp: texture, opacity and the tint of the darkening stamp.
-class IStampColorSource;
+class CFillColorCalculator;
 struct CompositeParams {
   CompositeParams() = default;
 
@@ -157,7 +157,7 @@ struct CompositeParams {
   uint8_t tintColor[3] = {0, 0, 0};
   uint8_t tintLimit[3] = {0, 0, 0};
   uint8_t colorSourceKind = 0;
-  IStampColorSource* colorSource = nullptr;  // not owned
+  CFillColorCalculator* colorSource = nullptr;  // fills rows with the fill's colours; not owned
 };
 
 // The colour the "erase" mode (25) erases toward; NoPixelValue until the renderer sets it.
