@@ -3,6 +3,7 @@
 #include <atomic>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "base/EVekErr.h"
@@ -26,10 +27,24 @@ inline ArgbPixel OverByCoverage(ArgbPixel u, ArgbPixel d, Cov cov) {
   return cov.full ? CompositePixel(u, d) : CompositePixelWithOpacity(u, cov.c, d);
 }
 
-// One procedure per channel-formula mode, its formula fixed at build time.
-template <class Formula>
+// One procedure per channel-formula mode, its formula fixed at build time. Where the formula has
+// a wide form, rows over opaque destinations run eight or four pixels at a time, except with a
+// mask below full opacity, whose single rounding of opacity x alpha x mask the wide form does not
+// share.
+template <class Formula, class Wide = void>
 EMBERLANE_SOURCE_ROW_PROC(BlendRowsByChannelFn) {
   (void)mode;
+  if constexpr (!std::is_void_v<Wide>) {
+    if (!mask || opacity == 255) {
+      compositing_rows::WideRows<Wide>(
+          source, sourceStride, destination, destinationStride, mask, maskStride, output,
+          outputStride, rows, columns, opacity, [](ArgbPixel s, ArgbPixel d, auto cov) {
+            Formula channels;
+            return compositing_rows::BlendSeparablePixel(s, d, cov, channels);
+          });
+      return;
+    }
+  }
   compositing_rows::BlendSeparableRows(source, sourceStride, destination, destinationStride, mask,
                                        maskStride, output, outputStride, rows, columns, opacity,
                                        Formula());
@@ -348,24 +363,24 @@ namespace {
 
 std::atomic<SourceRowProc> gNormalSourceRowProc{BlendRowsNormal};
 
-template <class Formula>
+template <class Formula, class Wide = void>
 constexpr SourceRowProc ByChannel() {
-  return &BlendRowsByChannelFn<Formula>;
+  return &BlendRowsByChannelFn<Formula, Wide>;
 }
 
 // Entry 0 is read from gNormalSourceRowProc; the others never change.
 constexpr SourceRowProc kSourceRowProcs[kBlendModeCount] = {
     BlendRowsNormal,                                  // 0
     BlendRowsReplace,                                 // 1
-    ByChannel<bf::Separable<bf::Multiply>>(),         // 2
-    ByChannel<bf::Separable<bf::Difference>>(),       // 3
+    ByChannel<bf::Separable<bf::Multiply>, compositing_rows::WideMultiply>(),  // 2
+    ByChannel<bf::Separable<bf::Difference>, compositing_rows::WideDifference>(),  // 3
     BlendRowsOverlay,                                 // 4
-    ByChannel<bf::Separable<bf::Screen>>(),           // 5
+    ByChannel<bf::Separable<bf::Screen>, compositing_rows::WideScreen>(),  // 5
     BlendRowsPreserveAlpha,                           // 6
     BlendRowsDissolve,                                // 7
     ByChannel<bf::Separable<bf::LinearBurn>>(),       // 8
-    ByChannel<bf::Separable<bf::Darken>>(),           // 9
-    ByChannel<bf::Separable<bf::Lighten>>(),          // 10
+    ByChannel<bf::Separable<bf::Darken>, compositing_rows::WideDarken>(),  // 9
+    ByChannel<bf::Separable<bf::Lighten>, compositing_rows::WideLighten>(),  // 10
     ByChannel<bf::Hue>(),                             // 11
     ByChannel<bf::Saturation>(),                      // 12
     ByChannel<bf::Color>(),                           // 13

@@ -278,4 +278,67 @@ struct WideOverlay {
 #endif
 };
 
+// The separable formulas of multiply, screen, darken, lighten and difference.
+struct WideMultiply {
+#if defined(__SSE2__)
+  static __m128i Sse2(__m128i s16, __m128i d16) { return MulDiv255x8(s16, d16); }
+#endif
+#if defined(EMBERLANE_HAVE_AVX2_ROWS)
+  [[gnu::target("avx2")]] static __m256i Avx2(__m256i s16, __m256i d16) {
+    return MulDiv255x16(s16, d16);
+  }
+#endif
+};
+
+struct WideScreen {
+#if defined(__SSE2__)
+  static __m128i Sse2(__m128i s16, __m128i d16) {
+    const __m128i full = _mm_set1_epi16(255);
+    return _mm_sub_epi16(full, MulDiv255x8(_mm_sub_epi16(full, s16), _mm_sub_epi16(full, d16)));
+  }
+#endif
+#if defined(EMBERLANE_HAVE_AVX2_ROWS)
+  [[gnu::target("avx2")]] static __m256i Avx2(__m256i s16, __m256i d16) {
+    const __m256i full = _mm256_set1_epi16(255);
+    return _mm256_sub_epi16(
+        full, MulDiv255x16(_mm256_sub_epi16(full, s16), _mm256_sub_epi16(full, d16)));
+  }
+#endif
+};
+
+struct WideDarken {
+#if defined(__SSE2__)
+  static __m128i Sse2(__m128i s16, __m128i d16) { return _mm_min_epi16(s16, d16); }
+#endif
+#if defined(EMBERLANE_HAVE_AVX2_ROWS)
+  [[gnu::target("avx2")]] static __m256i Avx2(__m256i s16, __m256i d16) {
+    return _mm256_min_epi16(s16, d16);
+  }
+#endif
+};
+
+struct WideLighten {
+#if defined(__SSE2__)
+  static __m128i Sse2(__m128i s16, __m128i d16) { return _mm_max_epi16(s16, d16); }
+#endif
+#if defined(EMBERLANE_HAVE_AVX2_ROWS)
+  [[gnu::target("avx2")]] static __m256i Avx2(__m256i s16, __m256i d16) {
+    return _mm256_max_epi16(s16, d16);
+  }
+#endif
+};
+
+struct WideDifference {
+#if defined(__SSE2__)
+  static __m128i Sse2(__m128i s16, __m128i d16) {
+    return _mm_sub_epi16(_mm_max_epi16(s16, d16), _mm_min_epi16(s16, d16));
+  }
+#endif
+#if defined(EMBERLANE_HAVE_AVX2_ROWS)
+  [[gnu::target("avx2")]] static __m256i Avx2(__m256i s16, __m256i d16) {
+    return _mm256_sub_epi16(_mm256_max_epi16(s16, d16), _mm256_min_epi16(s16, d16));
+  }
+#endif
+};
+
 }  // namespace compositing_rows

@@ -179,9 +179,10 @@ TEST(Compositing, BlendRowsNormalCases) {
   EXPECT_EQ(out[2], CompositePixelWithOpacity(source[2], 100, kWhite));
 }
 
-// The wide paths of normal and overlay must round exactly as their pixel-by-pixel definitions
-// (source-over; the generic procedure for overlay), for every alpha pairing, in every mask and
-// opacity case, and for rows whose width is not a multiple of the vector width.
+// The wide paths must round exactly as the pixel-by-pixel definitions (source-over for normal,
+// the generic procedure for overlay, the rows without wide instructions for the channel modes),
+// for every alpha pairing, in every mask and opacity case, and for rows whose width is not a
+// multiple of the vector width.
 TEST(Compositing, WideRowsMatchTheirDefinitionOnMixedRows) {
   std::mt19937 random(11);
   const int32_t columns = 67, rows = 5;
@@ -196,7 +197,8 @@ TEST(Compositing, WideRowsMatchTheirDefinitionOnMixedRows) {
     mask[i] = static_cast<uint8_t>(random());
   }
   using compositing_rows::WidePath;
-  for (uint8_t mode : {kBlendNormal, kBlendOverlay}) {
+  for (uint8_t mode : {kBlendNormal, kBlendOverlay, kBlendMultiply, kBlendScreen, kBlendDarken,
+                       kBlendLighten, kBlendDifference}) {
     for (WidePath path : {WidePath::kBest, WidePath::kSse2, WidePath::kNone}) {
       for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr),
                                static_cast<const uint8_t*>(mask.data())}) {
@@ -213,9 +215,14 @@ TEST(Compositing, WideRowsMatchTheirDefinitionOnMixedRows) {
                                 ? CompositePixel(source[i], destination[i])
                                 : CompositePixelWithOpacity(source[i], c, destination[i]);
             }
-          } else {
+          } else if (mode == kBlendOverlay) {
             BlendRowsGeneric(source.data(), columns, destination.data(), columns, m, columns,
                              expected.data(), columns, rows, columns, opacity, mode);
+          } else {
+            compositing_rows::SetWidePath(WidePath::kNone);
+            GetSourceRowProc(mode)(source.data(), columns, destination.data(), columns, m,
+                                   columns, expected.data(), columns, rows, columns, opacity, mode);
+            compositing_rows::SetWidePath(WidePath::kBest);
           }
           for (size_t i = 0; i < out.size(); ++i)
             ASSERT_EQ(out[i], expected[i]) << "mode " << int(mode) << " pixel " << i << " opacity "
