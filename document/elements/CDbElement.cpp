@@ -18,6 +18,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/looks/CDbEffectVector.h"
+#include "document/pixels/BlendModes.h"
 #include "document/services/CFeedbackContext.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 
@@ -308,7 +309,9 @@ void CDbElement::SetDatabase(CDbDatabase* database) { mDatabase = database; }
 uint8_t CDbElement::GetOpacity() const { return mOpacity; }
 void CDbElement::SetOpacity(uint8_t opacity) { mOpacity = opacity; }
 uint8_t CDbElement::GetBlendMode() const { return mBlendMode; }
-void CDbElement::SetBlendMode(uint8_t mode) { mBlendMode = mode; }
+// Mode bytes reach elements from documents and scripts: a byte no element can be drawn in is
+// refused here rather than turned into replace (or a failure) when the element is drawn.
+void CDbElement::SetBlendMode(uint8_t mode) { mBlendMode = CheckElementBlendMode(mode); }
 
 bool CDbElement::IsVisible() const { return mVisible != 0; }
 void CDbElement::SetVisible(bool visible) { mVisible = visible ? 1 : 0; }

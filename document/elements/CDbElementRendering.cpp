@@ -22,6 +22,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbEffectVector.h"
+#include "document/pixels/BlendModes.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/services/CurrentDatabase.h"
 #include "document/root/CRenderRequest.h"
@@ -54,9 +55,10 @@ void CDbElement::SetEffects(IDbLook* effects, bool invalidate) {
 }
 
 void CDbElement::SetAppearance(const CDbAppearance& appearance) {
+  const uint8_t blendMode = CheckElementBlendMode(appearance.blendMode);
   mEffects = appearance.effects;
   mOpacity = appearance.opacity;
-  mBlendMode = appearance.blendMode;
+  mBlendMode = blendMode;
 }
 
 P<CDbElement> CDbElement::GetMask() const { return mMask; }

@@ -8,6 +8,7 @@
 #include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CDbRootElem.h"
+#include "tests/base/EVekErrTestSupport.h"
 #include "tests/document/elements/ElementTestSupport.h"
 
 namespace {
@@ -41,6 +42,21 @@ struct DressedLeaf {
   P<CountingEffect> effect;
   P<CDbDatabase> database;
 };
+
+// Regression: a blend-mode byte of 56 or more from a document or script was stored and then
+// drawn as replace, wiping what lay beneath; 16 made every draw of the element fail. Both are
+// refused where they come in, and the element keeps its mode.
+TEST(ElementState, UnknownBlendModeBytesAreRefused) {
+  P<PlainElement> e = PlainElement::Make();
+  e->SetBlendMode(54);
+  for (uint8_t bad : {16, 56, 255}) {
+    EXPECT_EQ(CodeOf([&] { e->SetBlendMode(bad); }), kEBadParam) << int(bad);
+    CDbAppearance appearance;
+    appearance.blendMode = bad;
+    EXPECT_EQ(CodeOf([&] { e->SetAppearance(appearance); }), kEBadParam) << int(bad);
+    EXPECT_EQ(e->GetBlendMode(), 54);
+  }
+}
 
 TEST(ElementState, DefaultConstruction) {
   P<PlainElement> e = PlainElement::Make();
