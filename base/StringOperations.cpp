@@ -185,28 +185,67 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   if (!find || find->length == 0) return Self(this);
   const WideStringView findText = find->View();
   const WideStringView with = ViewOf(replacement);
-  if (View().find(findText) == WideStringView::npos) return Self(this);
+  const WideStringView source = View();
+  if (source.find(findText) == WideStringView::npos) return Self(this);
   const bool selfRenewing = with.find(findText) != WideStringView::npos;
   const size_t findLength = findText.size();
   WideString head;
-  WideString rest(View().rbegin(), View().rend());
+  // `rest` holds only replacements still to be read (reversed); the source units still to be
+  // read are source[next...], taken after them.
+  WideString rest;
+  size_t next = 0;
   size_t firstStart = 0;  // an occurrence must begin here or later
+  // Source units to take one at a time before searching ahead: an occurrence that begins in the
+  // head ends within the next findLength - 1 units, one that begins later lies wholly in the
+  // source and is found by a search.
+  size_t careful = 0;
+  size_t carefulFrom = 0;  // where in the source the careful units began
+  // Puts the unit on the head; true when an occurrence ends there (and is replaced).
+  auto take = [&](WideChar unit) {
+    head.push_back(unit);
+    if (head.size() < firstStart + findLength || head.back() != findText.back() ||
+        WideStringView(head).substr(head.size() - findLength) != findText)
+      return false;
+    head.resize(head.size() - findLength);
+    if (selfRenewing) {
+      head.append(with);
+      firstStart = head.size();
+    } else {
+      rest.append(with.rbegin(), with.rend());
+    }
+    CheckedLength(head.size() + rest.size() + (source.size() - next));
+    careful = findLength - 1;
+    carefulFrom = next;
+    return true;
+  };
   try {
-    head.reserve(rest.size());
-    while (!rest.empty()) {
-      head.push_back(rest.back());
-      rest.pop_back();
-      if (head.size() < firstStart + findLength || head.back() != findText.back() ||
-          WideStringView(head).substr(head.size() - findLength) != findText)
+    head.reserve(source.size());
+    while (!rest.empty() || next < source.size()) {
+      if (!rest.empty()) {
+        const WideChar unit = rest.back();
+        rest.pop_back();
+        if (rest.empty()) carefulFrom = next;
+        take(unit);
         continue;
-      head.resize(head.size() - findLength);
-      if (selfRenewing) {
-        head.append(with);
-        firstStart = head.size();
-      } else {
-        rest.append(with.rbegin(), with.rend());
       }
-      CheckedLength(head.size() + rest.size());
+      if (careful > 0) {
+        --careful;
+        take(source[next++]);
+        continue;
+      }
+      const size_t found = source.find(findText, carefulFrom);
+      const size_t end = found == WideStringView::npos ? source.size() : found + findLength;
+      if (end <= next) {
+        // Only possible for an occurrence already passed over; take one unit and go on.
+        take(source[next++]);
+        continue;
+      }
+      // Everything before the occurrence's last unit goes over whole; the last unit is taken
+      // as usual, which replaces the occurrence.
+      const size_t bulkEnd = found == WideStringView::npos ? end : end - 1;
+      head.append(source.substr(next, bulkEnd - next));
+      next = bulkEnd;
+      if (next < source.size()) take(source[next++]);
     }
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
@@ -218,17 +257,35 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
 
 P<CKpString> CKpString::ExpandChar(WideChar unit, const CKpString* replacement) const {
   const WideStringView with = ViewOf(replacement);
-  WideString result(View());
-  size_t i = 0;
-  while (i < result.size()) {
-    if (result[i] != unit) {
-      ++i;
-      continue;
+  const WideStringView source = View();
+  // One pass: the text after a replacement is always the source's own, so the result is built
+  // by appending instead of inserting into a copy.
+  WideString result;
+  try {
+    result.reserve(source.size());
+    size_t i = 0;
+    while (i < source.size()) {
+      const size_t next = source.find(unit, i);
+      if (next == WideStringView::npos) {
+        result.append(source.substr(i));
+        break;
+      }
+      result.append(source.substr(i, next - i));
+      const WideStringView here = source.substr(next, with.size());
+      if (EqualsIgnoringCase(here, with)) {
+        // Already there (an empty replacement always is): kept, and the walk goes on after it.
+        const size_t kept = std::max<size_t>(with.size(), 1);
+        result.append(source.substr(next, kept));
+        i = next + kept;
+      } else {
+        result.append(with);
+        i = next + 1;
+      }
     }
-    const WideStringView here = WideStringView(result).substr(i, with.size());
-    if (!EqualsIgnoringCase(here, with)) result.replace(i, 1, with);
-    // An empty replacement is always "already there"; stepping one unit keeps the walk going.
-    i += std::max<size_t>(with.size(), 1);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  } catch (const std::length_error&) {
+    ThrowOutOfMemory();
   }
   return MakeCounted(result);
 }
