@@ -2,6 +2,7 @@
 
 #include <unicode/utf16.h>
 
+#include <cstring>
 #include <new>
 
 #include "platform/UnicodeText_p.h"
@@ -240,6 +241,38 @@ OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt
   ByteCount o = 0;
   OSStatus status = noErr;
   while (i < count) {
+    // Runs of ASCII go over four units at a time.
+    while (i + 4 <= count && o + 4 <= capacity) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if (word & 0xFF80FF80FF80FF80) break;
+      out[o] = static_cast<UInt8>(text[i]);
+      out[o + 1] = static_cast<UInt8>(text[i + 1]);
+      out[o + 2] = static_cast<UInt8>(text[i + 2]);
+      out[o + 3] = static_cast<UInt8>(text[i + 3]);
+      i += 4;
+      o += 4;
+    }
+    if (i >= count) break;
+    const UniChar unit = text[i];
+    if (unit < 0x80 && o < capacity) {
+      out[o++] = static_cast<UInt8>(unit);
+      ++i;
+      continue;
+    }
+    if (unit >= 0x80 && unit < 0x800 && o + 2 <= capacity) {
+      out[o++] = static_cast<UInt8>(0xC0 | (unit >> 6));
+      out[o++] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      ++i;
+      continue;
+    }
+    if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF) && o + 3 <= capacity) {
+      out[o++] = static_cast<UInt8>(0xE0 | (unit >> 12));
+      out[o++] = static_cast<UInt8>(0x80 | ((unit >> 6) & 0x3F));
+      out[o++] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     size_t units = 0;
     unicodetext::CodePointRead result = unicodetext::ReadUtf16(text + i, count - i, &c, &units);
@@ -267,6 +300,43 @@ OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar*
   ByteCount o = 0;
   OSStatus status = noErr;
   while (i < count) {
+    // Runs of ASCII go over eight bytes at a time.
+    while (i + 8 <= count && o + 8 <= capacityUnits) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080) break;
+      for (int k = 0; k < 8; ++k) out[o + k] = in[i + k];
+      i += 8;
+      o += 8;
+    }
+    if (i >= count) break;
+    if (in[i] < 0x80) {
+      if (o + 1 > capacityUnits) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      out[o++] = in[i++];
+      continue;
+    }
+    // Two- and three-byte forms of the Basic Multilingual Plane, checked as ReadUtf8 checks
+    // them; anything else takes the general reader.
+    const UInt8 lead = in[i];
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count && (in[i + 1] & 0xC0) == 0x80 &&
+        o < capacityUnits) {
+      out[o++] = static_cast<UniChar>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    if ((lead & 0xF0) == 0xE0 && i + 2 < count && (in[i + 1] & 0xC0) == 0x80 &&
+        (in[i + 2] & 0xC0) == 0x80 && o < capacityUnits) {
+      const char32_t value =
+          ((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
+      if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF)) {
+        out[o++] = static_cast<UniChar>(value);
+        i += 3;
+        continue;
+      }
+    }
     char32_t c = 0;
     size_t length = 0;
     unicodetext::CodePointRead result = unicodetext::ReadUtf8(in + i, count - i, &c, &length);

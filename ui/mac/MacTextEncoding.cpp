@@ -1,5 +1,6 @@
 #include "ui/mac/MacTextEncoding.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/CKpMutex.h"
@@ -57,11 +58,6 @@ struct Utf8Converter {
     if (converter) TECDisposeConverter(converter);
   }
 };
-
-Utf8Converter& MeasuringConverter() {
-  static Utf8Converter converter(true);
-  return converter;
-}
 
 Utf8Converter& ToUtf8Converter() {
   static Utf8Converter converter(true);
@@ -197,26 +193,37 @@ bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsume
 
 ByteCount Utf8LengthOfUtf16(const UniChar* text, ByteCount count) {
   if (!count || !text) return 0;
-  Utf8Converter& utf8 = MeasuringConverter();
-  StKpMutexLock lock(utf8.mutex);
-  if (!utf8.converter) return 0;
-  std::vector<UInt8> scratch(count * 2 < 32 ? 32 : count * 2);
+  // Counted without converting: 1, 2 or 3 bytes per unit of the Basic Multilingual Plane, 4 per
+  // surrogate pair. Text the converter refuses (a lone or cut-off surrogate) measures 0, as a
+  // failed conversion does.
   ByteCount total = 0;
-  ByteCount done = 0;
-  for (int pass = 0; pass < 6; ++pass) {
-    ByteCount read = 0;
-    ByteCount written = 0;
-    OSStatus status = TECConvertText(utf8.converter, reinterpret_cast<const UInt8*>(text + done),
-                                     (count - done) * 2, &read, scratch.data(), scratch.size(),
-                                     &written);
-    total += written;
-    done += read / 2;
-    if (status == noErr && done == count) return total;
-    if ((status != kTECIncompleteElementErr && status != kTECOutputBufferFullStatus) ||
-        read == 0)
+  ByteCount i = 0;
+  while (i < count) {
+    while (i + 4 <= count) {
+      uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      if (word & 0xFF80FF80FF80FF80) break;
+      total += 4;
+      i += 4;
+    }
+    if (i >= count) break;
+    const UniChar unit = text[i];
+    if (unit < 0x80) {
+      total += 1;
+    } else if (unit < 0x800) {
+      total += 2;
+    } else if (unit < 0xD800 || unit > 0xDFFF) {
+      total += 3;
+    } else if (unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      total += 4;
+      ++i;
+    } else {
       return 0;
+    }
+    ++i;
   }
-  return 0;
+  return total;
 }
 
 ByteCount ConvertUtf8ToUtf16(UniChar* buffer, ByteCount capacityUnits, const UInt8* bytes,
