@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -59,7 +60,7 @@ class CFactory : public INonRefcountedObserver {
   CFactory(const CFactory&) = delete;
   CFactory& operator=(const CFactory&) = delete;
   ~CFactory() override {
-    StKpMutexLock lock(mutex);
+    std::lock_guard<std::mutex> lock(tableMutex);
     for (uint32_t i = 0; i < bucketCount; ++i) {
       while (Entry* entry = buckets[i]) {
         buckets[i] = entry->next;
@@ -73,7 +74,7 @@ class CFactory : public INonRefcountedObserver {
 
   // The interned object equivalent to the probe, retained, or null.
   P<T> Find(const Probe& probe) {
-    StKpMutexLock lock(mutex);
+    std::lock_guard<std::mutex> lock(tableMutex);
     if (Entry* entry = FindLocked(probe)) return entry->object;
     return nullptr;
   }
@@ -82,7 +83,7 @@ class CFactory : public INonRefcountedObserver {
   // exact index). Null does not mean that no equivalent object is interned.
   P<T> FindExact(const Probe& probe) {
     if constexpr (kHasExactIndex) {
-      StKpMutexLock lock(mutex);
+      std::lock_guard<std::mutex> lock(tableMutex);
       if (!buckets) return nullptr;
       const uint32_t hash = Traits::ExactHash(probe);
       for (Entry* entry = exactBuckets[Slot(hash)]; entry; entry = entry->exactNext)
@@ -98,7 +99,7 @@ class CFactory : public INonRefcountedObserver {
 
   // The same with the new object's probe, already prepared by the caller.
   P<T> Add(const P<T>& object, const Probe& probe) {
-    StKpMutexLock lock(mutex);
+    std::lock_guard<std::mutex> lock(tableMutex);
     if (Entry* found = FindLocked(probe)) return found->object;
     if (!buckets || count >= bucketCount) Grow();
     const uint32_t hash = Traits::Hash(probe);
@@ -114,9 +115,10 @@ class CFactory : public INonRefcountedObserver {
       exactHead = entry;
     }
     ++count;
-    if (count > kEntriesPerBucketBeforePurge * kBucketCount && IsApplicationBusy()) {
+    if (count > kEntriesPerBucketBeforePurge * kBucketCount && IsApplicationBusy() &&
+        IsPurgeAllowed()) {
       P<T> keep = object;  // the new object survives the purge
-      Purge();
+      PurgeLocked();
     }
     return object;
   }
@@ -124,44 +126,12 @@ class CFactory : public INonRefcountedObserver {
   // Removes every entry whose object only the table holds; true when any was removed.
   bool Purge() {
     if (!IsPurgeAllowed()) return false;
-    StKpMutexLock lock(mutex);
-    Entry* removedList = nullptr;
-    for (uint32_t i = 0; i < bucketCount; ++i) {
-      for (Entry** link = &buckets[i]; *link;) {
-        Entry* entry = *link;
-        // Only the table refers to it, and nobody can reach it but through the table, whose
-        // lock is held: the count cannot rise meanwhile.
-        if (CKpObject::CountOf(entry->object.get()) == 1) {
-          *link = entry->next;
-          entry->next = removedList;
-          entry->removed = true;
-          removedList = entry;
-          --count;
-        } else {
-          link = &entry->next;
-        }
-      }
-    }
-    if (!removedList) return false;
-    if constexpr (kHasExactIndex) {
-      for (uint32_t i = 0; i < bucketCount; ++i) {
-        for (Entry** link = &exactBuckets[i]; *link;) {
-          if ((*link)->removed)
-            *link = (*link)->exactNext;
-          else
-            link = &(*link)->exactNext;
-        }
-      }
-    }
-    while (Entry* entry = removedList) {
-      removedList = entry->next;
-      delete entry;
-    }
-    return true;
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return PurgeLocked();
   }
 
   uint32_t GetCount() {
-    StKpMutexLock lock(mutex);
+    std::lock_guard<std::mutex> lock(tableMutex);
     return count;
   }
 
@@ -213,6 +183,43 @@ class CFactory : public INonRefcountedObserver {
     P<T> object;
     bool removed = false;
   };
+
+  // Removes every entry whose object only the table holds; the table's lock is held.
+  bool PurgeLocked() {
+    Entry* removedList = nullptr;
+    for (uint32_t i = 0; i < bucketCount; ++i) {
+      for (Entry** link = &buckets[i]; *link;) {
+        Entry* entry = *link;
+        // Only the table refers to it, and nobody can reach it but through the table, whose
+        // lock is held: the count cannot rise meanwhile.
+        if (CKpObject::CountOf(entry->object.get()) == 1) {
+          *link = entry->next;
+          entry->next = removedList;
+          entry->removed = true;
+          removedList = entry;
+          --count;
+        } else {
+          link = &entry->next;
+        }
+      }
+    }
+    if (!removedList) return false;
+    if constexpr (kHasExactIndex) {
+      for (uint32_t i = 0; i < bucketCount; ++i) {
+        for (Entry** link = &exactBuckets[i]; *link;) {
+          if ((*link)->removed)
+            *link = (*link)->exactNext;
+          else
+            link = &(*link)->exactNext;
+        }
+      }
+    }
+    while (Entry* entry = removedList) {
+      removedList = entry->next;
+      delete entry;
+    }
+    return true;
+  }
 
   // Fibonacci hashing: the top bits of the product, so that every bit of the hash counts.
   uint32_t Slot(uint32_t hash) const {
@@ -277,7 +284,10 @@ class CFactory : public INonRefcountedObserver {
   uint32_t bucketBits = 0;
   uint32_t bucketCount = 0;
   uint32_t count = 0;
-  // Forwards the notifier's messages here; null while not registered.
+  // The entries' lock: never held while anything outside the table runs, so it need not be
+  // recursive.
+  std::mutex tableMutex;
+  // Forwards the notifier's messages here; null while not registered. Guarded by `mutex`.
   P<CSimpleObserver> observer;
   CKpMutex mutex;
 };

@@ -43,32 +43,56 @@ bool IsPurgeAllowed() {
          GetAppSession().GetRunMode() != CEventMgr::kSavingAfterCrash;
 }
 
-uint32_t StringTableHash(const WideChar* text, size_t length) {
+namespace {
+
+// The table hash; with kFindZero it also tells whether a 0 unit is among the units.
+template <bool kFindZero>
+uint32_t HashUnits(const WideChar* text, size_t length, bool* hasZero) {
   constexpr uint64_t kMultiplier1 = 0x9E3779B97F4A7C15;
   constexpr uint64_t kMultiplier2 = 0xC2B2AE3D27D4EB4F;
+  constexpr uint64_t kOnes = 0x0001000100010001;
+  constexpr uint64_t kHighs = 0x8000800080008000;
   uint64_t a = length * kMultiplier2;
   uint64_t b = ~a;
+  uint64_t zeros = 0;
   size_t i = 0;
-  // Two independent lanes of eight units: each step is one multiply deep.
+  // Two independent lanes of four units: each step is one multiply deep.
   for (; i + 8 <= length; i += 8) {
     uint64_t w1, w2;
     std::memcpy(&w1, text + i, 8);
     std::memcpy(&w2, text + i + 4, 8);
+    if constexpr (kFindZero)
+      zeros |= ((w1 - kOnes) & ~w1 & kHighs) | ((w2 - kOnes) & ~w2 & kHighs);
     a = (a ^ w1) * kMultiplier1;
     b = (b ^ w2) * kMultiplier2;
     a ^= a >> 29;
     b ^= b >> 31;
   }
   uint64_t tail = 0;
-  for (; i < length; ++i) tail = (tail << 16) | text[i];
+  for (; i < length; ++i) {
+    if constexpr (kFindZero) zeros |= text[i] == 0;
+    tail = (tail << 16) | text[i];
+  }
+  if constexpr (kFindZero) *hasZero = zeros != 0;
   a = (a ^ tail) * kMultiplier1;
   uint64_t h = (a ^ (b >> 7) ^ (b << 13)) * kMultiplier2;
   h ^= h >> 32;
   return static_cast<uint32_t>(h);
 }
 
+}  // namespace
+
+uint32_t StringTableHash(const WideChar* text, size_t length) {
+  return HashUnits<false>(text, length, nullptr);
+}
+
 StringProbe::StringProbe(const WideChar* text, int32_t length)
     : text(text), length(length), exactHash(StringTableHash(text, static_cast<size_t>(length))) {}
+
+StringProbe::StringProbe(const WideChar* text, int32_t length, bool* hasZero)
+    : text(text),
+      length(length),
+      exactHash(HashUnits<true>(text, static_cast<size_t>(length), hasZero)) {}
 
 void StringProbe::PrepareKey() {
   if (keyReady) return;
@@ -140,6 +164,19 @@ P<CKpString> CKpStringFactory::MakeCountedString(const WideChar* text, int32_t l
   // Made outside the lock; Add looks again, and an equal string entered meanwhile wins. The
   // probe stays valid for the new string: it has the same units.
   return Add(CKpString::Create(text, length, nullptr, 0, nullptr, 0, flag), probe);
+}
+
+P<CKpString> CKpStringFactory::MakeViewString(WideStringView text) {
+  if (text.empty()) return GetEmptyString();
+  const int32_t length = CheckedLength(text.size());
+  bool hasZero = false;
+  StringProbe probe(text.data(), length, &hasZero);
+  // Wide text ends at its first 0 unit: such a view is made again without the rest.
+  if (hasZero) return MakeCountedString(text.data(), CheckedLength(text.find(u'\0')), 0);
+  if (P<CKpString> found = FindExact(probe)) return found;
+  probe.PrepareKey();
+  if (P<CKpString> found = Find(probe)) return found;
+  return Add(CKpString::Create(text.data(), length, nullptr, 0, nullptr, 0, 0), probe);
 }
 
 P<CKpString> CKpStringFactory::MakeStringFromBytes(const void* bytes, int32_t count) {

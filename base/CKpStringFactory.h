@@ -27,6 +27,8 @@ struct StringProbe {
   uint32_t hash = 0;
 
   StringProbe(const WideChar* text, int32_t length);
+  // The same, also telling whether a 0 unit is among the units.
+  StringProbe(const WideChar* text, int32_t length, bool* hasZero);
   // Makes the key and its hash; does nothing the second time.
   void PrepareKey();
   WideStringView Key() const {
@@ -70,6 +72,8 @@ class CKpStringFactory : public CFactory<CKpString, CKpStringTraits> {
   // Null or empty text gives the shared empty string (which is not in the table).
   P<CKpString> MakeString(const WideChar* text, int32_t flag);
   P<CKpString> MakeCountedString(const WideChar* text, int32_t length, int32_t flag);
+  // The text up to its first 0 unit, if it has one; flag 0.
+  P<CKpString> MakeViewString(WideStringView text);
   // Text in the system encoding. Throws ECharConversionFailed when it cannot be converted.
   P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count);
   P<CKpString> MakeJoined(const WideChar* part1, int32_t length1, const WideChar* part2,

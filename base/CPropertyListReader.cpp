@@ -69,6 +69,24 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return length;
 }
 
+// The shared string of an element name: the vocabulary's own for the names the reader knows,
+// else one made from the text.
+P<CKpString> TagNamed(const char* name) {
+  const PropertyListTags& tags = GetPropertyListTags();
+  const P<CKpString>* known[] = {&tags.plist, &tags.dict,    &tags.key,     &tags.array,
+                                 &tags.string, &tags.boolean, &tags.integer, &tags.real};
+  const size_t length = std::strlen(name);
+  for (const P<CKpString>* tag : known) {
+    const CKpString* text = tag->get();
+    if (static_cast<size_t>(text->GetLength()) != length) continue;
+    const WideChar* units = text->GetText();
+    size_t i = 0;
+    while (i < length && units[i] == static_cast<unsigned char>(name[i])) ++i;
+    if (i == length) return *tag;
+  }
+  return MakeStringFromUtf8(name);
+}
+
 bool HoldsReplacement(const CKpObject* value) {
   const auto* text = dynamic_cast<const CKpString*>(value);
   return text && text->View().find(kReplacement) != WideStringView::npos;
@@ -252,6 +270,19 @@ void CPropertyListReader::EndElement(P<CKpString> name) {
 
 void CPropertyListReader::CharacterData(P<CKpString> text) {
   if (skipping == 0 && state) state->CharacterData(text);
+}
+
+void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
+  // No tag state reads attributes.
+  StartElement(TagNamed(name), nullptr);
+}
+
+void CPropertyListReader::EndElementUtf8(const char* name) {
+  EndElement(name ? TagNamed(name) : nullptr);
+}
+
+void CPropertyListReader::CharacterDataUtf8(const char* text, int length) {
+  if (skipping == 0 && state) state->CharacterDataUtf8(text, length);
 }
 
 // --- Repair ---

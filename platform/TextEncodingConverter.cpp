@@ -237,128 +237,135 @@ OSStatus StatusOf(unicodetext::CodePointRead read) {
 
 OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt8* out,
                      ByteCount capacity, ByteCount* written) {
-  ByteCount i = 0;
-  ByteCount o = 0;
+  const UniChar* p = text;
+  const UniChar* const end = text + count;
+  UInt8* o = out;
+  UInt8* const outEnd = out + capacity;
   OSStatus status = noErr;
-  while (i < count) {
+  while (p < end) {
     // Runs of ASCII go over four units at a time.
-    while (i + 4 <= count && o + 4 <= capacity) {
+    if (end - p >= 4 && outEnd - o >= 4) {
       uint64_t word;
-      std::memcpy(&word, text + i, 8);
-      if (word & 0xFF80FF80FF80FF80) break;
-      out[o] = static_cast<UInt8>(text[i]);
-      out[o + 1] = static_cast<UInt8>(text[i + 1]);
-      out[o + 2] = static_cast<UInt8>(text[i + 2]);
-      out[o + 3] = static_cast<UInt8>(text[i + 3]);
-      i += 4;
-      o += 4;
+      std::memcpy(&word, p, 8);
+      if ((word & 0xFF80FF80FF80FF80) == 0) {
+        o[0] = static_cast<UInt8>(p[0]);
+        o[1] = static_cast<UInt8>(p[1]);
+        o[2] = static_cast<UInt8>(p[2]);
+        o[3] = static_cast<UInt8>(p[3]);
+        p += 4;
+        o += 4;
+        continue;
+      }
     }
-    if (i >= count) break;
-    const UniChar unit = text[i];
-    if (unit < 0x80 && o < capacity) {
-      out[o++] = static_cast<UInt8>(unit);
-      ++i;
-      continue;
+    const UniChar unit = *p;
+    ByteCount units = 1;
+    char32_t c = unit;
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      size_t length = 0;
+      const unicodetext::CodePointRead result =
+          unicodetext::ReadUtf16(p, static_cast<size_t>(end - p), &c, &length);
+      if (result != unicodetext::CodePointRead::kOk) {
+        status = StatusOf(result);
+        break;
+      }
+      units = length;
     }
-    if (unit >= 0x80 && unit < 0x800 && o + 2 <= capacity) {
-      out[o++] = static_cast<UInt8>(0xC0 | (unit >> 6));
-      out[o++] = static_cast<UInt8>(0x80 | (unit & 0x3F));
-      ++i;
-      continue;
-    }
-    if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF) && o + 3 <= capacity) {
-      out[o++] = static_cast<UInt8>(0xE0 | (unit >> 12));
-      out[o++] = static_cast<UInt8>(0x80 | ((unit >> 6) & 0x3F));
-      out[o++] = static_cast<UInt8>(0x80 | (unit & 0x3F));
-      ++i;
-      continue;
-    }
-    char32_t c = 0;
-    size_t units = 0;
-    unicodetext::CodePointRead result = unicodetext::ReadUtf16(text + i, count - i, &c, &units);
-    if (result != unicodetext::CodePointRead::kOk) {
-      status = StatusOf(result);
-      break;
-    }
-    UInt8 encoded[4];
-    const size_t length = unicodetext::WriteUtf8(c, encoded);
-    if (o + length > capacity) {
+    const ByteCount length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (static_cast<ByteCount>(outEnd - o) < length) {
       status = kTECOutputBufferFullStatus;
       break;
     }
-    for (size_t k = 0; k < length; ++k) out[o++] = encoded[k];
-    i += units;
+    switch (length) {
+      case 1:
+        o[0] = static_cast<UInt8>(c);
+        break;
+      case 2:
+        o[0] = static_cast<UInt8>(0xC0 | (c >> 6));
+        o[1] = static_cast<UInt8>(0x80 | (c & 0x3F));
+        break;
+      case 3:
+        o[0] = static_cast<UInt8>(0xE0 | (c >> 12));
+        o[1] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
+        o[2] = static_cast<UInt8>(0x80 | (c & 0x3F));
+        break;
+      default:
+        o[0] = static_cast<UInt8>(0xF0 | (c >> 18));
+        o[1] = static_cast<UInt8>(0x80 | ((c >> 12) & 0x3F));
+        o[2] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
+        o[3] = static_cast<UInt8>(0x80 | (c & 0x3F));
+        break;
+    }
+    o += length;
+    p += units;
   }
-  *read = i * 2;
-  *written = o;
+  *read = static_cast<ByteCount>(p - text) * 2;
+  *written = static_cast<ByteCount>(o - out);
   return status;
 }
 
 OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar* out,
                      ByteCount capacityUnits, ByteCount* writtenBytes) {
-  ByteCount i = 0;
-  ByteCount o = 0;
+  const UInt8* p = in;
+  const UInt8* const end = in + count;
+  UniChar* o = out;
+  UniChar* const outEnd = out + capacityUnits;
   OSStatus status = noErr;
-  while (i < count) {
+  while (p < end) {
     // Runs of ASCII go over eight bytes at a time.
-    while (i + 8 <= count && o + 8 <= capacityUnits) {
+    if (end - p >= 8 && outEnd - o >= 8) {
       uint64_t word;
-      std::memcpy(&word, in + i, 8);
-      if (word & 0x8080808080808080) break;
-      for (int k = 0; k < 8; ++k) out[o + k] = in[i + k];
-      i += 8;
-      o += 8;
-    }
-    if (i >= count) break;
-    if (in[i] < 0x80) {
-      if (o + 1 > capacityUnits) {
-        status = kTECOutputBufferFullStatus;
-        break;
-      }
-      out[o++] = in[i++];
-      continue;
-    }
-    // Two- and three-byte forms of the Basic Multilingual Plane, checked as ReadUtf8 checks
-    // them; anything else takes the general reader.
-    const UInt8 lead = in[i];
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count && (in[i + 1] & 0xC0) == 0x80 &&
-        o < capacityUnits) {
-      out[o++] = static_cast<UniChar>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
-      i += 2;
-      continue;
-    }
-    if ((lead & 0xF0) == 0xE0 && i + 2 < count && (in[i + 1] & 0xC0) == 0x80 &&
-        (in[i + 2] & 0xC0) == 0x80 && o < capacityUnits) {
-      const char32_t value =
-          ((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F);
-      if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF)) {
-        out[o++] = static_cast<UniChar>(value);
-        i += 3;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080) == 0) {
+        for (int k = 0; k < 8; ++k) o[k] = p[k];
+        p += 8;
+        o += 8;
         continue;
       }
     }
-    char32_t c = 0;
-    size_t length = 0;
-    unicodetext::CodePointRead result = unicodetext::ReadUtf8(in + i, count - i, &c, &length);
-    if (result != unicodetext::CodePointRead::kOk) {
-      status = StatusOf(result);
-      break;
-    }
-    const ByteCount units = c >= 0x10000 ? 2 : 1;
-    if (o + units > capacityUnits) {
-      status = kTECOutputBufferFullStatus;
-      break;
-    }
-    if (units == 2) {
-      out[o++] = U16_LEAD(c);
-      out[o++] = U16_TRAIL(c);
+    const UInt8 lead = *p;
+    char32_t c;
+    size_t length;
+    // ASCII and the two- and three-byte forms of the Basic Multilingual Plane are checked here
+    // as ReadUtf8 checks them; anything else takes the general reader.
+    if (lead < 0x80) {
+      c = lead;
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+      length = 2;
+    } else if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80 &&
+               (c = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
+                                          (p[2] & 0x3F))) >= 0x800 &&
+               (c < 0xD800 || c > 0xDFFF)) {
+      length = 3;
     } else {
-      out[o++] = static_cast<UniChar>(c);
+      const unicodetext::CodePointRead result =
+          unicodetext::ReadUtf8(p, static_cast<size_t>(end - p), &c, &length);
+      if (result != unicodetext::CodePointRead::kOk) {
+        status = StatusOf(result);
+        break;
+      }
     }
-    i += length;
+    if (c >= 0x10000) {
+      if (outEnd - o < 2) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UniChar>(U16_LEAD(c));
+      o[1] = static_cast<UniChar>(U16_TRAIL(c));
+      o += 2;
+    } else {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = static_cast<UniChar>(c);
+    }
+    p += length;
   }
-  *read = i;
-  *writtenBytes = o * 2;
+  *read = static_cast<ByteCount>(p - in);
+  *writtenBytes = static_cast<ByteCount>(o - out) * 2;
   return status;
 }
 

@@ -40,9 +40,9 @@ bool IsSuccess(OSStatus status) {
   return status == noErr || status == kTECUsedFallbacksStatus || status == kTECPartialCharErr;
 }
 
-// One UTF-8 converter made on first use, used under its own lock.
+// One UTF-8 converter made on first use. The platform's UTF-8 converters keep no state between
+// calls, so the conversions share it without a lock.
 struct Utf8Converter {
-  CKpMutex mutex;
   TECObjectRef converter = nullptr;
   Utf8Converter(bool toUtf8) {
     TextEncoding utf16 = CreateTextEncoding(kTextEncodingUnicodeDefault,
@@ -230,7 +230,6 @@ ByteCount ConvertUtf8ToUtf16(UniChar* buffer, ByteCount capacityUnits, const UIn
                              ByteCount count) {
   if (!count || !bytes || !buffer) return 0;
   Utf8Converter& utf8 = FromUtf8Converter();
-  StKpMutexLock lock(utf8.mutex);
   if (!utf8.converter) return 0;
   ByteCount read = 0;
   ByteCount written = 0;
@@ -243,7 +242,6 @@ ByteCount ConvertUtf16ToUtf8(UInt8* buffer, ByteCount capacityBytes, const UniCh
                              ByteCount count) {
   if (!count || !text || !buffer) return 0;
   Utf8Converter& utf8 = ToUtf8Converter();
-  StKpMutexLock lock(utf8.mutex);
   if (!utf8.converter) return 0;
   ByteCount read = 0;
   ByteCount written = 0;
