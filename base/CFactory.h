@@ -25,10 +25,12 @@
 // equivalence key is made. An exact match is always equivalent, and the table holds one object
 // per equivalence class, so the answer is the same.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
+#include <mutex>  // std::lock_guard
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "base/CKpMutex.h"
@@ -43,6 +45,23 @@ bool IsApplicationBusy();
 // False while a background document operation is in progress or documents are being saved
 // after a crash: a purge then removes nothing.
 bool IsPurgeAllowed();
+
+// The lock of a table's entries: held only for a lookup or an insertion (a purge's sweep at
+// most), so a waiter spins briefly and then yields instead of sleeping in the kernel.
+class FactorySpinLock {
+ public:
+  void lock() {
+    for (int spins = 0; flag.exchange(true, std::memory_order_acquire); ++spins) {
+      while (flag.load(std::memory_order_relaxed)) {
+        if (++spins > 64) std::this_thread::yield();
+      }
+    }
+  }
+  void unlock() { flag.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> flag{false};
+};
 
 template <typename T, typename Traits>
 class CFactory : public INonRefcountedObserver {
@@ -60,7 +79,7 @@ class CFactory : public INonRefcountedObserver {
   CFactory(const CFactory&) = delete;
   CFactory& operator=(const CFactory&) = delete;
   ~CFactory() override {
-    std::lock_guard<std::mutex> lock(tableMutex);
+    std::lock_guard<FactorySpinLock> lock(tableLock);
     for (uint32_t i = 0; i < bucketCount; ++i) {
       while (Entry* entry = buckets[i]) {
         buckets[i] = entry->next;
@@ -74,7 +93,7 @@ class CFactory : public INonRefcountedObserver {
 
   // The interned object equivalent to the probe, retained, or null.
   P<T> Find(const Probe& probe) {
-    std::lock_guard<std::mutex> lock(tableMutex);
+    std::lock_guard<FactorySpinLock> lock(tableLock);
     if (Entry* entry = FindLocked(probe)) return entry->object;
     return nullptr;
   }
@@ -83,7 +102,7 @@ class CFactory : public INonRefcountedObserver {
   // exact index). Null does not mean that no equivalent object is interned.
   P<T> FindExact(const Probe& probe) {
     if constexpr (kHasExactIndex) {
-      std::lock_guard<std::mutex> lock(tableMutex);
+      std::lock_guard<FactorySpinLock> lock(tableLock);
       if (!buckets) return nullptr;
       const uint32_t hash = Traits::ExactHash(probe);
       for (Entry* entry = exactBuckets[Slot(hash)]; entry; entry = entry->exactNext)
@@ -99,7 +118,7 @@ class CFactory : public INonRefcountedObserver {
 
   // The same with the new object's probe, already prepared by the caller.
   P<T> Add(const P<T>& object, const Probe& probe) {
-    std::lock_guard<std::mutex> lock(tableMutex);
+    std::lock_guard<FactorySpinLock> lock(tableLock);
     if (Entry* found = FindLocked(probe)) return found->object;
     if (!buckets || count >= bucketCount) Grow();
     const uint32_t hash = Traits::Hash(probe);
@@ -126,12 +145,12 @@ class CFactory : public INonRefcountedObserver {
   // Removes every entry whose object only the table holds; true when any was removed.
   bool Purge() {
     if (!IsPurgeAllowed()) return false;
-    std::lock_guard<std::mutex> lock(tableMutex);
+    std::lock_guard<FactorySpinLock> lock(tableLock);
     return PurgeLocked();
   }
 
   uint32_t GetCount() {
-    std::lock_guard<std::mutex> lock(tableMutex);
+    std::lock_guard<FactorySpinLock> lock(tableLock);
     return count;
   }
 
@@ -286,7 +305,7 @@ class CFactory : public INonRefcountedObserver {
   uint32_t count = 0;
   // The entries' lock: never held while anything outside the table runs, so it need not be
   // recursive.
-  std::mutex tableMutex;
+  FactorySpinLock tableLock;
   // Forwards the notifier's messages here; null while not registered. Guarded by `mutex`.
   P<CSimpleObserver> observer;
   CKpMutex mutex;

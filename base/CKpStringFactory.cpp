@@ -56,7 +56,28 @@ uint32_t HashUnits(const WideChar* text, size_t length, bool* hasZero) {
   uint64_t b = ~a;
   uint64_t zeros = 0;
   size_t i = 0;
-  // Two independent lanes of four units: each step is one multiply deep.
+  // Four independent lanes of four units on long texts, then two: each step is one multiply
+  // deep, and the lanes overlap in the processor.
+  if (length >= 64) {
+    uint64_t c = a ^ kMultiplier1;
+    uint64_t d = b ^ kMultiplier1;
+    for (; i + 16 <= length; i += 16) {
+      uint64_t w[4];
+      std::memcpy(w, text + i, 32);
+      if constexpr (kFindZero)
+        for (uint64_t x : w) zeros |= (x - kOnes) & ~x & kHighs;
+      a = (a ^ w[0]) * kMultiplier1;
+      b = (b ^ w[1]) * kMultiplier2;
+      c = (c ^ w[2]) * kMultiplier1;
+      d = (d ^ w[3]) * kMultiplier2;
+      a ^= a >> 29;
+      b ^= b >> 31;
+      c ^= c >> 29;
+      d ^= d >> 31;
+    }
+    a ^= c * kMultiplier2;
+    b ^= d * kMultiplier1;
+  }
   for (; i + 8 <= length; i += 8) {
     uint64_t w1, w2;
     std::memcpy(&w1, text + i, 8);
@@ -68,10 +89,24 @@ uint32_t HashUnits(const WideChar* text, size_t length, bool* hasZero) {
     a ^= a >> 29;
     b ^= b >> 31;
   }
+  if (i + 4 <= length) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
+    if constexpr (kFindZero) zeros |= (w - kOnes) & ~w & kHighs;
+    b = (b ^ w) * kMultiplier2;
+    b ^= b >> 31;
+    i += 4;
+  }
   uint64_t tail = 0;
-  for (; i < length; ++i) {
-    if constexpr (kFindZero) zeros |= text[i] == 0;
-    tail = (tail << 16) | text[i];
+  if (i < length && length >= 4) {
+    // The last four units, overlapping units already taken: one load instead of a loop.
+    std::memcpy(&tail, text + length - 4, 8);
+    if constexpr (kFindZero) zeros |= (tail - kOnes) & ~tail & kHighs;
+  } else {
+    for (; i < length; ++i) {
+      if constexpr (kFindZero) zeros |= text[i] == 0;
+      tail = (tail << 16) | text[i];
+    }
   }
   if constexpr (kFindZero) *hasZero = zeros != 0;
   a = (a ^ tail) * kMultiplier1;

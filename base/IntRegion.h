@@ -47,6 +47,10 @@ class IntRegion {
   // when there are no more. A rectangle region yields its bounds once, when they are not empty.
   // Inline: a walk calls it once per rectangle.
   bool NextRect(IntRegionRectIter& iter, IntRect& out) const;
+  // The same rectangles in the same order handed to `visit` (a call with an IntRect), band by
+  // band without a position to keep: the faster walk when the whole region is wanted.
+  template <typename Visit>
+  void ForEachRect(Visit&& visit) const;
 
  private:
   friend class IntRegionBuilder;
@@ -97,6 +101,30 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
     out.right = fBounds.right;
   }
   return true;
+}
+
+template <typename Visit>
+void IntRegion::ForEachRect(Visit&& visit) const {
+  if (fRows == nullptr) {
+    if (!fBounds.IsEmpty()) visit(fBounds);
+    return;
+  }
+  const int32_t* band = fRows + 1;
+  for (int32_t top = fBounds.top; top < fBounds.bottom;) {
+    const int32_t bottom = top + band[0];
+    const int32_t count = band[1];
+    const int32_t* run = band + 2;
+    int32_t x = fBounds.left;
+    int32_t k = 0;
+    for (; k + 1 < count; k += 2) {
+      const int32_t left = x + run[k];
+      x = left + run[k + 1];
+      visit(IntRect{left, top, x, bottom});
+    }
+    if (k < count) visit(IntRect{x + run[k], top, fBounds.right, bottom});
+    top = bottom;
+    band += 2 + count;
+  }
 }
 
 // Stands for the absence of an outline: empty bounds, no rows.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/CKpString.h"
 #include "base/CKpStringFactory.h"
@@ -29,6 +31,35 @@ int32_t CheckedLength(size_t length) {
 
 P<CKpString> MakeCounted(WideStringView text) {
   return CKpStringFactory::Get().MakeCountedString(text.data(), CheckedLength(text.size()), 0);
+}
+
+// The first `unit` at or after `from`, four units at a time; npos when there is none.
+size_t FindUnit(WideStringView text, WideChar unit, size_t from) {
+  constexpr uint64_t kOnes = 0x0001000100010001;
+  constexpr uint64_t kHighs = 0x8000800080008000;
+  const uint64_t pattern = kOnes * unit;
+  size_t i = from;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    w ^= pattern;  // a matching unit is now 0
+    if ((w - kOnes) & ~w & kHighs) break;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == unit) return i;
+  return WideStringView::npos;
+}
+
+// The first occurrence of a non-empty `find` at or after `from`; npos when there is none.
+size_t FindText(WideStringView text, WideStringView find, size_t from) {
+  const size_t last = text.size() >= find.size() ? text.size() - find.size() : 0;
+  if (text.size() < find.size()) return WideStringView::npos;
+  for (size_t at = from; at <= last; ++at) {
+    at = FindUnit(text.substr(0, last + 1), find[0], at);
+    if (at == WideStringView::npos) return at;
+    if (text.compare(at, find.size(), find) == 0) return at;
+  }
+  return WideStringView::npos;
 }
 
 P<CKpString> Self(const CKpString* string) { return P<CKpString>(const_cast<CKpString*>(string)); }
@@ -186,46 +217,62 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   const WideStringView findText = find->View();
   const WideStringView with = ViewOf(replacement);
   const WideStringView source = View();
-  if (source.find(findText) == WideStringView::npos) return Self(this);
+  size_t found = FindText(source, findText, 0);
+  if (found == WideStringView::npos) return Self(this);
   const bool selfRenewing = with.find(findText) != WideStringView::npos;
   const size_t findLength = findText.size();
   WideString head;
-  // `rest` holds only replacements still to be read (reversed); the source units still to be
-  // read are source[next...], taken after them.
-  WideString rest;
+  // The replacements still to be read, innermost last: each is the position reached in `with`.
+  // The source units still to be read, source[next...], come after them.
+  std::vector<size_t> rest;
   size_t next = 0;
   size_t firstStart = 0;  // an occurrence must begin here or later
-  // Source units to take one at a time before searching ahead: an occurrence that begins in the
-  // head ends within the next findLength - 1 units, one that begins later lies wholly in the
-  // source and is found by a search.
+  // Units to take one at a time after each break in what the head ends with: an occurrence that
+  // begins before the break ends within findLength - 1 units of it. Past them, no occurrence
+  // ends inside a replacement (it holds none), and one inside the source is found by a search
+  // from where the careful units began.
   size_t careful = 0;
-  size_t carefulFrom = 0;  // where in the source the careful units began
-  // Puts the unit on the head; true when an occurrence ends there (and is replaced).
+  size_t carefulFrom = 0;
+  auto breakHere = [&] {
+    // Only when the head ends with the beginning of the find text can an occurrence begin there.
+    careful = 0;
+    const size_t room = head.size() - std::min(head.size(), firstStart);
+    for (size_t k = std::min(findLength - 1, room); k > 0 && careful == 0; --k)
+      if (WideStringView(head).substr(head.size() - k) == findText.substr(0, k))
+        careful = findLength - 1;
+    carefulFrom = next;
+  };
+  // Puts the unit on the head and replaces an occurrence that ends there.
   auto take = [&](WideChar unit) {
     head.push_back(unit);
     if (head.size() < firstStart + findLength || head.back() != findText.back() ||
         WideStringView(head).substr(head.size() - findLength) != findText)
-      return false;
+      return;
     head.resize(head.size() - findLength);
     if (selfRenewing) {
       head.append(with);
       firstStart = head.size();
     } else {
-      rest.append(with.rbegin(), with.rend());
+      rest.push_back(0);
     }
-    CheckedLength(head.size() + rest.size() + (source.size() - next));
-    careful = findLength - 1;
-    carefulFrom = next;
-    return true;
+    CheckedLength(head.size() + rest.size() * with.size() + (source.size() - next));
+    breakHere();
   };
   try {
     head.reserve(source.size());
     while (!rest.empty() || next < source.size()) {
       if (!rest.empty()) {
-        const WideChar unit = rest.back();
-        rest.pop_back();
-        if (rest.empty()) carefulFrom = next;
-        take(unit);
+        size_t& at = rest.back();
+        if (at >= with.size()) {
+          rest.pop_back();
+          breakHere();
+        } else if (careful > 0) {
+          --careful;
+          take(with[at++]);
+        } else {
+          head.append(with.substr(at));
+          at = with.size();
+        }
         continue;
       }
       if (careful > 0) {
@@ -233,19 +280,21 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
         take(source[next++]);
         continue;
       }
-      const size_t found = source.find(findText, carefulFrom);
-      const size_t end = found == WideStringView::npos ? source.size() : found + findLength;
-      if (end <= next) {
-        // Only possible for an occurrence already passed over; take one unit and go on.
-        take(source[next++]);
-        continue;
+      // The first search was made before the loop.
+      if (found != WideStringView::npos && found < carefulFrom)
+        found = FindText(source, findText, carefulFrom);
+      if (found == WideStringView::npos) {
+        head.append(source.substr(next));
+        next = source.size();
+        break;
       }
       // Everything before the occurrence's last unit goes over whole; the last unit is taken
-      // as usual, which replaces the occurrence.
-      const size_t bulkEnd = found == WideStringView::npos ? end : end - 1;
-      head.append(source.substr(next, bulkEnd - next));
-      next = bulkEnd;
-      if (next < source.size()) take(source[next++]);
+      // as usual, which replaces the occurrence. (An occurrence that ended earlier would have
+      // been replaced by the careful units already.)
+      const size_t last = std::max(found + findLength - 1, next);
+      head.append(source.substr(next, last - next));
+      next = last;
+      take(source[next++]);
     }
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
@@ -265,7 +314,7 @@ P<CKpString> CKpString::ExpandChar(WideChar unit, const CKpString* replacement) 
     result.reserve(source.size());
     size_t i = 0;
     while (i < source.size()) {
-      const size_t next = source.find(unit, i);
+      const size_t next = FindUnit(source, unit, i);
       if (next == WideStringView::npos) {
         result.append(source.substr(i));
         break;

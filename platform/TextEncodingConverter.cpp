@@ -258,44 +258,56 @@ OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt
       }
     }
     const UniChar unit = *p;
-    ByteCount units = 1;
-    char32_t c = unit;
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
-      size_t length = 0;
-      const unicodetext::CodePointRead result =
-          unicodetext::ReadUtf16(p, static_cast<size_t>(end - p), &c, &length);
-      if (result != unicodetext::CodePointRead::kOk) {
-        status = StatusOf(result);
+    // The Basic Multilingual Plane outside the surrogates, written straight away.
+    if (unit < 0x80) {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
         break;
       }
-      units = length;
+      *o++ = static_cast<UInt8>(unit);
+      ++p;
+      continue;
     }
-    const ByteCount length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    if (static_cast<ByteCount>(outEnd - o) < length) {
+    if (unit < 0x800) {
+      if (outEnd - o < 2) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UInt8>(0xC0 | (unit >> 6));
+      o[1] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      o += 2;
+      ++p;
+      continue;
+    }
+    if ((unit & 0xF800) != 0xD800) {
+      if (outEnd - o < 3) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UInt8>(0xE0 | (unit >> 12));
+      o[1] = static_cast<UInt8>(0x80 | ((unit >> 6) & 0x3F));
+      o[2] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      o += 3;
+      ++p;
+      continue;
+    }
+    char32_t c = 0;
+    size_t units = 0;
+    const unicodetext::CodePointRead result =
+        unicodetext::ReadUtf16(p, static_cast<size_t>(end - p), &c, &units);
+    if (result != unicodetext::CodePointRead::kOk) {
+      status = StatusOf(result);
+      break;
+    }
+    if (outEnd - o < 4) {
       status = kTECOutputBufferFullStatus;
       break;
     }
-    switch (length) {
-      case 1:
-        o[0] = static_cast<UInt8>(c);
-        break;
-      case 2:
-        o[0] = static_cast<UInt8>(0xC0 | (c >> 6));
-        o[1] = static_cast<UInt8>(0x80 | (c & 0x3F));
-        break;
-      case 3:
-        o[0] = static_cast<UInt8>(0xE0 | (c >> 12));
-        o[1] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
-        o[2] = static_cast<UInt8>(0x80 | (c & 0x3F));
-        break;
-      default:
-        o[0] = static_cast<UInt8>(0xF0 | (c >> 18));
-        o[1] = static_cast<UInt8>(0x80 | ((c >> 12) & 0x3F));
-        o[2] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
-        o[3] = static_cast<UInt8>(0x80 | (c & 0x3F));
-        break;
-    }
-    o += length;
+    o[0] = static_cast<UInt8>(0xF0 | (c >> 18));
+    o[1] = static_cast<UInt8>(0x80 | ((c >> 12) & 0x3F));
+    o[2] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
+    o[3] = static_cast<UInt8>(0x80 | (c & 0x3F));
+    o += 4;
     p += units;
   }
   *read = static_cast<ByteCount>(p - text) * 2;

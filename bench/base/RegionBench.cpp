@@ -1,5 +1,7 @@
 // Walking a region's rectangles beside pixman's region on the same area: a disc scanned into
-// runs, one band per pixel row, with holes so that rows have several spans. pixman is linked by
+// runs, one band per pixel row, with holes so that rows have several spans. Each walk adds up the
+// coordinates of every rectangle: through NextRect (Walk) and through ForEachRect (ForEach); the
+// pixman side is the same loop over its rectangle array under both names. pixman is linked by
 // this benchmark only.
 
 #include <benchmark/benchmark.h>
@@ -76,6 +78,41 @@ void BM_RegionWalk_Ours(benchmark::State& state) {
   state.counters["rects"] = static_cast<double>(rects);
 }
 BENCHMARK(BM_RegionWalk_Ours)->Apply(Sizes);
+
+void BM_RegionForEach_Ours(benchmark::State& state) {
+  const IntRegion region = BuildOurs(static_cast<int32_t>(state.range(0)));
+  int64_t rects = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    rects = 0;
+    region.ForEachRect([&](const IntRect& r) {
+      sum += r.left + r.right + r.top + r.bottom;
+      ++rects;
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * rects);
+  state.counters["rects"] = static_cast<double>(rects);
+}
+BENCHMARK(BM_RegionForEach_Ours)->Apply(Sizes);
+
+void BM_RegionForEach_Pixman(benchmark::State& state) {
+  pixman_region32_t region;
+  BuildPixman(static_cast<int32_t>(state.range(0)), &region);
+  int64_t rects = 0;
+  for (auto _ : state) {
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &count);
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += boxes[i].x1 + boxes[i].x2 + boxes[i].y1 + boxes[i].y2;
+    rects = count;
+    benchmark::DoNotOptimize(sum);
+  }
+  pixman_region32_fini(&region);
+  state.SetItemsProcessed(state.iterations() * rects);
+  state.counters["rects"] = static_cast<double>(rects);
+}
+BENCHMARK(BM_RegionForEach_Pixman)->Apply(Sizes);
 
 void BM_RegionWalk_Pixman(benchmark::State& state) {
   pixman_region32_t region;

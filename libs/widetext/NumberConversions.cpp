@@ -246,7 +246,13 @@ long double ReadFloating(int max_width, Reader& reader, int* consumed, int* rang
         }
         break;
       case FloatState::kMantissa:
-        if (IsDigit(c)) {
+        if (digits >= kSignificantDigits && IsDigit(c)) {
+          // Digits past those that count: only how many stand before the point matters.
+          while (IsDigit(c) && count <= max_width) {
+            if (!seen_point) ++adjustment;
+            read_next();
+          }
+        } else if (IsDigit(c)) {
           seen_digit = true;
           const bool zero_before_digits = digits == 0 && c == '0';
           if (!seen_point) {

@@ -193,34 +193,23 @@ bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsume
 
 ByteCount Utf8LengthOfUtf16(const UniChar* text, ByteCount count) {
   if (!count || !text) return 0;
-  // Counted without converting: 1, 2 or 3 bytes per unit of the Basic Multilingual Plane, 4 per
-  // surrogate pair. Text the converter refuses (a lone or cut-off surrogate) measures 0, as a
-  // failed conversion does.
+  // Counted without converting: 1, 2 or 3 bytes per unit, and a surrogate pair (two units)
+  // 4 bytes, so each surrogate counts 2. The sum has no branches; only text with surrogates is
+  // walked again to see that they pair up, since text the converter refuses (a lone or cut-off
+  // surrogate) measures 0, as a failed conversion does.
   ByteCount total = 0;
-  ByteCount i = 0;
-  while (i < count) {
-    while (i + 4 <= count) {
-      uint64_t word;
-      std::memcpy(&word, text + i, 8);
-      if (word & 0xFF80FF80FF80FF80) break;
-      total += 4;
-      i += 4;
-    }
-    if (i >= count) break;
+  ByteCount surrogates = 0;
+  for (ByteCount i = 0; i < count; ++i) {
     const UniChar unit = text[i];
-    if (unit < 0x80) {
-      total += 1;
-    } else if (unit < 0x800) {
-      total += 2;
-    } else if (unit < 0xD800 || unit > 0xDFFF) {
-      total += 3;
-    } else if (unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
-               text[i + 1] <= 0xDFFF) {
-      total += 4;
-      ++i;
-    } else {
-      return 0;
-    }
+    const ByteCount isSurrogate = (unit & 0xF800) == 0xD800;
+    total += 1 + (unit >= 0x80) + (unit >= 0x800) - isSurrogate;
+    surrogates += isSurrogate;
+  }
+  if (surrogates == 0) return total;
+  for (ByteCount i = 0; i < count; ++i) {
+    const UniChar unit = text[i];
+    if ((unit & 0xF800) != 0xD800) continue;
+    if (unit > 0xDBFF || i + 1 >= count || (text[i + 1] & 0xFC00) != 0xDC00) return 0;
     ++i;
   }
   return total;
