@@ -118,27 +118,30 @@ class CFactory : public INonRefcountedObserver {
 
   // The same with the new object's probe, already prepared by the caller.
   P<T> Add(const P<T>& object, const Probe& probe) {
-    std::lock_guard<FactorySpinLock> lock(tableLock);
-    if (Entry* found = FindLocked(probe)) return found->object;
-    if (!buckets || count >= bucketCount) Grow();
-    const uint32_t hash = Traits::Hash(probe);
-    Entry* entry = new (std::nothrow) Entry{nullptr, nullptr, hash, 0, Traits::TagOf(probe), object};
-    if (!entry) ThrowOutOfMemory();
-    Entry*& head = buckets[Slot(hash)];
-    entry->next = head;
-    head = entry;
-    if constexpr (kHasExactIndex) {
-      entry->exactHash = Traits::ExactHash(probe);
-      Entry*& exactHead = exactBuckets[Slot(entry->exactHash)];
-      entry->exactNext = exactHead;
-      exactHead = entry;
+    bool crowded = false;
+    {
+      std::lock_guard<FactorySpinLock> lock(tableLock);
+      if (Entry* found = FindLocked(probe)) return found->object;
+      if (!buckets || count >= bucketCount) Grow();
+      const uint32_t hash = Traits::Hash(probe);
+      Entry* entry = new (std::nothrow) Entry{nullptr, nullptr, hash, 0, Traits::TagOf(probe),
+                                              object};
+      if (!entry) ThrowOutOfMemory();
+      Entry*& head = buckets[Slot(hash)];
+      entry->next = head;
+      head = entry;
+      if constexpr (kHasExactIndex) {
+        entry->exactHash = Traits::ExactHash(probe);
+        Entry*& exactHead = exactBuckets[Slot(entry->exactHash)];
+        entry->exactNext = exactHead;
+        exactHead = entry;
+      }
+      ++count;
+      crowded = count > kEntriesPerBucketBeforePurge * kBucketCount;
     }
-    ++count;
-    if (count > kEntriesPerBucketBeforePurge * kBucketCount && IsApplicationBusy() &&
-        IsPurgeAllowed()) {
-      P<T> keep = object;  // the new object survives the purge
-      PurgeLocked();
-    }
+    // Asked outside the table's lock: the application's state may make strings of its own. The
+    // caller holds the new object, so it survives the purge.
+    if (crowded && IsApplicationBusy()) Purge();
     return object;
   }
 

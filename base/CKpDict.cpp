@@ -102,10 +102,10 @@ void CKpDict::EnsureCapacity(size_t count) {
     reserved += step;
     while (reserved < count) reserved += step;
   }
-  // The storage grows by half again at least, so that building entry by entry copies each
-  // entry a bounded number of times; the reserved room stays what the rule above makes it.
+  // The storage at least doubles, so that building entry by entry moves each entry a bounded
+  // number of times; the reserved room stays what the rule above makes it.
   if (entries.capacity() < reserved) {
-    const size_t generous = std::max(reserved, entries.capacity() + entries.capacity() / 2);
+    const size_t generous = std::max({reserved, 2 * entries.capacity(), size_t{8}});
     try {
       entries.reserve(generous);
     } catch (const std::bad_alloc&) {

@@ -163,7 +163,7 @@ class CKpDict : public CKpJsObject {
 
   // From this many entries on, keys are found through a hash index, and a sorted dictionary
   // appends new entries and sorts them in only when positions are read (Settle).
-  static constexpr size_t kIndexedFrom = 16;
+  static constexpr size_t kIndexedFrom = 32;
   static constexpr int32_t kNoEntry = -1;
 
   Place FindEntry(const CKpObject* key) const;

@@ -444,7 +444,9 @@ P<CKpString> MakeStringFromTerminatedChars(const WideChar* text, int32_t count) 
   return MakeString(scratch.As<WideChar>());
 }
 
-P<CKpString> MakeStringFromStdString(const WideString& text) { return MakeString(text.c_str()); }
+P<CKpString> MakeStringFromStdString(const WideString& text) {
+  return MakeStringFromStdString(WideStringView(text));
+}
 
 P<CKpString> MakeStringFromStdString(WideStringView text) {
   // Wide text ends at its first 0 unit (the table looks for one while it hashes).

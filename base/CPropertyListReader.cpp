@@ -73,16 +73,39 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
 // else one made from the text.
 P<CKpString> TagNamed(const char* name) {
   const PropertyListTags& tags = GetPropertyListTags();
-  const P<CKpString>* known[] = {&tags.plist, &tags.dict,    &tags.key,     &tags.array,
-                                 &tags.string, &tags.boolean, &tags.integer, &tags.real};
-  const size_t length = std::strlen(name);
-  for (const P<CKpString>* tag : known) {
-    const CKpString* text = tag->get();
-    if (static_cast<size_t>(text->GetLength()) != length) continue;
-    const WideChar* units = text->GetText();
+  const P<CKpString>* known = nullptr;
+  switch (name[0]) {
+    case 'p':
+      known = &tags.plist;
+      break;
+    case 'd':
+      known = &tags.dict;
+      break;
+    case 'k':
+      known = &tags.key;
+      break;
+    case 'a':
+      known = &tags.array;
+      break;
+    case 's':
+      known = &tags.string;
+      break;
+    case 'b':
+      known = &tags.boolean;
+      break;
+    case 'i':
+      known = &tags.integer;
+      break;
+    case 'r':
+      known = &tags.real;
+      break;
+  }
+  if (known) {
+    // The vocabulary is ASCII: the name is that tag when every unit matches and it ends there.
+    const WideChar* units = (*known)->GetText();
     size_t i = 0;
-    while (i < length && units[i] == static_cast<unsigned char>(name[i])) ++i;
-    if (i == length) return *tag;
+    while (units[i] && units[i] == static_cast<unsigned char>(name[i])) ++i;
+    if (!units[i] && !name[i]) return *known;
   }
   return MakeStringFromUtf8(name);
 }

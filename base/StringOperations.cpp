@@ -233,13 +233,19 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   // from where the careful units began.
   size_t careful = 0;
   size_t carefulFrom = 0;
-  auto breakHere = [&] {
-    // Only when the head ends with the beginning of the find text can an occurrence begin there.
-    careful = 0;
+  // Whether the head ends with the beginning of the find text: only then can an occurrence
+  // begin in it and end later.
+  auto headMayContinue = [&] {
     const size_t room = head.size() - std::min(head.size(), firstStart);
-    for (size_t k = std::min(findLength - 1, room); k > 0 && careful == 0; --k)
-      if (WideStringView(head).substr(head.size() - k) == findText.substr(0, k))
-        careful = findLength - 1;
+    const size_t k0 = std::min(findLength - 1, room);
+    for (size_t k = k0; k > 0; --k)
+      if (head[head.size() - k] == findText[0] &&
+          WideStringView(head).substr(head.size() - k) == findText.substr(0, k))
+        return true;
+    return false;
+  };
+  auto breakHere = [&] {
+    careful = headMayContinue() ? findLength - 1 : 0;
     carefulFrom = next;
   };
   // Puts the unit on the head and replaces an occurrence that ends there.
@@ -287,6 +293,23 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
         head.append(source.substr(next));
         next = source.size();
         break;
+      }
+      if (!selfRenewing && found >= next) {
+        // The usual case taken whole: the units before the occurrence, then the replacement
+        // when neither its beginning nor its end can continue into an occurrence; else the
+        // replacement is read unit by unit like any other.
+        head.append(source.substr(next, found - next));
+        next = found + findLength;
+        if (headMayContinue()) {
+          rest.push_back(0);
+          careful = findLength - 1;
+        } else {
+          head.append(with);
+          careful = headMayContinue() ? findLength - 1 : 0;
+        }
+        carefulFrom = next;
+        CheckedLength(head.size() + rest.size() * with.size() + (source.size() - next));
+        continue;
       }
       // Everything before the occurrence's last unit goes over whole; the last unit is taken
       // as usual, which replaces the occurrence. (An occurrence that ended earlier would have

@@ -31,7 +31,8 @@ std::vector<std::string> Numbers(int count) {
         std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(random() % 100000));
         break;
       case 2:
-        std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(random() % 1000000) * 1e-3);
+        std::snprintf(buffer, sizeof buffer, "%.6g",
+                      static_cast<double>(random() % 1000000) * 1e-3);
         break;
       case 3:
         std::snprintf(buffer, sizeof buffer, "%ge%d", static_cast<double>(random() % 1000) / 10,
@@ -165,7 +166,8 @@ BENCHMARK(BM_Swprintf_Glibc)->Apply(Batches);
 // One number of many digits (bytes of UTF-16 text): only the first digits count, every one is read.
 std::string LongNumber(int64_t bytes) {
   std::string text = "3.";
-  while (static_cast<int64_t>(text.size()) * 2 < bytes) text += static_cast<char>('0' + text.size() % 10);
+  while (static_cast<int64_t>(text.size()) * 2 < bytes)
+    text += static_cast<char>('0' + text.size() % 10);
   return text;
 }
 

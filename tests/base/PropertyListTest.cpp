@@ -289,7 +289,8 @@ TEST(PropertyListReader, ScalarTextArrivesWholeFromEveryEncodingAndPiece) {
       "<plist><dict><key>caf\xC3\xA9</key><string><![CDATA[a<b]]>&amp;\xF0\x9F\x98\x80"
       "\xE6\xBC\xA2</string></dict></plist>");
   ASSERT_TRUE(utf8);
-  EXPECT_EQ(utf8->GetString(Key(u"caf\u00E9"))->ToStdString(), std::u16string(u"a<b&\U0001F600\u6F22"));
+  EXPECT_EQ(utf8->GetString(Key(u"caf\u00E9"))->ToStdString(),
+            std::u16string(u"a<b&\U0001F600\u6F22"));
   P<CKpDict> latin = ReadString(
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><dict><key>k</key>"
       "<string>\xE9t\xE9</string></dict></plist>");
