@@ -53,6 +53,7 @@ CKpDict::CKpDict() = default;
 CKpDict::CKpDict(int32_t capacity, int16_t) {
   CheckCollectionCount(capacity);
   ReserveExactly(entries, static_cast<size_t>(capacity));
+  this->capacity = capacity;
 }
 
 CKpDict::~CKpDict() = default;
@@ -69,6 +70,11 @@ P<CKpDict> NewDict() {
 }
 
 CKpDict::Place CKpDict::FindEntry(const CKpObject* key) const {
+  if (Indexed()) {
+    const int32_t at = index[IndexSlot(key)];
+    if (at == kNoEntry) return {entries.size(), false};
+    return {static_cast<size_t>(at), true};
+  }
   if (sorted) {
     auto at = std::lower_bound(entries.begin(), entries.end(), key,
                                [](const Entry& entry, const CKpObject* k) {
@@ -83,17 +89,90 @@ CKpDict::Place CKpDict::FindEntry(const CKpObject* key) const {
 }
 
 void CKpDict::EnsureCapacity(size_t count) {
-  if (entries.capacity() >= count) return;
+  if (static_cast<size_t>(capacity) >= count && entries.capacity() >= count) return;
   CheckCollectionCount(static_cast<int64_t>(count));
   const size_t step = static_cast<size_t>(growBy);
-  size_t capacity = entries.capacity() + step;
-  while (capacity < count) capacity += step;
-  ReserveExactly(entries, capacity);
+  size_t reserved = static_cast<size_t>(capacity);
+  if (reserved < count) {
+    reserved += step;
+    while (reserved < count) reserved += step;
+  }
+  // The storage at least doubles, so that building entry by entry moves each entry a bounded
+  // number of times; the reserved room stays what the rule above makes it.
+  if (entries.capacity() < reserved) {
+    const size_t generous = std::max({reserved, 2 * entries.capacity(), size_t{8}});
+    try {
+      entries.reserve(generous);
+    } catch (const std::bad_alloc&) {
+      ReserveExactly(entries, reserved);
+    } catch (const std::length_error&) {
+      ReserveExactly(entries, reserved);
+    }
+  }
+  capacity = static_cast<int32_t>(reserved);
+}
+
+namespace {
+
+// The slot of `key` in an open-addressing index over `entries`: where its position is, or the
+// empty slot where it would go.
+template <typename Entries>
+size_t SlotIn(const std::vector<int32_t>& index, const Entries& entries, const CKpObject* key) {
+  const size_t mask = index.size() - 1;
+  const uint64_t hash =
+      static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15u;
+  size_t slot = static_cast<size_t>(hash >> 32) & mask;
+  for (;; slot = (slot + 1) & mask) {
+    const int32_t at = index[slot];
+    if (at < 0 || entries[static_cast<size_t>(at)].key.get() == key) return slot;
+  }
+}
+
+}  // namespace
+
+size_t CKpDict::IndexSlot(const CKpObject* key) const { return SlotIn(index, entries, key); }
+
+void CKpDict::RebuildIndex() const {
+  if (entries.size() < kIndexedFrom || nullKeys) {
+    index.clear();
+    return;
+  }
+  // At most half full, counting the entry about to be added. Built aside, so that a failure
+  // keeps the index there was.
+  size_t size = 64;
+  while (size < 2 * (entries.size() + 1)) size *= 2;
+  std::vector<int32_t> rebuilt;
+  try {
+    rebuilt.assign(size, kNoEntry);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  for (size_t i = 0; i < entries.size(); ++i)
+    rebuilt[SlotIn(rebuilt, entries, entries[i].key.get())] = static_cast<int32_t>(i);
+  index.swap(rebuilt);
+}
+
+void CKpDict::Settle() const {
+  if (settled >= entries.size()) {
+    settled = entries.size();
+    return;
+  }
+  auto before = [](const Entry& a, const Entry& b) { return KeyBefore(a.key.get(), b.key.get()); };
+  const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(settled);
+  std::sort(middle, entries.end(), before);
+  std::inplace_merge(entries.begin(), middle, entries.end(), before);
+  settled = entries.size();
+  try {
+    RebuildIndex();
+  } catch (const EVekErr&) {
+    index.clear();  // in order now: bisection finds every entry without it
+  }
 }
 
 // Script and remote access.
 
 P<IEnumeration> CKpDict::EnumerateProperties() {
+  Settle();
   P<IVector> names = CVector::Create(Count(), 0);
   for (const Entry& entry : entries) names->Append(PropertyName(entry.key));
   return names->NewEnumeration();
@@ -141,12 +220,24 @@ void CKpDict::SetPropertyValue(CKpObject* name, CKpObject* value) {
 
 // Entries.
 
-void CKpDict::SetSorted(bool isSorted) { sorted = isSorted; }
+void CKpDict::SetSorted(bool isSorted) {
+  Settle();
+  sorted = isSorted;
+}
 
 void CKpDict::SwapEntries(int32_t i, int32_t j) {
   CheckIndex(i, Count());
   CheckIndex(j, Count());
-  std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]);
+  Settle();
+  const size_t a = static_cast<size_t>(i);
+  const size_t b = static_cast<size_t>(j);
+  if (Indexed() && a != b) {
+    const size_t slotA = IndexSlot(entries[a].key.get());
+    const size_t slotB = IndexSlot(entries[b].key.get());
+    index[slotA] = j;
+    index[slotB] = i;
+  }
+  std::swap(entries[a], entries[b]);
 }
 
 P<CKpObject> CKpDict::GetValue(CKpObject* key) {
@@ -163,27 +254,52 @@ void CKpDict::SetValue(CKpObject* key, CKpObject* value) {
     return;
   }
   EnsureCapacity(entries.size() + 1);
+  if (Indexed()) {
+    // Room in the index first, so that a failure leaves the dictionary as it was. A sorted
+    // dictionary takes the entry at the end and puts it in order when positions are read.
+    if (2 * (entries.size() + 1) > index.size()) RebuildIndex();
+    entries.push_back(Entry{P<CKpObject>(key), P<CKpObject>(value)});
+    index[IndexSlot(key)] = static_cast<int32_t>(entries.size() - 1);
+    if (!sorted) settled = entries.size();
+    return;
+  }
   // The capacity is there: inserting moves entries without allocating, so it cannot fail.
   entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place.index),
                  Entry{P<CKpObject>(key), P<CKpObject>(value)});
+  settled = entries.size();
+  try {
+    RebuildIndex();
+  } catch (const EVekErr&) {
+    index.clear();  // found by search without it
+  }
 }
 
 bool CKpDict::Contains(CKpObject* key) { return FindEntry(key).found; }
 
 void CKpDict::Remove(CKpObject* key) {
+  if (!FindEntry(key).found) return;
+  Settle();
   const Place place = FindEntry(key);
-  if (!place.found) return;
   // Released after it has left the dictionary.
   Entry removed = std::move(entries[place.index]);
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(place.index));
+  settled = entries.size();
+  try {
+    RebuildIndex();
+  } catch (const EVekErr&) {
+    index.clear();
+  }
 }
 
 void CKpDict::Clear() {
-  const size_t capacity = entries.capacity();
+  const size_t room = entries.capacity();
   std::vector<Entry> released;
   released.swap(entries);
+  index.clear();
+  settled = 0;
+  nullKeys = false;
   try {
-    entries.reserve(capacity);
+    entries.reserve(room);
   } catch (const std::bad_alloc&) {
     // The room is only kept for speed; the dictionary is empty either way.
   }
@@ -191,12 +307,14 @@ void CKpDict::Clear() {
 }
 
 P<IEnumeration> CKpDict::Keys() {
+  Settle();
   P<IVector> keys = CVector::Create(Count(), 0);
   for (const Entry& entry : entries) keys->Append(entry.key);
   return keys->NewEnumeration();
 }
 
 P<IEnumeration> CKpDict::Values() {
+  Settle();
   P<IVector> values = CVector::Create(Count(), 0);
   for (const Entry& entry : entries) values->Append(entry.value);
   return values->NewEnumeration();
@@ -205,25 +323,33 @@ P<IEnumeration> CKpDict::Values() {
 int32_t CKpDict::Count() const { return static_cast<int32_t>(entries.size()); }
 
 int32_t CKpDict::IndexOfKey(CKpObject* key) {
+  Settle();
   const Place place = FindEntry(key);
   return place.found ? static_cast<int32_t>(place.index) : -1;
 }
 
 P<CKpObject> CKpDict::KeyAt(int32_t index) const {
   CheckIndex(index, Count());
+  Settle();
   return entries[static_cast<size_t>(index)].key;
 }
 
 P<CKpObject> CKpDict::ValueAt(int32_t index) const {
   CheckIndex(index, Count());
+  Settle();
   return entries[static_cast<size_t>(index)].value;
 }
 
 P<CKpDict> CKpDict::Copy() const {
+  Settle();
   P<CKpDict> copy = NewDict();
   copy->sorted = sorted;
   ReserveExactly(copy->entries, entries.size());
+  copy->index = index;
   copy->entries = entries;  // room reserved: copying only retains
+  copy->settled = entries.size();
+  copy->capacity = static_cast<int32_t>(entries.size());
+  copy->nullKeys = nullKeys;
   return copy;
 }
 
@@ -242,6 +368,7 @@ P<CKpDict> CKpDict::DeepCopy() const {
   if (keyChanged && copy->sorted)
     std::sort(copy->entries.begin(), copy->entries.end(),
               [](const Entry& a, const Entry& b) { return KeyBefore(a.key.get(), b.key.get()); });
+  if (keyChanged) copy->RebuildIndex();
   return copy;
 }
 
@@ -299,6 +426,7 @@ void CKpDict::SetColor(CKpObject* key, uint32_t value) { SetValue(key, ColorToHe
 
 void CKpDict::MergeFrom(CKpDict* other) {
   if (!other || other == this) return;
+  other->Settle();
   // By index, holding each entry's objects: releasing a replaced value here may run code that
   // changes the other dictionary.
   for (size_t i = 0; i < other->entries.size(); ++i) {
@@ -342,18 +470,32 @@ P<CKpString> CKpDict::ToString() const { return ToSourceText(); }
 void CKpDict::Reserve(int32_t count) {
   CheckCollectionCount(count);
   ReserveExactly(entries, static_cast<size_t>(count));
+  capacity = std::max(capacity, count);
 }
 
 void CKpDict::SetCount(int32_t count) {
   CheckCollectionCount(count);
   const size_t wanted = static_cast<size_t>(count);
+  Settle();
   if (wanted > entries.size()) {
     EnsureCapacity(wanted);
     entries.resize(wanted);
+    settled = entries.size();
+    // Keyless entries are found by search, as they always were.
+    nullKeys = true;
+    index.clear();
     return;
   }
   while (entries.size() > wanted) {
     Entry dropped = std::move(entries.back());
     entries.pop_back();
+  }
+  settled = entries.size();
+  nullKeys = std::any_of(entries.begin(), entries.end(),
+                         [](const Entry& entry) { return entry.key == nullptr; });
+  try {
+    RebuildIndex();
+  } catch (const EVekErr&) {
+    index.clear();
   }
 }

@@ -12,7 +12,8 @@
 // through the root conversions or the string parsers, so a value read from a file, set by a
 // script or set by a typed setter reads back the same way.
 //
-// A dictionary takes no lock; callers that share one between threads guard it themselves.
+// A dictionary takes no lock; callers that share one between threads guard it themselves (every
+// call: a large sorted dictionary puts new entries in order only when positions are read).
 
 #include <cstdint>
 #include <vector>
@@ -144,7 +145,8 @@ class CKpDict : public CKpJsObject {
   void SetCount(int32_t count);
 
   bool IsSorted() const { return sorted; }
-  int32_t Capacity() const { return static_cast<int32_t>(entries.capacity()); }
+  // The room reserved, as the growth rule above defines it; the storage behind it may be larger.
+  int32_t Capacity() const { return capacity; }
 
   P<CKpString> ToString() const override;
 
@@ -159,11 +161,32 @@ class CKpDict : public CKpJsObject {
     bool found;
   };
 
+  // From this many entries on, keys are found through a hash index, and a sorted dictionary
+  // appends new entries and sorts them in only when positions are read (Settle).
+  static constexpr size_t kIndexedFrom = 32;
+  static constexpr int32_t kNoEntry = -1;
+
   Place FindEntry(const CKpObject* key) const;
   void EnsureCapacity(size_t count);
+  // Puts the appended entries of a sorted dictionary in order.
+  void Settle() const;
+  bool Indexed() const { return !index.empty(); }
+  // The index slot of the key: where its position is, or the empty slot where it would go.
+  size_t IndexSlot(const CKpObject* key) const;
+  // Makes the index over every entry anew (or drops it below kIndexedFrom entries or while null
+  // keys are stored).
+  void RebuildIndex() const;
 
   bool sorted = true;
-  std::vector<Entry> entries;
+  mutable std::vector<Entry> entries;
+  // Entries before this position are in key order; those after it were appended (sorted mode
+  // with an index only).
+  mutable size_t settled = 0;
+  // Open addressing over the key addresses: entry positions, kNoEntry in empty slots; empty
+  // while the dictionary is small.
+  mutable std::vector<int32_t> index;
+  int32_t capacity = 0;
+  bool nullKeys = false;  // SetCount added entries with no key
   int16_t growBy = 1;
 };
 

@@ -444,15 +444,13 @@ P<CKpString> MakeStringFromTerminatedChars(const WideChar* text, int32_t count) 
   return MakeString(scratch.As<WideChar>());
 }
 
-P<CKpString> MakeStringFromStdString(const WideString& text) { return MakeString(text.c_str()); }
+P<CKpString> MakeStringFromStdString(const WideString& text) {
+  return MakeStringFromStdString(WideStringView(text));
+}
 
 P<CKpString> MakeStringFromStdString(WideStringView text) {
-  // Wide text ends at its first 0 unit.
-  size_t end = text.find(u'\0');
-  if (end != WideStringView::npos) text = text.substr(0, end);
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) ThrowOutOfMemory();
-  return CKpStringFactory::Get().MakeCountedString(text.data(), static_cast<int32_t>(text.size()),
-                                                   0);
+  // Wide text ends at its first 0 unit (the table looks for one while it hashes).
+  return CKpStringFactory::Get().MakeViewString(text);
 }
 
 P<CKpString> MakeStringFromCString(const char* text) {

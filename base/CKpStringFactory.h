@@ -13,27 +13,50 @@
 // The comparison that decides which texts are one entry.
 inline constexpr OptionBits kStringEquivalenceOptions = 0x8006;
 
-// A text prepared for lookup: the text, its equivalence key when that differs from the text,
-// and the key's hash.
+// A text prepared for lookup. The exact hash over its units comes first; its equivalence key
+// (and that key's hash) only when PrepareKey is called, since an exact match needs no key. Plain
+// ASCII and other texts of units that neither width folding nor decomposition touch are their
+// own keys; only other texts make a key.
 struct StringProbe {
   const WideChar* text;
   int32_t length;
-  bool ownKey;     // the text is its own key
-  WideString key;  // set when !ownKey
-  uint32_t hash;
+  uint32_t exactHash;
+  bool keyReady = false;
+  bool ownKey = true;  // the text is its own key (meaningful once the key is ready)
+  WideString key;      // set when !ownKey
+  uint32_t hash = 0;
 
   StringProbe(const WideChar* text, int32_t length);
+  // The same, also telling whether a 0 unit is among the units.
+  StringProbe(const WideChar* text, int32_t length, bool* hasZero);
+  // Makes the key and its hash; does nothing the second time.
+  void PrepareKey();
   WideStringView Key() const {
     return ownKey ? WideStringView(text, static_cast<size_t>(length)) : WideStringView(key);
   }
 };
 
+// The table's hash of a text (not CKpString::Hash): four units at a time in two lanes.
+uint32_t StringTableHash(const WideChar* text, size_t length);
+
 struct CKpStringTraits {
   using Probe = StringProbe;
+  // The key's length and whether the entry's text is its own key.
+  struct Tag {
+    int32_t keyLength;
+    bool ownKey;
+  };
   static uint32_t Hash(const Probe& probe) { return probe.hash; }
-  static bool Matches(const CKpString* string, const Probe& probe);
+  static Tag TagOf(const Probe& probe) {
+    return Tag{static_cast<int32_t>(probe.Key().size()), probe.ownKey};
+  }
+  static bool Matches(const CKpString* string, const Tag& tag, const Probe& probe);
+  static uint32_t ExactHash(const Probe& probe) { return probe.exactHash; }
+  static bool IsExact(const CKpString* string, const Probe& probe);
   static Probe ProbeOf(const CKpString* string) {
-    return Probe(string->GetText(), string->GetLength());
+    Probe probe(string->GetText(), string->GetLength());
+    probe.PrepareKey();
+    return probe;
   }
 };
 
@@ -49,6 +72,8 @@ class CKpStringFactory : public CFactory<CKpString, CKpStringTraits> {
   // Null or empty text gives the shared empty string (which is not in the table).
   P<CKpString> MakeString(const WideChar* text, int32_t flag);
   P<CKpString> MakeCountedString(const WideChar* text, int32_t length, int32_t flag);
+  // The text up to its first 0 unit, if it has one; flag 0.
+  P<CKpString> MakeViewString(WideStringView text);
   // Text in the system encoding. Throws ECharConversionFailed when it cannot be converted.
   P<CKpString> MakeStringFromBytes(const void* bytes, int32_t count);
   P<CKpString> MakeJoined(const WideChar* part1, int32_t length1, const WideChar* part2,

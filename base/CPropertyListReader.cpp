@@ -65,6 +65,47 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return length;
 }
 
+// The shared string of an element name: the vocabulary's own for the names the reader knows,
+// else one made from the text.
+P<CKpString> TagNamed(const char* name) {
+  const PropertyListTags& tags = GetPropertyListTags();
+  const P<CKpString>* known = nullptr;
+  switch (name[0]) {
+    case 'p':
+      known = &tags.plist;
+      break;
+    case 'd':
+      known = &tags.dict;
+      break;
+    case 'k':
+      known = &tags.key;
+      break;
+    case 'a':
+      known = &tags.array;
+      break;
+    case 's':
+      known = &tags.string;
+      break;
+    case 'b':
+      known = &tags.boolean;
+      break;
+    case 'i':
+      known = &tags.integer;
+      break;
+    case 'r':
+      known = &tags.real;
+      break;
+  }
+  if (known) {
+    // The vocabulary is ASCII: the name is that tag when every unit matches and it ends there.
+    const WideChar* units = (*known)->GetText();
+    size_t i = 0;
+    while (units[i] && units[i] == static_cast<unsigned char>(name[i])) ++i;
+    if (!units[i] && !name[i]) return *known;
+  }
+  return MakeStringFromUtf8(name);
+}
+
 bool HoldsReplacement(const CKpObject* value) {
   const auto* text = dynamic_cast<const CKpString*>(value);
   return text && text->View().find(kReplacement) != WideStringView::npos;
@@ -248,6 +289,19 @@ void CPropertyListReader::EndElement(P<CKpString> name) {
 
 void CPropertyListReader::CharacterData(P<CKpString> text) {
   if (skipping == 0 && state) state->CharacterData(text);
+}
+
+void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
+  // No tag state reads attributes.
+  StartElement(TagNamed(name), nullptr);
+}
+
+void CPropertyListReader::EndElementUtf8(const char* name) {
+  EndElement(name ? TagNamed(name) : nullptr);
+}
+
+void CPropertyListReader::CharacterDataUtf8(const char* text, int length) {
+  if (skipping == 0 && state) state->CharacterDataUtf8(text, length);
 }
 
 // --- Repair ---

@@ -69,6 +69,12 @@ class CPropertyListReader : public IXmlParserCallback {
   void StartElement(P<CKpString> name, P<IVector> attributes) override;
   void EndElement(P<CKpString> name) override;
   void CharacterData(P<CKpString> text) override;
+  // The same from the parser's UTF-8: element names are matched to the vocabulary without making
+  // strings, and character data reaches a scalar's text directly (none is made for the space
+  // between elements).
+  void StartElementUtf8(const char* name, const char** attributes) override;
+  void EndElementUtf8(const char* name) override;
+  void CharacterDataUtf8(const char* text, int length) override;
 
   int32_t GetSkippedDeepElements() const { return skippedDeep; }
 

@@ -57,43 +57,6 @@ void IntRegion::SetRect(const IntRect& r) {
   fBounds = r;
 }
 
-bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  if (fRows == nullptr) {
-    if (iter.current != nullptr) return false;
-    // Any non-null mark ends the walk: the rectangle comes once.
-    iter.current = &fBounds.left;
-    if (fBounds.IsEmpty()) return false;
-    out = fBounds;
-    return true;
-  }
-
-  if (iter.current == nullptr) {
-    iter.current = iter.nextBand = fRows + 1;
-    iter.bandTop = iter.bandBottom = fBounds.top;
-  }
-  // Runs of the current band lie between current and nextBand; empty bands are passed over.
-  while (iter.current >= iter.nextBand) {
-    if (iter.bandBottom >= fBounds.bottom) return false;
-    const int32_t* band = iter.nextBand;
-    iter.bandTop = iter.bandBottom;
-    iter.bandBottom += band[kBandHeight];
-    iter.current = band + kBandRuns;
-    iter.nextBand = band + BandWords(band);
-    iter.x = fBounds.left;
-  }
-
-  out.top = iter.bandTop;
-  out.bottom = iter.bandBottom;
-  out.left = iter.x + *iter.current++;
-  if (iter.current < iter.nextBand) {
-    out.right = out.left + *iter.current++;
-    iter.x = out.right;
-  } else {
-    out.right = fBounds.right;
-  }
-  return true;
-}
-
 IntRegionBuilder::IntRegionBuilder(const IntRect& bounds)
     : fBounds(bounds),
       fStart(fInline),

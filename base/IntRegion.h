@@ -45,7 +45,12 @@ class IntRegion {
 
   // The next inside rectangle, band by band from the top and left to right within a band; false
   // when there are no more. A rectangle region yields its bounds once, when they are not empty.
+  // Inline: a walk calls it once per rectangle.
   bool NextRect(IntRegionRectIter& iter, IntRect& out) const;
+  // The same rectangles in the same order handed to `visit` (a call with an IntRect), band by
+  // band without a position to keep: the faster walk when the whole region is wanted.
+  template <typename Visit>
+  void ForEachRect(Visit&& visit) const;
 
  private:
   friend class IntRegionBuilder;
@@ -56,6 +61,71 @@ class IntRegion {
   IntRect fBounds;
   int32_t* fRows = nullptr;
 };
+
+inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
+  // Band records: height, run count n, then the n run lengths.
+  constexpr int32_t kHeightWord = 0;
+  constexpr int32_t kCountWord = 1;
+  constexpr int32_t kFirstRunWord = 2;
+  if (fRows == nullptr) {
+    if (iter.current != nullptr) return false;
+    // Any non-null mark ends the walk: the rectangle comes once.
+    iter.current = &fBounds.left;
+    if (fBounds.IsEmpty()) return false;
+    out = fBounds;
+    return true;
+  }
+
+  if (iter.current == nullptr) {
+    iter.current = iter.nextBand = fRows + 1;
+    iter.bandTop = iter.bandBottom = fBounds.top;
+  }
+  // Runs of the current band lie between current and nextBand; empty bands are passed over.
+  while (iter.current >= iter.nextBand) {
+    if (iter.bandBottom >= fBounds.bottom) return false;
+    const int32_t* band = iter.nextBand;
+    iter.bandTop = iter.bandBottom;
+    iter.bandBottom += band[kHeightWord];
+    iter.current = band + kFirstRunWord;
+    iter.nextBand = band + kFirstRunWord + band[kCountWord];
+    iter.x = fBounds.left;
+  }
+
+  out.top = iter.bandTop;
+  out.bottom = iter.bandBottom;
+  out.left = iter.x + *iter.current++;
+  if (iter.current < iter.nextBand) {
+    out.right = out.left + *iter.current++;
+    iter.x = out.right;
+  } else {
+    out.right = fBounds.right;
+  }
+  return true;
+}
+
+template <typename Visit>
+void IntRegion::ForEachRect(Visit&& visit) const {
+  if (fRows == nullptr) {
+    if (!fBounds.IsEmpty()) visit(fBounds);
+    return;
+  }
+  const int32_t* band = fRows + 1;
+  for (int32_t top = fBounds.top; top < fBounds.bottom;) {
+    const int32_t bottom = top + band[0];
+    const int32_t count = band[1];
+    const int32_t* run = band + 2;
+    int32_t x = fBounds.left;
+    int32_t k = 0;
+    for (; k + 1 < count; k += 2) {
+      const int32_t left = x + run[k];
+      x = left + run[k + 1];
+      visit(IntRect{left, top, x, bottom});
+    }
+    if (k < count) visit(IntRect{x + run[k], top, fBounds.right, bottom});
+    top = bottom;
+    band += 2 + count;
+  }
+}
 
 // Stands for the absence of an outline: empty bounds, no rows.
 extern const IntRegion kEmptyIntRegion;

@@ -57,6 +57,10 @@ void CContainerTagState::CharacterData(CKpString* text) {
   if (child) child->CharacterData(text);
 }
 
+void CContainerTagState::CharacterDataUtf8(const char* text, int length) {
+  if (child) child->CharacterDataUtf8(text, length);
+}
+
 // --- plist ---
 
 P<CKpObject> CPlistTagState::GetValue() { return value; }
@@ -118,6 +122,35 @@ bool CPrimitiveTagState::EndElement(CKpString*) { return true; }
 
 void CPrimitiveTagState::CharacterData(CKpString* piece) {
   if (piece) text += piece->View();
+}
+
+void CPrimitiveTagState::CharacterDataUtf8(const char* piece, int length) {
+  // The parser hands over well-formed UTF-8 only; it is decoded straight onto the text.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
+  const auto* end = bytes + length;
+  while (bytes < end) {
+    const unsigned char lead = *bytes;
+    char32_t c;
+    int size;
+    if (lead < 0x80) {
+      c = lead, size = 1;
+    } else if (lead < 0xE0) {
+      c = lead & 0x1F, size = 2;
+    } else if (lead < 0xF0) {
+      c = lead & 0x0F, size = 3;
+    } else {
+      c = lead & 0x07, size = 4;
+    }
+    if (end - bytes < size) break;  // cannot happen with the parser's text
+    for (int k = 1; k < size; ++k) c = (c << 6) | (bytes[k] & 0x3F);
+    bytes += size;
+    if (c >= 0x10000) {
+      text.push_back(static_cast<WideChar>(0xD7C0 + (c >> 10)));
+      text.push_back(static_cast<WideChar>(0xDC00 | (c & 0x3FF)));
+    } else {
+      text.push_back(static_cast<WideChar>(c));
+    }
+  }
 }
 
 P<CKpObject> CPrimitiveTagState::GetValue() {

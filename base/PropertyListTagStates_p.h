@@ -32,6 +32,8 @@ class IPropertyListReaderState : public virtual CKpObject {
   // True when this state's own element has ended.
   virtual bool EndElement(CKpString* name) = 0;
   virtual void CharacterData(CKpString* text) = 0;
+  // The same piece as the parser's UTF-8.
+  virtual void CharacterDataUtf8(const char* text, int length) = 0;
   // The object built so far.
   virtual P<CKpObject> GetValue() = 0;
 
@@ -49,6 +51,7 @@ class CContainerTagState : public IPropertyListReaderState {
   void StartElement(CKpString* name, IVector* attributes) override;
   bool EndElement(CKpString* name) override;
   void CharacterData(CKpString* text) override;
+  void CharacterDataUtf8(const char* text, int length) override;
 
  protected:
   // A start directly inside this element; may set `child`.
@@ -109,6 +112,7 @@ class CPrimitiveTagState final : public IPropertyListReaderState {
   void StartElement(CKpString* name, IVector* attributes) override;
   bool EndElement(CKpString* name) override;
   void CharacterData(CKpString* text) override;
+  void CharacterDataUtf8(const char* text, int length) override;
   P<CKpObject> GetValue() override;
 
  private:

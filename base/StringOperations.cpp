@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/CKpString.h"
 #include "base/CKpStringFactory.h"
@@ -29,6 +31,35 @@ int32_t CheckedLength(size_t length) {
 
 P<CKpString> MakeCounted(WideStringView text) {
   return CKpStringFactory::Get().MakeCountedString(text.data(), CheckedLength(text.size()), 0);
+}
+
+// The first `unit` at or after `from`, four units at a time; npos when there is none.
+size_t FindUnit(WideStringView text, WideChar unit, size_t from) {
+  constexpr uint64_t kOnes = 0x0001000100010001;
+  constexpr uint64_t kHighs = 0x8000800080008000;
+  const uint64_t pattern = kOnes * unit;
+  size_t i = from;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    w ^= pattern;  // a matching unit is now 0
+    if ((w - kOnes) & ~w & kHighs) break;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == unit) return i;
+  return WideStringView::npos;
+}
+
+// The first occurrence of a non-empty `find` at or after `from`; npos when there is none.
+size_t FindText(WideStringView text, WideStringView find, size_t from) {
+  const size_t last = text.size() >= find.size() ? text.size() - find.size() : 0;
+  if (text.size() < find.size()) return WideStringView::npos;
+  for (size_t at = from; at <= last; ++at) {
+    at = FindUnit(text.substr(0, last + 1), find[0], at);
+    if (at == WideStringView::npos) return at;
+    if (text.compare(at, find.size(), find) == 0) return at;
+  }
+  return WideStringView::npos;
 }
 
 P<CKpString> Self(const CKpString* string) { return P<CKpString>(const_cast<CKpString*>(string)); }
@@ -185,30 +216,110 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   if (!find || find->length == 0) return Self(this);
   const WideStringView findText = find->View();
   const WideStringView with = ViewOf(replacement);
-  if (View().find(findText) == WideStringView::npos) return Self(this);
+  const WideStringView source = View();
+  size_t found = FindText(source, findText, 0);
+  if (found == WideStringView::npos) return Self(this);
   const bool selfRenewing = with.find(findText) != WideStringView::npos;
   const size_t findLength = findText.size();
   WideString head;
-  WideString rest(View().rbegin(), View().rend());
+  // The replacements still to be read, innermost last: each is the position reached in `with`.
+  // The source units still to be read, source[next...], come after them.
+  std::vector<size_t> rest;
+  size_t next = 0;
   size_t firstStart = 0;  // an occurrence must begin here or later
+  // Units to take one at a time after each break in what the head ends with: an occurrence that
+  // begins before the break ends within findLength - 1 units of it. Past them, no occurrence
+  // ends inside a replacement (it holds none), and one inside the source is found by a search
+  // from where the careful units began.
+  size_t careful = 0;
+  size_t carefulFrom = 0;
+  // Whether the head ends with the beginning of the find text: only then can an occurrence
+  // begin in it and end later.
+  auto headMayContinue = [&] {
+    const size_t room = head.size() - std::min(head.size(), firstStart);
+    const size_t k0 = std::min(findLength - 1, room);
+    for (size_t k = k0; k > 0; --k)
+      if (head[head.size() - k] == findText[0] &&
+          WideStringView(head).substr(head.size() - k) == findText.substr(0, k))
+        return true;
+    return false;
+  };
+  auto breakHere = [&] {
+    careful = headMayContinue() ? findLength - 1 : 0;
+    carefulFrom = next;
+  };
+  // Puts the unit on the head and replaces an occurrence that ends there.
+  auto take = [&](WideChar unit) {
+    head.push_back(unit);
+    if (head.size() < firstStart + findLength || head.back() != findText.back() ||
+        WideStringView(head).substr(head.size() - findLength) != findText)
+      return;
+    head.resize(head.size() - findLength);
+    if (selfRenewing) {
+      head.append(with);
+      firstStart = head.size();
+    } else {
+      rest.push_back(0);
+    }
+    CheckedLength(head.size() + rest.size() * with.size() + (source.size() - next));
+    breakHere();
+  };
   try {
     WithOutOfMem([&] {
-      head.reserve(rest.size());
-      while (!rest.empty()) {
-        head.push_back(rest.back());
-        rest.pop_back();
-        if (head.size() < firstStart + findLength || head.back() != findText.back() ||
-            WideStringView(head).substr(head.size() - findLength) != findText)
-          continue;
-        head.resize(head.size() - findLength);
-        if (selfRenewing) {
-          head.append(with);
-          firstStart = head.size();
+    head.reserve(source.size());
+    while (!rest.empty() || next < source.size()) {
+      if (!rest.empty()) {
+        size_t& at = rest.back();
+        if (at >= with.size()) {
+          rest.pop_back();
+          breakHere();
+        } else if (careful > 0) {
+          --careful;
+          take(with[at++]);
         } else {
-          rest.append(with.rbegin(), with.rend());
+          head.append(with.substr(at));
+          at = with.size();
         }
-        CheckedLength(head.size() + rest.size());
+        continue;
       }
+      if (careful > 0) {
+        --careful;
+        take(source[next++]);
+        continue;
+      }
+      // The first search was made before the loop.
+      if (found != WideStringView::npos && found < carefulFrom)
+        found = FindText(source, findText, carefulFrom);
+      if (found == WideStringView::npos) {
+        head.append(source.substr(next));
+        next = source.size();
+        break;
+      }
+      if (!selfRenewing && found >= next) {
+        // The usual case taken whole: the units before the occurrence, then the replacement
+        // when neither its beginning nor its end can continue into an occurrence; else the
+        // replacement is read unit by unit like any other.
+        head.append(source.substr(next, found - next));
+        next = found + findLength;
+        if (headMayContinue()) {
+          rest.push_back(0);
+          careful = findLength - 1;
+        } else {
+          head.append(with);
+          careful = headMayContinue() ? findLength - 1 : 0;
+        }
+        carefulFrom = next;
+        CheckedLength(head.size() + rest.size() * with.size() + (source.size() - next));
+        continue;
+      }
+      // Everything before the occurrence's last unit goes over whole; the last unit is taken
+      // as usual, which replaces the occurrence. (An occurrence that ended earlier would have
+      // been replaced by the careful units already.)
+      const size_t last = std::max(found + findLength - 1, next);
+      head.append(source.substr(next, last - next));
+      next = last;
+      take(source[next++]);
+    }
     });
   } catch (const std::length_error&) {
     // Longer than a string can hold: as much out of memory as a failed allocation.
@@ -219,17 +330,35 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
 
 P<CKpString> CKpString::ExpandChar(WideChar unit, const CKpString* replacement) const {
   const WideStringView with = ViewOf(replacement);
-  WideString result(View());
-  size_t i = 0;
-  while (i < result.size()) {
-    if (result[i] != unit) {
-      ++i;
-      continue;
+  const WideStringView source = View();
+  // One pass: the text after a replacement is always the source's own, so the result is built
+  // by appending instead of inserting into a copy.
+  WideString result;
+  try {
+    WithOutOfMem([&] {
+    result.reserve(source.size());
+    size_t i = 0;
+    while (i < source.size()) {
+      const size_t next = FindUnit(source, unit, i);
+      if (next == WideStringView::npos) {
+        result.append(source.substr(i));
+        break;
+      }
+      result.append(source.substr(i, next - i));
+      const WideStringView here = source.substr(next, with.size());
+      if (EqualsIgnoringCase(here, with)) {
+        // Already there (an empty replacement always is): kept, and the walk goes on after it.
+        const size_t kept = std::max<size_t>(with.size(), 1);
+        result.append(source.substr(next, kept));
+        i = next + kept;
+      } else {
+        result.append(with);
+        i = next + 1;
+      }
     }
-    const WideStringView here = WideStringView(result).substr(i, with.size());
-    if (!EqualsIgnoringCase(here, with)) result.replace(i, 1, with);
-    // An empty replacement is always "already there"; stepping one unit keeps the walk going.
-    i += std::max<size_t>(with.size(), 1);
+    });
+  } catch (const std::length_error&) {
+    ThrowOutOfMemory();
   }
   return MakeCounted(result);
 }

@@ -2,6 +2,7 @@
 
 #include <unicode/utf16.h>
 
+#include <cstring>
 #include <new>
 
 #include "platform/UnicodeText_p.h"
@@ -236,59 +237,147 @@ OSStatus StatusOf(unicodetext::CodePointRead read) {
 
 OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt8* out,
                      ByteCount capacity, ByteCount* written) {
-  ByteCount i = 0;
-  ByteCount o = 0;
+  const UniChar* p = text;
+  const UniChar* const end = text + count;
+  UInt8* o = out;
+  UInt8* const outEnd = out + capacity;
   OSStatus status = noErr;
-  while (i < count) {
+  while (p < end) {
+    // Runs of ASCII go over four units at a time.
+    if (end - p >= 4 && outEnd - o >= 4) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0xFF80FF80FF80FF80) == 0) {
+        o[0] = static_cast<UInt8>(p[0]);
+        o[1] = static_cast<UInt8>(p[1]);
+        o[2] = static_cast<UInt8>(p[2]);
+        o[3] = static_cast<UInt8>(p[3]);
+        p += 4;
+        o += 4;
+        continue;
+      }
+    }
+    const UniChar unit = *p;
+    // The Basic Multilingual Plane outside the surrogates, written straight away.
+    if (unit < 0x80) {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = static_cast<UInt8>(unit);
+      ++p;
+      continue;
+    }
+    if (unit < 0x800) {
+      if (outEnd - o < 2) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UInt8>(0xC0 | (unit >> 6));
+      o[1] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      o += 2;
+      ++p;
+      continue;
+    }
+    if ((unit & 0xF800) != 0xD800) {
+      if (outEnd - o < 3) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UInt8>(0xE0 | (unit >> 12));
+      o[1] = static_cast<UInt8>(0x80 | ((unit >> 6) & 0x3F));
+      o[2] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+      o += 3;
+      ++p;
+      continue;
+    }
     char32_t c = 0;
     size_t units = 0;
-    unicodetext::CodePointRead result = unicodetext::ReadUtf16(text + i, count - i, &c, &units);
+    const unicodetext::CodePointRead result =
+        unicodetext::ReadUtf16(p, static_cast<size_t>(end - p), &c, &units);
     if (result != unicodetext::CodePointRead::kOk) {
       status = StatusOf(result);
       break;
     }
-    UInt8 encoded[4];
-    const size_t length = unicodetext::WriteUtf8(c, encoded);
-    if (o + length > capacity) {
+    if (outEnd - o < 4) {
       status = kTECOutputBufferFullStatus;
       break;
     }
-    for (size_t k = 0; k < length; ++k) out[o++] = encoded[k];
-    i += units;
+    o[0] = static_cast<UInt8>(0xF0 | (c >> 18));
+    o[1] = static_cast<UInt8>(0x80 | ((c >> 12) & 0x3F));
+    o[2] = static_cast<UInt8>(0x80 | ((c >> 6) & 0x3F));
+    o[3] = static_cast<UInt8>(0x80 | (c & 0x3F));
+    o += 4;
+    p += units;
   }
-  *read = i * 2;
-  *written = o;
+  *read = static_cast<ByteCount>(p - text) * 2;
+  *written = static_cast<ByteCount>(o - out);
   return status;
 }
 
 OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar* out,
                      ByteCount capacityUnits, ByteCount* writtenBytes) {
-  ByteCount i = 0;
-  ByteCount o = 0;
+  const UInt8* p = in;
+  const UInt8* const end = in + count;
+  UniChar* o = out;
+  UniChar* const outEnd = out + capacityUnits;
   OSStatus status = noErr;
-  while (i < count) {
-    char32_t c = 0;
-    size_t length = 0;
-    unicodetext::CodePointRead result = unicodetext::ReadUtf8(in + i, count - i, &c, &length);
-    if (result != unicodetext::CodePointRead::kOk) {
-      status = StatusOf(result);
-      break;
+  while (p < end) {
+    // Runs of ASCII go over eight bytes at a time.
+    if (end - p >= 8 && outEnd - o >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080) == 0) {
+        for (int k = 0; k < 8; ++k) o[k] = p[k];
+        p += 8;
+        o += 8;
+        continue;
+      }
     }
-    const ByteCount units = c >= 0x10000 ? 2 : 1;
-    if (o + units > capacityUnits) {
-      status = kTECOutputBufferFullStatus;
-      break;
-    }
-    if (units == 2) {
-      out[o++] = U16_LEAD(c);
-      out[o++] = U16_TRAIL(c);
+    const UInt8 lead = *p;
+    char32_t c;
+    size_t length;
+    // ASCII and the two- and three-byte forms of the Basic Multilingual Plane are checked here
+    // as ReadUtf8 checks them; anything else takes the general reader.
+    if (lead < 0x80) {
+      c = lead;
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      c = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+      length = 2;
+    } else if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80 &&
+               (c = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
+                                          (p[2] & 0x3F))) >= 0x800 &&
+               (c < 0xD800 || c > 0xDFFF)) {
+      length = 3;
     } else {
-      out[o++] = static_cast<UniChar>(c);
+      const unicodetext::CodePointRead result =
+          unicodetext::ReadUtf8(p, static_cast<size_t>(end - p), &c, &length);
+      if (result != unicodetext::CodePointRead::kOk) {
+        status = StatusOf(result);
+        break;
+      }
     }
-    i += length;
+    if (c >= 0x10000) {
+      if (outEnd - o < 2) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      o[0] = static_cast<UniChar>(U16_LEAD(c));
+      o[1] = static_cast<UniChar>(U16_TRAIL(c));
+      o += 2;
+    } else {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = static_cast<UniChar>(c);
+    }
+    p += length;
   }
-  *read = i;
-  *writtenBytes = o * 2;
+  *read = static_cast<ByteCount>(p - in);
+  *writtenBytes = static_cast<ByteCount>(o - out) * 2;
   return status;
 }
 

@@ -94,6 +94,12 @@ bool Normalize(NormalForm form, WideStringView in, WideString& out) {
 }
 
 void AppendWidthFolded(char32_t c, WideString& out) {
+  // Only the ideographic space and the half- and full-width forms block have wide or narrow
+  // decompositions; everything else is itself, without a property lookup.
+  if (c != 0x3000 && (c < 0xFF00 || c > 0xFFEE)) {
+    AppendUtf16(c, out);
+    return;
+  }
   int32_t kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE);
   if (kind == U_DT_WIDE || kind == U_DT_NARROW) {
     UErrorCode status = U_ZERO_ERROR;

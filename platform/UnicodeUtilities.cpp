@@ -1,5 +1,8 @@
 #include "platform/UnicodeUtilities.h"
 
+#include <cstdint>
+
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -13,14 +16,49 @@ bool IsAsciiPunctuation(UniChar unit) {
          (unit >= 0x5B && unit <= 0x60) || (unit >= 0x7B && unit <= 0x7E);
 }
 
+// One bit per BMP unit: set when neither width folding nor canonical decomposition changes it
+// and it never reorders with its neighbours (combining class 0). A text of such units is its own
+// key under composition- and width-insensitive options.
+class InertUnits {
+ public:
+  InertUnits() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return;  // all bits clear: every text takes the full path
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+      if (U16_IS_SURROGATE(c) || c == 0x3000 || (c >= 0xFF00 && c <= 0xFFEE)) continue;
+      if (nfd->isInert(c)) bits[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+  }
+  bool Contains(UniChar unit) const { return (bits[unit >> 6] >> (unit & 63)) & 1; }
+
+ private:
+  uint64_t bits[0x10000 / 64] = {};
+};
+
+const InertUnits& GetInertUnits() {
+  static const InertUnits units;
+  return units;
+}
+
 }  // namespace
 
 Boolean UCTextIsOwnEquivalenceKey(OptionBits options, const UniChar* text, UniCharCount length) {
   const bool foldCase = options & kUCCollateCaseInsensitiveMask;
   const bool dropPunctuation = !(options & kUCCollatePunctuationSignificantMask);
+  // Beyond ASCII only composition and width insensitivity are judged here; other options take
+  // the full path.
+  const bool judgeWide =
+      !foldCase && !dropPunctuation && !(options & kUCCollateDiacritInsensitiveMask);
+  const InertUnits* inert = nullptr;
   for (UniCharCount i = 0; i < length; ++i) {
     UniChar unit = text[i];
-    if (unit >= 0x80) return false;
+    if (unit >= 0x80) {
+      if (!judgeWide) return false;
+      if (!inert) inert = &GetInertUnits();
+      if (!inert->Contains(unit)) return false;
+      continue;
+    }
     if (foldCase && unit >= 'A' && unit <= 'Z') return false;
     if (dropPunctuation && IsAsciiPunctuation(unit)) return false;
   }

@@ -38,6 +38,46 @@ constexpr CasePair kCasePairs[] = {
 };
 static_assert(sizeof(kCasePairs) / sizeof(kCasePairs[0]) == 138, "137 pairs and the end");
 
+// Every unit the pairs mention lies below this; the mappings are tables over it, built from the
+// pairs so that the first pair naming a unit decides, as a search of the list would.
+constexpr WideChar kCaseTableSize = 0x200;
+
+struct CaseTables {
+  WideChar lower[kCaseTableSize];
+  WideChar upper[kCaseTableSize];
+};
+
+constexpr CaseTables MakeCaseTables() {
+  CaseTables tables{};
+  bool lowerSet[kCaseTableSize] = {};
+  bool upperSet[kCaseTableSize] = {};
+  for (WideChar unit = 0; unit < kCaseTableSize; ++unit) {
+    tables.lower[unit] = unit;
+    tables.upper[unit] = unit;
+  }
+  for (WideChar unit = 'A'; unit <= 'Z'; ++unit) {
+    tables.lower[unit] = static_cast<WideChar>(unit + 32);
+    lowerSet[unit] = true;
+  }
+  for (WideChar unit = 'a'; unit <= 'z'; ++unit) {
+    tables.upper[unit] = static_cast<WideChar>(unit - 32);
+    upperSet[unit] = true;
+  }
+  for (const CasePair* pair = kCasePairs; pair->upper; ++pair) {
+    if (!lowerSet[pair->upper]) {
+      tables.lower[pair->upper] = pair->lower;
+      lowerSet[pair->upper] = true;
+    }
+    if (!upperSet[pair->lower]) {
+      tables.upper[pair->lower] = pair->upper;
+      upperSet[pair->lower] = true;
+    }
+  }
+  return tables;
+}
+
+constexpr CaseTables kCaseTables = MakeCaseTables();
+
 // The ASCII units that are not plain: controls, '$', '@', backslash, backquote and DEL.
 constexpr bool IsMarkedAscii(WideChar unit) {
   return unit < 32 || unit == '$' || unit == '@' || unit == '\\' || unit == '`' || unit == 127;
@@ -46,17 +86,11 @@ constexpr bool IsMarkedAscii(WideChar unit) {
 }  // namespace
 
 WideChar UnicharToLower(WideChar unit) {
-  if (unit >= 'A' && unit <= 'Z') return static_cast<WideChar>(unit + 32);
-  for (const CasePair* pair = kCasePairs; pair->upper; ++pair)
-    if (pair->upper == unit) return pair->lower;
-  return unit;
+  return unit < kCaseTableSize ? kCaseTables.lower[unit] : unit;
 }
 
 WideChar UnicharToUpper(WideChar unit) {
-  if (unit >= 'a' && unit <= 'z') return static_cast<WideChar>(unit - 32);
-  for (const CasePair* pair = kCasePairs; pair->upper; ++pair)
-    if (pair->lower == unit) return pair->upper;
-  return unit;
+  return unit < kCaseTableSize ? kCaseTables.upper[unit] : unit;
 }
 
 bool IsDigit(WideChar unit) { return unit >= '0' && unit <= '9'; }

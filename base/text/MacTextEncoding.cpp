@@ -1,5 +1,6 @@
 #include "base/text/MacTextEncoding.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/CKpMutex.h"
@@ -39,9 +40,9 @@ bool IsSuccess(OSStatus status) {
   return status == noErr || status == kTECUsedFallbacksStatus || status == kTECPartialCharErr;
 }
 
-// One UTF-8 converter made on first use, used under its own lock.
+// One UTF-8 converter made on first use. The platform's UTF-8 converters keep no state between
+// calls, so the conversions share it without a lock.
 struct Utf8Converter {
-  CKpMutex mutex;
   TECObjectRef converter = nullptr;
   Utf8Converter(bool toUtf8) {
     TextEncoding utf16 = CreateTextEncoding(kTextEncodingUnicodeDefault,
@@ -57,11 +58,6 @@ struct Utf8Converter {
     if (converter) TECDisposeConverter(converter);
   }
 };
-
-Utf8Converter& MeasuringConverter() {
-  static Utf8Converter converter(true);
-  return converter;
-}
 
 Utf8Converter& ToUtf8Converter() {
   static Utf8Converter converter(true);
@@ -197,33 +193,32 @@ bool UnicodeToText(const UniChar* text, ByteCount count, ByteCount* unitsConsume
 
 ByteCount Utf8LengthOfUtf16(const UniChar* text, ByteCount count) {
   if (!count || !text) return 0;
-  Utf8Converter& utf8 = MeasuringConverter();
-  StKpMutexLock lock(utf8.mutex);
-  if (!utf8.converter) return 0;
-  std::vector<UInt8> scratch(count * 2 < 32 ? 32 : count * 2);
+  // Counted without converting: 1, 2 or 3 bytes per unit, and a surrogate pair (two units)
+  // 4 bytes, so each surrogate counts 2. The sum has no branches; only text with surrogates is
+  // walked again to see that they pair up, since text the converter refuses (a lone or cut-off
+  // surrogate) measures 0, as a failed conversion does.
   ByteCount total = 0;
-  ByteCount done = 0;
-  for (int pass = 0; pass < 6; ++pass) {
-    ByteCount read = 0;
-    ByteCount written = 0;
-    OSStatus status = TECConvertText(utf8.converter, reinterpret_cast<const UInt8*>(text + done),
-                                     (count - done) * 2, &read, scratch.data(), scratch.size(),
-                                     &written);
-    total += written;
-    done += read / 2;
-    if (status == noErr && done == count) return total;
-    if ((status != kTECIncompleteElementErr && status != kTECOutputBufferFullStatus) ||
-        read == 0)
-      return 0;
+  ByteCount surrogates = 0;
+  for (ByteCount i = 0; i < count; ++i) {
+    const UniChar unit = text[i];
+    const ByteCount isSurrogate = (unit & 0xF800) == 0xD800;
+    total += 1 + (unit >= 0x80) + (unit >= 0x800) - isSurrogate;
+    surrogates += isSurrogate;
   }
-  return 0;
+  if (surrogates == 0) return total;
+  for (ByteCount i = 0; i < count; ++i) {
+    const UniChar unit = text[i];
+    if ((unit & 0xF800) != 0xD800) continue;
+    if (unit > 0xDBFF || i + 1 >= count || (text[i + 1] & 0xFC00) != 0xDC00) return 0;
+    ++i;
+  }
+  return total;
 }
 
 ByteCount ConvertUtf8ToUtf16(UniChar* buffer, ByteCount capacityUnits, const UInt8* bytes,
                              ByteCount count) {
   if (!count || !bytes || !buffer) return 0;
   Utf8Converter& utf8 = FromUtf8Converter();
-  StKpMutexLock lock(utf8.mutex);
   if (!utf8.converter) return 0;
   ByteCount read = 0;
   ByteCount written = 0;
@@ -236,7 +231,6 @@ ByteCount ConvertUtf16ToUtf8(UInt8* buffer, ByteCount capacityBytes, const UniCh
                              ByteCount count) {
   if (!count || !text || !buffer) return 0;
   Utf8Converter& utf8 = ToUtf8Converter();
-  StKpMutexLock lock(utf8.mutex);
   if (!utf8.converter) return 0;
   ByteCount read = 0;
   ByteCount written = 0;

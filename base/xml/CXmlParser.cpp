@@ -31,10 +31,7 @@ CXmlParser& Self(void* userData) { return *static_cast<CXmlParser*>(userData); }
 
 void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
   try {
-    P<IVector> list = NewVector();
-    for (const XML_Char** attribute = attributes; attribute && *attribute; ++attribute)
-      list->Append(StringOf(*attribute));
-    Self(userData).GetCallback()->StartElement(StringOf(name), list);
+    Self(userData).GetCallback()->StartElementUtf8(name, attributes);
   } catch (...) {
     // Nothing crosses the parser; the reader sees the document without this element's start.
   }
@@ -42,7 +39,7 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
 
 void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
   try {
-    Self(userData).GetCallback()->EndElement(name ? StringOf(name) : nullptr);
+    Self(userData).GetCallback()->EndElementUtf8(name);
   } catch (...) {
   }
 }
@@ -50,11 +47,7 @@ void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
 void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length) {
   try {
     if (length < 0) return;
-    // The chunk is not terminated: copied and terminated first.
-    StTempBuffer copy(length + 1);
-    std::memcpy(copy.Get(), text, static_cast<size_t>(length));
-    copy.As<char>()[length] = 0;
-    Self(userData).GetCallback()->CharacterData(StringOf(copy.As<char>()));
+    Self(userData).GetCallback()->CharacterDataUtf8(text, length);
   } catch (...) {
   }
 }
@@ -104,6 +97,25 @@ bool DeclaresEncoding(const uint8_t* bytes, uint32_t count) {
 }  // namespace
 
 void IXmlParserCallback::Comment(P<CKpString>) {}
+
+void IXmlParserCallback::StartElementUtf8(const char* name, const char** attributes) {
+  P<IVector> list = NewVector();
+  for (const char** attribute = attributes; attribute && *attribute; ++attribute)
+    list->Append(StringOf(*attribute));
+  StartElement(StringOf(name), list);
+}
+
+void IXmlParserCallback::EndElementUtf8(const char* name) {
+  EndElement(name ? StringOf(name) : nullptr);
+}
+
+void IXmlParserCallback::CharacterDataUtf8(const char* text, int length) {
+  // The chunk is not terminated: copied and terminated first.
+  StTempBuffer copy(length + 1);
+  std::memcpy(copy.Get(), text, static_cast<size_t>(length));
+  copy.As<char>()[length] = 0;
+  CharacterData(StringOf(copy.As<char>()));
+}
 
 CXmlParser::CXmlParser(IXmlParserCallback* callback, bool utf8) : callback(callback), utf8(utf8) {}
 

@@ -30,6 +30,13 @@ class IXmlParserCallback {
   virtual void CharacterData(P<CKpString> text) = 0;
   virtual void Comment(P<CKpString> text);
 
+  // The same events with expat's UTF-8 as it stands (names and attributes terminated, character
+  // data counted). The parser calls these; by default each makes the shared strings and calls
+  // the form above. A reader that needs no shared string for some of them overrides these.
+  virtual void StartElementUtf8(const char* name, const char** attributes);
+  virtual void EndElementUtf8(const char* name);
+  virtual void CharacterDataUtf8(const char* text, int length);
+
  protected:
   ~IXmlParserCallback() = default;
 };

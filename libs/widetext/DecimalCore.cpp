@@ -150,6 +150,93 @@ double CorrectApproximation(const uint8_t* digits, int length, int exp_last, dou
   return std::bit_cast<double>(low + 1);
 }
 
+// 5^0 .. 5^27, each below 2^63.
+constexpr uint64_t kPowersOf5[28] = {
+    1ull,
+    5ull,
+    25ull,
+    125ull,
+    625ull,
+    3125ull,
+    15625ull,
+    78125ull,
+    390625ull,
+    1953125ull,
+    9765625ull,
+    48828125ull,
+    244140625ull,
+    1220703125ull,
+    6103515625ull,
+    30517578125ull,
+    152587890625ull,
+    762939453125ull,
+    3814697265625ull,
+    19073486328125ull,
+    95367431640625ull,
+    476837158203125ull,
+    2384185791015625ull,
+    11920928955078125ull,
+    59604644775390625ull,
+    298023223876953125ull,
+    1490116119384765625ull,
+    7450580596923828125ull,
+};
+constexpr int kLargestExactPower = 27;
+
+// The double nearest to value * 2^exponent, ties to even, for a value with at least one bit set
+// and `sticky` telling that non-zero bits follow below it. The result must be a normal double.
+double RoundBinary(unsigned __int128 value, int exponent, bool sticky) {
+  const int bits = 128 - (static_cast<uint64_t>(value >> 64) != 0
+                              ? std::countl_zero(static_cast<uint64_t>(value >> 64))
+                              : 64 + std::countl_zero(static_cast<uint64_t>(value)));
+  if (bits <= 53 && !sticky)
+    return std::ldexp(static_cast<double>(static_cast<uint64_t>(value)), exponent);
+  const int shift = bits - 54;  // keep 54 bits: 53 and the rounding bit
+  uint64_t top;
+  if (shift > 0) {
+    top = static_cast<uint64_t>(value >> shift);
+    sticky |= (value & ((static_cast<unsigned __int128>(1) << shift) - 1)) != 0;
+  } else {
+    top = static_cast<uint64_t>(value) << -shift;
+  }
+  uint64_t significand = top >> 1;
+  const bool half = top & 1;
+  if (half && (sticky || (significand & 1))) ++significand;
+  return std::ldexp(static_cast<double>(significand), exponent + shift + 1);
+}
+
+// Digits (values, at most 19) times 10^exp_last exactly rounded, when |exp_last| is small
+// enough for 5^|exp_last| to fit 64 bits. False when the fast way does not apply.
+bool ExactSmallDecimal(const uint8_t* digits, int length, int exp_last, double* result) {
+  if (length > 19 || exp_last > kLargestExactPower || exp_last < -kLargestExactPower) return false;
+  uint64_t w = 0;
+  for (int i = 0; i < length; ++i) w = w * 10 + digits[i];
+  if (w == 0) return false;
+  // Within 2^53 and a power of ten that is itself exact as a double, one operation rounds once.
+  if (w <= (uint64_t(1) << 53) && exp_last >= -22 && exp_last <= 22) {
+    static constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double m = static_cast<double>(w);
+    *result = exp_last >= 0 ? m * kExactPowers[exp_last] : m / kExactPowers[-exp_last];
+    return true;
+  }
+  const uint64_t five = kPowersOf5[exp_last >= 0 ? exp_last : -exp_last];
+  if (exp_last >= 0) {
+    // w * 5^e is exact in 128 bits; the power of two is the exponent.
+    *result = RoundBinary(static_cast<unsigned __int128>(w) * five, exp_last, false);
+    return true;
+  }
+  // w / 5^k: w moved to the top of 128 bits leaves a quotient of more than 64 bits, and the
+  // remainder tells whether anything follows.
+  const int lead = std::countl_zero(w);
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(w << lead) << 64;
+  const unsigned __int128 quotient = numerator / five;
+  const bool sticky = numerator % five != 0;
+  *result = RoundBinary(quotient, exp_last - lead - 64, sticky);
+  return true;
+}
+
 }  // namespace
 
 DecimalDigits ExactDecimalDigits(double x) {
@@ -287,6 +374,8 @@ double __dec2num(const decimal* d) {
   if (first_exponent > 308) return with_sign(std::numeric_limits<double>::infinity());
   if (first_exponent < -325) return with_sign(0.0);
 
+  double exact = 0;
+  if (ExactSmallDecimal(digits, length, exp_last, &exact)) return with_sign(exact);
   const double approximation = FirstApproximation(digits, length, first_exponent);
   return with_sign(CorrectApproximation(digits, length, exp_last, approximation));
 }

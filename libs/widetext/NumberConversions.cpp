@@ -22,11 +22,40 @@ constexpr int kSignificantDigits = 20;
 constexpr int32_t kLargestExponent = 32767;
 constexpr int32_t kSmallestExponent = -32768;
 
+// The engines read through a reader: Next() gives the next character (-1 at the end) and
+// StepBack(c) gives back the last one read. ProcReader goes through a source procedure;
+// StringReader reads a wide string directly, as __wStringRead would, without a call per
+// character.
+struct ProcReader {
+  SourceProc source;
+  void* state;
+  int Next() { return source(state, 0, kSourceRead); }
+  void StepBack(int c) { source(state, c, kSourceStepBack); }
+};
+
+struct StringReader {
+  const WideChar* next;
+  bool atEnd = false;
+  int Next() {
+    if (*next == 0) {
+      atEnd = true;  // the terminator is not consumed
+      return -1;
+    }
+    return *next++;
+  }
+  void StepBack(int) {
+    if (atEnd)
+      atEnd = false;
+    else
+      --next;
+  }
+};
+
 enum class IntegerState { kStart, kAfterSign, kLeadingZero, kNeedDigit, kInDigits, kFinished, kFailed };
 
-template <typename Unsigned>
-Unsigned ReadInteger(int base, int max_width, SourceProc source, void* state, int* consumed,
-                     int* negative, int* overflow) {
+template <typename Unsigned, typename Reader>
+Unsigned ReadInteger(int base, int max_width, Reader& reader, int* consumed, int* negative,
+                     int* overflow) {
   *consumed = 0;
   *negative = 0;
   *overflow = 0;
@@ -36,9 +65,9 @@ Unsigned ReadInteger(int base, int max_width, SourceProc source, void* state, in
   IntegerState phase = IntegerState::kStart;
   Unsigned value = 0;
   int count = 1;
-  int c = source(state, 0, kSourceRead);
+  int c = reader.Next();
   auto read_next = [&] {
-    c = source(state, 0, kSourceRead);
+    c = reader.Next();
     ++count;
   };
   while (count <= max_width && (c & 0xFFFF) != 0 && phase != IntegerState::kFinished &&
@@ -93,7 +122,7 @@ Unsigned ReadInteger(int base, int max_width, SourceProc source, void* state, in
         break;
     }
   }
-  source(state, c, kSourceStepBack);
+  reader.StepBack(c);
   if (phase == IntegerState::kLeadingZero || phase == IntegerState::kInDigits ||
       phase == IntegerState::kFinished) {
     *consumed = count - 1;
@@ -115,10 +144,10 @@ Unsigned StringToInteger(const WideChar* text, WideChar** end, int base, int* ne
     if (end != nullptr) *end = nullptr;
     return 0;
   }
-  string_source source{text, 0};
+  StringReader reader{text};
   int consumed = 0;
-  const Unsigned value = ReadInteger<Unsigned>(base, kUnlimitedWidth, __wStringRead, &source,
-                                               &consumed, negative, overflow);
+  const Unsigned value =
+      ReadInteger<Unsigned>(base, kUnlimitedWidth, reader, &consumed, negative, overflow);
   if (end != nullptr) *end = const_cast<WideChar*>(text + consumed);
   return value;
 }
@@ -143,16 +172,19 @@ Unsigned ToUnsigned(Unsigned value, bool negative, bool overflow) {
   return negative ? Unsigned(0) - value : value;
 }
 
+template <typename Reader>
+long double ReadFloating(int max_width, Reader& reader, int* consumed, int* range_error);
+
 long double StringToFloating(const WideChar* text, WideChar** end, bool* range_error) {
   *range_error = false;
   if (text == nullptr) {
     if (end != nullptr) *end = nullptr;
     return 0;
   }
-  string_source source{text, 0};
+  StringReader reader{text};
   int consumed = 0;
   int range = 0;
-  const long double value = __wcstold(kUnlimitedWidth, __wStringRead, &source, &consumed, &range);
+  const long double value = ReadFloating(kUnlimitedWidth, reader, &consumed, &range);
   if (end != nullptr) *end = const_cast<WideChar*>(text + consumed);
   *range_error = range != 0;
   return value;
@@ -164,35 +196,28 @@ bool OutsideDoubleRange(long double value, bool range_error) {
   return range_error || (value != 0 && (magnitude < DBL_MIN || magnitude > DBL_MAX));
 }
 
-}  // namespace
-
-uint32_t __wcstoul(int base, int max_width, SourceProc source, void* state, int* consumed,
-                   int* negative, int* overflow) {
-  return ReadInteger<uint32_t>(base, max_width, source, state, consumed, negative, overflow);
-}
-
-uint64_t __wcstoull(int base, int max_width, SourceProc source, void* state, int* consumed,
-                    int* negative, int* overflow) {
-  return ReadInteger<uint64_t>(base, max_width, source, state, consumed, negative, overflow);
-}
-
-long double __wcstold(int max_width, SourceProc source, void* state, int* consumed,
-                      int* range_error) {
+template <typename Reader>
+long double ReadFloating(int max_width, Reader& reader, int* consumed, int* range_error) {
   *consumed = 0;
   *range_error = 0;
   if (max_width < 1) return 0;
-  const WideChar point = SystemByteToUnit(static_cast<unsigned char>(LocaleDecimalPoint()));
+  // The locale's point, looked up only when a character that is no digit is met.
+  int point = -1;
+  auto is_point = [&point](int c) {
+    if (point < 0) point = SystemByteToUnit(static_cast<unsigned char>(LocaleDecimalPoint()));
+    return c == point;
+  };
 
   // White space before the number counts in *consumed but not against the width.
   int skipped = 0;
-  int c = source(state, 0, kSourceRead);
+  int c = reader.Next();
   while (IsSpace(c)) {
     ++skipped;
-    c = source(state, 0, kSourceRead);
+    c = reader.Next();
   }
   int count = 1;
   auto read_next = [&] {
-    c = source(state, 0, kSourceRead);
+    c = reader.Next();
     ++count;
   };
 
@@ -221,7 +246,13 @@ long double __wcstold(int max_width, SourceProc source, void* state, int* consum
         }
         break;
       case FloatState::kMantissa:
-        if (IsDigit(c)) {
+        if (digits >= kSignificantDigits && IsDigit(c)) {
+          // Digits past those that count: only how many stand before the point matters.
+          while (IsDigit(c) && count <= max_width) {
+            if (!seen_point) ++adjustment;
+            read_next();
+          }
+        } else if (IsDigit(c)) {
           seen_digit = true;
           const bool zero_before_digits = digits == 0 && c == '0';
           if (!seen_point) {
@@ -239,7 +270,7 @@ long double __wcstold(int max_width, SourceProc source, void* state, int* consum
             --adjustment;
           }
           read_next();
-        } else if (c == point && !seen_point) {
+        } else if (!seen_point && is_point(c)) {
           seen_point = true;
           read_next();
         } else if ((c == 'e' || c == 'E') && seen_digit) {
@@ -278,7 +309,7 @@ long double __wcstold(int max_width, SourceProc source, void* state, int* consum
         break;
     }
   }
-  source(state, c, kSourceStepBack);
+  reader.StepBack(c);
 
   const bool success = (phase == FloatState::kMantissa && seen_digit) ||
                        (phase == FloatState::kExponentDigits && exponent_digits);
@@ -304,6 +335,26 @@ long double __wcstold(int max_width, SourceProc source, void* state, int* consum
   const double magnitude = __dec2num(&record);
   if (std::isinf(magnitude)) *range_error = 1;
   return negative ? -static_cast<long double>(magnitude) : static_cast<long double>(magnitude);
+}
+
+}  // namespace
+
+uint32_t __wcstoul(int base, int max_width, SourceProc source, void* state, int* consumed,
+                   int* negative, int* overflow) {
+  ProcReader reader{source, state};
+  return ReadInteger<uint32_t>(base, max_width, reader, consumed, negative, overflow);
+}
+
+uint64_t __wcstoull(int base, int max_width, SourceProc source, void* state, int* consumed,
+                    int* negative, int* overflow) {
+  ProcReader reader{source, state};
+  return ReadInteger<uint64_t>(base, max_width, reader, consumed, negative, overflow);
+}
+
+long double __wcstold(int max_width, SourceProc source, void* state, int* consumed,
+                      int* range_error) {
+  ProcReader reader{source, state};
+  return ReadFloating(max_width, reader, consumed, range_error);
 }
 
 int32_t wcstol(const WideChar* text, WideChar** end, int base) {

@@ -1,5 +1,7 @@
 // The system's 8-bit text (Mac Roman) and the conversions between it and wide text.
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <array>
 #include <clocale>
@@ -62,7 +64,8 @@ int SystemUnitToByte(WideChar unit) {
 }
 
 char LocaleDecimalPoint() {
-  const char* point = std::localeconv()->decimal_point;
+  // The same text localeconv() gives, without filling its whole record on every number.
+  const char* point = nl_langinfo(RADIXCHAR);
   if (point == nullptr || point[0] == 0) return '.';
   return point[0];
 }

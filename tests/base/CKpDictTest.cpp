@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "base/CVector.h"
@@ -450,3 +452,85 @@ TEST(XmlRecords, ScriptSourceHookWritesWhatTheLibraryCannot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain model of a dictionary: entries in order, found by search.
+struct ModelDict {
+  bool sorted;
+  std::vector<std::pair<CKpObject*, CKpObject*>> entries;
+
+  size_t Find(CKpObject* key) const {
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].first == key) return i;
+    return entries.size();
+  }
+  void Set(CKpObject* key, CKpObject* value) {
+    const size_t at = Find(key);
+    if (at < entries.size()) {
+      entries[at].second = value;
+      return;
+    }
+    entries.emplace_back(key, value);
+    if (sorted)
+      std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::less<CKpObject*>()(a.first, b.first);
+      });
+  }
+  void Remove(CKpObject* key) {
+    const size_t at = Find(key);
+    if (at < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+};
+
+void ExpectSameEntries(const ModelDict& model, CKpDict* dict, int step) {
+  ASSERT_EQ(static_cast<int32_t>(model.entries.size()), dict->Count()) << step;
+  for (size_t i = 0; i < model.entries.size(); ++i) {
+    ASSERT_EQ(model.entries[i].first, dict->KeyAt(static_cast<int32_t>(i)).get()) << step;
+    ASSERT_EQ(model.entries[i].second, dict->ValueAt(static_cast<int32_t>(i)).get()) << step;
+  }
+}
+
+}  // namespace
+
+// Large dictionaries keep the order and answers of the plain definition (sorted by key address,
+// or insertion order) through any mix of inserts, replacements, removals, swaps, copies and
+// reads of positions between them.
+TEST(Dict, LargeDictionariesKeepTheOrderOfThePlainDefinition) {
+  std::vector<P<CKpString>> keys;
+  for (int i = 0; i < 600; ++i) keys.push_back(MakeFormattedString(u"order-key-%ld", i));
+  std::vector<P<CKpString>> values{MakeString(u"v0"), MakeString(u"v1"), MakeString(u"v2")};
+  std::mt19937 random(3);
+  for (bool sorted : {true, false}) {
+    P<CKpDict> dict = NewDict();
+    dict->SetSorted(sorted);
+    ModelDict model{sorted, {}};
+    for (int step = 0; step < 6000; ++step) {
+      CKpString* key = keys[random() % keys.size()].get();
+      CKpString* value = values[random() % values.size()].get();
+      const unsigned action = random() % 100;
+      if (action < 70) {
+        dict->SetValue(key, value);
+        model.Set(key, value);
+      } else if (action < 80) {
+        dict->Remove(key);
+        model.Remove(key);
+      } else if (action < 85 && !sorted && dict->Count() > 1) {
+        const int32_t i = static_cast<int32_t>(random() % dict->Count());
+        const int32_t j = static_cast<int32_t>(random() % dict->Count());
+        dict->SwapEntries(i, j);
+        std::swap(model.entries[static_cast<size_t>(i)], model.entries[static_cast<size_t>(j)]);
+      } else if (action < 95) {
+        const size_t at = model.Find(key);
+        ASSERT_EQ(at < model.entries.size() ? static_cast<int32_t>(at) : -1, dict->IndexOfKey(key));
+      } else {
+        ExpectSameEntries(model, dict->Copy().get(), step);
+      }
+      const size_t at = model.Find(key);
+      ASSERT_EQ(at < model.entries.size() ? model.entries[at].second : nullptr,
+                dict->GetValue(key).get());
+      if (step % 500 == 0) ExpectSameEntries(model, dict.get(), step);
+    }
+    ExpectSameEntries(model, dict.get(), -1);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -137,6 +138,55 @@ TEST(StringFactory, EquivalentTextsAlwaysMerge) {
   }
   EXPECT_NE(MakeString(u"Case-key"), MakeString(u"case-key"));
   EXPECT_NE(MakeString(u"m\u00b2-key"), MakeString(u"m2-key"));
+}
+
+// Whichever form comes first is kept, and the other finds it: through the key when the first
+// form is its own key (plain or inert text), and through the key again on every later lookup.
+TEST(StringFactory, EquivalentTextsMergeWhicheverFormComesFirst) {
+  const char16_t* pairs[][2] = {
+      {u"ABC-first", u"\uff21\uff22\uff23-first"},
+      {u"cafe\u0301-first", u"caf\u00e9-first"},
+      {u"\u30ab\u30ca-first", u"\uff76\uff85-first"},  // katakana, then its half-width form
+      {u"\u03b1\u03b2\u03b3", u"\u03b1\u03b2\u03b3"},  // inert text: its own key
+  };
+  for (auto& pair : pairs) {
+    P<CKpString> a = MakeString(pair[0]);
+    for (int again = 0; again < 3; ++again) {
+      P<CKpString> b = MakeString(pair[1]);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(WideStringView(pair[0]), b->View());
+    }
+  }
+}
+
+// Past many doublings of the table, every text and every equivalent form still finds its one
+// object; after a purge the dropped ones are made anew and the held ones stay.
+TEST(StringFactory, TableGrowthAndPurgeKeepOneObjectPerEquivalentText) {
+  CKpStringFactory& factory = CKpStringFactory::Get();
+  constexpr int kCount = 40000;
+  std::vector<P<CKpString>> held;
+  for (int i = 0; i < kCount; ++i) {
+    P<CKpString> made = MakeFormattedString(u"grow-\uff21%d-caf\u00e9", i);
+    if (i % 2 == 0) held.push_back(made);
+  }
+  for (int i = 0; i < kCount; i += 2) {
+    ASSERT_EQ(held[i / 2], MakeFormattedString(u"grow-A%d-cafe\u0301", i)) << i;
+    ASSERT_EQ(held[i / 2], MakeFormattedString(u"grow-\uff21%d-caf\u00e9", i)) << i;
+  }
+  factory.Purge();
+  for (int i = 0; i < kCount; ++i) {
+    P<CKpString> again = MakeFormattedString(u"grow-A%d-cafe\u0301", i);
+    if (i % 2 == 0) {
+      ASSERT_EQ(held[i / 2], again) << i;
+    } else {
+      // The odd ones were dropped: the form asked for now is the one kept.
+      const std::string digits = std::to_string(i);
+      const WideString expected =
+          u"grow-A" + WideString(digits.begin(), digits.end()) + u"-cafe\u0301";
+      ASSERT_EQ(WideStringView(expected), again->View()) << i;
+      ASSERT_EQ(again, MakeFormattedString(u"grow-\uff21%d-caf\u00e9", i)) << i;
+    }
+  }
 }
 
 TEST(StringFactory, GrowthPurgesUnheldStringsWhileTheApplicationIsBusy) {

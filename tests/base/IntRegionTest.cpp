@@ -7,11 +7,15 @@
 
 namespace {
 
+// The rectangles by NextRect; every test thereby also checks that ForEachRect walks the same.
 std::vector<IntRect> Rects(const IntRegion& region) {
   std::vector<IntRect> out;
   IntRegionRectIter iter;
   IntRect r;
   while (region.NextRect(iter, r)) out.push_back(r);
+  std::vector<IntRect> visited;
+  region.ForEachRect([&visited](const IntRect& rect) { visited.push_back(rect); });
+  EXPECT_EQ(out, visited);
   return out;
 }
 

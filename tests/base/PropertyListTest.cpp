@@ -283,6 +283,21 @@ TEST(PropertyListReader, ForeignTextIsReadByTheStateRules) {
   EXPECT_TRUE(read->GetBool(Key(u"b")));
 }
 
+// Scalars gather every piece the parser hands over, in any declared encoding, as UTF-16.
+TEST(PropertyListReader, ScalarTextArrivesWholeFromEveryEncodingAndPiece) {
+  P<CKpDict> utf8 = ReadString(
+      "<plist><dict><key>caf\xC3\xA9</key><string><![CDATA[a<b]]>&amp;\xF0\x9F\x98\x80"
+      "\xE6\xBC\xA2</string></dict></plist>");
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(utf8->GetString(Key(u"caf\u00E9"))->ToStdString(),
+            std::u16string(u"a<b&\U0001F600\u6F22"));
+  P<CKpDict> latin = ReadString(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><dict><key>k</key>"
+      "<string>\xE9t\xE9</string></dict></plist>");
+  ASSERT_TRUE(latin);
+  EXPECT_EQ(latin->GetString(Key(u"k"))->ToStdString(), std::u16string(u"\u00E9t\u00E9"));
+}
+
 TEST(PropertyListReader, TextWithoutATopDictionaryGivesNone) {
   EXPECT_FALSE(ReadString("<plist><array><string>x</string></array></plist>"));
   EXPECT_FALSE(ReadString("<other><dict/></other>"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -339,3 +341,86 @@ TEST(StringEscapes, FileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// ExpandChar as defined: walk the text, inserting the replacement in place of each unit unless
+// the text there already begins with it (ignoring case; the texts here are ASCII), and step over
+// what stands there.
+char16_t AsciiLower(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
+std::u16string InPlaceExpand(std::u16string text, char16_t unit, const std::u16string& with) {
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != unit) {
+      ++i;
+      continue;
+    }
+    const std::u16string here = text.substr(i, with.size());
+    bool same = here.size() == with.size();
+    for (size_t k = 0; same && k < here.size(); ++k)
+      same = AsciiLower(here[k]) == AsciiLower(with[k]);
+    if (!same) text.replace(i, 1, with);
+    i += std::max<size_t>(with.size(), 1);
+  }
+  return text;
+}
+
+}  // namespace
+
+// Longer texts and find texts than the exhaustive test reaches, where occurrences are found by
+// searching ahead; and "\n" expansion against its in-place definition.
+TEST(StringReplacing, RandomLongerInputsMatchTheDefinitions) {
+  std::mt19937 random(21);
+  auto word = [&](size_t maxLength, std::u16string_view alphabet) {
+    std::u16string w(1 + random() % maxLength, u'a');
+    for (char16_t& c : w) c = alphabet[random() % alphabet.size()];
+    return w;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string text = word(60, u"ab");
+    const std::u16string find = word(4, u"ab");
+    std::u16string with = i % 5 == 0 ? std::u16string() : word(3, u"ab");
+    if (with.find(find) != std::u16string::npos) continue;
+    if (with.size() > find.size()) continue;  // growing rules may not end for long texts
+    P<CKpString> result = MakeStringFromStdString(text)->ReplaceAll(
+        MakeStringFromStdString(find), MakeStringFromStdString(with));
+    ASSERT_EQ(RestartedReplaceAll(text, find, with), std::u16string(result->View()))
+        << Narrow(S(text.c_str())) << " " << Narrow(S(find.c_str())) << " -> "
+        << Narrow(S(with.c_str()));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string text = word(40, u"\n\raA");
+    const std::u16string with = i % 7 == 0 ? std::u16string() : word(3, u"\n\raA");
+    P<CKpString> result =
+        MakeStringFromStdString(text)->ExpandChar(u'\n', MakeStringFromStdString(with).get());
+    ASSERT_EQ(InPlaceExpand(text, u'\n', with), std::u16string(result->View()))
+        << Narrow(S(text.c_str())) << " -> " << Narrow(S(with.c_str()));
+  }
+}
+
+// The system's Latin case table: the first pair naming a unit decides, a few units map oddly on
+// purpose, and nothing outside the table changes.
+TEST(StringCase, LatinTableMappingsBeyondAscii) {
+  struct Case {
+    char16_t unit;
+    char16_t lower;
+    char16_t upper;
+  } cases[] = {
+      {u'\u00C9', u'\u00E9', u'\u00C9'}, {u'\u00E9', u'\u00E9', u'\u00C9'},
+      {u'\u00D7', u'\u00D7', u'\u00D7'},  // the multiplication sign between the letters
+      {u'\u0178', u'\u00FF', u'\u0178'}, {u'\u00FF', u'\u00FF', u'\u0178'},
+      {u'\u0130', u'\u0131', u'\u0130'}, {u'\u0131', u'\u0131', u'\u0130'},
+      {u'\u01C5', u'\u01C6', u'\u01C5'}, {u'\u01C6', u'\u01C6', u'\u01C4'},
+      {u'\u01FF', u'\u01FF', u'\u01FE'}, {u'\u0200', u'\u0200', u'\u0200'},
+      {u'\u0391', u'\u0391', u'\u0391'}, {u'\u03B1', u'\u03B1', u'\u03B1'},
+  };
+  for (const Case& c : cases) {
+    const char16_t text[] = {u'x', c.unit, 0};
+    const char16_t lower[] = {u'x', c.lower, 0};
+    const char16_t upper[] = {u'X', c.upper, 0};
+    EXPECT_EQ(WideStringView(lower), S(text)->ToLowerCase()->View()) << int(c.unit);
+    EXPECT_EQ(WideStringView(upper), S(text)->ToUpperCase()->View()) << int(c.unit);
+  }
+}

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "base/EVekErr.h"
@@ -79,6 +84,70 @@ TEST(Utf8Routines, ConvertMeasureAndFailWithZero) {
   EXPECT_EQ(0u, ConvertUtf8ToUtf16(units, 8, bad, 2));
   WideString many(3000, u'\u20ac');
   EXPECT_EQ(9000u, Utf8LengthOfUtf16(many.data(), many.size()));
+}
+
+// Texts that mix runs of ASCII with two-, three- and four-byte characters, against a plain
+// encoder one code point at a time: the conversions, the measure and their failures.
+TEST(Utf8Routines, MixedTextsMatchAPlainEncoder) {
+  std::mt19937 random(8);
+  const char32_t samples[] = {u'a', u'Z', u' ', 0xE9, 0x3B1, 0x7FF, 0x800, 0x20AC, 0x6F22,
+                              0xFFFD, 0x10000, 0x1F600, 0x10FFFF};
+  for (int round = 0; round < 500; ++round) {
+    WideString text;
+    std::string expected;
+    const int pieces = static_cast<int>(random() % 40);
+    for (int i = 0; i < pieces; ++i) {
+      if (random() % 3 == 0) {
+        const std::string run(random() % 12, static_cast<char>('a' + random() % 26));
+        text.append(run.begin(), run.end());
+        expected += run;
+        continue;
+      }
+      const char32_t c = samples[random() % std::size(samples)];
+      if (c >= 0x10000) {
+        text += static_cast<char16_t>(0xD7C0 + (c >> 10));
+        text += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+        expected += static_cast<char>(0xF0 | (c >> 18));
+        expected += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        expected += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      } else {
+        text += static_cast<char16_t>(c);
+        if (c < 0x80) {
+          expected += static_cast<char>(c);
+          continue;
+        }
+        if (c < 0x800) {
+          expected += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+          expected += static_cast<char>(0xE0 | (c >> 12));
+          expected += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+      }
+      expected += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    std::vector<UInt8> bytes(expected.size() + 8);
+    ASSERT_EQ(expected.size(), Utf8LengthOfUtf16(text.data(), text.size()));
+    ASSERT_EQ(expected.size(), ConvertUtf16ToUtf8(bytes.data(), bytes.size(), text.data(),
+                                                  text.size()));
+    ASSERT_EQ(expected, std::string(bytes.begin(), bytes.begin() + expected.size()));
+    if (!expected.empty())  // one byte short is a failure, not a cut text
+      ASSERT_EQ(0u, ConvertUtf16ToUtf8(bytes.data(), expected.size() - 1, text.data(),
+                                       text.size()));
+    std::vector<UniChar> units(text.size() + 1);
+    ASSERT_EQ(text.size() * 2,
+              ConvertUtf8ToUtf16(units.data(), units.size(),
+                                 reinterpret_cast<const UInt8*>(expected.data()), expected.size()));
+    ASSERT_EQ(text, WideString(units.begin(), units.begin() + text.size()));
+    if (!text.empty()) {
+      // One more surrogate anywhere leaves one unpaired: the text can be neither measured nor
+      // converted.
+      WideString broken = text;
+      broken.insert(random() % (broken.size() + 1), 1,
+                    static_cast<char16_t>(0xD800 + random() % 0x800));
+      ASSERT_EQ(0u, Utf8LengthOfUtf16(broken.data(), broken.size()));
+      ASSERT_EQ(0u, ConvertUtf16ToUtf8(bytes.data(), bytes.size(), broken.data(), broken.size()));
+    }
+  }
 }
 
 }  // namespace

@@ -239,3 +239,48 @@ TEST(NumberConversions, StringSourceStepsBackOverItsEnd) {
 }
 
 }  // namespace
+
+// Up to 19 significant digits with exponents near zero are converted without big integers; each
+// must still be the correctly rounded double, the one the C library gives.
+TEST(NumberConversions, ShortDecimalsRoundCorrectly) {
+  const char* cases[] = {
+      "9007199254740993",       // 2^53 + 1: a tie, to the even 2^53
+      "9007199254740995",       // a tie, up to the even neighbour
+      "9007199254740993.0001",  // just above the tie
+      "4503599627370496.5",     // 2^52 + 1/2: a tie at the last bit
+      "4503599627370497.5",
+      "1e23",  // the first power of ten that is not a double
+      "8.589973e9",
+      "0.1",
+      "0.3",
+      "2.5e-27",
+      "9999999999999999999",
+      "9999999999999999999e27",
+      "1844674407370955161e-27",
+      "7.2057594037927933e16",  // 2^56 + 1 in 17 digits
+      "123456789.123456789",
+      "0.000000000000000000000000001",
+      "-3.0000000000000004440892098500626",
+  };
+  for (const char* text : cases) {
+    const WideString wide = Wide(text);
+    EXPECT_EQ(std::bit_cast<uint64_t>(widetext::wcstod(wide.c_str(), nullptr)),
+              std::bit_cast<uint64_t>(std::strtod(text, nullptr)))
+        << text;
+  }
+}
+
+TEST(NumberConversions, RandomShortDecimalsMatchTheCLibrary) {
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::string text;
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 2) text.insert(random() % text.size(), ".");
+    text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    const WideString wide = Wide(text);
+    ASSERT_EQ(std::bit_cast<uint64_t>(widetext::wcstod(wide.c_str(), nullptr)),
+              std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
+  }
+}
