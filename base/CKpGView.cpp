@@ -176,9 +176,13 @@ void CKpGView::ZoomToFit(const FloatRect& rect) {
   GetVisibleRect(visible);
   double zoom = GetZoom();
   double width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return;  // nothing to fit
-  double fit = std::min(((visible.right - visible.left) * zoom - 30) / width,
-                        ((visible.bottom - visible.top) * zoom - 30) / height);
+  // An empty rectangle (no canvas, no selection) has nothing to fit. A flat one (a horizontal or
+  // vertical line, a point) sets no limit in its flat direction, so it fits by the other one.
+  if (width < 0 || height < 0) return;
+  constexpr double kNoLimit = kMaxZoom;
+  double fitX = width > 0 ? ((visible.right - visible.left) * zoom - 30) / width : kNoLimit;
+  double fitY = height > 0 ? ((visible.bottom - visible.top) * zoom - 30) / height : kNoLimit;
+  double fit = std::min(fitX, fitY);
   FloatPoint centre = CentreOf(rect);
   ZoomAround(ClampZoom(fit), &centre, true);
   FloatRect canvas = GetCanvasRect();

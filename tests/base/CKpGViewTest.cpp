@@ -112,3 +112,25 @@ TEST(GraphicsView, AntsPhaseWrapsAndNoOwnerThrows) {
   EXPECT_EQ(CodeOf([&] { view->GetZoom(); }), kEInternalError);
   EXPECT_EQ(CodeOf([&] { view->ZoomAround(2, nullptr, false); }), kEInternalError);
 }
+
+// Fitting takes the smaller of the two zooms with a margin of 30 pixels. A flat rectangle (a
+// horizontal line selected) used to leave the zoom alone; it fits by its width.
+TEST(GraphicsView, ZoomToFitUsesTheLimitingSide) {
+  WindowOwner owner;  // 400 by 300 pixels
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  struct Case {
+    FloatRect rect;
+    double zoom;
+  } cases[] = {{{0, 0, 370, 135}, 1.0}, {{0, 100, 185, 100}, 2.0}, {{50, 0, 50, 27}, 10.0}};
+  for (const Case& c : cases) {
+    owner.zoom = 1.0;
+    view->ZoomToFit(c.rect);
+    EXPECT_DOUBLE_EQ(owner.zoom, c.zoom);
+    FloatPoint centre = VisibleCentre(view.get());
+    EXPECT_NEAR(centre.x, (c.rect.left + c.rect.right) / 2, 1e-3);
+    EXPECT_NEAR(centre.y, (c.rect.top + c.rect.bottom) / 2, 1e-3);
+  }
+  owner.zoom = 3.0;
+  view->ZoomToFit(FloatRect::EmptyBounds());
+  EXPECT_EQ(owner.zoom, 3.0);
+}
