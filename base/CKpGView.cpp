@@ -61,6 +61,7 @@ P<CKpGView> CKpGView::CreateForOwner(IKpGViewOwner* owner) {
 CKpGView::~CKpGView() {
   owner = nullptr;
   AttachObservers(false);
+  toolOverride = nullptr;
 }
 
 IKpGViewOwner& CKpGView::Owner() const {
@@ -122,6 +123,43 @@ void CKpGView::ZoomAround(double zoom, const FloatPoint* centre, bool flag) {
   o.ScrollTo(origin, flag);
   GetGViewServices().NotifyZoomed(this);
   GetGViewServices().RedrawRenderer(Database().get());
+}
+
+int32_t CKpGView::HitTest(CKpObject* element, FloatPoint point) {
+  IKpGViewOwner& o = Owner();
+  o.SetCursor(0, 10000);
+  int32_t result = o.HitTest(element, point);
+  GetGViewServices().FollowHitTest(this);
+  return result;
+}
+
+void CKpGView::EditTextInRect(const FloatRect& rect, bool flag) { Owner().OpenTextEditor(rect, flag); }
+
+int32_t CKpGView::SampleRendered(FloatPoint point, int32_t radius, uint8_t* flag) {
+  return GetGViewServices().SampleRendered(Database().get(), point, radius, flag);
+}
+
+P<CKpObject> CKpGView::RenderState(const FloatRect& rect) {
+  return GetGViewServices().RenderState(Database().get(), rect);
+}
+
+void CKpGView::GetResolution(double& value, int32_t& unit) {
+  GetGViewServices().GetResolution(Database().get(), value, unit);
+}
+
+void CKpGView::Reattach() {
+  AttachObservers(false);
+  AttachObservers(true);
+  GetGViewServices().SetDatabaseView(Database().get(), this);
+  Update();
+}
+
+void CKpGView::RedrawImage(CKpObject* element) {
+  if (element && GetGViewServices().IsBitmapElementOf(Database().get(), element)) Owner().RedrawElement(element);
+}
+
+P<CKpObject> CKpGView::GetActiveTool() const {
+  return toolOverride ? toolOverride : GetGViewServices().GetActiveTool();
 }
 
 void CKpGView::ScrollTo(const FloatPoint& origin, bool flag) { Owner().ScrollTo(origin, flag); }

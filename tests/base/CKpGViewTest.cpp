@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/base/EVekErrTestSupport.h"
 
 namespace {
@@ -133,4 +136,64 @@ TEST(GraphicsView, ZoomToFitUsesTheLimitingSide) {
   owner.zoom = 3.0;
   view->ZoomToFit(FloatRect::EmptyBounds());
   EXPECT_EQ(owner.zoom, 3.0);
+}
+
+namespace {
+
+// Records the calls the view makes on its owner and its services, in order.
+class RecordingOwner : public WindowOwner {
+ public:
+  P<CKpObject> GetDatabaseObject() override { return database; }
+  void SetCursor(int32_t id, int32_t kind) override {
+    calls.push_back("cursor " + std::to_string(id) + " " + std::to_string(kind));
+  }
+  int32_t HitTest(CKpObject*, FloatPoint) override {
+    calls.push_back("hit");
+    return 5;
+  }
+  void RedrawElement(CKpObject*) override { calls.push_back("redraw"); }
+  void UpdateNow() override { calls.push_back("update"); }
+  P<CKpObject> database = MakeObject<CKpObject>();
+  std::vector<std::string> calls;
+};
+
+class RecordingServices : public IGViewServices {
+ public:
+  explicit RecordingServices(std::vector<std::string>& calls) : calls(calls) {}
+  void FollowHitTest(CKpGView*) override { calls.push_back("follow"); }
+  void SetDatabaseView(CKpObject* database, CKpGView*) override { calls.push_back(database ? "bind" : "bind none"); }
+  bool IsBitmapElementOf(CKpObject*, CKpObject* element) override { return element == bitmap.get(); }
+  P<CKpObject> GetActiveTool() override { return managerTool; }
+  std::vector<std::string>& calls;
+  P<CKpObject> bitmap = MakeObject<CKpObject>();
+  P<CKpObject> managerTool = MakeObject<CKpObject>();
+};
+
+}  // namespace
+
+TEST(GraphicsView, ToolOperationsGoThroughOwnerAndServicesInOrder) {
+  RecordingOwner owner;
+  RecordingServices services(owner.calls);
+  SetGViewServices(&services);
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+
+  EXPECT_EQ(view->HitTest(nullptr, FloatPoint{1, 2}), 5);
+  view->Reattach();
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{"cursor 0 10000", "hit", "follow", "bind", "update"}));
+
+  owner.calls.clear();
+  view->RedrawImage(MakeObject<CKpObject>().get());  // not a bitmap of the document
+  view->RedrawImage(services.bitmap.get());
+  EXPECT_EQ(owner.calls, std::vector<std::string>{"redraw"});
+
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+  P<CKpObject> pinned = MakeObject<CKpObject>();
+  view->SetToolOverride(pinned.get());
+  EXPECT_EQ(view->GetActiveTool(), pinned);
+  view->SetToolOverride(nullptr);
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+
+  view->DetachOwner();
+  EXPECT_EQ(CodeOf([&] { view->HitTest(nullptr, FloatPoint{0, 0}); }), kEInternalError);
+  SetGViewServices(nullptr);
 }
