@@ -264,9 +264,30 @@ void CKpGView::MouseLeft() {
   GetGViewServices().MouseLeft(this);
 }
 
-void CKpGView::ModifiersChanged(uint32_t modifiers, uint32_t changed) {
+
+void CKpGView::ModifiersChanged(FloatPoint where, uint32_t modifiers, uint32_t changed) {
   if (!IsCurrentView()) return;
-  GetGViewServices().ModifiersChanged(this, modifiers, changed);
+  IGViewServices& services = GetGViewServices();
+  bool commandDown = (modifiers & kCommandKey) != 0, shiftDown = (modifiers & kShiftKey) != 0;
+  bool commandPressed = commandDown && (changed & kCommandKey) != 0;
+  bool commandReleased = !commandDown && (changed & kCommandKey) != 0;
+  bool shiftPressed = shiftDown && (changed & kShiftKey) != 0;
+  bool shiftReleased = !shiftDown && (changed & kShiftKey) != 0;
+  // Shift together with any of the event bits 8, 4 and 0x10 leaves the Shift tool alone.
+  constexpr uint32_t kOtherKeys = 0x8 | 0x4 | 0x10;
+
+  if (shiftPressed && !commandDown && (modifiers & kOtherKeys) == 0) services.ShiftPressed(this);
+  services.SetNoModifierFlag(!commandDown && !shiftDown);
+  if (commandPressed) toolOverride = services.ToolToPin(this, where);
+  P<CKpObject> tool = GetActiveTool();
+  if (mouseInside && !commandDown && !shiftDown && tool) {
+    services.UpdateHoverFeedback(this, tool.get(), where, modifiers);
+  }
+  if (tool) services.ToolModifiersChanged(tool.get(), this, where, modifiers, changed);
+  if (commandReleased) toolOverride = nullptr;
+  if (!busy && (commandReleased || shiftReleased) && !services.IsActiveToolTracking()) {
+    services.EraseFeedback(Database().get(), 1, true);
+  }
 }
 
 int32_t CKpGView::FindCommandStatus(int32_t command, int32_t* status) {

@@ -90,7 +90,26 @@ class IGViewServices {
   virtual void ToolChanged(CKpGView* /*view*/, CKpObject* /*tool*/) {}
   virtual void MouseEntered(CKpGView* /*view*/) {}
   virtual void MouseLeft(CKpGView* /*view*/) {}
-  virtual void ModifiersChanged(CKpGView* /*view*/, uint32_t /*modifiers*/, uint32_t /*changed*/) {}
+  // Modifier changes (the view decides which steps run; these do the tool work).
+  // Shift went down alone: the tool manager's fixed Shift tool becomes its override tool, unless
+  // the active tool is busy or a text element is being edited in place.
+  virtual void ShiftPressed(CKpGView* /*view*/) {}
+  // The application session's flag for "no Command or Shift down".
+  virtual void SetNoModifierFlag(bool /*none*/) {}
+  // The tool the view pins while Command is down: a 9-slice guide tool when Command goes down on
+  // an enabled guide of a symbol with the selection tool active, else the manager's active tool.
+  virtual P<CKpObject> ToolToPin(CKpGView* /*view*/, FloatPoint /*where*/) { return GetActiveTool(); }
+  // The drawing-feedback update of the tools that show one while no modifier is down.
+  virtual void UpdateHoverFeedback(CKpGView* /*view*/, CKpObject* /*tool*/, FloatPoint /*where*/,
+                                   uint32_t /*modifiers*/) {}
+  // The active tool's own modifier-change operation.
+  virtual void ToolModifiersChanged(CKpObject* /*tool*/, CKpGView* /*view*/, FloatPoint /*where*/,
+                                    uint32_t /*modifiers*/, uint32_t /*changed*/) {}
+  // Whether the manager's active tool is tracking the mouse.
+  virtual bool IsActiveToolTracking() { return false; }
+  // Erases the tool feedback of the database (mode 0: after the first marker; else all) and marks
+  // its renderer for a redraw when asked.
+  virtual void EraseFeedback(CKpObject* /*database*/, int32_t /*mode*/, bool /*invalidateRenderer*/) {}
   // The tool manager's active tool (its override tool when set), retained; null without tools.
   virtual P<CKpObject> GetActiveTool() { return nullptr; }
   // The tool manager follows the view after a hit test.
@@ -174,7 +193,10 @@ class CKpGView : public virtual CKpObject, public INonRefcountedObserver {
   double PickTolerance() const;
   void MouseEntered();
   void MouseLeft();
-  void ModifiersChanged(uint32_t modifiers, uint32_t changed);
+  // Modifier flags: 0x100 Command, 0x200 Shift; `changed` marks the flags that changed. Only the
+  // current view reacts.
+  static constexpr uint32_t kCommandKey = 0x100, kShiftKey = 0x200;
+  void ModifiersChanged(FloatPoint where, uint32_t modifiers, uint32_t changed);
 
   // The owner's document database, retained; null without an owner.
   P<CKpObject> GetDatabase() const { return Database(); }

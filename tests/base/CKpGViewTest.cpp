@@ -197,3 +197,60 @@ TEST(GraphicsView, ToolOperationsGoThroughOwnerAndServicesInOrder) {
   EXPECT_EQ(CodeOf([&] { view->HitTest(nullptr, FloatPoint{0, 0}); }), kEInternalError);
   SetGViewServices(nullptr);
 }
+
+namespace {
+
+// Records the modifier steps the view takes.
+class ModifierServices : public IGViewServices {
+ public:
+  bool IsCurrentView(const CKpGView*) override { return current; }
+  P<CKpObject> GetActiveTool() override { return managerTool; }
+  void ShiftPressed(CKpGView*) override { steps.push_back("shift tool"); }
+  void SetNoModifierFlag(bool none) override { steps.push_back(none ? "none down" : "some down"); }
+  P<CKpObject> ToolToPin(CKpGView*, FloatPoint) override {
+    steps.push_back("pin");
+    return pinned;
+  }
+  void ToolModifiersChanged(CKpObject* tool, CKpGView*, FloatPoint, uint32_t, uint32_t) override {
+    steps.push_back(tool == pinned.get() ? "pinned tool told" : "manager tool told");
+  }
+  void EraseFeedback(CKpObject*, int32_t mode, bool) override { steps.push_back("erase " + std::to_string(mode)); }
+  bool current = true;
+  P<CKpObject> managerTool = MakeObject<CKpObject>();
+  P<CKpObject> pinned = MakeObject<CKpObject>();
+  std::vector<std::string> steps;
+};
+
+}  // namespace
+
+// Command pins a tool while it is down and the pinned tool hears the change; its release unpins
+// and erases the feedback. Shift alone asks for the Shift tool, not with another modifier key.
+TEST(GraphicsView, ModifierChangesPinAndReleaseTheTool) {
+  WindowOwner owner;
+  ModifierServices services;
+  SetGViewServices(&services);
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  const uint32_t cmd = CKpGView::kCommandKey, shift = CKpGView::kShiftKey;
+  struct Case {
+    uint32_t modifiers, changed;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {cmd, cmd, {"some down", "pin", "pinned tool told"}},
+      {0, cmd, {"none down", "pinned tool told", "erase 1"}},
+      {shift, shift, {"shift tool", "some down", "manager tool told"}},
+      {shift | 0x8, shift, {"some down", "manager tool told"}},
+      {0, shift, {"none down", "manager tool told", "erase 1"}},
+  };
+  for (const Case& c : cases) {
+    services.steps.clear();
+    view->ModifiersChanged(FloatPoint{0, 0}, c.modifiers, c.changed);
+    EXPECT_EQ(services.steps, c.steps) << c.modifiers << " " << c.changed;
+  }
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+
+  services.current = false;  // another view's window is in front
+  services.steps.clear();
+  view->ModifiersChanged(FloatPoint{0, 0}, cmd, cmd);
+  EXPECT_TRUE(services.steps.empty());
+  SetGViewServices(nullptr);
+}
