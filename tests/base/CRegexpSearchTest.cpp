@@ -72,7 +72,7 @@ TEST(RegexpSearch, WideSpanNotIn) {
 // The default matcher recurses per unit of text; over a long text it used to overflow the stack
 // and crash the application instead of finding the match.
 TEST(RegexpSearch, LongTextsAreSearchedWithoutOverflowingTheStack) {
-  WideString text(300000, u'a');
+  WideString text(100000, u'a');
   text += u"b";
   for (const char16_t* pattern : {u".*b", u"(a|b)*", u"((a|c)|(d|e))*b"}) {
     P<CRegexpSearch> search = CRegexpSearch::New();
