@@ -61,6 +61,7 @@ P<CKpGView> CKpGView::CreateForOwner(IKpGViewOwner* owner) {
 CKpGView::~CKpGView() {
   owner = nullptr;
   AttachObservers(false);
+  toolOverride = nullptr;
 }
 
 IKpGViewOwner& CKpGView::Owner() const {
@@ -124,6 +125,43 @@ void CKpGView::ZoomAround(double zoom, const FloatPoint* centre, bool flag) {
   GetGViewServices().RedrawRenderer(Database().get());
 }
 
+int32_t CKpGView::HitTest(CKpObject* element, FloatPoint point) {
+  IKpGViewOwner& o = Owner();
+  o.SetCursor(0, 10000);
+  int32_t result = o.HitTest(element, point);
+  GetGViewServices().FollowHitTest(this);
+  return result;
+}
+
+void CKpGView::EditTextInRect(const FloatRect& rect, bool flag) { Owner().OpenTextEditor(rect, flag); }
+
+int32_t CKpGView::SampleRendered(FloatPoint point, int32_t radius, uint8_t* flag) {
+  return GetGViewServices().SampleRendered(Database().get(), point, radius, flag);
+}
+
+P<CKpObject> CKpGView::RenderState(const FloatRect& rect) {
+  return GetGViewServices().RenderState(Database().get(), rect);
+}
+
+void CKpGView::GetResolution(double& value, int32_t& unit) {
+  GetGViewServices().GetResolution(Database().get(), value, unit);
+}
+
+void CKpGView::Reattach() {
+  AttachObservers(false);
+  AttachObservers(true);
+  GetGViewServices().SetDatabaseView(Database().get(), this);
+  Update();
+}
+
+void CKpGView::RedrawImage(CKpObject* element) {
+  if (element && GetGViewServices().IsBitmapElementOf(Database().get(), element)) Owner().RedrawElement(element);
+}
+
+P<CKpObject> CKpGView::GetActiveTool() const {
+  return toolOverride ? toolOverride : GetGViewServices().GetActiveTool();
+}
+
 void CKpGView::ScrollTo(const FloatPoint& origin, bool flag) { Owner().ScrollTo(origin, flag); }
 void CKpGView::SetCursor(int32_t id, int32_t kind) { Owner().SetCursor(id, kind); }
 void CKpGView::SendCommand(int32_t command) { Owner().SendCommand(command); }
@@ -176,9 +214,13 @@ void CKpGView::ZoomToFit(const FloatRect& rect) {
   GetVisibleRect(visible);
   double zoom = GetZoom();
   double width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return;  // nothing to fit
-  double fit = std::min(((visible.right - visible.left) * zoom - 30) / width,
-                        ((visible.bottom - visible.top) * zoom - 30) / height);
+  // An empty rectangle (no canvas, no selection) has nothing to fit. A flat one (a horizontal or
+  // vertical line, a point) sets no limit in its flat direction, so it fits by the other one.
+  if (width < 0 || height < 0) return;
+  constexpr double kNoLimit = kMaxZoom;
+  double fitX = width > 0 ? ((visible.right - visible.left) * zoom - 30) / width : kNoLimit;
+  double fitY = height > 0 ? ((visible.bottom - visible.top) * zoom - 30) / height : kNoLimit;
+  double fit = std::min(fitX, fitY);
   FloatPoint centre = CentreOf(rect);
   ZoomAround(ClampZoom(fit), &centre, true);
   FloatRect canvas = GetCanvasRect();
@@ -222,9 +264,30 @@ void CKpGView::MouseLeft() {
   GetGViewServices().MouseLeft(this);
 }
 
-void CKpGView::ModifiersChanged(uint32_t modifiers, uint32_t changed) {
+
+void CKpGView::ModifiersChanged(FloatPoint where, uint32_t modifiers, uint32_t changed) {
   if (!IsCurrentView()) return;
-  GetGViewServices().ModifiersChanged(this, modifiers, changed);
+  IGViewServices& services = GetGViewServices();
+  bool commandDown = (modifiers & kCommandKey) != 0, shiftDown = (modifiers & kShiftKey) != 0;
+  bool commandPressed = commandDown && (changed & kCommandKey) != 0;
+  bool commandReleased = !commandDown && (changed & kCommandKey) != 0;
+  bool shiftPressed = shiftDown && (changed & kShiftKey) != 0;
+  bool shiftReleased = !shiftDown && (changed & kShiftKey) != 0;
+  // Shift together with any of the event bits 8, 4 and 0x10 leaves the Shift tool alone.
+  constexpr uint32_t kOtherKeys = 0x8 | 0x4 | 0x10;
+
+  if (shiftPressed && !commandDown && (modifiers & kOtherKeys) == 0) services.ShiftPressed(this);
+  services.SetNoModifierFlag(!commandDown && !shiftDown);
+  if (commandPressed) toolOverride = services.ToolToPin(this, where);
+  P<CKpObject> tool = GetActiveTool();
+  if (mouseInside && !commandDown && !shiftDown && tool) {
+    services.UpdateHoverFeedback(this, tool.get(), where, modifiers);
+  }
+  if (tool) services.ToolModifiersChanged(tool.get(), this, where, modifiers, changed);
+  if (commandReleased) toolOverride = nullptr;
+  if (!busy && (commandReleased || shiftReleased) && !services.IsActiveToolTracking()) {
+    services.EraseFeedback(Database().get(), 1, true);
+  }
 }
 
 int32_t CKpGView::FindCommandStatus(int32_t command, int32_t* status) {

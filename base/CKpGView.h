@@ -90,7 +90,47 @@ class IGViewServices {
   virtual void ToolChanged(CKpGView* /*view*/, CKpObject* /*tool*/) {}
   virtual void MouseEntered(CKpGView* /*view*/) {}
   virtual void MouseLeft(CKpGView* /*view*/) {}
-  virtual void ModifiersChanged(CKpGView* /*view*/, uint32_t /*modifiers*/, uint32_t /*changed*/) {}
+  // Modifier changes (the view decides which steps run; these do the tool work).
+  // Shift went down alone: the tool manager's fixed Shift tool becomes its override tool, unless
+  // the active tool is busy or a text element is being edited in place.
+  virtual void ShiftPressed(CKpGView* /*view*/) {}
+  // The application session's flag for "no Command or Shift down".
+  virtual void SetNoModifierFlag(bool /*none*/) {}
+  // The tool the view pins while Command is down: a 9-slice guide tool when Command goes down on
+  // an enabled guide of a symbol with the selection tool active, else the manager's active tool.
+  virtual P<CKpObject> ToolToPin(CKpGView* /*view*/, FloatPoint /*where*/) { return GetActiveTool(); }
+  // The drawing-feedback update of the tools that show one while no modifier is down.
+  virtual void UpdateHoverFeedback(CKpGView* /*view*/, CKpObject* /*tool*/, FloatPoint /*where*/,
+                                   uint32_t /*modifiers*/) {}
+  // The active tool's own modifier-change operation.
+  virtual void ToolModifiersChanged(CKpObject* /*tool*/, CKpGView* /*view*/, FloatPoint /*where*/,
+                                    uint32_t /*modifiers*/, uint32_t /*changed*/) {}
+  // Whether the manager's active tool is tracking the mouse.
+  virtual bool IsActiveToolTracking() { return false; }
+  // Erases the tool feedback of the database (mode 0: after the first marker; else all) and marks
+  // its renderer for a redraw when asked.
+  virtual void EraseFeedback(CKpObject* /*database*/, int32_t /*mode*/, bool /*invalidateRenderer*/) {}
+  // The tool manager's active tool (its override tool when set), retained; null without tools.
+  virtual P<CKpObject> GetActiveTool() { return nullptr; }
+  // The tool manager follows the view after a hit test.
+  virtual void FollowHitTest(CKpGView* /*view*/) {}
+  // Makes the view the one the database's renderer draws into.
+  virtual void SetDatabaseView(CKpObject* /*database*/, CKpGView* /*view*/) {}
+  // Whether the element is a bitmap element that the database holds.
+  virtual bool IsBitmapElementOf(CKpObject* /*database*/, CKpObject* /*element*/) { return false; }
+  // The rendered current state sampled at the point over a square of the radius; -256 outside
+  // the rendered area (and without a database). `flag` gets the renderer's flag for the sample.
+  virtual int32_t SampleRendered(CKpObject* /*database*/, FloatPoint /*point*/, int32_t /*radius*/, uint8_t* flag) {
+    if (flag) *flag = 0;
+    return -256;
+  }
+  // The current state rendered over the rectangle into a new image, retained; null without one.
+  virtual P<CKpObject> RenderState(CKpObject* /*database*/, const FloatRect& /*rect*/) { return nullptr; }
+  // The document's resolution and its unit (0 per inch, 1 per centimetre).
+  virtual void GetResolution(CKpObject* /*database*/, double& value, int32_t& unit) {
+    value = 72.0;
+    unit = 0;
+  }
 };
 IGViewServices& GetGViewServices();
 // Not owned; null puts the defaults back.
@@ -153,7 +193,35 @@ class CKpGView : public virtual CKpObject, public INonRefcountedObserver {
   double PickTolerance() const;
   void MouseEntered();
   void MouseLeft();
-  void ModifiersChanged(uint32_t modifiers, uint32_t changed);
+  // Modifier flags: 0x100 Command, 0x200 Shift; `changed` marks the flags that changed. Only the
+  // current view reacts.
+  static constexpr uint32_t kCommandKey = 0x100, kShiftKey = 0x200;
+  void ModifiersChanged(FloatPoint where, uint32_t modifiers, uint32_t changed);
+
+  // The owner's document database, retained; null without an owner.
+  P<CKpObject> GetDatabase() const { return Database(); }
+  // Sets the cursor (0, 10000), asks the owner's hit test, then lets the tool manager follow this
+  // view; EInternalError without an owner.
+  int32_t HitTest(CKpObject* element, FloatPoint point);
+  void EditTextInRect(const FloatRect& rect, bool flag);
+  int32_t SampleRendered(FloatPoint point, int32_t radius, uint8_t* flag);
+  P<CKpObject> RenderState(const FloatRect& rect);
+  void GetResolution(double& value, int32_t& unit);
+  // Observers off and on, the database told that this is its view, then Update.
+  void Reattach();
+  // Redraws a bitmap element of this view's database; nothing for another element.
+  void RedrawImage(CKpObject* element);
+  // The tool this view pins (while Command is down), else the tool manager's active tool.
+  P<CKpObject> GetActiveTool() const;
+  P<CKpObject> GetToolOverride() const { return toolOverride; }
+  void SetToolOverride(CKpObject* tool) { toolOverride = tool; }
+  // Forwarders to the owner used by tools.
+  void SetRulerMarks(FloatPoint point, int32_t which) { Owner().SetRulerMarks(point, which); }
+  void ShowRulerMarks(int32_t show) { Owner().ShowRulerMarks(show); }
+  bool AreRulersVisible() { return Owner().AreRulersVisible(); }
+  void SetRulersVisible(bool visible) { Owner().SetRulersVisible(visible); }
+  bool GetOwnerFlag() { return Owner().GetOwnerFlag(); }
+  bool QueryPoint(float x, float y, FloatPoint& out) { return Owner().QueryPoint(x, y, out); }
 
   // Command status bits: 1 enabled, 2 checked, 8 shown unchecked. 1 when the view handles it.
   int32_t FindCommandStatus(int32_t command, int32_t* status);
@@ -176,4 +244,5 @@ class CKpGView : public virtual CKpObject, public INonRefcountedObserver {
   bool mouseInside = false;
   FloatRect contentBounds = FloatRect::EmptyBounds();
   int32_t antsPhase = 0;
+  P<CKpObject> toolOverride;
 };

@@ -6,7 +6,8 @@
 // The search itself runs through one seam, IRegexpEngine. The default engine is the C++ library's
 // ECMAScript grammar over UTF-16 units, the same grammar and unit model as the script engine's
 // regular expressions without the "u" flag (no look-behind and no named groups); the script host
-// may install the script engine's own.
+// may install the script engine's own. The default runs each search on a thread with a stack sized
+// for the text, since the library matcher recurses per unit of text.
 
 #include <cstdint>
 

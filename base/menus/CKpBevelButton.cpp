@@ -13,7 +13,9 @@ P<CKpBevelButton> CKpBevelButton::New() {
 }
 
 CKpBevelButton::~CKpBevelButton() {
-  if (control) CKpNotificationCenter::Get()->RemoveObserver(this);
+  // Registrations outlive a control that was cleared or replaced, so they are removed whenever
+  // any was made, not only while a control is set.
+  if (registered) CKpNotificationCenter::Get()->RemoveObserver(this);
 }
 
 void CKpBevelButton::SetControl(Control* newControl) {
@@ -21,6 +23,7 @@ void CKpBevelButton::SetControl(Control* newControl) {
   if (!control) return;
   AddNotificationObserver(CKpNotificationCenter::Get().get(), this, &CKpBevelButton::HandleButtonPressed,
                           kButtonPressedNotification, SenderOf(control));
+  registered = true;
 }
 
 void CKpBevelButton::HandleButtonPressed(CKpNotification* /*notification*/) { OnButtonPressed(); }

@@ -43,6 +43,7 @@ class CKpBevelButton : public IKpNotificationObserver, public virtual CKpObject 
 
   Control* control = nullptr;
   P<CKpMenu> menu;
+  bool registered = false;
 };
 
 // The notification a control posts (sender: the control) when a click is tracked to its end.

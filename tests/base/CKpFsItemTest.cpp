@@ -316,3 +316,23 @@ TEST_F(FsItemTest, DeleteWithoutSpecialItemsConfirmsOnce) {
   EXPECT_EQ(dialogs.confirms, 1);  // per-item questions instead; "c" is not a folder nor by me
   EXPECT_TRUE(dialogs.messages.empty());
 }
+
+// Duplicating a folder copies the links inside it as links: a loop back into the folder does not
+// make the copy recurse, and the folder a link points to is not copied into the duplicate.
+TEST_F(FsItemTest, DuplicatingAFolderCopiesLinksAsLinks) {
+  TempFolder outside;
+  outside.Write("big.txt", "b");
+  ::mkdir(dir.Path("tree").c_str(), 0700);
+  dir.Write("tree/a.txt", "a");
+  ASSERT_EQ(::symlink(dir.Path("tree").c_str(), dir.Path("tree/loop").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("tree/away").c_str()), 0);
+
+  CKpFsItem copy = CKpFsItem(FileAt(dir.Path("tree"))).Duplicate();
+  ASSERT_EQ(Narrow(copy.GetDisplayName()), "tree copy");
+  EXPECT_EQ(dir.Read("tree copy/a.txt"), "a");
+  for (const char* link : {"tree copy/loop", "tree copy/away"}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.Path(link).c_str(), &st), 0) << link;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+}

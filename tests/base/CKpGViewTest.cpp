@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/base/EVekErrTestSupport.h"
 
 namespace {
@@ -111,4 +114,143 @@ TEST(GraphicsView, AntsPhaseWrapsAndNoOwnerThrows) {
   view->DetachOwner();
   EXPECT_EQ(CodeOf([&] { view->GetZoom(); }), kEInternalError);
   EXPECT_EQ(CodeOf([&] { view->ZoomAround(2, nullptr, false); }), kEInternalError);
+}
+
+// Fitting takes the smaller of the two zooms with a margin of 30 pixels. A flat rectangle (a
+// horizontal line selected) used to leave the zoom alone; it fits by its width.
+TEST(GraphicsView, ZoomToFitUsesTheLimitingSide) {
+  WindowOwner owner;  // 400 by 300 pixels
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  struct Case {
+    FloatRect rect;
+    double zoom;
+  } cases[] = {{{0, 0, 370, 135}, 1.0}, {{0, 100, 185, 100}, 2.0}, {{50, 0, 50, 27}, 10.0}};
+  for (const Case& c : cases) {
+    owner.zoom = 1.0;
+    view->ZoomToFit(c.rect);
+    EXPECT_DOUBLE_EQ(owner.zoom, c.zoom);
+    FloatPoint centre = VisibleCentre(view.get());
+    EXPECT_NEAR(centre.x, (c.rect.left + c.rect.right) / 2, 1e-3);
+    EXPECT_NEAR(centre.y, (c.rect.top + c.rect.bottom) / 2, 1e-3);
+  }
+  owner.zoom = 3.0;
+  view->ZoomToFit(FloatRect::EmptyBounds());
+  EXPECT_EQ(owner.zoom, 3.0);
+}
+
+namespace {
+
+// Records the calls the view makes on its owner and its services, in order.
+class RecordingOwner : public WindowOwner {
+ public:
+  P<CKpObject> GetDatabaseObject() override { return database; }
+  void SetCursor(int32_t id, int32_t kind) override {
+    calls.push_back("cursor " + std::to_string(id) + " " + std::to_string(kind));
+  }
+  int32_t HitTest(CKpObject*, FloatPoint) override {
+    calls.push_back("hit");
+    return 5;
+  }
+  void RedrawElement(CKpObject*) override { calls.push_back("redraw"); }
+  void UpdateNow() override { calls.push_back("update"); }
+  P<CKpObject> database = MakeObject<CKpObject>();
+  std::vector<std::string> calls;
+};
+
+class RecordingServices : public IGViewServices {
+ public:
+  explicit RecordingServices(std::vector<std::string>& calls) : calls(calls) {}
+  void FollowHitTest(CKpGView*) override { calls.push_back("follow"); }
+  void SetDatabaseView(CKpObject* database, CKpGView*) override { calls.push_back(database ? "bind" : "bind none"); }
+  bool IsBitmapElementOf(CKpObject*, CKpObject* element) override { return element == bitmap.get(); }
+  P<CKpObject> GetActiveTool() override { return managerTool; }
+  std::vector<std::string>& calls;
+  P<CKpObject> bitmap = MakeObject<CKpObject>();
+  P<CKpObject> managerTool = MakeObject<CKpObject>();
+};
+
+}  // namespace
+
+TEST(GraphicsView, ToolOperationsGoThroughOwnerAndServicesInOrder) {
+  RecordingOwner owner;
+  RecordingServices services(owner.calls);
+  SetGViewServices(&services);
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+
+  EXPECT_EQ(view->HitTest(nullptr, FloatPoint{1, 2}), 5);
+  view->Reattach();
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{"cursor 0 10000", "hit", "follow", "bind", "update"}));
+
+  owner.calls.clear();
+  view->RedrawImage(MakeObject<CKpObject>().get());  // not a bitmap of the document
+  view->RedrawImage(services.bitmap.get());
+  EXPECT_EQ(owner.calls, std::vector<std::string>{"redraw"});
+
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+  P<CKpObject> pinned = MakeObject<CKpObject>();
+  view->SetToolOverride(pinned.get());
+  EXPECT_EQ(view->GetActiveTool(), pinned);
+  view->SetToolOverride(nullptr);
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+
+  view->DetachOwner();
+  EXPECT_EQ(CodeOf([&] { view->HitTest(nullptr, FloatPoint{0, 0}); }), kEInternalError);
+  SetGViewServices(nullptr);
+}
+
+namespace {
+
+// Records the modifier steps the view takes.
+class ModifierServices : public IGViewServices {
+ public:
+  bool IsCurrentView(const CKpGView*) override { return current; }
+  P<CKpObject> GetActiveTool() override { return managerTool; }
+  void ShiftPressed(CKpGView*) override { steps.push_back("shift tool"); }
+  void SetNoModifierFlag(bool none) override { steps.push_back(none ? "none down" : "some down"); }
+  P<CKpObject> ToolToPin(CKpGView*, FloatPoint) override {
+    steps.push_back("pin");
+    return pinned;
+  }
+  void ToolModifiersChanged(CKpObject* tool, CKpGView*, FloatPoint, uint32_t, uint32_t) override {
+    steps.push_back(tool == pinned.get() ? "pinned tool told" : "manager tool told");
+  }
+  void EraseFeedback(CKpObject*, int32_t mode, bool) override { steps.push_back("erase " + std::to_string(mode)); }
+  bool current = true;
+  P<CKpObject> managerTool = MakeObject<CKpObject>();
+  P<CKpObject> pinned = MakeObject<CKpObject>();
+  std::vector<std::string> steps;
+};
+
+}  // namespace
+
+// Command pins a tool while it is down and the pinned tool hears the change; its release unpins
+// and erases the feedback. Shift alone asks for the Shift tool, not with another modifier key.
+TEST(GraphicsView, ModifierChangesPinAndReleaseTheTool) {
+  WindowOwner owner;
+  ModifierServices services;
+  SetGViewServices(&services);
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  const uint32_t cmd = CKpGView::kCommandKey, shift = CKpGView::kShiftKey;
+  struct Case {
+    uint32_t modifiers, changed;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {cmd, cmd, {"some down", "pin", "pinned tool told"}},
+      {0, cmd, {"none down", "pinned tool told", "erase 1"}},
+      {shift, shift, {"shift tool", "some down", "manager tool told"}},
+      {shift | 0x8, shift, {"some down", "manager tool told"}},
+      {0, shift, {"none down", "manager tool told", "erase 1"}},
+  };
+  for (const Case& c : cases) {
+    services.steps.clear();
+    view->ModifiersChanged(FloatPoint{0, 0}, c.modifiers, c.changed);
+    EXPECT_EQ(services.steps, c.steps) << c.modifiers << " " << c.changed;
+  }
+  EXPECT_EQ(view->GetActiveTool(), services.managerTool);
+
+  services.current = false;  // another view's window is in front
+  services.steps.clear();
+  view->ModifiersChanged(FloatPoint{0, 0}, cmd, cmd);
+  EXPECT_TRUE(services.steps.empty());
+  SetGViewServices(nullptr);
 }

@@ -68,3 +68,18 @@ TEST(RegexpSearch, WideSpanNotIn) {
   EXPECT_EQ(WideSpanNotIn(u"\u00a5x", u"\r\n\\'\u00a5"), 0);
   EXPECT_EQ(WideSpanNotIn(u"", u"a"), 0);
 }
+
+// The default matcher recurses per unit of text; over a long text it used to overflow the stack
+// and crash the application instead of finding the match.
+TEST(RegexpSearch, LongTextsAreSearchedWithoutOverflowingTheStack) {
+  WideString text(100000, u'a');
+  text += u"b";
+  for (const char16_t* pattern : {u".*b", u"(a|b)*", u"((a|c)|(d|e))*b"}) {
+    P<CRegexpSearch> search = CRegexpSearch::New();
+    search->SetPattern(MakeString(pattern).get(), MakeStringFromStdString(text).get(), false, true);
+    RegexpMatch match;
+    ASSERT_TRUE(search->Search(0, match));
+    EXPECT_EQ(match.position, 0);
+    EXPECT_EQ(match.length, static_cast<int32_t>(text.size()));
+  }
+}
