@@ -19,7 +19,10 @@
 // (PickInfoServices.h), 9-slice scaling (NineSliceContourScaling.h, NineSliceAttrTransform.h), the
 // 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), script-value services
 // and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
-// reporter (CKpPrefs.h) and the caret's canvas host (CCaretImp.h).
+// reporter (CKpPrefs.h), the caret's canvas host (CCaretImp.h), the script host's Date maker
+// (CKpDate.h), the checks after documents are read (OpenedDocumentChecks.h), the pop-up menu
+// question of export templates (ExportFormatMatching.h) and the confirmation before an HTML
+// export replaces a file (FileHelpers.h).
 //
 // The program calls WireApplication at start-up on the main thread, before any document is made;
 // tests that need the real connections call it too, and UnwireApplication when they are done.

@@ -1,5 +1,6 @@
 #include "base/CKpDate.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -11,7 +12,13 @@
 
 namespace {
 
-ScriptDateMaker gDateMaker = nullptr;
+std::atomic<IScriptDateMaker*> gDateMaker{nullptr};
+
+IScriptDateMaker& DateMaker() {
+  static IScriptDateMaker none;
+  IScriptDateMaker* installed = gDateMaker.load();
+  return installed ? *installed : none;
+}
 
 P<CKpDate> NewDate() {
   struct Made : CKpDate {};
@@ -22,7 +29,7 @@ P<CKpDate> NewDate() {
 
 }  // namespace
 
-void SetScriptDateMaker(ScriptDateMaker maker) { gDateMaker = maker; }
+void SetScriptDateMaker(IScriptDateMaker* maker) { gDateMaker.store(maker); }
 
 CKpDate::CKpDate(const CKpDate& other) : CKpObject() { *this = other; }
 
@@ -126,7 +133,7 @@ P<CKpString> CKpDate::Format() const {
 
 JsValueWord CKpDate::ToJsValue() const {
   JsValueWord value{};
-  if (!gDateMaker || !gDateMaker(year, month - 1, day, hour, minutes, seconds, &value)) ThrowOutOfMemory();
+  if (!DateMaker().MakeDate(year, month - 1, day, hour, minutes, seconds, &value)) ThrowOutOfMemory();
   return value;
 }
 

@@ -54,8 +54,17 @@ class CKpDate : public virtual CKpObject {
   CKpDate() = default;
 };
 
-// The script host's maker of engine Date values from calendar fields (month 0-based); it
-// returns false when the engine cannot make one. Null removes it.
-using ScriptDateMaker = bool (*)(int32_t year, int32_t month0, int32_t day, int32_t hour, int32_t minutes,
-                                 int32_t seconds, JsValueWord* out);
-void SetScriptDateMaker(ScriptDateMaker maker);
+// How a script Date value is made from calendar fields (month 0-based). The script host installs
+// its maker; until it does, the default makes none (answers false), so ToJsValue raises EOutOfMem.
+class IScriptDateMaker {
+ public:
+  virtual ~IScriptDateMaker() = default;
+  // True with *out set to the engine's Date; false when the engine cannot make one.
+  virtual bool MakeDate(int32_t /*year*/, int32_t /*month0*/, int32_t /*day*/, int32_t /*hour*/,
+                        int32_t /*minutes*/, int32_t /*seconds*/, JsValueWord* /*out*/) {
+    return false;
+  }
+};
+
+// Not owned: the maker outlives its installation. Null puts the default back.
+void SetScriptDateMaker(IScriptDateMaker* maker);

@@ -85,6 +85,10 @@ constexpr StringResource kStrings[] = {
     {25042, "The page cannot be moved here."},
     {25114, "This operation cannot be carried out now."},
 
+    // The identifier every master-page layer carries, by which the document model recognises
+    // such layers. Fixed for good: layers made by any version of the program carry this text.
+    {25031, "6d1c0a52-3f8e-4b7a-9e25-c4f0b8d93a61"},
+
     // Folder and file names of the preferences: the application's folder in the user's
     // preferences folder, and the file name (14005, 14011 and 1101 joined by spaces).
     {1101, "Preferences"},

@@ -20,9 +20,13 @@ constexpr const WideChar* kCustomWriterFormats[] = {
     u"kVekCfFormat_WBMP", u"kVekCfFormat_TIFF", u"kVekCfFormat_PICT", u"kVekCfFormat_BMP", u"kVekCfFormat_PNG",
 };
 
-bool NoPopupMenus(CDbDatabase*) { return false; }
+std::atomic<IPopupMenuQuery*> gPopupMenuQuery{nullptr};
 
-std::atomic<PopupMenuQuery> gPopupMenuQuery{&NoPopupMenus};
+IPopupMenuQuery& PopupMenuQuery() {
+  static IPopupMenuQuery none;
+  IPopupMenuQuery* installed = gPopupMenuQuery.load();
+  return installed ? *installed : none;
+}
 
 bool NameIs(const CKpString* name, const WideChar* expected) {
   P<CKpString> text = MakeString(expected);
@@ -55,12 +59,12 @@ bool SameExportFormat(const CExportOptions& a, const CExportOptions& b) {
   return a.formatKind != kExportCustom || (a.creator == b.creator && a.macType == b.macType);
 }
 
-void SetPopupMenuQuery(PopupMenuQuery query) { gPopupMenuQuery = query ? query : &NoPopupMenus; }
+void SetPopupMenuQuery(IPopupMenuQuery* query) { gPopupMenuQuery.store(query); }
 
 CKpObject* FilterExportTemplate(CKpObject* entry, const CExportSettings& settings, const CKpFile* templateFile) {
   if (!templateFile) return nullptr;
   P<CDbDatabase> document = GetDocMgr()->GetCurrentDatabase();
-  const bool popups = document ? gPopupMenuQuery.load()(document.get()) : true;
+  const bool popups = document ? PopupMenuQuery().HasPopupMenus(document.get()) : true;
   P<CKpString> name = templateFile->GetName();
   bool applies;
   if (NameIs(name.get(), u"csslayers.htt"))

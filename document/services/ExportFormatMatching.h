@@ -22,9 +22,16 @@ bool ExportOptionsMatchFormat(int32_t formatId, const CExportOptions& options);
 bool SameExportFormat(const CExportOptions& a, const CExportOptions& b);
 
 // Whether any web object of the document carries a pop-up menu. The document model installs the
-// real question once its web objects carry menus; until then a document has none.
-using PopupMenuQuery = bool (*)(CDbDatabase* document);
-void SetPopupMenuQuery(PopupMenuQuery query);
+// real question once its web objects carry menus; until then the default answers that a document
+// has none.
+class IPopupMenuQuery {
+ public:
+  virtual ~IPopupMenuQuery() = default;
+  virtual bool HasPopupMenus(CDbDatabase* /*document*/) { return false; }
+};
+
+// Not owned: the query outlives its installation. Null puts the default back.
+void SetPopupMenuQuery(IPopupMenuQuery* query);
 
 // The entry when the HTML template file applies to the settings and the current document, else
 // null: "csslayers.htt" needs an external style sheet, "stagewright.htt" never applies, any other

@@ -1,6 +1,7 @@
 #include "document/services/FileHelpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "base/CKpFile.h"
@@ -72,9 +73,13 @@ constexpr int32_t kCommandTokenSize = 1024;
 // The alert that asks before an export replaces a file.
 constexpr int32_t kReplaceExportFileMessage = 11265;
 
-bool ConfirmNothing(int32_t, const CKpString*) { return false; }
+std::atomic<IReplaceFileConfirmation*> gConfirmReplace{nullptr};
 
-ReplaceFileConfirmation gConfirmReplace = &ConfirmNothing;
+IReplaceFileConfirmation& ReplaceConfirmation() {
+  static IReplaceFileConfirmation none;
+  IReplaceFileConfirmation* installed = gConfirmReplace.load();
+  return installed ? *installed : none;
+}
 
 // A name read from a document names one item inside its folder, never a path.
 bool IsPlainLeafName(WideStringView name) {
@@ -126,9 +131,7 @@ bool ResolveFileArgument(const CKpString* path, qv::FileSpec& out, bool filesAll
   }
 }
 
-void SetReplaceFileConfirmation(ReplaceFileConfirmation confirm) {
-  gConfirmReplace = confirm ? confirm : &ConfirmNothing;
-}
+void SetReplaceFileConfirmation(IReplaceFileConfirmation* confirm) { gConfirmReplace.store(confirm); }
 
 bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
   try {
@@ -145,7 +148,8 @@ bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
     if (CKpFile::Exists(target.get())) {
       if ((target->GetAccess() & 3) != 3) throw EFileIsReadOnly();
       const bool silent = gPrefs && gPrefs->GetBool(prefkey::ExportSilently.get());
-      if (!silent && !gConfirmReplace(kReplaceExportFileMessage, target->GetName().get())) throw EFileIsReadOnly();
+      if (!silent && !ReplaceConfirmation().ConfirmReplace(kReplaceExportFileMessage, target->GetName().get()))
+        throw EFileIsReadOnly();
     }
     return true;
   } catch (...) {

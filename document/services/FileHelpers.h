@@ -36,10 +36,16 @@ bool ResolveFileArgument(const CKpString* path, qv::FileSpec& out, bool filesAll
                          bool mustExist);
 
 // Asks the user to confirm replacing the named file, with the alert message of that id. The
-// application installs the alert; until it does (tests, batch runs) nothing is confirmed, so an
-// existing file is replaced only under the preference "ExportSilently".
-using ReplaceFileConfirmation = bool (*)(int32_t messageId, const CKpString* fileName);
-void SetReplaceFileConfirmation(ReplaceFileConfirmation confirm);
+// application installs the alert; until it does (tests, batch runs) the default confirms nothing,
+// so an existing file is replaced only under the preference "ExportSilently".
+class IReplaceFileConfirmation {
+ public:
+  virtual ~IReplaceFileConfirmation() = default;
+  virtual bool ConfirmReplace(int32_t /*messageId*/, const CKpString* /*fileName*/) { return false; }
+};
+
+// Not owned: the confirmation outlives its installation. Null puts the default back.
+void SetReplaceFileConfirmation(IReplaceFileConfirmation* confirm);
 
 // The file the document's last HTML export went to, from the name and folder path its root
 // remembers: true with `out` filled when the folder exists, the name is a plain leaf name, and

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <random>
 
+#include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "base/resources/ResourceStrings.h"
 #include "platform/CFString.h"
 #include "platform/CFUUID.h"
 
@@ -44,9 +46,10 @@ struct CachedDeviate {
   bool present = false;
 };
 
-// Written once, never changed: layers made by any version of the program carry this text.
-constexpr char kMasterPageLayerId[] = "6d1c0a52-3f8e-4b7a-9e25-c4f0b8d93a61";
-static_assert(sizeof(kMasterPageLayerId) == 37);
+// The application's text resource holding the master-page layer identifier, and the text
+// answered when it cannot be had in the system encoding.
+constexpr int32_t kMasterPageLayerIdString = 25031;
+constexpr char kNoLayerId[] = "00000000-0000-0000-0000-000000000000";
 
 }  // namespace
 
@@ -100,6 +103,12 @@ std::string NewUuidText() {
 }
 
 const std::string& GetMasterPageLayerId() {
-  static const std::string id(kMasterPageLayerId);
+  // The resource is loaded once and its conversion cannot change, so the answer is kept.
+  static const std::string id = [] {
+    P<CKpString> text = FindResourceString(0, kMasterPageLayerIdString);
+    char buffer[128];
+    if (!text || !text->GetCString(buffer, sizeof buffer)) return std::string(kNoLayerId);
+    return std::string(buffer);
+  }();
   return id;
 }

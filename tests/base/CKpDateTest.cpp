@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "base/CKpString.h"
+#include "base/EVekErr.h"
 
 namespace {
 
@@ -94,4 +96,29 @@ TEST_F(DateTest, CopyTakesFieldsOnly) {
   *b = *a;
   EXPECT_TRUE(b->Equals(a.get()));
   EXPECT_EQ(CKpObject::CountOf(b.get()), 1);
+}
+
+// Records the fields it was given and answers with a made-up value.
+struct RecordingDateMaker : IScriptDateMaker {
+  int32_t fields[6] = {};
+  bool MakeDate(int32_t year, int32_t month0, int32_t day, int32_t hour, int32_t minutes, int32_t seconds,
+                JsValueWord* out) override {
+    const int32_t given[6] = {year, month0, day, hour, minutes, seconds};
+    std::copy(given, given + 6, fields);
+    *out = static_cast<JsValueWord>(0x1234);
+    return true;
+  }
+};
+
+TEST_F(DateTest, ScriptDatesComeFromTheInstalledMaker) {
+  P<CKpDate> date = CKpDate::FromFields(2026, 12, 17, 16, 45, 30);
+  // The default makes none.
+  EXPECT_THROW(date->ToJsValue(), EOutOfMem);
+  RecordingDateMaker maker;
+  SetScriptDateMaker(&maker);
+  EXPECT_EQ(static_cast<JsValueWord>(0x1234), date->ToJsValue());
+  const int32_t expected[6] = {2026, 11, 17, 16, 45, 30};  // the month goes 0-based
+  EXPECT_TRUE(std::equal(expected, expected + 6, maker.fields));
+  SetScriptDateMaker(nullptr);
+  EXPECT_THROW(date->ToJsValue(), EOutOfMem);
 }

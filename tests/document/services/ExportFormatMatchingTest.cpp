@@ -7,7 +7,10 @@
 
 #include "base/CKpFile.h"
 #include "base/CKpString.h"
+#include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
+#include "document/root/CDbRootElem.h"
+#include "document/services/CDocMgr.h"
 #include "document/services/IWizardPreview.h"
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
@@ -95,6 +98,43 @@ TEST_F(ExportFormats, TemplatesApplyByNameAndSettings) {
     EXPECT_EQ(c.applies ? entry.get() : nullptr, FilterExportTemplate(entry.get(), settings, file.get()));
   }
   EXPECT_EQ(nullptr, FilterExportTemplate(entry.get(), CExportSettings(), nullptr));
+}
+
+// Answers as told for the one document it knows.
+struct ScriptedPopupMenus : IPopupMenuQuery {
+  CDbDatabase* known = nullptr;
+  bool answer = false;
+  bool HasPopupMenus(CDbDatabase* document) override { return document == known && answer; }
+};
+
+TEST_F(ExportFormats, PopupTemplatesNeedMenusInTheCurrentDocument) {
+  TempFolder dir;
+  P<CKpString> entry = MakeString(u"entry");
+  CExportSettings settings;
+  settings.externalCSS = true;
+  settings.cssPopups = true;
+  P<CKpFile> menu = CKpFile::FromPath(MakeStringFromUtf8(dir.Path("menu.htt").c_str()).get(), false);
+  P<CKpFile> layers = CKpFile::FromPath(MakeStringFromUtf8(dir.Path("csslayers.htt").c_str()).get(), false);
+  P<CDbDatabase> document = NewDbDatabase(CDbRootElem::Create().get());
+  GetDocMgr()->SetCurrentDatabaseQuietly(document.get());
+
+  // The default query: a document has no pop-up menus.
+  EXPECT_EQ(nullptr, FilterExportTemplate(entry.get(), settings, menu.get()));
+  EXPECT_EQ(entry.get(), FilterExportTemplate(entry.get(), settings, layers.get()));
+
+  ScriptedPopupMenus query;
+  query.known = document.get();
+  query.answer = true;
+  SetPopupMenuQuery(&query);
+  EXPECT_EQ(entry.get(), FilterExportTemplate(entry.get(), settings, menu.get()));
+  query.answer = false;
+  EXPECT_EQ(nullptr, FilterExportTemplate(entry.get(), settings, menu.get()));
+
+  // Null puts the default back.
+  query.answer = true;
+  SetPopupMenuQuery(nullptr);
+  EXPECT_EQ(nullptr, FilterExportTemplate(entry.get(), settings, menu.get()));
+  GetDocMgr()->SetCurrentDatabaseQuietly(nullptr);
 }
 
 TEST_F(ExportFormats, AnimationPresets) {

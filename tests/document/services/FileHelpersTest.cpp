@@ -108,17 +108,23 @@ TEST_F(FileHelpersTest, StyleSheetSitsBesideTheHtmlFile) {
   }
 }
 
-bool gConfirmAnswer = false;
-int32_t gConfirmMessage = 0;
-bool AnswerConfirmation(int32_t messageId, const CKpString*) {
-  gConfirmMessage = messageId;
-  return gConfirmAnswer;
-}
+// Answers as told and remembers what it was asked.
+struct ScriptedConfirmation : IReplaceFileConfirmation {
+  bool answer = false;
+  int32_t messageId = 0;
+  std::string fileName;
+  bool ConfirmReplace(int32_t id, const CKpString* name) override {
+    messageId = id;
+    fileName = name ? name->ToNarrowStdString() : std::string();
+    return answer;
+  }
+};
 
 TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   P<CKpPrefs> saved = gPrefs;
   gPrefs = NewRuntimePrefs();
-  SetReplaceFileConfirmation(&AnswerConfirmation);
+  ScriptedConfirmation confirmation;
+  SetReplaceFileConfirmation(&confirmation);
   P<CDbDatabase> document = NewDbDatabase(CDbRootElem::Create().get());
   P<CDbRootElem> root = document->GetRootElem();
   root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
@@ -141,21 +147,30 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
     root->SetHtmlExportFileName(MakeString(c.name).get());
     gPrefs->SetBool(prefkey::ExportSilently.get(), c.silent);
-    gConfirmAnswer = c.confirm;
+    confirmation.answer = c.confirm;
     qv::FileSpec out;
     EXPECT_EQ(c.answer, GetRememberedHtmlExportTarget(document.get(), out));
     if (c.answer) {
       EXPECT_EQ(WideString(c.name), WideString(CKpFile::FromSpec(out, false)->GetName()->View()));
     }
   }
-  EXPECT_EQ(11265, gConfirmMessage);
+  EXPECT_EQ(11265, confirmation.messageId);
+  EXPECT_EQ("page.htm", confirmation.fileName);
   qv::FileSpec out;
   root->SetHtmlExportFileName(nullptr);
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
   root->SetHtmlExportFileName(MakeString(u"x.htm").get());
   root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
+  // Null puts the default back, which confirms nothing: only a silent export replaces a file.
   SetReplaceFileConfirmation(nullptr);
+  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  root->SetHtmlExportFileName(MakeString(u"page.htm").get());
+  confirmation.answer = true;
+  gPrefs->SetBool(prefkey::ExportSilently.get(), false);
+  EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
+  gPrefs->SetBool(prefkey::ExportSilently.get(), true);
+  EXPECT_TRUE(GetRememberedHtmlExportTarget(document.get(), out));
   gPrefs = saved;
 }
 

@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/CKpString.h"
+#include "base/resources/ResourceStrings.h"
+
 namespace {
 
 TEST(RandomNumbers, GeneratorStepsMatchTheMinimalStandard) {
@@ -68,7 +71,10 @@ TEST(IdentifierTexts, UuidsAreFreshAndWellFormed) {
     seen.insert(id);
   }
   EXPECT_EQ(50u, seen.size());
+  // The master-page layer identifier is the application's text resource, the same on every call.
+  EXPECT_EQ(GetResourceString(0, 25031)->ToNarrowStdString(), GetMasterPageLayerId());
   EXPECT_EQ(36u, GetMasterPageLayerId().size());
+  EXPECT_NE("00000000-0000-0000-0000-000000000000", GetMasterPageLayerId());
   EXPECT_EQ(&GetMasterPageLayerId(), &GetMasterPageLayerId());
 }
 

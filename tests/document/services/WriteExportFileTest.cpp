@@ -56,6 +56,9 @@ TEST(WriteExportFile, WritesNewFilesAndReplacesOldOnes) {
   std::ofstream(dir.Path("old.gif")) << "previous contents, longer";
   WriteExportFile(writer.get(), nullptr, nullptr, options, SpecOf(dir, "old.gif"), nullptr, false);
   EXPECT_EQ("GIF89a", Contents(dir.Path("old.gif")));
+  // Both a new file and a replaced one carry the writer's file type.
+  for (const char* name : {"new.gif", "old.gif"})
+    EXPECT_EQ(0x47494666u, CKpFile::FromSpec(SpecOf(dir, name), false)->GetFileType()) << name;
   ::mkdir(dir.Path("folder.gif").c_str(), 0700);
   WriteExportFile(writer.get(), nullptr, nullptr, options, SpecOf(dir, "folder.gif"), nullptr, false);
   EXPECT_EQ("GIF89a", Contents(dir.Path("folder.gif")));
