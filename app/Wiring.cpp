@@ -4,6 +4,7 @@
 #include "base/CKpString.h"
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/pixels/PixelWorker.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
 
@@ -53,9 +54,12 @@ void WireApplication() {
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
+  // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
+  StartPixelWorker();
 }
 
 void UnwireApplication() {
+  StopPixelWorker();
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);
   SetDocumentPreferenceSource(nullptr);

@@ -11,6 +11,8 @@
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
 #include "document/elements/ElementPreferences.h"
+#include "document/pixels/CPixelBuffer.h"
+#include "document/pixels/PixelWorker.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
@@ -97,6 +99,32 @@ TEST_F(WiringTest, PreferencesMadeAfterWiringAreSeen) {
   gPrefs = MakeObject<CKpPrefs>();
   gPrefs->SetLong(u"MaxUndos", 12);
   EXPECT_EQ(MakeObject<CUndoBuffer>()->GetLimit(), 12);
+}
+
+// The worker starts with the wiring, as many processors as the override asks for (the machine's
+// when it asks for none), and stops with the unwiring.
+TEST(WiringPixelWorker, TheOverrideDecidesTheTwoThreadWalks) {
+  struct Case {
+    int32_t processorOverride;
+    bool twoThreads;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.processorOverride);
+    gPrefs = MakeObject<CKpPrefs>();
+    gPrefs->SetLong(u"MultiProcessorOverrideSwitch", c.processorOverride);
+    WireApplication();
+    EXPECT_EQ(HasPixelWorker(), c.twoThreads);
+    EXPECT_EQ(CPixelBuffer::ProcessReadOnlySlot == &CPixelBuffer::ProcessReadOnlyTwoThreads,
+              c.twoThreads);
+    EXPECT_EQ(CPixelBuffer::ProcessReadWriteSlot == &CPixelBuffer::ProcessReadWriteTwoThreads,
+              c.twoThreads);
+
+    UnwireApplication();
+    EXPECT_FALSE(HasPixelWorker());
+    EXPECT_EQ(CPixelBuffer::ProcessReadOnlySlot, &CPixelBuffer::ProcessReadOnlyFirstOnly);
+    EXPECT_EQ(CPixelBuffer::ProcessReadWriteSlot, &CPixelBuffer::ProcessReadWriteFirstOnly);
+    gPrefs = nullptr;
+  }
 }
 
 }  // namespace
