@@ -79,13 +79,7 @@ void CDbMask::ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBy
 
 void CDbMask::Offset(int32_t dx, int32_t dy) {
   if (values.empty()) return;
-  IntRect moved;
-  if (__builtin_add_overflow(bounds.left, dx, &moved.left) ||
-      __builtin_add_overflow(bounds.right, dx, &moved.right) ||
-      __builtin_add_overflow(bounds.top, dy, &moved.top) ||
-      __builtin_add_overflow(bounds.bottom, dy, &moved.bottom))
-    throw EBadParam();
-  bounds = moved;
+  bounds = OffsetIntRect(bounds, dx, dy);
 }
 
 P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {

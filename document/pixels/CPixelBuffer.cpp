@@ -94,13 +94,7 @@ void CPixelBuffer::MoveTo(int32_t x, int32_t y) {
 }
 
 void CPixelBuffer::Offset(int32_t dx, int32_t dy) {
-  IntRect moved;
-  if (__builtin_add_overflow(bounds.left, dx, &moved.left) ||
-      __builtin_add_overflow(bounds.right, dx, &moved.right) ||
-      __builtin_add_overflow(bounds.top, dy, &moved.top) ||
-      __builtin_add_overflow(bounds.bottom, dy, &moved.bottom))
-    throw EBadParam();
-  bounds = moved;
+  bounds = OffsetIntRect(bounds, dx, dy);
 }
 
 void CPixelBuffer::MakeUnique() {
