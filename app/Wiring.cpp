@@ -1,7 +1,10 @@
 #include "app/Wiring.h"
 
 #include "base/CKpPrefs.h"
+#include "base/CImageResolutionHolder.h"
+#include "base/CKpMatrixHolder.h"
 #include "base/CKpString.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
@@ -54,12 +57,16 @@ void WireApplication() {
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
+  RegisterDictObjectConverter(&MatrixHolderFromDict);
+  RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
   // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
   StartPixelWorker();
 }
 
 void UnwireApplication() {
   StopPixelWorker();
+  UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  UnregisterDictObjectConverter(&MatrixHolderFromDict);
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);
   SetDocumentPreferenceSource(nullptr);

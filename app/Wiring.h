@@ -11,6 +11,8 @@
 // - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
 // - the base library's file streams identify formats through the reader-writer registry
 //   (HostServices.h);
+// - dictionaries from scripts and remote callers that describe a matrix or an image resolution
+//   become their holders (ResolveDictObject, ObjectFromXMLData.h);
 // - the pixel worker thread is started (PixelWorker.h), so that the splittable pixel walks use
 //   their two-thread forms, unless "MultiProcessorOverrideSwitch" or the machine asks for one
 //   processor.

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "app/Wiring.h"
+#include "base/CImageResolutionHolder.h"
+#include "base/CKpDict.h"
+#include "base/CKpMatrixHolder.h"
 #include "base/CKpPrefs.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "base/ObjectFromXMLData.h"
 #include "document/contours/ContourPreferences.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
@@ -86,6 +90,21 @@ TEST_F(WiringTest, NoticeSwitchesAreApplicationPreferences) {
 
   GetNoticeSwitchStore().SetBool(*key, false);
   EXPECT_FALSE(gPrefs->GetBool(key.get()));
+}
+
+TEST_F(WiringTest, HolderDictionariesResolveToHoldersOnlyWhileWired) {
+  const P<CKpObject> dicts[] = {
+      CKpMatrixHolder::Create(CKpMatrix::Identity())->ToDict(),
+      NewImageResolutionHolder(72.0f, kResolutionInch)->ToDict(),
+  };
+  EXPECT_TRUE(DynamicPointerCast<CKpMatrixHolder>(ResolveDictObject(dicts[0])));
+  P<CImageResolutionHolder> resolution =
+      DynamicPointerCast<CImageResolutionHolder>(ResolveDictObject(dicts[1]));
+  ASSERT_TRUE(resolution);
+  EXPECT_EQ(resolution->GetUnits(), kResolutionInch);
+
+  UnwireApplication();
+  for (const P<CKpObject>& dict : dicts) EXPECT_EQ(ResolveDictObject(dict), dict);
 }
 
 TEST_F(WiringTest, UnwiringDisconnectsThePreferences) {
