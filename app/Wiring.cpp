@@ -1,9 +1,13 @@
 #include "app/Wiring.h"
 
 #include "base/CKpPrefs.h"
+#include "base/CImageResolutionHolder.h"
+#include "base/CKpMatrixHolder.h"
 #include "base/CKpString.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/pixels/PixelWorker.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
 
@@ -53,9 +57,16 @@ void WireApplication() {
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
+  RegisterDictObjectConverter(&MatrixHolderFromDict);
+  RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
+  StartPixelWorker();
 }
 
 void UnwireApplication() {
+  StopPixelWorker();
+  UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  UnregisterDictObjectConverter(&MatrixHolderFromDict);
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);
   SetDocumentPreferenceSource(nullptr);
