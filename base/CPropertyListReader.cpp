@@ -19,26 +19,7 @@ constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 constexpr WideChar kReplacement = 0xFFFD;
 
 // The rest of the stream, from its position to its end.
-std::vector<char> ReadRest(IKpInputStream* stream) {
-  const uint32_t length = stream->GetLength();
-  const uint32_t position = stream->GetPosition();
-  const uint32_t wanted = length > position ? length - position : 0;
-  if (wanted > static_cast<uint32_t>(INT_MAX)) throw EOutOfMem();
-  std::vector<char> bytes;
-  try {
-    bytes.resize(wanted);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMem();
-  }
-  uint32_t got = 0;
-  while (got < wanted) {
-    const uint32_t read = stream->Read(bytes.data() + got, wanted - got);
-    if (read == 0) break;
-    got += read;
-  }
-  bytes.resize(got);
-  return bytes;
-}
+std::vector<char> ReadRest(IKpInputStream* stream) { return ReadRestOfStream(stream, static_cast<uint32_t>(INT_MAX)); }
 
 // The length of the well-formed UTF-8 sequence of a character XML allows at `at`, or 0.
 size_t XmlCharLength(const unsigned char* s, size_t n) {
@@ -147,6 +128,12 @@ P<CKpDict> CPropertyListReader::Read() {
     throw;
   }
   state = nullptr;
+  // A strict read gives the whole list or nothing: a list nested deeper than the writer writes
+  // could not be saved back as it was read.
+  if (skippedDeep > 0) {
+    result = nullptr;
+    throw EVekErr(kEBadNesting);
+  }
   return result;
 }
 
@@ -218,9 +205,13 @@ void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes)
     return;
   }
   if (state) {
-    if (openElements >= kMaxPropertyListNesting + 2) {
-      // Deeper than any list the reader follows (plist, the top dictionary and the nesting
-      // allowed below it): the element and its content are skipped.
+    // openElements counts the top dictionary and the containers open below it, so a container
+    // starting now sits at that level below the top dictionary: one deeper than the writer writes
+    // is skipped with its content (what is read then writes back the same), and so is anything
+    // below the deepest level followed, so no file can exhaust the stack.
+    const PropertyListTags& tags = GetPropertyListTags();
+    const bool container = name == tags.dict.get() || name == tags.array.get();
+    if ((container && openElements > kMaxPropertyListNesting) || openElements >= kMaxPropertyListNesting + 2) {
       skipping = 1;
       ++skippedDeep;
       return;
