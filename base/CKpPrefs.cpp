@@ -97,6 +97,18 @@ constexpr RuntimeDefault kRuntimeDefaults[] = {
 
 static_assert(std::size(kRuntimeDefaults) == kRuntimePrefKeyCount, "one default per runtime key");
 
+// A real preference file is tens of kilobytes; a damaged one many times this size would cost
+// several times its size in memory while it is read and repaired.
+constexpr uint32_t kMaxPrefsFileBytes = 16u << 20;
+constexpr WideStringView kMaxPrefsFileText = u"16 MB";
+
+// The scratch files of a save: NewTempFile's eight hexadecimal digits and this suffix. One that a
+// killed save left behind is removed by the next start.
+constexpr WideStringView kSaveScratchSuffix = u"TempQVPrefs.txt";
+
+// The platform's code for an item that is not a regular file (a named pipe, a device).
+constexpr int32_t kNotAFile = -1302;
+
 void ReportToStandardError(const CKpString* message) {
   if (!message) return;
   std::string utf8(static_cast<size_t>(message->Utf8Length()) + 1, '\0');
@@ -106,11 +118,63 @@ void ReportToStandardError(const CKpString* message) {
 
 std::atomic<PrefsProblemReporter> gProblemReporter{&ReportToStandardError};
 
+// The length of the well-formed UTF-8 sequence at the start of the bytes, or 0.
+size_t Utf8SequenceLength(const unsigned char* s, size_t n) {
+  const unsigned char c = s[0];
+  if (c < 0x80) return 1;
+  size_t length;
+  uint32_t code;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    code = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    code = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (n < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (s[i] & 0x3F);
+  }
+  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+      (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+    return 0;
+  return length;
+}
+
+// A path as the user's file system spells it, for a report: UTF-8 where it is, and every byte that
+// is not written \xNN, so a folder whose name is not UTF-8 is still named instead of the whole line
+// failing to convert.
+WideString DisplayPath(const std::string& bytes) {
+  std::string utf8;
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = Utf8SequenceLength(s + at, bytes.size() - at);
+    if (length == 0) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", s[at]);
+      utf8 += escaped;
+      ++at;
+    } else {
+      utf8.append(bytes, at, length);
+      at += length;
+    }
+  }
+  P<CKpString> text = MakeStringFromUtf8(utf8.c_str());
+  return text ? text->ToStdString() : WideString();
+}
+
 void Report(const CKpFile* file, const WideString& what) {
   WideString line = u"Preferences file \"";
   try {
-    line += file->GetFullPath()->View();
+    line += DisplayPath(file->GetPosixPath());
   } catch (const EVekErr&) {
+    line += DisplayPath(file->GetParent()->GetPosixPath()) + u"/";
     line += file->GetName()->View();
   }
   line += u"\": ";
@@ -131,6 +195,49 @@ std::string HexCode(int32_t code) {
   return text;
 }
 
+// What a failed quiet load tells the user.
+WideString Unreadable(const EVekErr& error) {
+  switch (error.GetCode()) {
+    case kNotAFile:
+      return u"is not a regular file and was not read";
+    case kEFileIsReadOnly:
+      return u"could not be read: permission denied";
+    default:
+      return u"could not be read (error " + AsciiText(HexCode(error.GetCode())) + u")";
+  }
+}
+
+bool IsSaveScratchName(WideStringView name) {
+  if (name.size() != 8 + kSaveScratchSuffix.size() || name.substr(8) != kSaveScratchSuffix) return false;
+  for (size_t i = 0; i < 8; ++i) {
+    if (!((name[i] >= u'0' && name[i] <= u'9') || (name[i] >= u'A' && name[i] <= u'F'))) return false;
+  }
+  return true;
+}
+
+// Scratch files that saves killed before they ended left beside the file. Saves of one run are
+// serialised, and a start comes before any of its own saves.
+void RemoveStaleSaveScratchFiles(const CKpFile* file) {
+  try {
+    P<CKpFile> folder = file->GetParent();
+    for (const P<CKpFile>& item : folder->ListFolder(false)) {
+      try {
+        if (IsSaveScratchName(item->GetName()->View()) && !CKpFile::IsFolder(item)) CKpFile::DeleteIfExists(item);
+      } catch (const EVekErr&) {
+        // One that cannot be removed does no harm; the next start tries again.
+      }
+    }
+  } catch (const EVekErr&) {
+  }
+}
+
+// The bytes the stream would give; EBadFileContents beyond what a preference file may be.
+void CheckPrefsFileLength(IKpInputStream* stream) {
+  const uint32_t length = stream->GetLength();
+  const uint32_t position = stream->GetPosition();
+  if (length > position && length - position > kMaxPrefsFileBytes) throw EVekErr(kEBadFileContents);
+}
+
 }  // namespace
 
 // --- Preferences ---
@@ -143,6 +250,7 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   if (!quiet) {
     P<CKpFile> file = CKpFile::FromSpec(spec, true);
     P<IKpInputStream> stream = NewFileInputStream(file->GetSpec(), kNoFileTypeHint, 0);
+    CheckPrefsFileLength(stream);
     CPropertyListReader reader(stream);
     P<CKpDict> read = reader.Read();
     MergeFrom(read);
@@ -151,8 +259,14 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   P<CKpFile> file;
   try {
     file = CKpFile::FromSpec(spec, true);
+    RemoveStaleSaveScratchFiles(file);
     if (!CKpFile::Exists(file)) return;
     P<IKpInputStream> stream = NewFileInputStream(file->GetSpec(), kNoFileTypeHint, 0);
+    if (stream->GetLength() > kMaxPrefsFileBytes) {
+      Report(file, u"is larger than the " + WideString(kMaxPrefsFileText) +
+                       u" a preferences file may be and was not read");
+      return;
+    }
     CPropertyListReader reader(stream);
     PropertyListDamage damage;
     P<CKpDict> read = reader.ReadSalvaging(damage);
@@ -166,7 +280,7 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   } catch (const EVekErr& error) {
     if (file) {
       try {
-        Report(file, u"could not be read (error " + AsciiText(HexCode(error.GetCode())) + u")");
+        Report(file, Unreadable(error));
       } catch (...) {
       }
     }
@@ -177,9 +291,11 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
 
 void CKpPrefs::Save(const qv::FileSpec& spec) {
   P<CKpFile> file = CKpFile::FromSpec(spec, true);
+  // A locked file keeps its contents, and nothing is made beside it.
+  if (CKpFile::Exists(file) && file->IsLocked()) throw EFileIsReadOnly();
   // Under a name of its own beside the file, created exclusively, so that two savers never write
   // the same temporary file and the exchange stays on the file's volume.
-  P<CKpFile> temp = CKpFile::NewTempFile(file->GetParent(), MakeString(u"TempQVPrefs.txt"));
+  P<CKpFile> temp = CKpFile::NewTempFile(file->GetParent(), MakeStringFromStdString(kSaveScratchSuffix));
   CKpDict* contents = this;
   P<CKpDict> withoutSecrets;
   for (int32_t i = 0; i < Count(); ++i) {
