@@ -12,6 +12,7 @@
 #include "base/CPropertyListWriter.h"
 #include "base/EVekErr.h"
 #include "base/PrefKeys.h"
+#include "base/StringOperations.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
 #include "ui/mac/StResource.h"
@@ -118,63 +119,14 @@ void ReportToStandardError(const CKpString* message) {
 
 std::atomic<PrefsProblemReporter> gProblemReporter{&ReportToStandardError};
 
-// The length of the well-formed UTF-8 sequence at the start of the bytes, or 0.
-size_t Utf8SequenceLength(const unsigned char* s, size_t n) {
-  const unsigned char c = s[0];
-  if (c < 0x80) return 1;
-  size_t length;
-  uint32_t code;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (s[i] & 0x3F);
-  }
-  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-      (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-    return 0;
-  return length;
-}
-
-// A path as the user's file system spells it, for a report: UTF-8 where it is, and every byte that
-// is not written \xNN, so a folder whose name is not UTF-8 is still named instead of the whole line
-// failing to convert.
-WideString DisplayPath(const std::string& bytes) {
-  std::string utf8;
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t length = Utf8SequenceLength(s + at, bytes.size() - at);
-    if (length == 0) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", s[at]);
-      utf8 += escaped;
-      ++at;
-    } else {
-      utf8.append(bytes, at, length);
-      at += length;
-    }
-  }
-  P<CKpString> text = MakeStringFromUtf8(utf8.c_str());
-  return text ? text->ToStdString() : WideString();
-}
-
 void Report(const CKpFile* file, const WideString& what) {
   WideString line = u"Preferences file \"";
   try {
-    line += DisplayPath(file->GetPosixPath());
+    // The path the user knows (not a colon path), readable even where it is not UTF-8.
+    line += MakeStringFromBytesShowingInvalid(file->GetPosixPath())->View();
   } catch (const EVekErr&) {
-    line += DisplayPath(file->GetParent()->GetPosixPath()) + u"/";
+    line += MakeStringFromBytesShowingInvalid(file->GetParent()->GetPosixPath())->View();
+    line += u"/";
     line += file->GetName()->View();
   }
   line += u"\": ";

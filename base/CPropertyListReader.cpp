@@ -23,31 +23,12 @@ std::vector<char> ReadRest(IKpInputStream* stream) { return ReadRestOfStream(str
 
 // The length of the well-formed UTF-8 sequence of a character XML allows at `at`, or 0.
 size_t XmlCharLength(const unsigned char* s, size_t n) {
-  const unsigned char c = s[0];
-  if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
-  size_t length;
-  uint32_t code;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (s[i] & 0x3F);
-  }
-  // Overlong forms, surrogates, the two non-characters XML refuses, and beyond U+10FFFF.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
-  if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
-  return length;
+  uint32_t code = 0;
+  const size_t length = Utf8SequenceAt(s, n, &code);
+  if (length == 0) return 0;
+  if (code < 0x20) return (code == '\t' || code == '\n' || code == '\r') ? 1 : 0;
+  // The two non-characters XML refuses.
+  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
 bool HoldsReplacement(const CKpObject* value) {

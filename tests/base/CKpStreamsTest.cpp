@@ -21,7 +21,7 @@
 #include "base/VekStreamAdapters.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
-#include "tests/base/MisbehavingStream.h"
+#include "tests/base/RecordingStream.h"
 #include "ui/services/CXmlParser.h"
 
 using filetest::CountEntries;
@@ -322,12 +322,12 @@ const WholeStreamReader kWholeStreamReaders[] = {
 TEST(CKpStreams, ReadCountsBeyondWhatWasAskedAreRefusedNotTrusted) {
   for (const WholeStreamReader& reader : kWholeStreamReaders) {
     SCOPED_TRACE(reader.name);
-    MisbehavingStream lying(kSmallList);
+    RecordingStream lying(kSmallList);
     lying.overclaim = 4096;
     P<IKpInputStream> stream = NewInputStream(&lying, 0);
     EXPECT_EQ(CodeOf([&] { reader.read(stream); }), kStreamReadFailed);
   }
-  MisbehavingStream lying("abc");
+  RecordingStream lying("abc");
   lying.overclaim = 1;
   P<IKpInputStream> stream = NewInputStream(&lying, 0);
   char bytes[8];
@@ -340,10 +340,10 @@ TEST(CKpStreams, ClaimedLengthIsNotAllocatedBeforeTheBytesArrive) {
     const WholeStreamReader& reader = kWholeStreamReaders[i];
     SCOPED_TRACE(reader.name);
     // Half a gigabyte claimed, a few bytes held.
-    MisbehavingStream hollow(kSmallList);
+    RecordingStream hollow(kSmallList);
     hollow.claimedLength = 512u << 20;
     P<IKpInputStream> stream = NewInputStream(&hollow, 0);
     EXPECT_EQ(reader.read(stream), expected[i]);
-    EXPECT_LE(hollow.largestAsk, 1u << 20);
+    EXPECT_LE(hollow.LargestAsk(), 1u << 20);
   }
 }

@@ -1,18 +1,20 @@
 #pragma once
-// A plug-in stream that serves a string but can lie about it as damaged files and streams of other
-// makes do: it may claim a length it does not hold, and answer reads with more bytes than it was
-// asked for. It records the largest read asked of it.
+// A plug-in stream over a string that records the counts asked of it and can misbehave as damaged
+// files and streams of other makes do: fail every read, claim a length it does not hold, or answer
+// a read with more bytes than it was asked for.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "plugins/runtime/IVekStream.h"
 
-class MisbehavingStream : public IVekStream {
+class RecordingStream : public IVekStream {
  public:
-  explicit MisbehavingStream(std::string bytes) : bytes(std::move(bytes)), claimedLength(this->bytes.size()) {}
+  explicit RecordingStream(std::string bytes) : bytes(std::move(bytes)) {}
 
   int32_t QueryInterface(const VekClassID&, void** out) override {
     *out = nullptr;
@@ -23,11 +25,12 @@ class MisbehavingStream : public IVekStream {
   int32_t Open(int32_t, int32_t) override { return 0; }
   int32_t Close() override { return 0; }
   int32_t Read(void* buffer, uint32_t count, uint32_t* countRead) override {
-    largestAsk = std::max(largestAsk, count);
+    asked.push_back(count);
+    if (failWith) return failWith;
     const uint32_t take = position < bytes.size() ? std::min<uint32_t>(count, bytes.size() - position) : 0;
     std::memcpy(buffer, bytes.data() + position, take);
     position += take;
-    if (countRead) *countRead = take + overclaim;
+    if (countRead) *countRead = overclaim > 0 ? count + overclaim : take;
     return 0;
   }
   int32_t Peek(void*, uint32_t, uint32_t*) override { return kVekNotPermitted; }
@@ -41,7 +44,7 @@ class MisbehavingStream : public IVekStream {
     return 0;
   }
   int32_t GetEnd(uint32_t* end) override {
-    *end = static_cast<uint32_t>(claimedLength);
+    *end = claimedLength ? *claimedLength : static_cast<uint32_t>(bytes.size());
     return 0;
   }
   int32_t Flush() override { return 0; }
@@ -51,10 +54,13 @@ class MisbehavingStream : public IVekStream {
     return 0;
   }
 
+  uint32_t LargestAsk() const { return asked.empty() ? 0 : *std::max_element(asked.begin(), asked.end()); }
+
   std::string bytes;
-  uint64_t claimedLength;
-  uint32_t overclaim = 0;  // added to every count reported
+  std::optional<uint32_t> claimedLength;  // the length reported instead of the bytes held
+  uint32_t overclaim = 0;                 // when set, every read reports the count asked plus this
   uint32_t position = 0;
   uint32_t references = 1;
-  uint32_t largestAsk = 0;
+  std::vector<uint32_t> asked;
+  int32_t failWith = 0;
 };
