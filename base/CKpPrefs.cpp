@@ -15,6 +15,7 @@
 #include "base/StringOperations.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
+#include "platform/MacTypes.h"
 #include "ui/mac/StResource.h"
 
 P<CKpPrefs> gPrefs;
@@ -107,9 +108,6 @@ constexpr WideStringView kMaxPrefsFileText = u"16 MB";
 // killed save left behind is removed by the next start.
 constexpr WideStringView kSaveScratchSuffix = u"TempQVPrefs.txt";
 
-// The platform's code for an item that is not a regular file (a named pipe, a device).
-constexpr int32_t kNotAFile = -1302;
-
 void ReportToStandardError(const CKpString* message) {
   if (!message) return;
   std::string utf8(static_cast<size_t>(message->Utf8Length()) + 1, '\0');
@@ -150,7 +148,7 @@ std::string HexCode(int32_t code) {
 // What a failed quiet load tells the user.
 WideString Unreadable(const EVekErr& error) {
   switch (error.GetCode()) {
-    case kNotAFile:
+    case notAFileErr:  // a named pipe, a device
       return u"is not a regular file and was not read";
     case kEFileIsReadOnly:
       return u"could not be read: permission denied";

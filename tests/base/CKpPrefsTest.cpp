@@ -21,6 +21,7 @@
 #include "base/PrefKeys.h"
 #include "base/TextForms.h"
 #include "libs/qvutility/FileSpec.h"
+#include "platform/MacTypes.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
 
@@ -313,7 +314,7 @@ TEST_F(PrefsTest, QuietLoadOfANamedPipeReturnsAtOnceAndSaysWhy) {
   EXPECT_EQ(prefs->GetLong(prefkey::MaxUndos), 20);
   ASSERT_EQ(gReports.size(), 1u);
   EXPECT_NE(gReports[0].find("not a regular file"), std::string::npos) << gReports[0];
-  EXPECT_EQ(CodeOf([&] { prefs->Load(PrefsSpec(), false); }), static_cast<int32_t>(-1302));
+  EXPECT_EQ(CodeOf([&] { prefs->Load(PrefsSpec(), false); }), static_cast<int32_t>(notAFileErr));
 }
 
 TEST_F(PrefsTest, AnOversizedFileIsNotReadAndTheReportGivesTheLimit) {
