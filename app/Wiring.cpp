@@ -4,6 +4,7 @@
 #include "base/CKpString.h"
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
 
@@ -50,6 +51,9 @@ CAppHostServices gHostServices;
 }  // namespace
 
 void WireApplication() {
+  // The compositing tables are built before anything is drawn, and the procedure of normal
+  // blending is chosen from the preferences as they stand now.
+  InitCompositingTables();
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);

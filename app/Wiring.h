@@ -12,6 +12,9 @@
 // - the base library's file streams identify formats through the reader-writer registry
 //   (HostServices.h).
 //
+// It also builds the compositing tables (BlendModes.h), choosing the procedure of normal blending
+// from the preference "TryToUseVecOps" as gPrefs holds it at that moment.
+//
 // Seams whose owners are not built yet keep their defaults, and are installed here when they are:
 // undo services (UndoServices.h), database, document-manager and document-reading services
 // (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter

@@ -5,12 +5,14 @@
 
 #include "app/Wiring.h"
 #include "base/CKpPrefs.h"
+#include "base/PrefKeys.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/contours/ContourPreferences.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
 #include "document/elements/ElementPreferences.h"
+#include "document/pixels/BlendModes.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
@@ -97,6 +99,18 @@ TEST_F(WiringTest, PreferencesMadeAfterWiringAreSeen) {
   gPrefs = MakeObject<CKpPrefs>();
   gPrefs->SetLong(u"MaxUndos", 12);
   EXPECT_EQ(MakeObject<CUndoBuffer>()->GetLimit(), 12);
+}
+
+// Start-up builds the compositing tables and takes the procedure of normal blending for pixel
+// sources from the preferences: the plain one unless "TryToUseVecOps" is set.
+TEST_F(WiringTest, NormalBlendingProcedureFollowsThePreference) {
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), true);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormalVector);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), false);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
 }
 
 }  // namespace

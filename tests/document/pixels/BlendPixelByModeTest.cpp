@@ -64,6 +64,24 @@ TEST(BlendPixelByMode, WeightingByDestinationAlpha) {
   EXPECT_EQ(hue, Px(255, 97, 97, 97));
 }
 
+// Over a partly transparent destination the per-pixel result is the source moved toward the
+// mode's colour by the destination's alpha, keeping the source alpha, and nothing more: the
+// luminance modes are not weighted by the source alpha a second time (the caller composites by
+// it), tint uses the same colour as its rows, and soft light 2 the same expression as its plane.
+// Worked out independently of this code.
+TEST(BlendPixelByMode, PartlyTransparentDestinationGolden) {
+  const ArgbPixel s = Px(150, 200, 100, 30), d = Px(100, 60, 180, 250);
+  const struct {
+    uint8_t mode;
+    ArgbPixel expected;
+  } cases[] = {
+      {kBlendHue, Px(150, 215, 111, 37)},       {kBlendLuminosity, Px(150, 133, 120, 105)},
+      {kBlendTint, Px(150, 166, 120, 84)},      {kBlendSoftLight2, Px(150, 155, 127, 115)},
+      {kBlendSoftDodge, Px(150, 176, 118, 73)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BlendPixelByMode(s, d, c.mode), c.expected) << int(c.mode);
+}
+
 // Regression: the per-pixel soft light 1, soft dodge and soft burn took the destination channel
 // as the source and the other way round, so a colour blended one pixel at a time came out
 // different from the same colour blended by rows.
