@@ -97,37 +97,58 @@ TEST(BlendPixelByMode, SoftModesTakeTheSourceFirst) {
 
 // The three routes to a mode's pixels (pixel-source rows, constant-source rows, and the
 // per-pixel blend that filters composite themselves) give equal pixels wherever their
-// definitions meet: full coverage without a mask, over opaque and transparent destinations.
+// definitions meet: over opaque and transparent destinations, at full coverage, through a mask at
+// full opacity, and at an opacity without a mask. (With both a mask and an opacity the channel
+// rows round opacity x alpha x mask once where the others round twice, and over partly
+// transparent destinations the two routes mix with different roundings, by definition.)
 // Modes 18 to 22 composite as normal in the constant-source and per-pixel routes by definition,
-// mode 16 has no pixel-source route, and the per-pixel "erase" replaces toward the source rather
-// than erasing, so those are left out where they differ by definition.
+// mode 16 has no pixel-source route, the per-pixel "erase" replaces toward the source rather
+// than erasing, and dissolve's rows make the opacity the chance of the draw, so those are left
+// out where they differ by definition.
 TEST(BlendPixelByMode, RoutesAgreeForEveryMode) {
   std::mt19937 random(5);
   std::vector<ArgbPixel> sources, destinations;
+  std::vector<uint8_t> maskBytes;
   for (int i = 0; i < 400; ++i) {
     sources.push_back(WithAlpha(random(), i % 4 == 0 ? 255 : static_cast<uint8_t>(random())));
     destinations.push_back(WithAlpha(random(), i % 2 ? 255 : 0));
+    maskBytes.push_back(static_cast<uint8_t>(random()));
   }
-  for (int m = 0; m < kBlendModeCount; ++m) {
-    const auto mode = static_cast<uint8_t>(m);
-    if (mode == kBlendReplaceOutsideMask) continue;
-    const bool normalInConstantRoute = mode >= kBlendLinearDodge && mode <= kBlendHardMix;
-    for (size_t i = 0; i < sources.size(); ++i) {
-      const ArgbPixel s = sources[i], d = destinations[i];
-      const bool opaqueOverOpaque = PixelAlpha(s) == 255 && PixelAlpha(d) == 255;
-      if (mode == kBlendDissolve && !opaqueOverOpaque) continue;  // random by definition
-      ArgbPixel bySource = 0, byConstant = 0;
-      GetSourceRowProc(mode)(&s, 1, &d, 1, nullptr, 0, &bySource, 1, 1, 1, 255, mode);
-      GetConstSourceRowProc(mode)(s, &d, 1, nullptr, 0, &byConstant, 1, 1, 1, 255, mode);
-      if (normalInConstantRoute) {
-        EXPECT_EQ(byConstant, CompositePixel(s, d)) << "mode " << m << " pixel " << i;
-        continue;
+  struct Coverage {
+    bool masked;
+    uint8_t opacity;
+  };
+  for (const Coverage coverage : {Coverage{false, 255}, Coverage{true, 255}, Coverage{false, 140}}) {
+    const bool full = !coverage.masked && coverage.opacity == 255;
+    for (int m = 0; m < kBlendModeCount; ++m) {
+      const auto mode = static_cast<uint8_t>(m);
+      if (mode == kBlendReplaceOutsideMask) continue;
+      if (mode == kBlendDissolve && !full) continue;
+      const bool normalInConstantRoute = mode >= kBlendLinearDodge && mode <= kBlendHardMix;
+      for (size_t i = 0; i < sources.size(); ++i) {
+        const ArgbPixel s = sources[i], d = destinations[i];
+        const uint8_t* mask = coverage.masked ? &maskBytes[i] : nullptr;
+        const uint8_t c = coverage.masked ? maskBytes[i] : coverage.opacity;
+        const bool opaqueOverOpaque = PixelAlpha(s) == 255 && PixelAlpha(d) == 255;
+        if (mode == kBlendDissolve && !opaqueOverOpaque) continue;  // random by definition
+        ArgbPixel bySource = 0, byConstant = 0;
+        GetSourceRowProc(mode)(&s, 1, &d, 1, mask, 1, &bySource, 1, 1, 1, coverage.opacity, mode);
+        GetConstSourceRowProc(mode)(s, &d, 1, mask, 1, &byConstant, 1, 1, 1, coverage.opacity,
+                                    mode);
+        const auto over = [&](ArgbPixel u) {
+          return full ? CompositePixel(u, d) : CompositePixelWithOpacity(u, c, d);
+        };
+        if (normalInConstantRoute) {
+          EXPECT_EQ(byConstant, over(s)) << "mode " << m << " pixel " << i;
+          continue;
+        }
+        EXPECT_EQ(byConstant, bySource) << "mode " << m << " pixel " << i << " mask "
+                                        << coverage.masked << " opacity " << int(coverage.opacity);
+        const BlendPixelProc proc = GetBlendPixelProc(mode);
+        if (proc != GetBlendPixelProc(0) && mode != kBlendErase) {
+          EXPECT_EQ(over(proc(s, PixelAlpha(s), d)), bySource) << "mode " << m << " pixel " << i;
+        }
       }
-      EXPECT_EQ(byConstant, bySource) << "mode " << m << " pixel " << i;
-      const BlendPixelProc proc = GetBlendPixelProc(mode);
-      if (proc != GetBlendPixelProc(0) && mode != kBlendErase)
-        EXPECT_EQ(CompositePixel(proc(s, PixelAlpha(s), d), d), bySource)
-            << "mode " << m << " pixel " << i;
     }
   }
 }
