@@ -8,6 +8,7 @@
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
+#include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
 
@@ -54,6 +55,9 @@ CAppHostServices gHostServices;
 }  // namespace
 
 void WireApplication() {
+  // The compositing tables are built before anything is drawn, and the procedure of normal
+  // blending is chosen from the preferences as they stand now.
+  InitCompositingTables();
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);

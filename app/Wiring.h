@@ -17,6 +17,9 @@
 //   their two-thread forms, unless "MultiProcessorOverrideSwitch" or the machine asks for one
 //   processor.
 //
+// It also builds the compositing tables (BlendModes.h), choosing the procedure of normal blending
+// from the preference "TryToUseVecOps" as gPrefs holds it at that moment.
+//
 // Seams whose owners are not built yet keep their defaults, and are installed here when they are:
 // undo services (UndoServices.h), database, document-manager and document-reading services
 // (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter

@@ -8,6 +8,7 @@
 #include "base/CKpDict.h"
 #include "base/CKpMatrixHolder.h"
 #include "base/CKpPrefs.h"
+#include "base/PrefKeys.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/ObjectFromXMLData.h"
@@ -17,6 +18,7 @@
 #include "document/elements/ElementPreferences.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/pixels/PixelWorker.h"
+#include "document/pixels/BlendModes.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
@@ -144,6 +146,18 @@ TEST(WiringPixelWorker, TheOverrideDecidesTheTwoThreadWalks) {
     EXPECT_EQ(CPixelBuffer::ProcessReadWriteSlot, &CPixelBuffer::ProcessReadWriteFirstOnly);
     gPrefs = nullptr;
   }
+}
+
+// Start-up builds the compositing tables and takes the procedure of normal blending for pixel
+// sources from the preferences: the plain one unless "TryToUseVecOps" is set.
+TEST_F(WiringTest, NormalBlendingProcedureFollowsThePreference) {
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), true);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormalVector);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), false);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
 }
 
 }  // namespace

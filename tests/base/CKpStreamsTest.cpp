@@ -9,7 +9,6 @@
 #include <string>
 
 #include "base/session/HostServices.h"
-#include "app/HostServices.h"
 #include "base/CKpBufferedReader.h"
 #include "base/CKpDict.h"
 #include "base/CKpHandle.h"

@@ -423,6 +423,8 @@ TEST(StringCase, LatinTableMappingsBeyondAscii) {
     EXPECT_EQ(WideStringView(lower), S(text)->ToLowerCase()->View()) << int(c.unit);
     EXPECT_EQ(WideStringView(upper), S(text)->ToUpperCase()->View()) << int(c.unit);
   }
+}
+
 TEST(StringEscapes, BytesThatAreNotUtf8AreShownNotDropped) {
   struct Case {
     std::string bytes;
