@@ -13,7 +13,8 @@
 // transformed and reversed copies, removing and moving contours, point changes) run the list's
 // own work and then this bookkeeping, whoever calls them. Contours appended or inserted directly
 // (AddContour, InsertContourAt) and points changed without the path as the contour's
-// dirty-rectangle calculator are not seen: such callers drop the caches with InvalidateCache(3).
+// dirty-rectangle calculator are not seen: such callers drop the caches with
+// InvalidateCache(kAllRenderings), the raw rendering included.
 //
 // Copies share the look objects of their source unless a transform replaces them; they never take
 // the label, the snap state or a live painting.

@@ -7,6 +7,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "tests/document/elements/ElementTestSupport.h"
+#include "tests/document/elements/PathTestSupport.h"
 
 namespace {
 
@@ -293,6 +294,125 @@ TEST(ElementMasks, AVectorMaskShowingItsLookAddsItsFillAndStroke) {
   EXPECT_EQ(final->GetPixel(0, 0), kOpaqueBlue);              // the mask's fill under
   EXPECT_EQ(final->GetPixel(2, 2), kOpaqueRed);               // the content over it
   EXPECT_EQ(mask->strokes, 1);                                // and its stroke over both
+}
+
+// A bitmap mask over (0, 0)-(10, 10) that covers its left half only.
+P<CDbImage> LeftHalfMask() {
+  P<CDbImage> mask = NewImageBuffer({0, 0, 10, 10}, MakeArgbPixel(0, 0, 0, 0));
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 5; ++x) mask->SetPixel(x, y, kOpaqueBlack);
+  return mask;
+}
+
+TEST(ElementMasks, HitsThroughMaskReportedAHitWhereTheBitmapMaskCutTheElementAway) {
+  const struct {
+    const char* name;
+    FloatRect area;
+    uint8_t flags;
+    bool hit;
+  } cases[] = {
+      {"under the covering half", {2, 5, 2, 5}, kMaskEnabled | kMaskByShape, true},
+      {"under the cut-away half", {7, 5, 7, 5}, kMaskEnabled | kMaskByShape, false},
+      {"an area reaching into the covering half", {4, 1, 8, 3}, kMaskEnabled | kMaskByShape, true},
+      {"an area wholly cut away", {6, 1, 9, 3}, kMaskEnabled | kMaskByShape, false},
+      {"outside the mask's pixels", {15, 5, 15, 5}, kMaskEnabled | kMaskByShape, false},
+      {"outside, auto-expanded", {15, 5, 15, 5}, kMaskEnabled | kMaskByShape | kMaskAutoExpand,
+       true},
+      {"a disabled mask", {7, 5, 7, 5}, kMaskByShape, true},
+  };
+  for (const bool rendered : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (rendered ? ", rendered" : ""));
+      P<TestLeaf> leaf = TestLeaf::Make({0, 0, 20, 10});
+      leaf->SetMask(LeftHalfMask().get(), c.flags, false);
+      if (rendered) leaf->GetFinalRendering(nullptr, 0, false);
+      EXPECT_EQ(leaf->HitsThroughMask(c.area, false, 1.0), c.hit);
+    }
+  }
+}
+
+TEST(ElementMasks, AVectorMaskAnswersHitsThroughItsOwnPick) {
+  P<TestLeaf> leaf = TestLeaf::Make({0, 0, 10, 10});
+  leaf->SetMask(TestLeaf::Make({0, 0, 4, 4}).get(), kMaskEnabled, false);
+  EXPECT_TRUE(leaf->HitsThroughMask({2, 2, 2, 2}, false, 1.0));
+  EXPECT_FALSE(leaf->HitsThroughMask({7, 7, 7, 7}, false, 1.0));
+  // Exact: the mask's outline (here its box edges and diagonals) decides.
+  EXPECT_FALSE(leaf->HitsThroughMask({1, 2, 1, 2}, true, 0.5));
+  EXPECT_TRUE(leaf->HitsThroughMask({2, 2, 2, 2}, true, 0.5));
+}
+
+// Which renderings a change leaves: the final one (1), the unmasked one (2), the raw one (4).
+TEST(ElementRenderings, EachChangeDropsExactlyTheRenderingsItMakesWrong) {
+  using path_test::SquarePath;
+  const struct {
+    const char* name;
+    uint8_t maskFlags;
+    void (*change)(CDbPath&);
+    uint32_t dropped;
+  } cases[] = {
+      {"outline moved by a fraction", 0,
+       [](CDbPath& p) { p.OffsetContours(0.5, 0, false); }, kAllRenderings},
+      {"a contour removed", 0, [](CDbPath& p) { p.RemoveContourAt(0); }, kAllRenderings},
+      {"a point moved", 0,
+       [](CDbPath& p) {
+         TBezierPoint moved = p.GetContour(0)->GetNode(0)->GetPoint();
+         moved.anchor.x += 1;
+         p.GetContour(0)->SetPoints(0, 1, &moved, &p, nullptr);
+       },
+       kAllRenderings},
+      {"fill on top", 0, [](CDbPath& p) { p.SetFillOnTop(true); }, kAllRenderings},
+      {"new effects", 0,
+       [](CDbPath& p) { p.SetEffects(EffectListOf(CountingEffect::Make().get()).get(), true); },
+       kFinalRendering | kUnmaskedRendering},
+      {"another mask, same flags", kMaskEnabled,
+       [](CDbPath& p) { p.SetMask(TestLeaf::Make({0, 0, 2, 2}).get(), kMaskEnabled, true); },
+       kFinalRendering},
+      {"another self-drawing mask, same flags",
+       kMaskEnabled | kMaskByShape | kMaskShowsAttributes,
+       [](CDbPath& p) {
+         p.SetMask(TestLeaf::Make({0, 0, 30, 30}).get(),
+                   kMaskEnabled | kMaskByShape | kMaskShowsAttributes, true);
+       },
+       kFinalRendering | kUnmaskedRendering},
+      {"the mask made self-drawing", kMaskEnabled | kMaskByShape,
+       [](CDbPath& p) {
+         p.SetMask(p.GetMask().get(), kMaskEnabled | kMaskByShape | kMaskShowsAttributes, true);
+       },
+       kFinalRendering | kUnmaskedRendering},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPathAttrs attrs;
+    attrs.fillLook = path_test::HardFill();
+    P<CDbPath> path = SquarePath(0, 0, 10, 10, &attrs);
+    if (c.maskFlags) path->SetMask(TestLeaf::Make({0, 0, 20, 20}).get(), c.maskFlags, false);
+    P<CDbImage> final = path->GetFinalRendering(nullptr, 0, true);
+    P<CDbImage> unmasked = path->GetUnmaskedRendering(0);
+    P<CDbImage> raw = path->GetRawCache();
+    ASSERT_TRUE(final && unmasked && raw);
+    c.change(*path);
+    P<CDbImage> left = path->GetRenderCache();
+    const uint32_t kept = (left == final ? kFinalRendering | kUnmaskedRendering
+                                         : left == unmasked ? kUnmaskedRendering : 0) |
+                          (path->GetRawCache() == raw ? kRawRendering : 0);
+    EXPECT_EQ(kAllRenderings & ~kept, c.dropped);
+  }
+}
+
+TEST(ElementRenderings, AChangedOutlineIsNeverDrawnFromTheOldRawRendering) {
+  CPathAttrs attrs;
+  attrs.fillLook = path_test::HardFill();
+  attrs.fillColor = path_test::kRed;
+  P<CDbPath> path = path_test::SquarePath(0, 0, 4, 4, &attrs);
+  path->GetFinalRendering(nullptr, 0, true);
+  path->OffsetContours(0.5, 0, false);
+  path->OffsetContours(-0.5, 0, false);
+  path->RemoveContourAt(0);
+  path_test::AddPolygon(*path, {{6, 0}, {10, 0}, {10, 4}, {6, 4}}, true);
+  P<CDbImage> redrawn = path->GetFinalRendering(nullptr, 0, true);
+  ASSERT_NE(redrawn, nullptr);
+  EXPECT_EQ(PixelAlpha(redrawn->GetPixel(1, 1)), 0);
+  EXPECT_EQ(redrawn->GetPixel(8, 2), path_test::kRed);
 }
 
 }  // namespace
