@@ -14,7 +14,7 @@
 #include "base/geometry/PlaneGeometry.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
-#include "document/elements/ElementPickServices.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
 
 namespace {
@@ -61,7 +61,7 @@ void ForEachChild(const P<IVector>& children, Visit visit) {
     if (P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i))) visit(child);
 }
 
-bool IsLayer(const CDbElement* element) { return GetElementPickServices().IsLayer(element); }
+bool IsLayer(const CDbElement* element) { return GetElementServices().IsLayer(element); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ bool CDbElement::HitTest(const FloatRect& area, IVector* collector, CPickInfo* p
       bool hit = false;
       ForEachChild(children, [&](const P<CDbElement>& child) {
         if (IsLayer(child.get())) {
-          if (P<CDbElement> cel = GetElementPickServices().GetCelForState(child.get(), state))
+          if (P<CDbElement> cel = GetElementServices().GetCelForState(child.get(), state))
             cel->Pick(area, collector, path, exact, tolerance, flags, state);
           return;
         }
@@ -173,7 +173,7 @@ bool CDbElement::CollectInRects(const FloatRect& areaA, const FloatRect& areaB,
   bool appended = false;
   ForEachChild(GetChildren(), [&](const P<CDbElement>& child) {
     if (IsLayer(child.get())) {
-      if (P<CDbElement> cel = GetElementPickServices().GetCelForState(child.get(), state))
+      if (P<CDbElement> cel = GetElementServices().GetCelForState(child.get(), state))
         cel->CollectInRects(areaA, areaB, collectorA, collectorB, n, state, m, intoGroups);
       return;
     }
@@ -236,12 +236,12 @@ P<CPickInfo> CDbElement::GetPickPath(CDbDatabase* database) {
   if (!owner) owner = FindOwningDatabase();
   if (!owner) throw EBadParamType();
   P<IVector> elements = NewVectorOf(this);
-  P<IVector> picks = GetElementPickServices().GetPickRecords(owner.get(), elements.get());
+  P<IVector> picks = GetElementServices().GetPickRecords(owner.get(), elements.get());
   P<CPickInfo> first = picks ? DynamicPointerCast<CPickInfo>(picks->First()) : nullptr;
   if (!first) throw EBadParamType();
   return first;
 }
 
 P<CDbDatabase> CDbElement::FindOwningDatabase() {
-  return GetElementPickServices().FindDatabaseHolding(this);
+  return GetElementServices().FindDatabaseHolding(this);
 }

@@ -22,6 +22,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/ElementServices.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -383,6 +384,9 @@ P<CDbImage> CDbElement::GetUnmaskedRendering(int32_t state) {
 }
 
 P<CDbImage> CDbElement::GetDisplayRendering(int32_t state) {
+  // Text keeps its final rendering current itself: it is made on the way here.
+  if (GetElementServices().GetTextKind(this) != kNotText)
+    GetOrMakeFinalCache(nullptr, state, false);
   if (P<CDbImage> cached = GetRenderCache()) return cached;
   return GetOrMakeUnmaskedCache(nullptr, state, false);
 }

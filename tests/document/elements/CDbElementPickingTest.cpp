@@ -8,7 +8,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
-#include "document/elements/ElementPickServices.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
 #include "tests/document/elements/ElementTestSupport.h"
 
@@ -132,9 +132,9 @@ TEST(ElementPicking, MasksArePickedOnlyWhereTheyShow) {
 }
 
 // Layers reach their elements through the cel of the state.
-struct LayerServices : IElementPickServices {
-  LayerServices() { SetElementPickServices(this); }
-  ~LayerServices() override { SetElementPickServices(nullptr); }
+struct LayerServices : IElementServices {
+  LayerServices() { SetElementServices(this); }
+  ~LayerServices() override { SetElementServices(nullptr); }
   bool IsLayer(const CDbElement* element) override { return element == layer; }
   P<CDbElement> GetCelForState(CDbElement* l, int32_t state) override {
     return l == layer && state == 2 ? cel : nullptr;

@@ -5,7 +5,9 @@
 
 #include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
+#include "document/elements/StLiveEditCaches.h"
 #include "document/images/CDbMask.h"
+#include "document/root/CPickInfo.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
 
@@ -413,6 +415,46 @@ TEST(ElementRenderings, AChangedOutlineIsNeverDrawnFromTheOldRawRendering) {
   ASSERT_NE(redrawn, nullptr);
   EXPECT_EQ(PixelAlpha(redrawn->GetPixel(1, 1)), 0);
   EXPECT_EQ(redrawn->GetPixel(8, 2), path_test::kRed);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace element_test;
+
+TEST(LiveEditCaches, AncestorsStopKeepingRenderingsUntilTheEditEnds) {
+  P<TestGroup> outer = TestGroup::Make();
+  P<TestGroup> inner = TestGroup::Make();
+  P<TestLeaf> leaf = TestLeaf::Make({0, 0, 4, 4});
+  inner->Add(leaf.get());
+  outer->Add(inner.get());
+  P<CountingEffect> shadow = CountingEffect::Make();
+  leaf->SetEffects(EffectListOf(shadow.get()).get(), true);
+  inner->GetFinalRendering(nullptr, 0, false);
+  P<CPickInfo> pick = CPickInfo::Create(outer.get(), nullptr, -1, nullptr)
+                          ->PushChild(inner.get())
+                          ->PushChild(leaf.get());
+  {
+    StLiveEditCaches edit;
+    edit.Begin(nullptr, true);
+    edit.AddOne(pick.get());
+    EXPECT_FALSE(inner->KeepsFinalCache());
+    EXPECT_FALSE(outer->KeepsUnmaskedCache());
+    EXPECT_EQ(inner->GetRenderCache(), nullptr);
+    // The edited element keeps its renderings but runs no effects while the edit lasts.
+    EXPECT_TRUE(leaf->KeepsFinalCache());
+    shadow->runs = 0;
+    P<CDbImage> plain = leaf->GetFinalRendering(nullptr, 0, false);
+    EXPECT_EQ(shadow->runs, 0);
+    EXPECT_EQ(plain->GetPixel(0, 0), kOpaqueRed);
+  }
+  // Leaving the scope ends the edit: flags back, renderings of the edit dropped, effects back.
+  EXPECT_TRUE(inner->KeepsFinalCache());
+  EXPECT_TRUE(outer->KeepsRawCache());
+  EXPECT_TRUE(leaf->AreEffectsEnabled());
+  EXPECT_EQ(leaf->GetFinalRendering(nullptr, 0, false)->GetPixel(0, 0), kOpaqueBlue);
+  EXPECT_EQ(shadow->runs, 1);
 }
 
 }  // namespace
