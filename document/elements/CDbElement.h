@@ -322,6 +322,10 @@ class CDbElement : public virtual CKpObject {
 
   // --- Renderings -------------------------------------------------------------------------------
 
+  // Whether the image has a pixel that is not wholly transparent under the point (the pixel at
+  // floor x, floor y) or in the area rounded outwards.
+  static bool ShowsPixelIn(const CDbImage& image, const FloatRect& area);
+
   // Rendering 1, else rendering 2, else null.
   P<CDbImage> GetRenderCache() const;
   P<CDbImage> GetRawCache() const;

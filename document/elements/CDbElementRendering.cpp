@@ -165,18 +165,21 @@ bool CDbElement::GetMaskMarkerPoint(FloatPoint& out) {
   return true;
 }
 
+bool CDbElement::ShowsPixelIn(const CDbImage& image, const FloatRect& area) {
+  return ShowsAnyPixel(image, HitPixels(area));
+}
+
 bool CDbElement::HitsThroughMask(const FloatRect& area, bool exact, double tolerance) {
   if (!IsMaskEnabled()) return true;
-  const IntRect pixels = HitPixels(area);
-  if (pixels.IsEmpty()) return false;
   // Only the final rendering has been through the mask; a visible pixel there settles it. A
   // transparent one may be the element's own transparency, so the mask still decides.
-  if (mFinalCache && ShowsAnyPixel(*mFinalCache, pixels)) return true;
+  if (mFinalCache && ShowsPixelIn(*mFinalCache, area)) return true;
   if (mMask->IsBitmap()) {
     // A bitmap mask lets the element through where its coverage is not zero.
+    const IntRect pixels = HitPixels(area);
+    if (pixels.IsEmpty()) return false;
     const FloatRect probe = IntRectToFloatRect(pixels);
-    uint8_t flags = mMaskFlags;
-    P<CDbMask> coverage = mMask->GetCoverageMask(&probe, flags, -1, nullptr);
+    P<CDbMask> coverage = mMask->GetCoverageMask(&probe, mMaskFlags, -1, nullptr);
     return coverage && CoversAnyPixel(*coverage, pixels);
   }
   return mMask->Pick(area, nullptr, nullptr, exact, tolerance, kPickInsideMask, -1);

@@ -131,6 +131,14 @@ class CDbPath : public CDbElement,
   // the contour list's kept mask; whoever changes it works on a copy (GetCoverageMask makes one).
   P<CDbMask> NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
                              const FloatRect* clip) override;
+  // Hidden paths are never hit. A point with kPickFilledPoint hits the filled shape only.
+  // Otherwise, unless exact: the visible pixels of a cached rendering under a point, else the
+  // stroke and the fill (a path without a fill is filled for the test when it is tested as a
+  // mask); then, and whenever exact, the outline within the tolerance.
+  bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
+               double tolerance, int32_t flags, int32_t state) override;
+  // The flattened outline within the tolerance of a point, or crossing or inside an area.
+  bool HitsOutline(const FloatRect& area, double tolerance);
   // The flattened outline as one-pixel lines of value 255.
   void DrawOutline(CRenderRequest& request) override;
   // Fill and stroke straight into the image over its bounds, in the fill-on-top order.
