@@ -131,8 +131,3 @@ void CDbPath::RemoveContourAt(int32_t index) {
   CContourList::RemoveContourAt(index);
   InvalidateCache(kAllRenderings);
 }
-
-void CDbPath::AddDirtyRect(CContour* contour, int32_t first, int32_t count, FloatRect* rect) {
-  CContourList::AddDirtyRect(contour, first, count, rect);
-  InvalidateCache(kAllRenderings);
-}
