@@ -4,6 +4,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
+#include "document/images/CDbImage.h"
 
 namespace {
 
@@ -23,3 +24,5 @@ P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement*) { return
 P<IVector> IElementServices::GetPickRecords(CDbDatabase*, IVector*) { return nullptr; }
 
 P<CKpString> IElementServices::GetSmartShapeName(const CDbElement*) { return nullptr; }
+
+P<CDbImage> IElementServices::GetPlaceholderTextureImage() { return nullptr; }

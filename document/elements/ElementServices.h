@@ -9,7 +9,8 @@
 // One implementation is installed from the application's wiring. The defaults answer as a run
 // without those classes and without open documents does: no element is a layer, no element
 // belongs to an open document, a database finds no pick record and has no view to redraw, and no
-// element is of a class that is not built (each query answers false, 0 or null). Main thread.
+// element is of a class that is not built, and there is no placeholder texture image (each query
+// answers false, 0 or null). Main thread.
 
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 
 class CDbDatabase;
 class CDbElement;
+class CDbImage;
 class CKpString;
 class IVector;
 
@@ -51,6 +53,10 @@ class IElementServices {
   virtual int32_t GetInstanceKind(const CDbElement* /*element*/) { return 0; }
   // The name of the smart shape a group is, retained; null when it has none.
   virtual P<CKpString> GetSmartShapeName(const CDbElement* element);
+
+  // The image of the placeholder texture ("bt_Bogus") that marks missing textures, retained;
+  // null while the texture dictionary that holds it is not there.
+  virtual P<CDbImage> GetPlaceholderTextureImage();
 };
 
 // The installed services, or the defaults.
