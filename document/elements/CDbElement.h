@@ -299,6 +299,12 @@ class CDbElement : public virtual CKpObject {
 
   void GetAppearance(CDbAppearance& out) const;
 
+  // A name as the description shows it: null for a null or empty name (the caller falls back to
+  // the kind's text); a name longer than kMaxDescribedNameLength characters is cut to that length,
+  // never inside a surrogate pair, and ends in an ellipsis.
+  static P<CKpString> NameForDescription(const P<CKpString>& name);
+  static constexpr int32_t kMaxDescribedNameLength = 64;
+
   // --- Masks ------------------------------------------------------------------------------------
 
   // A mask is present and enabled.

@@ -390,7 +390,7 @@ void CDbPath::ClearSnapFlag(bool) { mSnapFlag = 0; }
 // --- Small overrides of the element base ------------------------------------------------------
 
 P<CKpString> CDbPath::GetDescription() {
-  if (mKindLabel) return mKindLabel;
+  if (P<CKpString> label = NameForDescription(mKindLabel)) return label;
   return CDbElement::GetDescription();
 }
 

@@ -83,7 +83,7 @@ class CDbPath : public CDbElement,
   P<CDbElement> Duplicate() override;
   // Bit 0x2 drops the painted bounds; every call drops the coverage mask of the contours.
   void InvalidateCache(uint32_t bits) override;
-  // The label the factory gave, else the base's description.
+  // The label the factory gave (as NameForDescription shows it), else the base's description.
   P<CKpString> GetDescription() override;
   // Deselects every point; true when any was selected.
   bool ClearSubselection() override;
