@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CVector.h"
+#include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CRenderRequest.h"
+#include "document/undo/CSetChildrenUndoable.h"
+#include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
+#include "tests/document/undo/UndoTestSupport.h"
 
 namespace {
 
@@ -120,6 +126,38 @@ TEST(PathLivePainting, FeedbackRedrawsFromTheLooksAndReportsTheChangedRange) {
   path->Draw(request, 0, false);
   EXPECT_EQ(canvas->GetPixel(15, 10), kBlue);
   EXPECT_EQ(canvas->GetPixel(50, 10), 0xFFFFFFFFu);
+}
+
+// A finished stroke joins the document through an ordinary command: one step that undoes and
+// redoes whole, the stroke's rendering and points kept.
+class PathLivePaintingUndo : public undo_test::UndoTest {};
+
+TEST_F(PathLivePaintingUndo, AFinishedStrokeIsAddedAndUndoneAsOneStep) {
+  undo_test::Document doc;
+  P<element_test::TestGroup> layerContent = element_test::TestGroup::Make();
+  P<CDbPath> path = StrokeInProgress(true);
+  path->BeginPaintIntoImage({0, 0, 50, 50});
+  Append(*path, 10, 10);
+  Append(*path, 20, 12);
+  Append(*path, 30, 10);
+  path->EndLivePainting(nullptr, false);
+  P<CDbImage> rendering = path->GetRenderCache();
+  ASSERT_NE(rendering, nullptr);
+
+  P<IVector> children = SnapshotChildren(layerContent.get());
+  children->Append(path.get());
+  Command(doc.main.get(), {CSetChildrenUndoable::Create(layerContent.get(), children.get()).get()});
+  EXPECT_EQ(doc.main->CountUndoSteps(), 1);
+  EXPECT_EQ(layerContent->GetChildCount(), 1);
+
+  doc.main->Undo();
+  EXPECT_EQ(layerContent->GetChildCount(), 0);
+  doc.main->Redo();
+  ASSERT_EQ(layerContent->GetChildCount(), 1);
+  EXPECT_EQ(layerContent->GetChild(0), path);
+  EXPECT_EQ(path->GetContour(0)->GetPointCount(), 3);
+  EXPECT_EQ(path->GetRenderCache(), rendering);
+  EXPECT_EQ(path->GetLiveMode(), kLiveNone);
 }
 
 }  // namespace
