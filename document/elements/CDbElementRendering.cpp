@@ -336,6 +336,8 @@ void CDbElement::CheckCacheState(int32_t state, uint32_t bits) {
   // renderings valid for every state (-1) would serve the old state's picture as the source of
   // the next final rendering.
   if (mUnmaskedCache) bits |= kUnmaskedRendering;
+  // The raw rendering holds the content of that state as well.
+  bits |= kRawRendering;
   CDbElement::InvalidateCache(bits);
 }
 

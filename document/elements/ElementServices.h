@@ -6,11 +6,11 @@
 // that the description text names (compound shapes, text, slices, hotspots, symbol instances and
 // smart shapes).
 //
-// One implementation is installed from the application's wiring. The defaults answer as a run
-// without those classes and without open documents does: no element is a layer, no element
-// belongs to an open document, a database finds no pick record and has no view to redraw, and no
-// element is of a class that is not built, and there is no placeholder texture image (each query
-// answers false, 0 or null). Main thread.
+// The application's wiring installs the implementation once those owners exist. Until then the
+// defaults answer as a run without those classes and without open documents does: no element is
+// a layer, no element belongs to an open document, a database finds no pick record and has no
+// view to redraw, no element is of a class that is not built, and there is no placeholder texture
+// image (each query answers false, 0 or null). Main thread.
 
 #include <cstdint>
 

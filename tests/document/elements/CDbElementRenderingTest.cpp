@@ -71,6 +71,11 @@ TEST(ElementRenderings, ANewStateNeverReusesTheOldStatesUnmaskedRendering) {
   EXPECT_EQ(element->GetFinalRendering(nullptr, 3, false)->GetPixel(0, 0), kOpaqueRed);
   EXPECT_EQ(element->GetFinalRendering(nullptr, 4, false)->GetPixel(0, 0), kOpaqueBlue);
   EXPECT_EQ(element->GetUnmaskedRendering(4)->GetPixel(0, 0), kOpaqueBlue);
+
+  // Nor the old state's raw rendering, when one is kept.
+  EXPECT_EQ(element->GetFinalRendering(nullptr, 3, true)->GetPixel(0, 0), kOpaqueRed);
+  ASSERT_NE(element->GetRawCache(), nullptr);
+  EXPECT_EQ(element->GetFinalRendering(nullptr, 4, true)->GetPixel(0, 0), kOpaqueBlue);
 }
 
 TEST(ElementRenderings, TheChainDropsThroughTheBaseNotTheOverride) {
