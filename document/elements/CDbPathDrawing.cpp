@@ -119,6 +119,10 @@ void CDbPath::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {
   if (!IsVisible()) return;
   StKpMutexLock locked(PathLock());
   if (!request.ShouldDraw(this)) return;
+  if (mLiveMode != kLiveNone && mLiveImage) {
+    DrawLive(request);
+    return;
+  }
 
   if (request.useRenderCaches && !GetMask()) {
     if (P<CDbImage> cached = GetRenderCache()) {
