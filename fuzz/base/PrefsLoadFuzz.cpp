@@ -1,0 +1,52 @@
+// The preference file load: the input is the file. A quiet load never throws whatever the file
+// holds; a loud one throws only the system's errors.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/CKpPrefs.h"
+#include "base/CKpString.h"
+#include "base/EVekErr.h"
+#include "fuzz/FuzzSupport.h"
+#include "libs/qvutility/FileSpec.h"
+
+namespace {
+
+void IgnoreProblem(const CKpString*) {}
+
+// The file the input is written to, in a private folder made once per process.
+const std::string& PrefsPath() {
+  static const std::string path = [] {
+    std::string folder = "/tmp/emberlane-fuzz-prefs-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
+    return folder + "/Emberlane Preferences";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetPrefsProblemReporter(IgnoreProblem);
+  const std::string& path = PrefsPath();
+  FILE* file = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
+  FUZZ_CHECK(std::fclose(file) == 0);
+
+  qv::FileSpec spec;
+  FUZZ_CHECK(spec.Init(reinterpret_cast<const UInt8*>(path.c_str()), true) == 0);
+  P<CKpPrefs> quiet = MakeObject<CKpPrefs>();
+  quiet->Load(spec, true);
+  P<CKpPrefs> loud = MakeObject<CKpPrefs>();
+  try {
+    loud->Load(spec, false);
+  } catch (const EVekErr&) {
+    // Refused as a whole: the dictionary stays as it was.
+    FUZZ_CHECK(loud->Count() == 0);
+  }
+  return 0;
+}
