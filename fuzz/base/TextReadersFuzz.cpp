@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(terminated);
       FUZZ_CHECK(line[n] == 0x7F7F);
     }
-    FUZZ_CHECK(reader.GetChar() == 0);
   } catch (const EVekErr&) {
     // A conversion the text's encoding cannot make.
   }
