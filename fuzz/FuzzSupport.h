@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #define FUZZ_CHECK(condition)                                                                  \
   do {                                                                                         \
     if (!(condition)) {                                                                        \
@@ -41,5 +44,31 @@ class ByteReader {
   size_t size;
   size_t at = 0;
 };
+
+// The path of a file named `name` in a private folder made once per process (in $TMPDIR, else
+// /tmp), where a target writes its input to read it as a file. The file and the folder are
+// removed when the process ends normally.
+inline const std::string& ScratchFile(const char* name) {
+  static std::string folder, path;
+  if (path.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/emberlane-fuzz-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
+    path = folder + "/" + name;
+    std::atexit([] {
+      ::unlink(path.c_str());
+      ::rmdir(folder.c_str());
+    });
+  }
+  return path;
+}
+
+// Writes the bytes as the whole content of the file.
+inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
+  FUZZ_CHECK(std::fclose(file) == 0);
+}
 
 }  // namespace fuzz

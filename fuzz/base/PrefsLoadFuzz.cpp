@@ -1,7 +1,5 @@
 // The preference file load: the input is the file. A quiet load never throws whatever the file
 // holds; a loud one throws only the system's errors.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,25 +15,12 @@ namespace {
 
 void IgnoreProblem(const CKpString*) {}
 
-// The file the input is written to, in a private folder made once per process.
-const std::string& PrefsPath() {
-  static const std::string path = [] {
-    std::string folder = "/tmp/emberlane-fuzz-prefs-XXXXXX";
-    FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
-    return folder + "/Emberlane Preferences";
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetPrefsProblemReporter(IgnoreProblem);
-  const std::string& path = PrefsPath();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
-  FUZZ_CHECK(std::fclose(file) == 0);
+  const std::string& path = fuzz::ScratchFile("Emberlane Preferences");
+  fuzz::WriteFile(path, data, size);
 
   qv::FileSpec spec;
   FUZZ_CHECK(spec.Init(reinterpret_cast<const UInt8*>(path.c_str()), true) == 0);

@@ -3,8 +3,6 @@
 // opened; each look-up then loads its resource, 'STR ' resources go through the application's
 // string route and 'FPrf' resources through the preference text reader. Every failure is a
 // status or the system's error, and a loaded resource's size is what the file holds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,15 +21,6 @@ namespace {
 constexpr ResType kStringType = 0x53545220;       // 'STR '
 constexpr ResType kPreferencesType = 0x46507266;  // 'FPrf'
 
-const std::string& FilePath() {
-  static const std::string path = [] {
-    std::string folder = "/tmp/emberlane-fuzz-res-XXXXXX";
-    FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
-    return folder + "/resources";
-  }();
-  return path;
-}
-
 struct Lookup {
   ResType type;
   ResID id;
@@ -47,11 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lookup.id = static_cast<ResID>(in.U16());
   }
   const std::string file = in.Rest();
-  const std::string& path = FilePath();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(out != nullptr);
-  FUZZ_CHECK(file.empty() || std::fwrite(file.data(), 1, file.size(), out) == file.size());
-  FUZZ_CHECK(std::fclose(out) == 0);
+  const std::string& path = fuzz::ScratchFile("resources");
+  fuzz::WriteFile(path, reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
   FSRef ref;
   FUZZ_CHECK(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr);
