@@ -66,9 +66,15 @@ int32_t CKpVekKpHandleOutputStream::Write(const void* buffer, uint32_t count, ui
     uint64_t end = static_cast<uint64_t>(position) + count;
     if (size < end) {
       if (!growable) return kVekEndOfStream;
+      // The block grows only for a write that starts inside it or at the end of the data: a
+      // position far past both (set from an outside file) must not buy a block of its size.
+      if (position > std::max<uint64_t>(length, size)) return kVekEndOfStream;
       uint64_t grown = static_cast<uint64_t>(position) + std::max<uint64_t>(count, growthIncrement);
       if (grown > kMaxBlockSize) return kVekEndOfStream;  // beyond any block: nothing is touched
       CKpHandle::SetSize(handle, static_cast<int32_t>(grown));
+      // The new room reads as zeros, never as what the allocator left there.
+      StKpHandleLocker locked(handle);
+      std::memset(locked.Get() + size, 0, grown - size);
       size = grown;
     }
     int32_t status = 0;

@@ -212,6 +212,27 @@ TEST(VekHandleOutputStream, RefusesPositionsNear4GiBWithoutTouchingMemory) {
   }
 }
 
+// A position far past the data (a codec's, from an outside file) bought a block of its size: one
+// byte written at 1 GiB grew the handle to 1 GiB. Growing writes start inside the block or at the
+// end of the data, and the room they add reads as zeros.
+TEST(VekHandleOutputStream, GrowingWriteFarPastTheDataIsRefused) {
+  P<CKpHandle> handle = HandleOf("0123456789");
+  Stream stream = Adopt(NewVekHandleOutputStream(handle, -1, 0, true, 16));
+  ASSERT_EQ(stream->Open(kVekAccessReadWrite, kVekSeekPositioned), 0);
+  ASSERT_EQ(stream->SetPosition(1u << 30), 0);
+  uint32_t count = 99;
+  EXPECT_EQ(stream->Write("x", 1, &count), kVekEndOfStream);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(CKpHandle::GetSize(handle), 10);
+
+  ASSERT_EQ(stream->SetPosition(10), 0);
+  EXPECT_EQ(stream->Write("x", 1, &count), 0);
+  EXPECT_EQ(CKpHandle::GetSize(handle), 26);
+  ASSERT_EQ(stream->SetPosition(20), 0);
+  EXPECT_EQ(stream->Write("y", 1, &count), 0);
+  EXPECT_EQ(BytesOf(handle, 21), std::string("0123456789x") + std::string(9, '\0') + "y");
+}
+
 TEST(VekHandleOutputStream, ModesAndReadsAtTheEnd) {
   P<CKpHandle> handle = HandleOf("0123456789");
   Stream stream = Adopt(NewVekHandleOutputStream(handle, 4, 7, false, 0));
