@@ -340,7 +340,8 @@ class CDbElement : public virtual CKpObject {
   void CheckCacheState(int32_t state, uint32_t bits);
   P<CDbImage> GetOrMakeFinalCache(CProgressIndicator* progress, int32_t state, bool flag);
   P<CDbImage> GetOrMakeUnmaskedCache(CProgressIndicator* progress, int32_t state, bool flag);
-  // Installs renderings made elsewhere: rendering 1 the image, rendering 2 a copy of it.
+  // Installs renderings made elsewhere: rendering 1 the image, rendering 2 a copy of it; the raw
+  // rendering, of the content before, goes.
   void SetRenderCache(CDbImage* image, int32_t state);
   // Rendering 1 := the image, kept across moves.
   void SetFinalCache(CDbImage* image);

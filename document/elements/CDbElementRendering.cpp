@@ -399,7 +399,9 @@ P<CDbImage> CDbElement::GetDisplayRendering(int32_t state) {
 }
 
 void CDbElement::SetRenderCache(CDbImage* image, int32_t state) {
-  CDbElement::InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  // The installed rendering shows new content: a raw rendering of the old would bring it back
+  // the next time effects or the mask change.
+  CDbElement::InvalidateCache(kAllRenderings);
   if (image) {
     mFinalCache = image;
     mUnmaskedCache = NewDbImage(*image);

@@ -1,9 +1,8 @@
 // Live painting: a stroke that appears point by point while it is drawn, through a live image the
 // path owns for the length of the gesture, and the rendering made from it at the end.
 //
-// The looks built so far paint a stroke whole exactly as they paint it piece by piece, so none of
-// them asks for the whole path to be rendered again at the end: a quick end keeps the live image
-// as the result.
+// The looks say whether the pieces painted live add up to the whole stroke; when they do, a quick
+// end keeps the live image as the result.
 
 #include <vector>
 
@@ -27,9 +26,6 @@ P<CDbImage> NewLiveImage(const FloatRect& area) {
 }
 
 uint8_t AlphaOf(uint32_t color) { return PixelAlpha(color); }
-
-// Whether the look must render the whole path again when a live painting ends.
-bool NeedsFullRender(const P<IDbPathLook>&) { return false; }
 
 void ClearPixels(CDbImage& image, const IntRect& rect) {
   const IntRect inside = IntersectIntRects(rect, image.GetPixelBounds());
@@ -161,12 +157,16 @@ void CDbPath::DrawLive(CRenderRequest& request) {
     ResetCache();
     ClearPixels(*mLiveImage, request.area);
     const FloatRect clip = IntRectToFloatRect(request.area);
+    // The live image goes through the request's mask when it is blended below: a centred stroke
+    // is drawn into it as plainly as the fill, or the mask would thin its edges twice.
+    CDbMask* strokeMask =
+        GetEffectiveBrushPlacement(this) == kPlacementCentred ? nullptr : request.clipMask.get();
     if (mFillOnTop) {
-      RenderPathStroke(this, mLiveImage.get(), request.clipMask.get(), &clip, request.progress);
+      RenderPathStroke(this, mLiveImage.get(), strokeMask, &clip, request.progress);
       RenderPathFill(this, mLiveImage.get(), nullptr, &clip, request.progress);
     } else {
       RenderPathFill(this, mLiveImage.get(), nullptr, &clip, request.progress);
-      RenderPathStroke(this, mLiveImage.get(), request.clipMask.get(), &clip, request.progress);
+      RenderPathStroke(this, mLiveImage.get(), strokeMask, &clip, request.progress);
     }
     BlendLive(*mLiveImage, request, opacity, blendMode);
     return;
@@ -186,7 +186,8 @@ P<CDbImage> CDbPath::EndLivePainting(FloatRect* dirty, bool quick) {
     try {
       if (mLiveMode == kLivePaintInto)
         if (auto* brush = dynamic_cast<CDbBrushPathLook*>(mBrushLook.get())) brush->EndPainting();
-      const bool full = mFillLook ? NeedsFullRender(mFillLook) : NeedsFullRender(mBrushLook);
+      const bool full = mFillLook ? mFillLook->NeedsFullRender()
+                                 : mBrushLook && mBrushLook->NeedsFullRender();
       if (quick && !full) {
         InvalidateCache(kAllRenderings);
         if (dirty && mLiveImage) {

@@ -47,6 +47,8 @@ class CDbBrushPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdBr
   bool IsAntiAliased() const override { return parms.antiAliased != 0; }
   bool IsAccumulating() const override { return parms.buildUp != 0; }
   bool PreventsPixelSnap() const override { return parms.noPixelSnap != 0; }
+  // The round tip paints a stroke piece by piece as it paints it whole.
+  bool NeedsFullRender() const override { return false; }
   // Brushes have no fill handles.
   void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 

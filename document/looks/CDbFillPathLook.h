@@ -49,6 +49,8 @@ class CDbFillPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdFil
   bool IsAntiAliased() const override { return parms.antiAliased != 0; }
   bool IsAccumulating() const override { return false; }
   bool PreventsPixelSnap() const override { return false; }
+  // A fill is redrawn from the shape for each changed area, never built up from pieces.
+  bool NeedsFullRender() const override { return false; }
   // Solid fills have no handles.
   void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 

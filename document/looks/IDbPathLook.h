@@ -49,6 +49,9 @@ class IDbPathLook : public virtual IDbLook {
   virtual bool IsAccumulating() const = 0;
   // Whether the look's edges must stay where they are: pixel snapping leaves such paths alone.
   virtual bool PreventsPixelSnap() const = 0;
+  // Whether a path painted live with this look must be rendered whole again when the painting
+  // ends, because the pieces painted one by one do not add up to the look.
+  virtual bool NeedsFullRender() const = 0;
   // Adds the handles with which the user places the look over the shape (gradient and pattern
   // fills); looks without handles add nothing.
   virtual void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context,

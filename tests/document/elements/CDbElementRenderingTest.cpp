@@ -190,6 +190,21 @@ TEST(ElementRenderings, TheRawRenderingIsKeptOnlyOnRequest) {
   EXPECT_EQ(group->GetRawCache(), nullptr);
 }
 
+TEST(ElementRenderings, AnInstalledRenderingLeftTheOldRawContentBehind) {
+  P<TestLeaf> leaf = TestLeaf::Make({0, 0, 2, 2});
+  leaf->GetOrMakeUnmaskedCache(nullptr, 0, true);
+  ASSERT_NE(leaf->GetRawCache(), nullptr);
+
+  // The content changes and the element installs the rendering of the new content.
+  leaf->color = kOpaqueBlue;
+  leaf->SetRenderCache(NewImageBuffer({0, 0, 2, 2}, kOpaqueBlue).get(), -1);
+  EXPECT_EQ(leaf->GetRawCache(), nullptr);
+
+  // New effects: the next unmasked rendering shows the new content, not the old raw one.
+  leaf->SetEffects(EffectListOf(CountingEffect::Make(false).get()).get(), true);
+  EXPECT_EQ(leaf->GetOrMakeUnmaskedCache(nullptr, 0, true)->GetPixel(0, 0), kOpaqueBlue);
+}
+
 TEST(ElementRenderings, AContainerWithAMultiStateButtonRendersPerState) {
   for (const int32_t states : {1, 2}) {
     SCOPED_TRACE(states);

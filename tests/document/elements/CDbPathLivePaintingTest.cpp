@@ -7,6 +7,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
 #include "document/root/CRenderRequest.h"
 #include "document/undo/CSetChildrenUndoable.h"
 #include "tests/document/elements/ElementTestSupport.h"
@@ -126,6 +127,22 @@ TEST(PathLivePainting, FeedbackRedrawsFromTheLooksAndReportsTheChangedRange) {
   path->Draw(request, 0, false);
   EXPECT_EQ(canvas->GetPixel(15, 10), kBlue);
   EXPECT_EQ(canvas->GetPixel(50, 10), 0xFFFFFFFFu);
+}
+
+TEST(PathLivePainting, AMaskedFeedbackDrawThinnedACentredStrokeTwice) {
+  P<CDbPath> path = StrokeInProgress(true);
+  path->BeginLiveFeedback({0, 0, 60, 60});
+  Append(*path, 10, 10);
+  Append(*path, 40, 10);
+
+  // Half coverage everywhere: the stroke shows at half strength, once.
+  P<CDbImage> canvas = NewImageBuffer({0, 0, 60, 60}, kWhite);
+  P<CDbMask> half = NewDbMask({0, 0, 60, 60}, 128);
+  CRenderRequest request({0, 0, 60, 60}, canvas.get(), half.get(), nullptr, nullptr, false,
+                         nullptr, false, 255, true);
+  path->Draw(request, 0, false);
+  const uint32_t red = (canvas->GetPixel(25, 10) >> 8) & 0xFF;  // blue over white lowers red
+  EXPECT_NEAR(static_cast<int>(red), 127, 3);
 }
 
 // A finished stroke joins the document through an ordinary command: one step that undoes and
