@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "document/elements/CDbElement.h"
+#include "document/elements/CToolMouseRecord.h"
 #include "document/elements/IDbHasPath.h"
 
 class CDbPath;
@@ -73,6 +74,24 @@ class CDbGroup : public CDbElement, public virtual IDbHasPath {
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   bool ContainsButton() override;
   bool CanEditInPlace() const override { return true; }
+
+  // --- Resizing by a corner ---------------------------------------------------------------------
+  // A selected group is hit near a corner (closer than the pick tolerance to a horizontal and a
+  // vertical edge at once).
+  bool HitsEditArea(double zoom, const CToolMouseRecord& mouse) override;
+  // Starts a corner drag and makes the group the only selection; false off a corner.
+  bool StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                      P<CKpObject>& out) override;
+  // The rubber rectangle and the scale on the info panel.
+  void DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
+                        CUndoBuffer* undoBuffer, int32_t value) override;
+  // Ends the drag with the recorded transform step that maps the start bounds onto the rectangle.
+  void TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                 int32_t value, bool flag) override;
+  bool WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) override;
+  // The selection frame (nothing for kind 2).
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value, bool flag) override;
+  bool IsTracking() const { return mTracking != 0; }
   int32_t GetTypeNameId() const override;
   P<IVector> GetChildren() const override { return mChildren; }
   // EOutOfMem for a null vector.
@@ -109,7 +128,20 @@ class CDbGroup : public CDbElement, public virtual IDbHasPath {
   // The children back to front, each that touches the request drawn into it.
   void DrawChildren(CRenderRequest& request);
 
+  // The rectangle the corner drag gives for the mouse record.
+  FloatRect CornerRect(const CToolMouseRecord& mouse, CDbDatabase* database);
+  // The edges the point is near with the pick tolerance; false without a corner.
+  bool FindCorner(double zoom, const FloatPoint& point, bool store);
+
   P<IVector> mChildren;
+  FloatPoint mTrackAnchor;
+  float mTrackZoom = 1.0f;
+  FloatRect mTrackStartBounds = FloatRect::EmptyBounds();
+  uint8_t mTracking = 0;
+  uint8_t mDragLeft = 0;
+  uint8_t mDragRight = 0;
+  uint8_t mDragTop = 0;
+  uint8_t mDragBottom = 0;
   uint8_t mChildCachesDropped = 1;
   P<ISmartShapeData> mSmartShape;
 };

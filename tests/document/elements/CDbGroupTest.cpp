@@ -3,6 +3,11 @@
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbGroup.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/ElementEditServices.h"
+#include "document/services/CFeedbackContext.h"
+#include "document/undo/CSetChildrenUndoable.h"
+#include "document/undo/StCmdScope.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
@@ -164,4 +169,137 @@ TEST_F(GroupSnapTest, SnapsChildrenInOneStepOfTheGroupsOwnDocument) {
   EXPECT_EQ(group->GetChild(1), leaf);
   EXPECT_EQ(group->GetChild(2), straight);
   database->Close();
+}
+
+namespace {
+
+// Edit services that report what the group shows on the info panel.
+class PanelServices : public IElementEditServices {
+ public:
+  bool HasInfoPanel() override { return true; }
+  void ShowScale(double h, double v, CDbDatabase*) override {
+    horizontal = h;
+    vertical = v;
+  }
+  double horizontal = 0.0;
+  double vertical = 0.0;
+};
+
+class GroupCornerTest : public undo_test::UndoTest {
+ protected:
+  void SetUp() override {
+    undo_test::UndoTest::SetUp();
+    preferences->SetLong(u"PickDistance", 4);
+    a = TestLeaf::Make({0, 0, 60, 50});
+    b = TestLeaf::Make({40, 0, 100, 30});
+    group = GroupOf({a.get(), b.get()});
+    group->Select();
+    layer = GroupOf({group.get()});
+    root = CDbRootElem::Create();
+    root->AddLayer(layer.get(), 0);
+    database = NewDbDatabase(root.get());
+    database->AdoptTree(layer.get());
+  }
+  void TearDown() override {
+    database->Close();
+    undo_test::UndoTest::TearDown();
+  }
+
+  // Drags the bottom-right corner of the 100 x 50 group to the point; the group that results.
+  P<CDbElement> DragBottomRight(FloatPoint to, uint32_t modifiers) {
+    P<CKpObject> out;
+    EXPECT_TRUE(group->StartEditTrack(2.0, {{99.5f, 49.5f}, 0}, database.get(), out));
+    group->TrackEdit(0, {to, modifiers}, database.get(), 0, false);
+    return layer->GetChild(0);
+  }
+
+  P<TestLeaf> a, b;
+  P<CDbGroup> group, layer;
+  P<CDbRootElem> root;
+  P<CDbDatabase> database;
+};
+
+FloatRect GeometricOf(CDbElement& e) {
+  FloatRect r;
+  e.GetGeometricBounds(r);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(GroupCornerTest, CornersAreHitWithinThePickDistance) {
+  struct Case {
+    FloatPoint point;
+    bool hit;
+  };
+  // Pick distance 4 at zoom 2: corners within 2 units of both edges.
+  for (const Case& c : {Case{{1.9f, 1.9f}, true}, Case{{98.1f, 48.1f}, true},
+                        Case{{2.0f, 1.0f}, false}, Case{{1.0f, 2.0f}, false},
+                        Case{{50.0f, 1.0f}, false}, Case{{-1.6f, 0.0f}, false}}) {
+    EXPECT_EQ(group->HitsEditArea(2.0, {c.point, 0}), c.hit) << c.point.x << "," << c.point.y;
+    P<CKpObject> out;
+    EXPECT_EQ(group->StartEditTrack(2.0, {c.point, 0}, database.get(), out), c.hit);
+    EXPECT_EQ(group->IsTracking(), c.hit);
+  }
+  group->Deselect();
+  EXPECT_FALSE(group->HitsEditArea(2.0, {{1, 1}, 0}));
+}
+
+TEST_F(GroupCornerTest, CornerDragsResizeInOneUndoableStep) {
+  struct Case {
+    const char* name;
+    FloatPoint to;
+    uint32_t modifiers;
+    FloatRect result;
+  };
+  const Case cases[] = {
+      {"free", {150, 100}, 0, {0, 0, 150, 100}},
+      {"proportions: the larger factor wins", {150, 100}, kModifierKeepProportions, {0, 0, 200, 100}},
+      {"about the centre", {110, 56}, kModifierAboutCentre, {-10, -6, 110, 56}},
+      {"past the opposite corner", {-20, -10}, 0, {-20, -10, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    P<CDbElement> resized = DragBottomRight(c.to, c.modifiers);
+    ASSERT_NE(resized, group);
+    EXPECT_EQ(GeometricOf(*resized), c.result);
+    EXPECT_EQ(resized->GetChildCount(), 2);
+
+    database->Undo();
+    ASSERT_EQ(layer->GetChild(0), group);
+    EXPECT_EQ(group->GetChild(0), a);
+    EXPECT_EQ(group->GetChild(1), b);
+    EXPECT_EQ(a->bounds, (FloatRect{0, 0, 60, 50}));
+    EXPECT_EQ(b->bounds, (FloatRect{40, 0, 100, 30}));
+  }
+}
+
+TEST_F(GroupCornerTest, InfoPanelShowsTheScaleOfTheRubberRectangle) {
+  PanelServices panel;
+  SetElementEditServices(&panel);
+  P<CKpObject> out;
+  ASSERT_TRUE(group->StartEditTrack(2.0, {{99.5f, 49.5f}, 0}, database.get(), out));
+  CFeedbackContext feedback;
+  group->DrawEditFeedback(feedback, {{150, 100}, 0}, database.get(), 0);
+  SetElementEditServices(nullptr);
+  EXPECT_DOUBLE_EQ(panel.horizontal, 150.0);
+  EXPECT_DOUBLE_EQ(panel.vertical, 200.0);
+  EXPECT_FALSE(group->WantsEditCursor(nullptr, {{0, 0}, 0}));
+  EXPECT_TRUE(group->WantsEditCursor(nullptr, {{0, 0}, kModifierAboutCentre}));
+}
+
+TEST_F(GroupCornerTest, MovingTheGroupMovesEveryChildAndUndoPutsThemBack) {
+  P<IVector> moved = SnapshotChildren(layer.get());
+  P<CNineSliceGuideHandle> none;
+  CKpMatrix shift;
+  shift.SetToTranslation(5, 7);
+  moved->SetAt(group->Clone(&shift, 0, none).get(), 0);
+  {
+    StCmdScope scope(database.get(), 0, 0);
+    RunInCmdScope(scope, [&] { scope.Do(CSetChildrenUndoable::Create(layer.get(), moved.get()).get()); });
+  }
+  EXPECT_EQ(GeometricOf(*layer->GetChild(0)), (FloatRect{5, 7, 105, 57}));
+  database->Undo();
+  EXPECT_EQ(layer->GetChild(0), group);
+  EXPECT_EQ(GeometricOf(*group), (FloatRect{0, 0, 100, 50}));
 }
