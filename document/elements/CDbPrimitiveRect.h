@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "document/elements/CDbPrimitiveBase.h"
+#include "document/elements/CToolMouseRecord.h"
 
 inline constexpr int32_t kRoundnessPercentage = 0;
 inline constexpr int32_t kRoundnessExact = 1;
@@ -43,6 +44,29 @@ class CDbPrimitiveRect : public CDbPrimitiveBase {
   // RefitTransform of the rectangle's own transform, split.
   void RefitToOwnTransform();
 
+  // --- Corner editing, in parameter space -----------------------------------------------------
+  // A selected rectangle is hit near a corner (closer than the pick tolerance to a horizontal
+  // and a vertical side at once).
+  bool HitsEditArea(double zoom, const CToolMouseRecord& mouse) override;
+  // Grabs a corner and makes the rectangle the only selection; false off a corner.
+  bool StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                      P<CKpObject>& out) override;
+  // The outline being dragged, and its size on the info panel.
+  void DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
+                        CUndoBuffer* undoBuffer, int32_t value) override;
+  // Commits the new sides as the recorded "setRectSides" step.
+  void TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                 int32_t value, bool flag) override;
+  bool WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) override;
+  // Point marks at the corners of the placed rectangle's box.
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value, bool flag) override;
+  // The sides the current drag gives, in parameter space, edges in order.
+  FloatRect ComputeEditRect(const FloatPoint& point, CDbDatabase* database,
+                            const CToolMouseRecord& mouse);
+  // The mapping of the sides onto the placed corners: the matrix the rectangle is seen through.
+  void GetDisplayMatrix(CKpMatrix& out);
+  bool IsEditing() const { return mEditing != 0; }
+
   double GetRoundness() const { return mRoundness; }
   // EBadParam for a roundness that is not a finite number.
   void SetRoundness(double roundness);
@@ -66,6 +90,12 @@ class CDbPrimitiveRect : public CDbPrimitiveBase {
   double mRoundness = 0.0;
   FloatRect mRect = FloatRect::EmptyBounds();
   int32_t mRoundnessMode = kRoundnessPercentage;
+  float mEditZoom = 1.0f;
+  uint8_t mEditing = 0;
+  uint8_t mEditLeft = 0;
+  uint8_t mEditRight = 0;
+  uint8_t mEditTop = 0;
+  uint8_t mEditBottom = 0;
 };
 
 // A new rectangle in the roundness mode of the preference "RoundnessMode". EBadParam for a

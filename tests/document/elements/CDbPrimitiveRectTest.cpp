@@ -10,11 +10,18 @@
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "base/IVector.h"
 #include "document/contours/CContour.h"
 #include "document/elements/CDbPath.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/elements/CDbPrimitiveRect.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbGroup.h"
+#include "document/elements/ElementEditServices.h"
+#include "document/root/CDbRootElem.h"
+#include "document/services/CFeedbackContext.h"
 #include "document/services/DocumentPreferences.h"
+#include "tests/document/undo/UndoTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
 
 namespace {
@@ -295,4 +302,116 @@ TEST_F(PrimitiveRectTest, SnappingMovesTheSidesAsTheOutlineMoved) {
     EXPECT_EQ(Geometric(*rect), snapped);
     EXPECT_FALSE(rect->SnapToPixel());
   }
+}
+
+namespace {
+
+class RectPanel : public IElementEditServices {
+ public:
+  bool HasInfoPanel() override { return true; }
+  void ShowScale(double h, double v, CDbDatabase*) override {
+    horizontal = h;
+    vertical = v;
+  }
+  double horizontal = 0.0;
+  double vertical = 0.0;
+};
+
+class RectCornerTest : public undo_test::UndoTest {
+ protected:
+  void SetUp() override {
+    undo_test::UndoTest::SetUp();
+    preferences->SetLong(u"PickDistance", 4);
+    rect = NewPrimitiveRect({0, 0, 100, 50}, 0, nullptr);
+    rect->Select();
+    container = NewDbGroup();
+    container->InsertChild(rect.get(), 0);
+    root = CDbRootElem::Create();
+    root->AddLayer(container.get(), 0);
+    database = NewDbDatabase(root.get());
+    database->AdoptTree(container.get());
+  }
+  void TearDown() override {
+    database->Close();
+    undo_test::UndoTest::TearDown();
+  }
+  bool Grab(FloatPoint at) {
+    P<CKpObject> out;
+    return rect->StartEditTrack(2.0, {at, 0}, database.get(), out);
+  }
+
+  P<CDbPrimitiveRect> rect;
+  P<CDbGroup> container;
+  P<CDbRootElem> root;
+  P<CDbDatabase> database;
+};
+
+}  // namespace
+
+TEST_F(RectCornerTest, CornersAreGrabbedWithinThePickDistance) {
+  EXPECT_TRUE(rect->HitsEditArea(2.0, {{1.5f, 1.5f}, 0}));
+  EXPECT_TRUE(Grab({1.5f, 1.5f}));
+  EXPECT_TRUE(rect->IsEditing());
+  for (FloatPoint miss : {FloatPoint{50, 1}, FloatPoint{-1.6f, 0}}) {
+    EXPECT_FALSE(rect->HitsEditArea(2.0, {miss, 0}));
+    EXPECT_FALSE(Grab(miss));
+    EXPECT_FALSE(rect->IsEditing());
+  }
+  rect->Deselect();
+  EXPECT_FALSE(rect->HitsEditArea(2.0, {{1.5f, 1.5f}, 0}));
+}
+
+TEST_F(RectCornerTest, DragsGiveNewSidesInOneUndoableStep) {
+  struct Case {
+    const char* name;
+    FloatPoint grab;
+    FloatPoint to;
+    uint32_t modifiers;
+    FloatRect sides;
+  };
+  const Case cases[] = {
+      {"proportions", {99, 49}, {150, 60}, kModifierKeepProportions, {0, 0, 150, 75}},
+      {"about the centre", {99, 49}, {110, 60}, kModifierAboutCentre, {-10, -10, 110, 60}},
+      {"past the opposite corner", {1, 1}, {120, 70}, 0, {100, 50, 120, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Grab(c.grab));
+    EXPECT_EQ(rect->ComputeEditRect(c.to, database.get(), {c.to, c.modifiers}), c.sides);
+    rect->TrackEdit(0, {c.to, c.modifiers}, database.get(), 0, false);
+    P<CDbPrimitiveRect> edited = DynamicPointerCast<CDbPrimitiveRect>(container->GetChild(0));
+    ASSERT_TRUE(edited);
+    ASSERT_NE(edited, rect);
+    FloatRect sides;
+    edited->GetRect(&sides);
+    EXPECT_EQ(sides, c.sides);
+    database->Undo();
+    EXPECT_EQ(container->GetChild(0), rect);
+  }
+}
+
+TEST_F(RectCornerTest, RotatedRectanglesAreEditedAlongTheirOwnSides) {
+  CKpMatrix turn;
+  turn.SetToRotation(M_PI / 2);  // (x, y) to (-y, x)
+  rect->SetTransform(&turn);
+  // The own corner (100, 50) lies at (-50, 100) in the document.
+  EXPECT_TRUE(rect->HitsEditArea(2.0, {{-49, 99}, 0}));
+  EXPECT_FALSE(rect->HitsEditArea(2.0, {{99, 49}, 0}));
+  P<CKpObject> out;
+  ASSERT_TRUE(rect->StartEditTrack(2.0, {{-49, 99}, 0}, database.get(), out));
+  EXPECT_EQ(rect->ComputeEditRect({-60, 120}, database.get(), {{-60, 120}, 0}),
+            (FloatRect{0, 0, 120, 60}));
+}
+
+TEST_F(RectCornerTest, InfoPanelShowsTheNewSizeInPercent) {
+  RectPanel panel;
+  SetElementEditServices(&panel);
+  ASSERT_TRUE(Grab({99, 49}));
+  CFeedbackContext feedback;
+  rect->DrawEditFeedback(feedback, {{150, 60}, kModifierKeepProportions}, database.get(), 0);
+  SetElementEditServices(nullptr);
+  EXPECT_DOUBLE_EQ(panel.horizontal, 150.0);
+  EXPECT_DOUBLE_EQ(panel.vertical, 150.0);
+  // A marker and the four sides.
+  EXPECT_EQ(feedback.GetRecordCount(), 5u);
 }
