@@ -11,6 +11,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CRenderRequest.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/elements/PathTestSupport.h"
 #include "tests/document/undo/UndoTestSupport.h"
@@ -302,4 +303,23 @@ TEST_F(GroupCornerTest, MovingTheGroupMovesEveryChildAndUndoPutsThemBack) {
   database->Undo();
   EXPECT_EQ(layer->GetChild(0), group);
   EXPECT_EQ(GeometricOf(*group), (FloatRect{0, 0, 100, 50}));
+}
+
+TEST(Group, DrawnWholeItDropsTheChildrensRenderingsDrawnOneByOneItKeepsThem) {
+  for (bool blendedChild : {false, true}) {
+    SCOPED_TRACE(blendedChild);
+    P<TestLeaf> a = TestLeaf::Make({0, 0, 4, 4}, kOpaqueBlue);
+    P<TestLeaf> b = TestLeaf::Make({2, 2, 6, 6}, kOpaqueRed);
+    if (blendedChild) b->SetBlendMode(1);
+    P<CDbGroup> group = GroupOf({a.get(), b.get()});
+    a->SetRenderCache(NewImageBuffer({0, 0, 4, 4}, kOpaqueBlue).get(), -1);
+
+    P<CDbImage> image = NewImageBuffer({0, 0, 8, 8}, 0xFFFFFF00);
+    CRenderRequest request({0, 0, 8, 8}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                           false, 255, true);
+    group->Draw(request, 0, true);
+    EXPECT_EQ(image->GetPixel(1, 1), kOpaqueBlue);
+    EXPECT_EQ(a->GetRenderCache() == nullptr, !blendedChild);
+    EXPECT_EQ(group->AreChildCachesDropped(), !blendedChild);
+  }
 }
