@@ -25,6 +25,22 @@ class ISmartShapeData : public virtual CKpObject {
   virtual P<ISmartShapeData> Copy(const CKpMatrix* transform, int32_t flags) const = 0;
   virtual void Offset(double dx, double dy) = 0;
 
+  // The control points come before the group's own corner handles: each hook answers whether it
+  // handled the event, and the group goes on with its corners only when it did not. By default
+  // the data has no control points.
+  virtual bool HitsControlPoint(double zoom, const CToolMouseRecord& mouse);
+  virtual bool StartControlDrag(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* buffer);
+  virtual bool DrawControlFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
+                                   CUndoBuffer* buffer, int32_t value);
+  virtual bool TrackControlDrag(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* buffer,
+                                int32_t value, bool flag);
+  // The element of the shape under the point; null by default.
+  virtual P<CKpObject> FindPart(double zoom, const FloatPoint& point);
+  // A control point is being dragged.
+  virtual bool HasCurrentControlPoint() const;
+  // The shape's own marks, drawn after the group's selection frame.
+  virtual void DrawFeedback(CFeedbackContext& context, int32_t kind, int32_t value, bool flag);
+
   ~ISmartShapeData() override = default;
 };
 
@@ -92,6 +108,9 @@ class CDbGroup : public CDbElement, public virtual IDbHasPath {
   // The selection frame (nothing for kind 2).
   void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value, bool flag) override;
   bool IsTracking() const { return mTracking != 0; }
+  P<CKpObject> FindEditPart(double zoom, const FloatPoint& point) override;
+  // A smart shape whose control point is being dragged.
+  bool IsLiveSmartShape() const override;
   int32_t GetTypeNameId() const override;
   P<IVector> GetChildren() const override { return mChildren; }
   // EOutOfMem for a null vector.

@@ -43,8 +43,38 @@ uint32_t FrameColor(bool mask) {
 
 }  // namespace
 
+// --- Smart-shape data without control points --------------------------------------------------
+
+bool ISmartShapeData::HitsControlPoint(double, const CToolMouseRecord&) { return false; }
+bool ISmartShapeData::StartControlDrag(double, const CToolMouseRecord&, CUndoBuffer*) {
+  return false;
+}
+bool ISmartShapeData::DrawControlFeedback(CFeedbackContext&, const CToolMouseRecord&,
+                                          CUndoBuffer*, int32_t) {
+  return false;
+}
+bool ISmartShapeData::TrackControlDrag(int32_t, const CToolMouseRecord&, CUndoBuffer*, int32_t,
+                                       bool) {
+  return false;
+}
+P<CKpObject> ISmartShapeData::FindPart(double, const FloatPoint&) { return nullptr; }
+bool ISmartShapeData::HasCurrentControlPoint() const { return false; }
+void ISmartShapeData::DrawFeedback(CFeedbackContext&, int32_t, int32_t, bool) {}
+
+// --- The group's corners ---------------------------------------------------------------------
+
+P<CKpObject> CDbGroup::FindEditPart(double zoom, const FloatPoint& point) {
+  return mSmartShape ? mSmartShape->FindPart(zoom, point) : nullptr;
+}
+
+bool CDbGroup::IsLiveSmartShape() const {
+  return IsSmartShape() && mSmartShape->HasCurrentControlPoint();
+}
+
 bool CDbGroup::HitsEditArea(double zoom, const CToolMouseRecord& mouse) {
-  if (!IsSelected() || !(zoom > 0.0)) return false;
+  if (!IsSelected()) return false;
+  if (mSmartShape && mSmartShape->HitsControlPoint(zoom, mouse)) return true;
+  if (!(zoom > 0.0)) return false;
   FloatRect b;
   GetGeometricBounds(b);
   const FloatRect grown = Grown(b, kGrabMargin / zoom);
@@ -58,6 +88,7 @@ bool CDbGroup::HitsEditArea(double zoom, const CToolMouseRecord& mouse) {
 
 bool CDbGroup::StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
                               P<CKpObject>&) {
+  if (mSmartShape && mSmartShape->StartControlDrag(zoom, mouse, undoBuffer)) return true;
   mTrackZoom = static_cast<float>(zoom);
   mTracking = mDragLeft = mDragRight = mDragTop = mDragBottom = 0;
   if (!(zoom > 0.0)) return false;
@@ -129,6 +160,7 @@ FloatRect CDbGroup::CornerRect(const CToolMouseRecord& mouse, CDbDatabase* datab
 
 void CDbGroup::DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
                                 CUndoBuffer* undoBuffer, int32_t value) {
+  if (mSmartShape && mSmartShape->DrawControlFeedback(context, mouse, undoBuffer, value)) return;
   if (!mTracking) return;
   context.Erase(true);
   P<CDbDatabase> database = DatabaseOf(undoBuffer);
@@ -146,8 +178,9 @@ void CDbGroup::DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecor
   }
 }
 
-void CDbGroup::TrackEdit(int32_t, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer, int32_t,
-                         bool) {
+void CDbGroup::TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                         int32_t value, bool flag) {
+  if (mSmartShape && mSmartShape->TrackControlDrag(phase, mouse, undoBuffer, value, flag)) return;
   if (!mTracking) return;
   const FloatRect r = CornerRect(mouse, DatabaseOf(undoBuffer).get());
   const FloatPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
@@ -168,9 +201,10 @@ bool CDbGroup::WantsEditCursor(CKpGView*, const CToolMouseRecord& mouse) {
   return mTracking && (mouse.modifiers & kModifierAboutCentre);
 }
 
-void CDbGroup::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t, bool flag) {
+void CDbGroup::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value, bool flag) {
   if (kind == 2) return;
   FloatRect b;
   GetGeometricBounds(b);
   context.AddCornerMarks(b, kind == 5 ? kAlertFrameColor : FrameColor(flag));
+  if (mSmartShape) mSmartShape->DrawFeedback(context, kind, value, flag);
 }

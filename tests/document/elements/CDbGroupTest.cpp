@@ -323,3 +323,47 @@ TEST(Group, DrawnWholeItDropsTheChildrensRenderingsDrawnOneByOneItKeepsThem) {
     EXPECT_EQ(group->AreChildCachesDropped(), !blendedChild);
   }
 }
+
+namespace {
+
+// Smart-shape data with one control point at (50, 25).
+class ControlPointData : public ISmartShapeData {
+ public:
+  bool HasObjects() const override { return true; }
+  P<ISmartShapeData> Copy(const CKpMatrix*, int32_t) const override {
+    return P<ISmartShapeData>::Adopt(new ControlPointData());
+  }
+  void Offset(double, double) override {}
+  bool HitsControlPoint(double, const CToolMouseRecord& mouse) override { return OnPoint(mouse); }
+  bool StartControlDrag(double, const CToolMouseRecord& mouse, CUndoBuffer*) override {
+    dragging = OnPoint(mouse);
+    return dragging;
+  }
+  bool TrackControlDrag(int32_t, const CToolMouseRecord&, CUndoBuffer*, int32_t, bool) override {
+    if (dragging) ++tracked;
+    return dragging;
+  }
+  bool HasCurrentControlPoint() const override { return dragging; }
+  static bool OnPoint(const CToolMouseRecord& mouse) {
+    return mouse.point.x == 50 && mouse.point.y == 25;
+  }
+  bool dragging = false;
+  int32_t tracked = 0;
+};
+
+}  // namespace
+
+TEST_F(GroupCornerTest, ControlPointsOfASmartShapeComeBeforeTheCorners) {
+  P<ControlPointData> data = P<ControlPointData>::Adopt(new ControlPointData());
+  group->SetSmartShapeData(data.get());
+  EXPECT_TRUE(group->HitsEditArea(2.0, {{50, 25}, 0}));
+  EXPECT_TRUE(group->HitsEditArea(2.0, {{1, 1}, 0}));
+
+  P<CKpObject> out;
+  ASSERT_TRUE(group->StartEditTrack(2.0, {{50, 25}, 0}, database.get(), out));
+  EXPECT_TRUE(group->IsLiveSmartShape());
+  EXPECT_FALSE(group->IsTracking());
+  group->TrackEdit(0, {{80, 40}, 0}, database.get(), 0, false);
+  EXPECT_EQ(data->tracked, 1);
+  EXPECT_EQ(layer->GetChild(0), group);
+}
