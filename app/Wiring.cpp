@@ -1,9 +1,14 @@
 #include "app/Wiring.h"
 
 #include "base/CKpPrefs.h"
+#include "base/CImageResolutionHolder.h"
+#include "base/CKpMatrixHolder.h"
 #include "base/CKpString.h"
+#include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/pixels/PixelWorker.h"
+#include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
 
@@ -50,12 +55,22 @@ CAppHostServices gHostServices;
 }  // namespace
 
 void WireApplication() {
+  // The compositing tables are built before anything is drawn, and the procedure of normal
+  // blending is chosen from the preferences as they stand now.
+  InitCompositingTables();
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
+  RegisterDictObjectConverter(&MatrixHolderFromDict);
+  RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
+  StartPixelWorker();
 }
 
 void UnwireApplication() {
+  StopPixelWorker();
+  UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  UnregisterDictObjectConverter(&MatrixHolderFromDict);
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);
   SetDocumentPreferenceSource(nullptr);

@@ -10,7 +10,15 @@
 //   ContourPreferences.h);
 // - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
 // - the base library's file streams identify formats through the reader-writer registry
-//   (HostServices.h).
+//   (HostServices.h);
+// - dictionaries from scripts and remote callers that describe a matrix or an image resolution
+//   become their holders (ResolveDictObject, ObjectFromXMLData.h);
+// - the pixel worker thread is started (PixelWorker.h), so that the splittable pixel walks use
+//   their two-thread forms, unless "MultiProcessorOverrideSwitch" or the machine asks for one
+//   processor.
+//
+// It also builds the compositing tables (BlendModes.h), choosing the procedure of normal blending
+// from the preference "TryToUseVecOps" as gPrefs holds it at that moment.
 //
 // Seams whose owners are not built yet keep their defaults, and are installed here when they are:
 // undo services (UndoServices.h), database, document-manager and document-reading services
@@ -20,12 +28,16 @@
 // 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), the services of
 // element edits by their handles (ElementEditServices.h), script-value services
 // and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
-// reporter (CKpPrefs.h), the caret's canvas host (CCaretImp.h), the script host's Date maker
-// (CKpDate.h), the checks after documents are read (OpenedDocumentChecks.h), the pop-up menu
-// question of export templates (ExportFormatMatching.h) and the confirmation before an HTML
-// export replaces a file (FileHelpers.h).
+// reporter (CKpPrefs.h), the view's services (CKpGView.h), the regular-expression engine
+// (CRegexpSearch.h), the file-item services and selection dialogs (FsItemServices.h,
+// SelectionOperations.h), the replace log's services (CProject.h), the panel menu services
+// (CPanelMgr.h), the opened-document checks (OpenedDocumentChecks.h), the caret's canvas host
+// (CCaretImp.h), the script host's Date maker (CKpDate.h), the pop-up menu question of export
+// templates (ExportFormatMatching.h) and the confirmation before an HTML export replaces a file
+// (FileHelpers.h).
 //
-// The program calls WireApplication at start-up on the main thread, before any document is made;
+// The program calls WireApplication at start-up on the main thread, once the preferences are loaded
+// (gPrefs) and before any document is made;
 // tests that need the real connections call it too, and UnwireApplication when they are done.
 
 void WireApplication();

@@ -17,7 +17,7 @@ void CKpBufferedReader::Refill() {
   if (!file) return;
   try {
     const int32_t read = file->Read(buffer, kBufferSize);
-    available = read > 0 ? read : 0;  // -1 is the end of the file
+    available = read > 0 && read <= kBufferSize ? read : 0;  // -1 is the end of the file
   } catch (...) {
     // A read failure ends the input.
   }
@@ -36,7 +36,9 @@ uint8_t CKpBufferedReader::PeekByte() {
 }
 
 int32_t CKpBufferedReader::ReadLine(char* line, int32_t n) {
-  if (!line || n < 1) throw EBadParam();
+  // A buffer of one unit holds only the terminator: no piece of a line would ever fit, and every
+  // call would answer 2 without consuming anything.
+  if (!line || n < 2) throw EBadParam();
   int32_t stored = 0;
   for (;;) {
     Refill();
@@ -78,5 +80,8 @@ void CKpBufferedInputStreamReader::Refill() {
   if (available > 0) return;
   cursor = buffer;
   available = 0;
-  available = static_cast<int32_t>(stream->Read(buffer, kBufferSize));
+  const uint32_t read = stream->Read(buffer, kBufferSize);
+  // A count beyond the buffer would be bytes that were never put in it.
+  if (read > static_cast<uint32_t>(kBufferSize)) throw EVekErr(kStreamReadFailed);
+  available = static_cast<int32_t>(read);
 }

@@ -33,7 +33,7 @@ class CKpBufferedReader {
   uint8_t GetByte();
   // The next byte, not consumed; 0 when none is left.
   uint8_t PeekByte();
-  // One line (see above). EBadParam for no buffer or n below 1.
+  // One line (see above). EBadParam for no buffer or n below 2.
   int32_t ReadLine(char* buffer, int32_t n);
 
   int32_t GetAvailable() const { return available; }

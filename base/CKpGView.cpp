@@ -38,8 +38,6 @@ bool AllowedWhileBusy(int32_t command) {
          (command >= 45007 && command <= 45009);
 }
 
-bool IsEmpty(const FloatRect& r) { return r.top > r.bottom || r.left > r.right; }
-
 FloatPoint CentreOf(const FloatRect& r) {
   return FloatPoint{(r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f};
 }
@@ -174,15 +172,15 @@ void CKpGView::Update() {
 void CKpGView::InvalidateRect(const FloatRect& rect) { Owner().InvalidateRect(rect); }
 void CKpGView::SetOwnerFlag(bool flag) { Owner().SetOwnerFlag(flag); }
 
-bool CKpGView::HasContentBounds() { return !IsEmpty(GetContentBounds()); }
+bool CKpGView::HasContentBounds() { return !GetContentBounds().IsEmpty(); }
 
 FloatRect CKpGView::GetContentBounds() {
-  if (IsEmpty(contentBounds)) contentBounds = GetGViewServices().GetMaskBounds(Database().get());
+  if (contentBounds.IsEmpty()) contentBounds = GetGViewServices().GetMaskBounds(Database().get());
   return contentBounds;
 }
 
 void CKpGView::FlushContentBounds() {
-  if (!IsEmpty(contentBounds)) InvalidateRect(contentBounds);
+  if (!contentBounds.IsEmpty()) InvalidateRect(contentBounds);
   contentBounds = FloatRect::EmptyBounds();
 }
 
@@ -225,16 +223,16 @@ void CKpGView::ZoomToFit(const FloatRect& rect) {
   ZoomAround(ClampZoom(fit), &centre, true);
   FloatRect canvas = GetCanvasRect();
   GetVisibleRect(visible);
-  bool inside = !IsEmpty(canvas) && visible.left <= canvas.left && visible.right >= canvas.right &&
+  bool inside = !canvas.IsEmpty() && visible.left <= canvas.left && visible.right >= canvas.right &&
                 visible.top <= canvas.top && visible.bottom >= canvas.bottom;
   if (!inside) ZoomAround(ClampZoom(fit), &centre, true);
 }
 
 void CKpGView::ScrollRectIntoView(const FloatRect& rect) {
-  if (IsEmpty(rect)) return;
+  if (rect.IsEmpty()) return;
   FloatRect visible = FloatRect::EmptyBounds();
   GetVisibleRect(visible);
-  if (!IsEmpty(visible) && visible.left <= rect.left && visible.right >= rect.right && visible.top <= rect.top &&
+  if (!visible.IsEmpty() && visible.left <= rect.left && visible.right >= rect.right && visible.top <= rect.top &&
       visible.bottom >= rect.bottom) {
     return;
   }
@@ -244,7 +242,7 @@ void CKpGView::ScrollRectIntoView(const FloatRect& rect) {
 
 void CKpGView::ZoomAroundSelection(double zoom, bool flag) {
   FloatRect bounds = FloatRect::EmptyBounds();
-  if (!GetGViewServices().GetSelectionBounds(Database().get(), bounds) || IsEmpty(bounds)) GetVisibleRect(bounds);
+  if (!GetGViewServices().GetSelectionBounds(Database().get(), bounds) || bounds.IsEmpty()) GetVisibleRect(bounds);
   FloatPoint centre = CentreOf(bounds);
   ZoomAround(zoom, &centre, flag);
 }
@@ -343,7 +341,7 @@ int32_t CKpGView::ObeyCommand(int32_t command) {
       return 1;
     case kCmdFitSelection: {
       FloatRect bounds = FloatRect::EmptyBounds();
-      if (!services.GetSelectionBounds(Database().get(), bounds) || IsEmpty(bounds)) bounds = GetCanvasRect();
+      if (!services.GetSelectionBounds(Database().get(), bounds) || bounds.IsEmpty()) bounds = GetCanvasRect();
       ZoomToFit(bounds);
       return 1;
     }

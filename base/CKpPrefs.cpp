@@ -12,9 +12,11 @@
 #include "base/CPropertyListWriter.h"
 #include "base/EVekErr.h"
 #include "base/PrefKeys.h"
+#include "base/StringOperations.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacMemory.h"
 #include "base/resources/StResource.h"
+#include "platform/MacTypes.h"
 
 P<CKpPrefs> gPrefs;
 P<CKpRuntimePrefs> gRuntimePrefs;
@@ -99,11 +101,23 @@ static_assert(std::size(kRuntimeDefaults) == kRuntimePrefKeyCount, "one default 
 
 std::atomic<IPrefsProblemReporter*> gProblemReporter{nullptr};
 
+// A real preference file is tens of kilobytes; a damaged one many times this size would cost
+// several times its size in memory while it is read and repaired.
+constexpr uint32_t kMaxPrefsFileBytes = 16u << 20;
+constexpr WideStringView kMaxPrefsFileText = u"16 MB";
+
+// The scratch files of a save: NewTempFile's eight hexadecimal digits and this suffix. One that a
+// killed save left behind is removed by the next start.
+constexpr WideStringView kSaveScratchSuffix = u"TempQVPrefs.txt";
+
 void Report(const CKpFile* file, const WideString& what) {
   WideString line = u"Preferences file \"";
   try {
-    line += file->GetFullPath()->View();
+    // The path the user knows (not a colon path), readable even where it is not UTF-8.
+    line += MakeStringFromBytesShowingInvalid(file->GetPosixPath())->View();
   } catch (const EVekErr&) {
+    line += MakeStringFromBytesShowingInvalid(file->GetParent()->GetPosixPath())->View();
+    line += u"/";
     line += file->GetName()->View();
   }
   line += u"\": ";
@@ -126,6 +140,49 @@ std::string HexCode(int32_t code) {
   return text;
 }
 
+// What a failed quiet load tells the user.
+WideString Unreadable(const EVekErr& error) {
+  switch (error.GetCode()) {
+    case notAFileErr:  // a named pipe, a device
+      return u"is not a regular file and was not read";
+    case kEFileIsReadOnly:
+      return u"could not be read: permission denied";
+    default:
+      return u"could not be read (error " + AsciiText(HexCode(error.GetCode())) + u")";
+  }
+}
+
+bool IsSaveScratchName(WideStringView name) {
+  if (name.size() != 8 + kSaveScratchSuffix.size() || name.substr(8) != kSaveScratchSuffix) return false;
+  for (size_t i = 0; i < 8; ++i) {
+    if (!((name[i] >= u'0' && name[i] <= u'9') || (name[i] >= u'A' && name[i] <= u'F'))) return false;
+  }
+  return true;
+}
+
+// Scratch files that saves killed before they ended left beside the file. Saves of one run are
+// serialised, and a start comes before any of its own saves.
+void RemoveStaleSaveScratchFiles(const CKpFile* file) {
+  try {
+    P<CKpFile> folder = file->GetParent();
+    for (const P<CKpFile>& item : folder->ListFolder(false)) {
+      try {
+        if (IsSaveScratchName(item->GetName()->View()) && !CKpFile::IsFolder(item)) CKpFile::DeleteIfExists(item);
+      } catch (const EVekErr&) {
+        // One that cannot be removed does no harm; the next start tries again.
+      }
+    }
+  } catch (const EVekErr&) {
+  }
+}
+
+// The bytes the stream would give; EBadFileContents beyond what a preference file may be.
+void CheckPrefsFileLength(IKpInputStream* stream) {
+  const uint32_t length = stream->GetLength();
+  const uint32_t position = stream->GetPosition();
+  if (length > position && length - position > kMaxPrefsFileBytes) throw EVekErr(kEBadFileContents);
+}
+
 }  // namespace
 
 // --- Preferences ---
@@ -138,6 +195,7 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   if (!quiet) {
     P<CKpFile> file = CKpFile::FromSpec(spec, true);
     P<IKpInputStream> stream = NewFileInputStream(file->GetSpec(), kNoFileTypeHint, 0);
+    CheckPrefsFileLength(stream);
     CPropertyListReader reader(stream);
     P<CKpDict> read = reader.Read();
     MergeFrom(read);
@@ -146,8 +204,14 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   P<CKpFile> file;
   try {
     file = CKpFile::FromSpec(spec, true);
+    RemoveStaleSaveScratchFiles(file);
     if (!CKpFile::Exists(file)) return;
     P<IKpInputStream> stream = NewFileInputStream(file->GetSpec(), kNoFileTypeHint, 0);
+    if (stream->GetLength() > kMaxPrefsFileBytes) {
+      Report(file, u"is larger than the " + WideString(kMaxPrefsFileText) +
+                       u" a preferences file may be and was not read");
+      return;
+    }
     CPropertyListReader reader(stream);
     PropertyListDamage damage;
     P<CKpDict> read = reader.ReadSalvaging(damage);
@@ -161,7 +225,7 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
   } catch (const EVekErr& error) {
     if (file) {
       try {
-        Report(file, u"could not be read (error " + AsciiText(HexCode(error.GetCode())) + u")");
+        Report(file, Unreadable(error));
       } catch (...) {
       }
     }
@@ -172,9 +236,11 @@ void CKpPrefs::Load(const qv::FileSpec& spec, bool quiet) {
 
 void CKpPrefs::Save(const qv::FileSpec& spec) {
   P<CKpFile> file = CKpFile::FromSpec(spec, true);
+  // A locked file keeps its contents, and nothing is made beside it.
+  if (CKpFile::Exists(file) && file->IsLocked()) throw EFileIsReadOnly();
   // Under a name of its own beside the file, created exclusively, so that two savers never write
   // the same temporary file and the exchange stays on the file's volume.
-  P<CKpFile> temp = CKpFile::NewTempFile(file->GetParent(), MakeString(u"TempQVPrefs.txt"));
+  P<CKpFile> temp = CKpFile::NewTempFile(file->GetParent(), MakeStringFromStdString(kSaveScratchSuffix));
   CKpDict* contents = this;
   P<CKpDict> withoutSecrets;
   for (int32_t i = 0; i < Count(); ++i) {

@@ -37,12 +37,17 @@ class CKpPrefs : public CKpDict {
   // error of the file, stream or reader layer, and the dictionary stays as it was.
   // quiet set: nothing is thrown. A missing file is skipped. A damaged file gives what can be read
   // of it (see CPropertyListReader::ReadSalvaging), which is merged, and the problem reporter is
-  // told what could not be read; so is a file that cannot be read at all.
+  // told what could not be read; so is a file that cannot be read at all. Being the start-up load,
+  // it first removes the scratch files that saves killed before they ended left beside the file.
+  //
+  // Either way, a file larger than 16 MB is not read (EBadFileContents, or a report that says so),
+  // and neither is an item that is not a regular file (a named pipe is never waited on).
   virtual void Load(const qv::FileSpec& spec, bool quiet);
   // Writes the dictionary as a property-list file (type 'TEXT', creator 'ttxt') in place of the
   // file named by the FileSpec record (aliases resolved): through a temporary file beside it that is
   // flushed and then exchanged with the file in one step, so a failure or a crash never loses the
-  // file's former contents. Secret keys are left out. Errors pass on.
+  // file's former contents. Secret keys are left out. A locked file is not replaced:
+  // EFileIsReadOnly, with nothing written or left beside it. Errors pass on.
   virtual void Save(const qv::FileSpec& spec);
 };
 

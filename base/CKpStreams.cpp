@@ -48,6 +48,9 @@ void CKpInputStream::SetPosition(uint32_t position) { ThrowIfVekErr(stream->SetP
 uint32_t CKpInputStream::Read(void* buffer, uint32_t count) {
   uint32_t got = 0;
   ThrowIfVekErr(stream->Read(buffer, count, &got));
+  // A stream (a plug-in's, one over a damaged file) that claims more than it was asked for has
+  // not put those bytes in the buffer: callers index by the count, so it is never passed on.
+  if (got > count) throw EVekErr(kStreamReadFailed);
   return got;
 }
 

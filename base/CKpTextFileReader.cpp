@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "base/CKpFileRef.h"
 #include "base/CKpString.h"
@@ -25,18 +26,14 @@ CKpTextFileReader::CKpTextFileReader(CKpFileRef* file) : text(0) {
   if (wanted > static_cast<uint32_t>(kMaxBytes)) throw EOutOfMem();
   StTempBuffer bytes(static_cast<int32_t>(wanted));
   const int32_t read = wanted > 0 ? file->Read(bytes.Get(), static_cast<int32_t>(wanted)) : 0;
+  if (read > static_cast<int32_t>(wanted)) throw EVekErr(kStreamReadFailed);
   Decode(bytes.As<uint8_t>(), read > 0 ? read : 0);  // -1 is the end of the file
 }
 
 CKpTextFileReader::CKpTextFileReader(IKpInputStream* stream) : text(0) {
   if (!stream) throw EBadParam();
-  const uint32_t length = stream->GetLength();
-  const uint32_t position = stream->GetPosition();
-  const uint32_t wanted = length > position ? length - position : 0;
-  if (wanted > static_cast<uint32_t>(kMaxBytes)) throw EOutOfMem();
-  StTempBuffer bytes(static_cast<int32_t>(wanted));
-  const uint32_t read = wanted > 0 ? stream->Read(bytes.Get(), wanted) : 0;
-  Decode(bytes.As<uint8_t>(), static_cast<int32_t>(read));
+  const std::vector<char> bytes = ReadRestOfStream(stream, static_cast<uint32_t>(kMaxBytes));
+  Decode(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
 }
 
 WideChar* CKpTextFileReader::Allocate(int32_t units) {
@@ -83,7 +80,9 @@ void CKpTextFileReader::Decode(const uint8_t* bytes, int32_t count) {
 }
 
 int32_t CKpTextFileReader::ReadLine(WideChar* line, int32_t n) {
-  if (!line || n < 1) throw EBadParam();
+  // A buffer of one unit holds only the terminator: no piece of a line would ever fit, and every
+  // call would answer 2 without consuming anything.
+  if (!line || n < 2) throw EBadParam();
   int32_t stored = 0;
   for (;;) {
     if (available <= 0) break;

@@ -32,7 +32,7 @@ class CKpTextFileReader {
   CKpTextFileReader(const CKpTextFileReader&) = delete;
   CKpTextFileReader& operator=(const CKpTextFileReader&) = delete;
 
-  // One line; EBadParam for no buffer or n below 1.
+  // One line; EBadParam for no buffer or n below 2.
   int32_t ReadLine(WideChar* buffer, int32_t n);
   // The next unit, consumed; 0 when nothing is left.
   WideChar GetChar();

@@ -19,50 +19,16 @@ constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 constexpr WideChar kReplacement = 0xFFFD;
 
 // The rest of the stream, from its position to its end.
-std::vector<char> ReadRest(IKpInputStream* stream) {
-  const uint32_t length = stream->GetLength();
-  const uint32_t position = stream->GetPosition();
-  const uint32_t wanted = length > position ? length - position : 0;
-  if (wanted > static_cast<uint32_t>(INT_MAX)) throw EOutOfMem();
-  std::vector<char> bytes;
-  WithOutOfMem([&] { bytes.resize(wanted); });
-  uint32_t got = 0;
-  while (got < wanted) {
-    const uint32_t read = stream->Read(bytes.data() + got, wanted - got);
-    if (read == 0) break;
-    got += read;
-  }
-  bytes.resize(got);
-  return bytes;
-}
+std::vector<char> ReadRest(IKpInputStream* stream) { return ReadRestOfStream(stream, static_cast<uint32_t>(INT_MAX)); }
 
 // The length of the well-formed UTF-8 sequence of a character XML allows at `at`, or 0.
 size_t XmlCharLength(const unsigned char* s, size_t n) {
-  const unsigned char c = s[0];
-  if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
-  size_t length;
-  uint32_t code;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (s[i] & 0x3F);
-  }
-  // Overlong forms, surrogates, the two non-characters XML refuses, and beyond U+10FFFF.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))) return 0;
-  if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
-  return length;
+  uint32_t code = 0;
+  const size_t length = Utf8SequenceAt(s, n, &code);
+  if (length == 0) return 0;
+  if (code < 0x20) return (code == '\t' || code == '\n' || code == '\r') ? 1 : 0;
+  // The two non-characters XML refuses.
+  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
 // The shared string of an element name: the vocabulary's own for the names the reader knows,
@@ -184,6 +150,12 @@ P<CKpDict> CPropertyListReader::Read() {
     throw;
   }
   state = nullptr;
+  // A strict read gives the whole list or nothing: a list nested deeper than the writer writes
+  // could not be saved back as it was read.
+  if (skippedDeep > 0) {
+    result = nullptr;
+    throw EVekErr(kEBadNesting);
+  }
   return result;
 }
 
@@ -255,9 +227,13 @@ void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes)
     return;
   }
   if (state) {
-    if (openElements >= kMaxPropertyListNesting + 2) {
-      // Deeper than any list the reader follows (plist, the top dictionary and the nesting
-      // allowed below it): the element and its content are skipped.
+    // openElements counts the top dictionary and the containers open below it, so a container
+    // starting now sits at that level below the top dictionary: one deeper than the writer writes
+    // is skipped with its content (what is read then writes back the same), and so is anything
+    // below the deepest level followed, so no file can exhaust the stack.
+    const PropertyListTags& tags = GetPropertyListTags();
+    const bool container = name == tags.dict.get() || name == tags.array.get();
+    if ((container && openElements > kMaxPropertyListNesting) || openElements >= kMaxPropertyListNesting + 2) {
       skipping = 1;
       ++skippedDeep;
       return;

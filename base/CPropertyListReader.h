@@ -56,13 +56,15 @@ class CPropertyListReader : public IXmlParserCallback {
 
   // Parses the rest of the stream and returns the top-level dictionary, or null when the text has
   // no "plist" element holding a "dict". EInternalError (0x80040014) when the XML is not
-  // well-formed; stream errors pass on.
+  // well-formed, kEBadNesting (0x8004141A) when containers nest more than kMaxPropertyListNesting
+  // levels below the top dictionary; stream errors pass on.
   P<CKpDict> Read();
   // As Read, but a document that is not well-formed gives what could be read instead of an error:
   // first the text is read again with the characters XML does not allow replaced; when it still
   // fails, the entries of the top-level dictionary completed before the point where reading
   // stopped. `damage` says what was lost. Null only when nothing could be read. Stream errors pass
-  // on.
+  // on. Containers nested too deeply are left out (`damage` counts them), so what is read writes
+  // back the same.
   P<CKpDict> ReadSalvaging(PropertyListDamage& damage);
 
   // The parser wrapper's events.

@@ -54,6 +54,25 @@ void RoundRectOutward(FloatRect& rect) {
   RoundAxisOutward(rect.top, rect.bottom);
 }
 
+FloatRect RoundedOutward(const FloatRect& rect) {
+  FloatRect rounded = rect;
+  RoundRectOutward(rounded);
+  return rounded;
+}
+
+FloatRect BoundsOfPoints(std::initializer_list<FloatPoint> points) {
+  if (points.size() == 0) return FloatRect::EmptyBounds();
+  const FloatPoint& first = *points.begin();
+  FloatRect box{first.x, first.y, first.x, first.y};
+  for (const FloatPoint& p : points) {
+    box.left = std::min(box.left, p.x);
+    box.top = std::min(box.top, p.y);
+    box.right = std::max(box.right, p.x);
+    box.bottom = std::max(box.bottom, p.y);
+  }
+  return box;
+}
+
 void ExtendRectAroundPoint(FloatRect& rect, const FloatPoint& point, double r) {
   const double left = static_cast<double>(point.x) - r;
   const double top = static_cast<double>(point.y) - r;

@@ -6,6 +6,8 @@
 // top > bottom), so a rectangle of no width or height still counts. A pixel area (IntRect) is
 // empty already when it has no width or height.
 
+#include <initializer_list>
+
 #include "base/IntRect.h"
 
 struct FloatPoint {
@@ -41,10 +43,16 @@ FloatRect UnionFloatRects(const FloatRect& a, const FloatRect& b);
 // Whether two non-empty rectangles overlap, edges included; false when either is empty.
 bool RectsIntersect(const FloatRect& a, const FloatRect& b);
 
+// The smallest rectangle holding the points (a single point gives a rectangle of no size);
+// EmptyBounds() for none.
+FloatRect BoundsOfPoints(std::initializer_list<FloatPoint> points);
+
 // Rounds each axis outward to whole numbers in place: the smaller edge floored, the larger ceiled.
 // A reversed axis keeps its orientation (its first edge ceiled, its second floored), so the
 // rectangle only ever grows.
 void RoundRectOutward(FloatRect& rect);
+// The same, as a new rectangle.
+FloatRect RoundedOutward(const FloatRect& rect);
 
 // Grows the rectangle in place to take in the square of half-size r centred on the point. An empty
 // rectangle (top > bottom or left > right) becomes exactly that square.

@@ -9,6 +9,7 @@
 // GetLength.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/CKpObject.h"
 #include "plugins/runtime/IVekStream.h"
@@ -19,7 +20,7 @@ class IKpInputStream : public virtual CKpObject {
   virtual VekPtr<IVekStream> GetVekStream() = 0;
   virtual uint32_t GetPosition() = 0;
   virtual void SetPosition(uint32_t position) = 0;
-  // The bytes read: fewer than asked, or 0, at the end of the data.
+  // The bytes read: fewer than asked, or 0, at the end of the data; never more than asked.
   virtual uint32_t Read(void* buffer, uint32_t count) = 0;
   // Moves the position by count (nothing clamps it to the length); the distance it moved.
   virtual int32_t Skip(int32_t count) = 0;
@@ -38,3 +39,9 @@ class IKpOutputStream : public virtual CKpObject {
   virtual void Flush() = 0;
   virtual uint32_t GetLength();
 };
+
+// The bytes from the stream's position to its length, at most `limit` of them (EOutOfMem beyond
+// it). The buffer grows with what the stream delivers, a bounded piece at a time, so a length the
+// stream only claims costs nothing; a stream that answers a read with more bytes than were asked
+// for throws kStreamReadFailed instead of being trusted.
+std::vector<char> ReadRestOfStream(IKpInputStream* stream, uint32_t limit);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/EVekErr.h"
 #include "platform/QuickDraw.h"
 
 IntRect IntersectIntRects(const IntRect& a, const IntRect& b) {
@@ -24,6 +25,16 @@ bool IntRectsIntersect(const IntRect& a, const IntRect& b) {
   if (a.IsEmpty() || b.IsEmpty()) return false;
   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy) {
+  IntRect moved;
+  if (__builtin_add_overflow(r.left, dx, &moved.left) ||
+      __builtin_add_overflow(r.right, dx, &moved.right) ||
+      __builtin_add_overflow(r.top, dy, &moved.top) ||
+      __builtin_add_overflow(r.bottom, dy, &moved.bottom))
+    throw EBadParam();
+  return moved;
 }
 
 Rect ToQDRect(const IntRect& r) {
@@ -63,14 +74,4 @@ int32_t GetMaxDeviceDepth(const IntRect& globalRect) {
       *(*device)->gdPMap == nullptr)
     return 0;
   return (*(*device)->gdPMap)->pixelSize;
-}
-
-IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy) {
-  IntRect moved;
-  if (__builtin_add_overflow(r.left, dx, &moved.left) ||
-      __builtin_add_overflow(r.right, dx, &moved.right) ||
-      __builtin_add_overflow(r.top, dy, &moved.top) ||
-      __builtin_add_overflow(r.bottom, dy, &moved.bottom))
-    throw EBadParam();
-  return moved;
 }

@@ -23,6 +23,14 @@ struct IntRect {
   static constexpr IntRect EmptyBounds() { return {32000, 32000, -32000, -32000}; }
 
   bool IsEmpty() const { return right <= left || bottom <= top; }
+  // Edge distances in 64 bits, where the difference of two 32-bit edges always fits; negative
+  // for a reversed axis.
+  int64_t Width() const { return int64_t{right} - left; }
+  int64_t Height() const { return int64_t{bottom} - top; }
+  // Whether `inner` lies within these edges (edges compared as they are, empty or not).
+  bool Contains(const IntRect& inner) const {
+    return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
+  }
   IntPoint TopLeft() const { return {left, top}; }
   IntPoint BottomRight() const { return {right, bottom}; }
 
@@ -35,12 +43,12 @@ static_assert(sizeof(IntRect) == 16, "IntRect is four signed 32-bit integers");
 // The overlap of two rectangles; the empty sentinel (32000, 32000, -32000, -32000) when either is
 // empty or they do not overlap.
 IntRect IntersectIntRects(const IntRect& a, const IntRect& b);
-// The rectangle moved by (dx, dy); EBadParam when an edge would leave the 32-bit range.
-IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy);
 // The smallest rectangle holding both; an empty operand counts as absent.
 IntRect UnionIntRects(const IntRect& a, const IntRect& b);
 // Whether two pixel areas share a pixel; touching edges do not.
 bool IntRectsIntersect(const IntRect& a, const IntRect& b);
+// The rectangle moved by (dx, dy); EBadParam when an edge would leave the 32-bit range.
+IntRect OffsetIntRect(const IntRect& r, int32_t dx, int32_t dy);
 
 // QuickDraw keeps 16-bit fields: each coordinate keeps its low 16 bits (70000 becomes 4464).
 Rect ToQDRect(const IntRect& r);

@@ -22,5 +22,6 @@ const PropertyListTags& GetPropertyListTags();
 // The deepest nesting of dictionaries and arrays a property list may have, below the top-level
 // dictionary. Both the reader's chain of tag states and the writer recurse once per level, so a
 // file or a dictionary of script origin that nests deeper is cut there instead of exhausting the
-// stack: the reader skips deeper elements with their content, the writer leaves deeper values out.
+// stack: a strict read refuses such a file, a salvaging read skips deeper containers with their
+// content, the writer leaves deeper values out; what is read always writes back the same.
 inline constexpr int32_t kMaxPropertyListNesting = 256;

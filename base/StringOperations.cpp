@@ -530,3 +530,54 @@ bool SanitizeFileName(const CKpString* name, P<CKpString>& out, bool strict) {
   out = MakeCounted(kept);
   return kept.size() != in.size();
 }
+
+size_t Utf8SequenceAt(const unsigned char* s, size_t n, uint32_t* code) {
+  const unsigned char c = s[0];
+  size_t length;
+  uint32_t value;
+  if (c < 0x80) {
+    length = 1;
+    value = c;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    value = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    value = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    value = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (n < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (s[i] & 0x3F);
+  }
+  if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+      (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
+    return 0;
+  if (code) *code = value;
+  return length;
+}
+
+P<CKpString> MakeStringFromBytesShowingInvalid(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = Utf8SequenceAt(s + at, bytes.size() - at, nullptr);
+    if (length == 0 || s[at] == 0) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      utf8 += "\\x";
+      utf8 += kHex[s[at] >> 4];
+      utf8 += kHex[s[at] & 0xF];
+      ++at;
+    } else {
+      utf8.append(bytes.data() + at, length);
+      at += length;
+    }
+  }
+  return MakeStringFromUtf8(utf8.c_str());
+}

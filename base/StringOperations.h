@@ -3,7 +3,9 @@
 // shortening for display, prefix and suffix tests, and the escapes of URLs and file names. Like
 // the members, they leave their inputs unchanged and return interned strings, retained.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/CKpObject.h"
 #include "libs/widetext/WideChar.h"
@@ -49,3 +51,12 @@ bool IsValidFileNameChar(WideChar unit, bool strict);
 // The name without the units IsValidFileNameChar refuses under `strict`, into `out`; true when
 // a unit was removed. A null name gives the empty string.
 bool SanitizeFileName(const CKpString* name, P<CKpString>& out, bool strict);
+
+// The length (1 to 4) of the well-formed UTF-8 sequence at the start of the n bytes, with its code
+// point in `code`; 0 for a byte that begins none (overlong forms, surrogates and code points beyond
+// U+10FFFF included). n is at least 1.
+size_t Utf8SequenceAt(const unsigned char* s, size_t n, uint32_t* code);
+// Bytes that are UTF-8 where they can be, as text for a person: each byte that begins no
+// well-formed sequence, and a NUL, is written "\xNN" (upper-case hexadecimal). For names from the
+// file system, which need not be UTF-8, where an unconvertible text would otherwise say nothing.
+P<CKpString> MakeStringFromBytesShowingInvalid(std::string_view bytes);

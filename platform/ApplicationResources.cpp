@@ -100,6 +100,22 @@ constexpr StringResource kStrings[] = {
     // Kind names of looks.
     {10188, "Multiple Effects"},
 
+    // Descriptions of selected elements in the info display; a group reads "Group: 3 objects".
+    {10111, "Bitmap"},
+    {10112, "object"},
+    {10113, "objects"},
+    {10114, "Path"},
+    {10115, "Group"},
+    {10120, "Text"},
+    {10121, "Composite Path"},
+    {10182, "Text on a Path"},
+    {10219, "Hotspot"},
+    {10220, "Slice"},
+    {10222, "Graphic Symbol"},
+    {10527, "Compound Shape"},
+    {11363, "Button Symbol"},
+    {11364, "Animation Symbol"},
+
     // Type names of elements.
     {13041, "Group"},
     {13042, "Bitmap"},

@@ -254,6 +254,15 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Makes a rename in the folder durable: without it a crash soon after a replacement can bring back
+// the old name's contents, or neither. Failure is not reported; the rename itself has happened.
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 int Exchange(const std::string& path1, const std::string& path2) {
   if (::renameat2(AT_FDCWD, path1.c_str(), AT_FDCWD, path2.c_str(), RENAME_EXCHANGE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
@@ -463,6 +472,7 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
       return err;
     }
     NoteRenamed(item.id, parent.id, onDisk);
+    SyncFolder(parent.path);
   }
   if (newRef) MakeRef(item.id, item.st.st_dev, newRef);
   return noErr;
@@ -489,6 +499,8 @@ OSErr FSMoveObject(const FSRef* ref, const FSRef* destDirectory, FSRef* newRef) 
       return err;
     }
     NoteRenamed(item.id, destination.id, leaf);
+    SyncFolder(destination.path);
+    SyncFolder(ParentPath(item.path));
   }
   if (newRef) MakeRef(item.id, item.st.st_dev, newRef);
   return noErr;
@@ -501,12 +513,16 @@ OSErr FSExchangeObjects(const FSRef* ref1, const FSRef* ref2) {
   if (S_ISDIR(item1.st.st_mode) || S_ISDIR(item2.st.st_mode)) return notAFileErr;
   if (item1.id == item2.id) return noErr;
   if (item1.st.st_dev != item2.st.st_dev) return diffVolErr;
+  // A locked file keeps its contents: exchanging would replace them as surely as writing.
+  if (IsLocked(item1.st) || IsLocked(item2.st)) return fLckdErr;
   if (int error = Exchange(item1.path, item2.path)) return ErrorFromErrno(error);
   if ((err = ExchangeResourceForks(item1.path, item2.path)) != noErr) {
     Exchange(item1.path, item2.path);
     return err;
   }
   NoteExchanged(item1.id, item2.id);
+  SyncFolder(ParentPath(item1.path));
+  if (ParentPath(item2.path) != ParentPath(item1.path)) SyncFolder(ParentPath(item2.path));
   return noErr;
 }
 

@@ -227,7 +227,9 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
   Item item;
   OSErr err = Resolve(ref, item);
   if (err != noErr) return err;
-  if (S_ISDIR(item.st.st_mode)) return notAFileErr;
+  // Only regular files have forks: opening a named pipe, a device or a socket could block forever
+  // or read without end.
+  if (!S_ISREG(item.st.st_mode)) return notAFileErr;
   OpenFork fork;
   fork.id = item.id;
   fork.resource = kind == 1;
@@ -252,7 +254,8 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
       }
     }
   }
-  int flags = O_CLOEXEC | (fork.resource ? O_CREAT | O_NOFOLLOW : 0);
+  // Without blocking, in case the item became something else since it was looked at.
+  int flags = O_CLOEXEC | O_NONBLOCK | (fork.resource ? O_CREAT | O_NOFOLLOW : 0);
   int fd = -1;
   if (tryWrite) {
     fd = ::open(path.c_str(), flags | (permissions == fsWrPerm ? O_WRONLY : O_RDWR), 0666);
@@ -261,6 +264,12 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
   }
   if (fd < 0) fd = ::open(path.c_str(), (flags & ~O_CREAT) | O_RDONLY);
   if (fd < 0) return ErrorFromErrno(errno);
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return notAFileErr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fork.fd = fd;
   for (int tries = 0; tries < 32767; ++tries) {
     table.last = static_cast<FSIORefNum>(table.last >= 32767 ? 1 : table.last + 1);

@@ -72,12 +72,19 @@ OSErr ParseMap(const std::vector<UInt8>& bytes, ResourceFile& file) {
   if (!inside(typeList, 2) || typeList + 2 > mapOffset + mapLength) return mapReadErr;
   int types = static_cast<SInt16>(Big16(bytes, typeList)) + 1;
   if (types < 0 || !inside(typeList + 2, static_cast<uint64_t>(types) * 8)) return mapReadErr;
+  // Every resource has a 12-byte reference of its own in the map, so the map's length bounds how
+  // many there can be: reference lists that overlap (a damaged or hostile map that lets thousands
+  // of types share one list) would otherwise multiply into billions of entries.
+  const uint64_t mostResources = mapLength / 12;
+  uint64_t resources = 0;
   for (int t = 0; t < types; ++t) {
     size_t at = typeList + 2 + static_cast<size_t>(t) * 8;
     ResType type = Big32(bytes, at);
     int count = Big16(bytes, at + 4) + 1;
     size_t references = typeList + Big16(bytes, at + 6);
     if (!inside(references, static_cast<uint64_t>(count) * 12)) return mapReadErr;
+    resources += static_cast<uint64_t>(count);
+    if (resources > mostResources) return mapReadErr;
     for (int r = 0; r < count; ++r) {
       size_t entry = references + static_cast<size_t>(r) * 12;
       UInt32 offset = Big32(bytes, entry + 4) & 0x00FFFFFF;

@@ -105,22 +105,8 @@ bool CKpFsItemFileImp::PutInto(CKpFsItemImp* item) {
 }
 
 CKpFsItemImp* CKpFsItemFileImp::CreateNew(int32_t kind) {
-  if (kind != 0 && kind != 1) return nullptr;
-  IFsItemServices& services = GetFsItemServices();
-  WideString base = services.GetResourceText(10038);
-  WideString extension = kind == 0 ? WideString(u".png") : WideString();
-  P<CKpFile> child;
-  for (int n = 0;; ++n) {
-    WideString name = base;
-    if (n > 0) name += u' ' + MakeStringFromLong(n)->ToStdString();
-    child = CKpFile::FromFolderAndName(file, Str(name + extension));
-    if (!CKpFile::Exists(child)) break;
-  }
-  if (kind == 1) {
-    child->CreateFolder();
-  } else if (!services.CreateNewDocument(child)) {
-    return nullptr;
-  }
+  P<CKpFile> child = CreateNewItemInFolder(file, kind);
+  if (!child) return nullptr;
   CKpFsItem made(child);
   CKpFsItemImp* imp = made.GetImp()->Clone();
   return imp;

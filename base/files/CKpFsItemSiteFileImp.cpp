@@ -221,22 +221,8 @@ P<CKpFile> CKpFsItemSiteFileImp::EnsureLocalFolder() {
 
 CKpFsItemImp* CKpFsItemSiteFileImp::CreateNew(int32_t kind) {
   if (kind != 0 && kind != 1) return nullptr;
-  P<CKpFile> folder = EnsureLocalFolder();
-  IFsItemServices& services = GetFsItemServices();
-  WideString base = services.GetResourceText(10038);
-  WideString extension = kind == 0 ? WideString(u".png") : WideString();
-  P<CKpFile> child;
-  for (int n = 0;; ++n) {
-    WideString name = base;
-    if (n > 0) name += u' ' + MakeStringFromLong(n)->ToStdString();
-    child = CKpFile::FromFolderAndName(folder, MakeStringFromStdString(name + extension));
-    if (!CKpFile::Exists(child)) break;
-  }
-  if (kind == 1) {
-    child->CreateFolder();
-  } else if (!services.CreateNewDocument(child)) {
-    return nullptr;
-  }
+  P<CKpFile> child = CreateNewItemInFolder(EnsureLocalFolder(), kind);
+  if (!child) return nullptr;
   WideString leaf = child->GetName()->ToStdString();
   WideString remote = file.GetRemoteURL() + leaf + (kind == 1 ? u"/" : u"");
   SiteShareSiteFile made(kind == 1, child->GetFullPath()->ToStdString(), remote);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "base/CKpFile.h"
+#include "base/CKpString.h"
+
 namespace {
 
 IFsItemServices gDefaults;
@@ -33,3 +36,23 @@ WideString IFsItemServices::FormatSize(double value, const WideString& unit) {
 
 IFsItemServices& GetFsItemServices() { return gInstalled ? *gInstalled : gDefaults; }
 void SetFsItemServices(IFsItemServices* services) { gInstalled = services; }
+
+P<CKpFile> CreateNewItemInFolder(CKpFile* folder, int32_t kind) {
+  if (kind != 0 && kind != 1) return nullptr;
+  IFsItemServices& services = GetFsItemServices();
+  WideString base = services.GetResourceText(10038);
+  WideString extension = kind == 0 ? WideString(u".png") : WideString();
+  P<CKpFile> child;
+  for (int n = 0;; ++n) {
+    WideString name = base;
+    if (n > 0) name += u' ' + MakeStringFromLong(n)->ToStdString();
+    child = CKpFile::FromFolderAndName(folder, MakeStringFromStdString(name + extension));
+    if (!CKpFile::Exists(child)) break;
+  }
+  if (kind == 1) {
+    child->CreateFolder();
+  } else if (!services.CreateNewDocument(child)) {
+    return nullptr;
+  }
+  return child;
+}

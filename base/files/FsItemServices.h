@@ -36,3 +36,8 @@ class IFsItemServices {
 IFsItemServices& GetFsItemServices();
 // Not owned; null puts the defaults back.
 void SetFsItemServices(IFsItemServices* services);
+
+// The new item a file item makes in the folder: kind 1 a folder, kind 0 a new document made by
+// the services; named by string 10038, with " 1", " 2"... added until the name is free (and
+// ".png" for a document). Null for another kind, or when the document is not made.
+P<CKpFile> CreateNewItemInFolder(CKpFile* folder, int32_t kind);

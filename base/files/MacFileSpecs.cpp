@@ -70,6 +70,11 @@ int32_t MapFileError(int32_t result) {
       return kEOutOfMem;
     case -45:
     case -46:
+    // Write-protected volume, permission denied (an unwritable folder among them), no write
+    // permission: the same refusal to the user as a locked file, not a raw number.
+    case -44:
+    case -54:
+    case -61:
       return kEFileIsReadOnly;
     case -47:
     case -49:

@@ -218,10 +218,6 @@ int Orientation(const FloatPoint& a, const FloatPoint& b, const FloatPoint& c) {
   return 0;
 }
 
-FloatRect BoxOf(const FloatPoint& a, const FloatPoint& b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 }  // namespace
 
 bool SegmentsIntersect(const FloatPoint& p0, const FloatPoint& p1, const FloatPoint& q0,
@@ -252,14 +248,14 @@ bool BezierSegmentNearPoint(const FloatPoint& a0, const FloatPoint& c1, const Fl
   const FloatRect square{static_cast<float>(hit.x - tolerance), static_cast<float>(hit.y - tolerance),
                          static_cast<float>(hit.x + tolerance),
                          static_cast<float>(hit.y + tolerance)};
-  if (!RectsIntersect(UnionFloatRects(BoxOf(a0, a1), BoxOf(c1, c2)), square)) return false;
+  if (!RectsIntersect(UnionFloatRects(BoundsOfPoints({a0, a1}), BoundsOfPoints({c1, c2})), square)) return false;
 
   // The start point, then the flattened points that follow it: 65 at most.
   FloatPoint points[kMaxFlattenedPoints + 1];
   points[0] = a0;
   const int32_t count = FlattenBezierSegment(BezierSegment{a0, c1, c2, a1}, points + 1);
   for (int32_t i = 0; i < count; ++i)
-    if (RectsIntersect(BoxOf(points[i], points[i + 1]), square)) return true;
+    if (RectsIntersect(BoundsOfPoints({points[i], points[i + 1]}), square)) return true;
   return false;
 }
 

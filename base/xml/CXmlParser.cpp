@@ -136,20 +136,10 @@ void CXmlParser::Create() {
 
 void CXmlParser::Parse(IKpInputStream* stream) {
   if (!stream) throw EBadParam();
-  const uint32_t length = stream->GetLength();
-  const uint32_t position = stream->GetPosition();
-  const uint32_t remaining = length > position ? length - position : 0;
   // Expat takes one piece of at most INT_MAX bytes.
-  if (remaining > static_cast<uint32_t>(std::numeric_limits<int>::max())) ThrowOutOfMemory();
-  std::vector<uint8_t> bytes;
-  WithOutOfMem([&] { bytes.resize(remaining); });
-  uint32_t read = 0;
-  while (read < remaining) {
-    const uint32_t got = stream->Read(bytes.data() + read, remaining - read);
-    if (got == 0) break;
-    read += got;
-  }
-  ParseBytes(bytes.data(), read);
+  const std::vector<char> bytes =
+      ReadRestOfStream(stream, static_cast<uint32_t>(std::numeric_limits<int>::max()));
+  ParseBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 void CXmlParser::ParseBytes(const void* data, uint32_t count) {

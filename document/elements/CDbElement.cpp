@@ -396,9 +396,7 @@ void CDbElement::DrawFeedback(CFeedbackContext& context, int32_t kind, int32_t v
 
 void CDbElement::NotifyThumbnails() { NoteElementThumbnailsStale(this, true, true); }
 
-// --- Picking and collection ------------------------------------------------------------------
-// Hit tests, pick collection and the description text come with element picking and the
-// description Parts; the base answers here what needs no more than the tree.
+// --- Subselection ---------------------------------------------------------------------------
 
 bool CDbElement::SelectsAsWhole() const { return true; }
 
@@ -414,49 +412,3 @@ bool CDbElement::ClearSubselection() {
   if (mMask && mMask->ClearSubselection()) cleared = true;
   return cleared;
 }
-
-void CDbElement::CollectUndrawable(IVector* collector) {
-  if (P<IVector> children = GetChildren()) {
-    for (int32_t i = 0; i < children->Count(); ++i)
-      if (P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i)))
-        child->CollectUndrawable(collector);
-  }
-  if (mMask) mMask->CollectUndrawable(collector);
-  if (!IsDrawable() && collector) collector->Append(this);
-}
-
-void CDbElement::CollectPicks(IVector*, CPickInfo*, bool, bool, IVector*) {
-  throw EVekErr(kENotImplemented);
-}
-
-bool CDbElement::Pick(const FloatRect&, IVector*, CPickInfo*, bool, double, int32_t, int32_t) {
-  throw EVekErr(kENotImplemented);
-}
-
-bool CDbElement::HitTest(const FloatRect&, IVector*, CPickInfo*, bool, double, int32_t,
-                         int32_t) {
-  throw EVekErr(kENotImplemented);
-}
-
-bool CDbElement::CollectInRects(const FloatRect&, const FloatRect&, IVector*, IVector*, int32_t,
-                                int32_t, int32_t, bool) {
-  throw EVekErr(kENotImplemented);
-}
-
-void CDbElement::CollectChildrenOutside(const FloatRect&, IVector*, CPickInfo*) {
-  throw EVekErr(kENotImplemented);
-}
-
-void CDbElement::CollectPartlyInside(const FloatRect&, IVector*, CPickInfo*) {
-  throw EVekErr(kENotImplemented);
-}
-
-P<CPickInfo> CDbElement::GetPickPath(CDbDatabase*) { throw EVekErr(kENotImplemented); }
-
-P<CDbDatabase> CDbElement::FindOwningDatabase() { throw EVekErr(kENotImplemented); }
-
-bool CDbElement::HitsThroughMask(const FloatRect&, bool, double) {
-  throw EVekErr(kENotImplemented);
-}
-
-P<CKpString> CDbElement::GetDescription() { throw EVekErr(kENotImplemented); }

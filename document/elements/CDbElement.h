@@ -77,9 +77,19 @@ inline constexpr int32_t kCloneOffsetDropsSource = 0x0004;
 inline constexpr int32_t kCloneUnlinkedMaskToo = 0x1000;
 inline constexpr int32_t kCloneNewPixelsOpaque = 0x4000;
 
-// Bits of InvalidateCache.
+// Bits of InvalidateCache. The raw rendering holds the content alone: only a change of the
+// content (outline, looks, pixels) makes it wrong, so effect and mask changes keep it and let the
+// next unmasked rendering reuse it.
 inline constexpr uint32_t kFinalRendering = 1;
 inline constexpr uint32_t kUnmaskedRendering = 2;
+inline constexpr uint32_t kRawRendering = 4;
+inline constexpr uint32_t kAllRenderings = kFinalRendering | kUnmaskedRendering | kRawRendering;
+
+// Bits of the hit-test flags that the element classes read; the others pass down unchanged.
+inline constexpr int32_t kPickFilledPoint = 0x01;  // a point hits the filled shape only
+inline constexpr int32_t kPickImagePixels = 0x02;  // an image is hit on its visible pixels
+inline constexpr int32_t kPickSkipMasks = 0x04;    // masks take no part
+inline constexpr int32_t kPickInsideMask = 0x08;   // tested as a mask: the inside counts
 
 // The index InsertChild reads as "after the last child".
 inline constexpr int32_t kAppendChild = 9999999;
@@ -159,7 +169,9 @@ class CDbElement : public virtual CKpObject {
   /* 34 */ virtual bool ClearSubselection();
   /* 35 */ virtual bool SelectsAsWhole() const;
   /* 36 */ virtual void SubselectInRect(const FloatRect& area, bool flag);
-  /* 37 */ virtual void CollectPicks(IVector* collector, CPickInfo* parentPick, bool all,
+  // `pick` is this element's record as its parent made it (with the child or mask mark), null
+  // at the top of the walk.
+  /* 37 */ virtual void CollectPicks(IVector* collector, CPickInfo* pick, bool all,
                                      bool insideSelected, IVector* filter);
   /* 38 */ virtual bool Pick(const FloatRect& area, IVector* collector, CPickInfo* path,
                              bool exact, double tolerance, int32_t flags, int32_t state);
@@ -287,6 +299,12 @@ class CDbElement : public virtual CKpObject {
 
   void GetAppearance(CDbAppearance& out) const;
 
+  // A name as the description shows it: null for a null or empty name (the caller falls back to
+  // the kind's text); a name longer than kMaxDescribedNameLength characters is cut to that length,
+  // never inside a surrogate pair, and ends in an ellipsis.
+  static P<CKpString> NameForDescription(const P<CKpString>& name);
+  static constexpr int32_t kMaxDescribedNameLength = 64;
+
   // --- Masks ------------------------------------------------------------------------------------
 
   // A mask is present and enabled.
@@ -309,6 +327,10 @@ class CDbElement : public virtual CKpObject {
   void UnionMaskAttributeBounds(FloatRect& rect);
 
   // --- Renderings -------------------------------------------------------------------------------
+
+  // Whether the image has a pixel that is not wholly transparent under the point (the pixel at
+  // floor x, floor y) or in the area rounded outwards.
+  static bool ShowsPixelIn(const CDbImage& image, const FloatRect& area);
 
   // Rendering 1, else rendering 2, else null.
   P<CDbImage> GetRenderCache() const;

@@ -10,6 +10,10 @@
 // element class's override does not run inside the chain; their failure paths, SetMask and Draw
 // call the overridable operation.
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "document/services/ThumbnailNotices.h"
 #include "base/CKpGView.h"
 #include "base/CKpObject.h"
@@ -18,12 +22,14 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/ElementServices.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbEffectVector.h"
 #include "document/pixels/BlendModes.h"
 #include "document/pixels/CPixelBuffer.h"
+#include "document/pixels/Compositing.h"
 #include "document/services/CurrentDatabase.h"
 #include "document/root/CRenderRequest.h"
 
@@ -34,6 +40,65 @@ IntRect PixelArea(FloatRect rect) {
   if (rect.IsEmpty()) return IntRect::EmptyBounds();
   RoundRectOutward(rect);
   return FloatRectToIntRect(rect);
+}
+
+// The pixels of a hit test: the pixel under a point, or the area rounded outwards.
+IntRect HitPixels(const FloatRect& area) {
+  if (area.left == area.right && area.top == area.bottom) {
+    const auto x = static_cast<int32_t>(std::floor(area.left));
+    const auto y = static_cast<int32_t>(std::floor(area.top));
+    return {x, y, x + 1, y + 1};
+  }
+  return PixelArea(area);
+}
+
+// Reads pixels until one is not wholly transparent. A uniform block answers by its one word.
+class StCheckForTransparent final : public TPixelReadOnlyProcessor {
+ public:
+  bool Process(const IntRect& part, const uint32_t* values, int32_t rowBytes, bool uniform,
+               uint32_t value) override {
+    if (uniform) {
+      transparent = PixelAlpha(value) == 0;
+      return transparent;
+    }
+    if (!values) {
+      transparent = false;
+      return false;
+    }
+    const int32_t width = part.right - part.left;
+    const auto* row = reinterpret_cast<const uint8_t*>(values);
+    for (int32_t y = part.top; y < part.bottom; ++y, row += rowBytes) {
+      const auto* pixels = reinterpret_cast<const uint32_t*>(row);
+      for (int32_t x = 0; x < width; ++x)
+        if (PixelAlpha(pixels[x]) != 0) {
+          transparent = false;
+          return false;
+        }
+    }
+    return true;
+  }
+
+  bool transparent = true;
+};
+
+bool ShowsAnyPixel(const CDbImage& image, const IntRect& pixels) {
+  const IntRect inside = IntersectIntRects(pixels, image.GetPixelBounds());
+  if (inside.IsEmpty()) return false;
+  StCheckForTransparent check;
+  image.GetPixelBuffer().ProcessReadOnly(inside, check);
+  return !check.transparent;
+}
+
+bool CoversAnyPixel(const CDbMask& coverage, const IntRect& pixels) {
+  const IntRect inside = IntersectIntRects(pixels, coverage.GetBounds());
+  if (inside.IsEmpty()) return false;
+  const int32_t width = inside.right - inside.left;
+  std::vector<uint8_t> row(static_cast<size_t>(width));
+  for (int32_t y = inside.top; y < inside.bottom; ++y) {
+    coverage.ReadValues({inside.left, y, inside.right, y + 1}, row.data(), width);
+    if (std::any_of(row.begin(), row.end(), [](uint8_t v) { return v != 0; })) return true;
+  }
+  return false;
 }
 
 P<CDbElement> FindButtonWithStates(P<CDbElement> element, bool* go, void* found) {
@@ -67,14 +132,21 @@ uint8_t CDbElement::GetMaskFlags() const { return mMaskFlags; }
 
 void CDbElement::SetMask(CDbElement* mask, uint8_t flags, bool invalidate) {
   const bool wasInEffect = mMask && (mMaskFlags & kMaskEnabled);
+  const bool showedAttributes = ShowsMaskAttributes();
   const uint8_t oldFlags = mMaskFlags;
+  const P<CDbElement> oldMask = mMask;
   mMask = mask;
   mMaskFlags = flags;
   if (!invalidate) return;
   const bool inEffect = mMask && (mMaskFlags & kMaskEnabled);
   const bool lookChanged = ((oldFlags ^ flags) & (kMaskByShape | kMaskShowsAttributes)) != 0;
-  InvalidateCache(wasInEffect != inEffect || lookChanged ? kFinalRendering | kUnmaskedRendering
-                                                         : kFinalRendering);
+  // A mask that draws its own fill and stroke widens the painted bounds, over which the unmasked
+  // rendering is made: putting another one in its place makes that rendering wrong as well.
+  const bool selfDrawingReplaced =
+      mMask.get() != oldMask.get() && (showedAttributes || ShowsMaskAttributes());
+  InvalidateCache(wasInEffect != inEffect || lookChanged || selfDrawingReplaced
+                      ? kFinalRendering | kUnmaskedRendering
+                      : kFinalRendering);
 }
 
 bool CDbElement::IsMaskEnabled() const { return mMask && (mMaskFlags & kMaskEnabled); }
@@ -93,6 +165,26 @@ bool CDbElement::GetMaskMarkerPoint(FloatPoint& out) {
   out = {static_cast<float>((static_cast<double>(bounds.left) + bounds.right) / 2),
          static_cast<float>((static_cast<double>(bounds.top) + bounds.bottom) / 2)};
   return true;
+}
+
+bool CDbElement::ShowsPixelIn(const CDbImage& image, const FloatRect& area) {
+  return ShowsAnyPixel(image, HitPixels(area));
+}
+
+bool CDbElement::HitsThroughMask(const FloatRect& area, bool exact, double tolerance) {
+  if (!IsMaskEnabled()) return true;
+  // Only the final rendering has been through the mask; a visible pixel there settles it. A
+  // transparent one may be the element's own transparency, so the mask still decides.
+  if (mFinalCache && ShowsPixelIn(*mFinalCache, area)) return true;
+  if (mMask->IsBitmap()) {
+    // A bitmap mask lets the element through where its coverage is not zero.
+    const IntRect pixels = HitPixels(area);
+    if (pixels.IsEmpty()) return false;
+    const FloatRect probe = IntRectToFloatRect(pixels);
+    P<CDbMask> coverage = mMask->GetCoverageMask(&probe, mMaskFlags, -1, nullptr);
+    return coverage && CoversAnyPixel(*coverage, pixels);
+  }
+  return mMask->Pick(area, nullptr, nullptr, exact, tolerance, kPickInsideMask, -1);
 }
 
 P<CDbMask> CDbElement::NewCoverageMask(const FloatRect* area, uint8_t, int32_t,
@@ -204,6 +296,7 @@ void CDbElement::UnionMaskAttributeBounds(FloatRect& rect) {
 void CDbElement::InvalidateCache(uint32_t bits) {
   if (bits & kFinalRendering) mFinalCache = nullptr;
   if (bits & kUnmaskedRendering) mUnmaskedCache = nullptr;
+  if (bits & kRawRendering) mRawCache = nullptr;
   mCacheState = -1;
   // Element pictures follow the unmasked rendering, mask pictures the final one.
   if (bits & (kFinalRendering | kUnmaskedRendering))
@@ -245,6 +338,8 @@ void CDbElement::CheckCacheState(int32_t state, uint32_t bits) {
   // renderings valid for every state (-1) would serve the old state's picture as the source of
   // the next final rendering.
   if (mUnmaskedCache) bits |= kUnmaskedRendering;
+  // The raw rendering holds the content of that state as well.
+  bits |= kRawRendering;
   CDbElement::InvalidateCache(bits);
 }
 
@@ -296,6 +391,9 @@ P<CDbImage> CDbElement::GetUnmaskedRendering(int32_t state) {
 }
 
 P<CDbImage> CDbElement::GetDisplayRendering(int32_t state) {
+  // Text keeps its final rendering current itself: it is made on the way here.
+  if (GetElementServices().GetTextKind(this) != kNotText)
+    GetOrMakeFinalCache(nullptr, state, false);
   if (P<CDbImage> cached = GetRenderCache()) return cached;
   return GetOrMakeUnmaskedCache(nullptr, state, false);
 }

@@ -181,7 +181,7 @@ void CDbPath::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* matri
     mBrushLook = TransformedLook(mBrushLook, matrix, flags);
     mFillLook = TransformedLook(mFillLook, matrix, flags);
   }
-  if (!matrix->IsIdentity()) InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (!matrix->IsIdentity()) InvalidateCache(kAllRenderings);
 }
 
 P<CDbElement> CDbPath::Clone(const CKpMatrix* matrix, int32_t flags,
@@ -214,8 +214,8 @@ void CDbPath::CopyContoursFrom(const CContourList* source, bool settingsOnly) {
     CopyBaseStateFrom(*path, nullptr, 0, none);
   else
     // Contours from a plain list: whatever this path measured or rendered is stale.
-    InvalidateCache(kFinalRendering | kUnmaskedRendering);
-  if (settingsOnly) InvalidateCache(kFinalRendering | kUnmaskedRendering);
+    InvalidateCache(kAllRenderings);
+  if (settingsOnly) InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::CopyFrom(const CContourList* other, bool withoutContours) {
@@ -228,7 +228,7 @@ void CDbPath::CopyContoursTransformed(const CContourList* source, const CKpMatri
   if (const auto* path = dynamic_cast<const CDbPath*>(source))
     CopyBaseStateFrom(*path, matrix, flags, guide);
   else
-    InvalidateCache(kFinalRendering | kUnmaskedRendering);
+    InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::TransformFrom(const CContourList* source, const CKpMatrix* matrix, int32_t word,
@@ -243,7 +243,7 @@ void CDbPath::AssignReversedContours(const CContourList* source) {
   if (const auto* path = dynamic_cast<const CDbPath*>(source))
     CopyBaseStateFrom(*path, nullptr, 0, none);
   else
-    InvalidateCache(kFinalRendering | kUnmaskedRendering);
+    InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::CopyReversedFrom(const CContourList* other) { AssignReversedContours(other); }
@@ -285,22 +285,22 @@ void CDbPath::SetPathAttrs(const CPathAttrs* attrs, int32_t mask, bool) {
   }
   if (mask & kPathAttrBrushPlacement) mBrushPlacement = attrs->brushPlacement;
   if (mask & kPathAttrFillOnTop) mFillOnTop = attrs->fillOnTop;
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::SetFillOnTop(bool onTop) {
   mFillOnTop = onTop ? 1 : 0;
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::SetBrushPlacement(int32_t placement) {
   mBrushPlacement = placement;
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::SetStrokeAlignMode(int32_t mode) {
   mStrokeAlignMode = mode;
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  InvalidateCache(kAllRenderings);
 }
 
 bool CDbPath::GetFillHandles(FloatPoint* h1, FloatPoint* h2, FloatPoint* h3) {
@@ -390,13 +390,13 @@ void CDbPath::ClearSnapFlag(bool) { mSnapFlag = 0; }
 // --- Small overrides of the element base ------------------------------------------------------
 
 P<CKpString> CDbPath::GetDescription() {
-  if (mKindLabel) return mKindLabel;
+  if (P<CKpString> label = NameForDescription(mKindLabel)) return label;
   return CDbElement::GetDescription();
 }
 
 void CDbPath::SetVisible(bool visible) {
   CDbElement::SetVisible(visible);
-  if (!IsVisible()) InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (!IsVisible()) InvalidateCache(kAllRenderings);
 }
 
 void CDbPath::SetEffects(IDbLook* effects, bool) {

@@ -13,7 +13,8 @@
 // transformed and reversed copies, removing and moving contours, point changes) run the list's
 // own work and then this bookkeeping, whoever calls them. Contours appended or inserted directly
 // (AddContour, InsertContourAt) and points changed without the path as the contour's
-// dirty-rectangle calculator are not seen: such callers drop the caches with InvalidateCache(3).
+// dirty-rectangle calculator are not seen: such callers drop the caches with
+// InvalidateCache(kAllRenderings), the raw rendering included.
 //
 // Copies share the look objects of their source unless a transform replaces them; they never take
 // the label, the snap state or a live painting.
@@ -26,6 +27,7 @@
 #include "base/CKpObject.h"
 #include "base/CKpString.h"
 #include "base/FloatRect.h"
+#include "document/contours/BezierPoint.h"
 #include "document/contours/CContourList.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CPathAttrs.h"
@@ -81,7 +83,7 @@ class CDbPath : public CDbElement,
   P<CDbElement> Duplicate() override;
   // Bit 0x2 drops the painted bounds; every call drops the coverage mask of the contours.
   void InvalidateCache(uint32_t bits) override;
-  // The label the factory gave, else the base's description.
+  // The label the factory gave (as NameForDescription shows it), else the base's description.
   P<CKpString> GetDescription() override;
   // Deselects every point; true when any was selected.
   bool ClearSubselection() override;
@@ -130,6 +132,14 @@ class CDbPath : public CDbElement,
   // the contour list's kept mask; whoever changes it works on a copy (GetCoverageMask makes one).
   P<CDbMask> NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
                              const FloatRect* clip) override;
+  // Hidden paths are never hit. A point with kPickFilledPoint hits the filled shape only.
+  // Otherwise, unless exact: the visible pixels of a cached rendering under a point, else the
+  // stroke and the fill (a path without a fill is filled for the test when it is tested as a
+  // mask); then, and whenever exact, the outline within the tolerance.
+  bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
+               double tolerance, int32_t flags, int32_t state) override;
+  // The flattened outline within the tolerance of a point, or crossing or inside an area.
+  bool HitsOutline(const FloatRect& area, double tolerance);
   // The flattened outline as one-pixel lines of value 255.
   void DrawOutline(CRenderRequest& request) override;
   // Fill and stroke straight into the image over its bounds, in the fill-on-top order.
@@ -185,6 +195,27 @@ class CDbPath : public CDbElement,
   // part of the bounds outside the shape.
   P<CDbMask> NewOutsideMask(bool antiAliased);
 
+  // --- Live painting -------------------------------------------------------------------------
+  // While a stroke is drawn, the path owns a live image over the area the gesture may reach.
+  // Mode 1 (only with a brush): the brush paints each new piece into it. Mode 2: it is a feedback
+  // image that Draw clears and redraws from the looks for the requested area. Beginning again
+  // replaces the image and the mode; both drop every rendering.
+  void BeginPaintIntoImage(const FloatRect& area);
+  void BeginLiveFeedback(const FloatRect& area);
+  // Appends the point (with its dynamic-info entry when given, seeded from `seed` when given) to
+  // the last contour; `dirty`, when given, receives the area that changed. EBadParam without a
+  // contour.
+  void AppendPoint(const TBezierPoint& point, const TPointDynamicInfo* info, FloatRect* dirty,
+                   const int32_t* seed);
+  // A dwelling brush keeps depositing: the value of the last point's last entry grows by delta.
+  void AddToLastPointInfo(int16_t delta, FloatRect* dirty);
+  // Ends a live painting: the path's rendering is made from what was painted (unless `quick`
+  // and the looks need no second pass, when the renderings are simply dropped) and the image
+  // that shows the stroke is returned with the path's blend mode and opacity; `dirty` (when
+  // given) receives the area to redraw. Null with an empty `dirty` when no painting was on.
+  // A failure leaves mode 0 without a live image and without renderings.
+  P<CDbImage> EndLivePainting(FloatRect* dirty, bool quick);
+
   // --- Contour-list operations, with the element kept in step -------------------------------
   // A new empty path (no attributes, no seed, no offset, operation 0) as the list's new-empty.
   P<CDbPath> NewEmptyContourList() const;
@@ -209,7 +240,9 @@ class CDbPath : public CDbElement,
   void RemoveContourAt(int32_t index) override;
   // The list's move (all points, or the selected ones); whatever moved drops the renderings.
   bool Offset(double dx, double dy, bool selectedOnly) override;
-  // Points of a contour changed: the list's report, then the renderings go.
+  // Points of a contour changed: the list's report; in live mode 2 also what the looks paint
+  // around the changed points and their neighbours, and only the final rendering goes, since
+  // the live image stands in for the rest; otherwise every rendering goes.
   void AddDirtyRect(CContour* contour, int32_t first, int32_t count, FloatRect* rect) override;
 
   // --- IDbPathAttrs ---------------------------------------------------------------------------
@@ -255,6 +288,13 @@ class CDbPath : public CDbElement,
   friend class CPathSnapRun;
 
   void ClearPaintedBounds();
+  void DrawLive(CRenderRequest& request);
+  // The area the looks paint for `count` points of the contour from `first` (wrapping on a
+  // closed contour), united into the rectangle.
+  void AddLookBoundsOfRange(const CContour& contour, int32_t first, int32_t count,
+                            FloatRect& rect);
+  // The brush paints the last piece of the last contour into the live image.
+  void PaintLastPieceLive(FloatRect* dirty);
   // Copies the attributes of the record (not its bounds); the fill handles become explicit.
   void TakeAttrs(const CPathAttrs& attrs);
 

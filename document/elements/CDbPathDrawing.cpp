@@ -30,27 +30,6 @@ CKpMutex& PathLock() {
   return lock;
 }
 
-FloatRect RoundedOutward(const FloatRect& r) {
-  FloatRect rounded = r;
-  RoundRectOutward(rounded);
-  return rounded;
-}
-
-FloatRect BoxOf(std::initializer_list<FloatPoint> points) {
-  FloatRect box = FloatRect::EmptyBounds();
-  for (const FloatPoint& p : points) {
-    if (box.IsEmpty()) {
-      box = {p.x, p.y, p.x, p.y};
-      continue;
-    }
-    box.left = std::min(box.left, p.x);
-    box.top = std::min(box.top, p.y);
-    box.right = std::max(box.right, p.x);
-    box.bottom = std::max(box.bottom, p.y);
-  }
-  return box;
-}
-
 // Whether some segment of the contours, its control box grown by the brush for the placement,
 // meets the area: a stroke far from the area costs no image.
 bool StrokeMayTouch(const CContourList& contours, const IDbPathLook& brush, int32_t placement,
@@ -63,14 +42,14 @@ bool StrokeMayTouch(const CContourList& contours, const IDbPathLook& brush, int3
     const CContour::NodeVector& nodes = contour->GetNodes();
     if (nodes.size() == 1) {
       const FloatPoint a = nodes.front()->GetPoint().anchor;
-      if (meets(BoxOf({a}))) return true;
+      if (meets(BoundsOfPoints({a}))) return true;
       continue;
     }
     const size_t segments = contour->IsClosed() ? nodes.size() : nodes.size() - 1;
     for (size_t i = 0; i < segments && nodes.size() > 1; ++i) {
       const TBezierPoint& s = nodes[i]->GetPoint();
       const TBezierPoint& e = nodes[(i + 1) % nodes.size()]->GetPoint();
-      if (meets(BoxOf({s.anchor, s.succ, e.pred, e.anchor}))) return true;
+      if (meets(BoundsOfPoints({s.anchor, s.succ, e.pred, e.anchor}))) return true;
     }
   }
   return false;
@@ -140,6 +119,10 @@ void CDbPath::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {
   if (!IsVisible()) return;
   StKpMutexLock locked(PathLock());
   if (!request.ShouldDraw(this)) return;
+  if (mLiveMode != kLiveNone && mLiveImage) {
+    DrawLive(request);
+    return;
+  }
 
   if (request.useRenderCaches && !GetMask()) {
     if (P<CDbImage> cached = GetRenderCache()) {

@@ -113,7 +113,7 @@ bool CDbPath::OffsetContours(double dx, double dy, bool force) {
     // The kept coverage is that of the old place.
     ResetCache();
     if (force || !IsWhole(dx) || !IsWhole(dy))
-      InvalidateCache(kFinalRendering | kUnmaskedRendering);
+      InvalidateCache(kAllRenderings);
   }
   ClearPaintedBounds();
   return moved;
@@ -123,16 +123,11 @@ bool CDbPath::Offset(double dx, double dy, bool selectedOnly) {
   const bool moved = CContourList::Offset(dx, dy, selectedOnly);
   // Renderings are only moved along by the element's Offset; a move of the list alone makes them
   // stale, as it does the painted bounds.
-  if (moved) InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (moved) InvalidateCache(kAllRenderings);
   return moved;
 }
 
 void CDbPath::RemoveContourAt(int32_t index) {
   CContourList::RemoveContourAt(index);
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
-}
-
-void CDbPath::AddDirtyRect(CContour* contour, int32_t first, int32_t count, FloatRect* rect) {
-  CContourList::AddDirtyRect(contour, first, count, rect);
-  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  InvalidateCache(kAllRenderings);
 }

@@ -102,11 +102,11 @@ bool CPathSnapRun::Run() {
     for (const P<CContour>& contour : path.GetContours()) WalkContour(*contour);
   } catch (...) {
     path.ResetSnapState();
-    path.InvalidateCache(kFinalRendering | kUnmaskedRendering);
+    path.InvalidateCache(kAllRenderings);
     return false;
   }
   path.ResetSnapState();
-  if (snapped) path.InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (snapped) path.InvalidateCache(kAllRenderings);
   return snapped;
 }
 
@@ -317,5 +317,5 @@ void CDbPath::CleanCoordinates() {
       changed |= clean(p.pred.x, p.anchor.x, p.succ.x);
       changed |= clean(p.pred.y, p.anchor.y, p.succ.y);
     }
-  if (changed) InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (changed) InvalidateCache(kAllRenderings);
 }

@@ -40,7 +40,7 @@ P<CDbElement> MakeRectanglePath(const FloatRect& rect, double roundness,
   const int32_t seed = path->GetRandSeed();
   contour->InsertPoints(kContourEnd, count, points, nullptr, path.get(), nullptr, 0, &seed);
   contour->SetClosed(true, true);
-  path->InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  path->InvalidateCache(kAllRenderings);
   return path;
 }
 

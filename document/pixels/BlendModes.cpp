@@ -1,7 +1,7 @@
 #include "document/pixels/BlendModes.h"
 
+#include <atomic>
 #include <cmath>
-#include <random>
 
 #include "base/CKpPrefs.h"
 #include "base/CKpString.h"

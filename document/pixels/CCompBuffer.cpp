@@ -12,23 +12,16 @@
 
 namespace {
 
-bool Inside(const IntRect& r, const IntRect& bounds) {
-  return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right &&
-         r.bottom <= bounds.bottom;
-}
-
 // No plane of a document comes near this (64 GB); a size past it comes from damaged input.
 constexpr uint64_t kMaxPlaneBytes = uint64_t{1} << 36;
 
-int64_t Width(const IntRect& r) { return int64_t{r.right} - r.left; }
-int64_t Height(const IntRect& r) { return int64_t{r.bottom} - r.top; }
 
 void FillBand(const IntRect& request, uint8_t* buffer, int32_t rowBytes, const IntRect& band,
               uint8_t value) {
   if (band.IsEmpty()) return;
   for (int64_t y = band.top; y < band.bottom; ++y)
     std::memset(buffer + (y - request.top) * rowBytes + (int64_t{band.left} - request.left), value,
-                static_cast<size_t>(Width(band)));
+                static_cast<size_t>(band.Width()));
 }
 
 // Fills the parts of `request` outside `covered` (four bands: full-width above and below, the side
@@ -85,8 +78,8 @@ CoverCache gCoverCache;
 
 bool StGetCompsProcessor::Process(const IntRect& part, const uint8_t* values,
                                   int32_t valueRowBytes, bool constant, uint8_t value) {
-  const size_t width = static_cast<size_t>(Width(part));
-  for (int64_t row = 0; row < Height(part); ++row) {
+  const size_t width = static_cast<size_t>(part.Width());
+  for (int64_t row = 0; row < part.Height(); ++row) {
     uint8_t* out = destination + (int64_t{part.left} - target.left) +
                    (int64_t{part.top} - target.top + row) * rowBytes;
     if (constant)
@@ -98,8 +91,8 @@ bool StGetCompsProcessor::Process(const IntRect& part, const uint8_t* values,
 }
 
 bool StSetCompsProcessor::Process(const IntRect& part, uint8_t* values, int32_t valueRowBytes) {
-  const size_t width = static_cast<size_t>(Width(part));
-  for (int64_t row = 0; row < Height(part); ++row)
+  const size_t width = static_cast<size_t>(part.Width());
+  for (int64_t row = 0; row < part.Height(); ++row)
     std::memmove(values + row * valueRowBytes,
                  bytes + (int64_t{part.left} - source.left) +
                      (int64_t{part.top} - source.top + row) * rowBytes,
@@ -109,20 +102,20 @@ bool StSetCompsProcessor::Process(const IntRect& part, uint8_t* values, int32_t 
 
 bool StSetConstCompsProcessor::Process(const IntRect& part, uint8_t* values,
                                        int32_t valueRowBytes) {
-  for (int64_t row = 0; row < Height(part); ++row)
-    std::memset(values + row * valueRowBytes, value, static_cast<size_t>(Width(part)));
+  for (int64_t row = 0; row < part.Height(); ++row)
+    std::memset(values + row * valueRowBytes, value, static_cast<size_t>(part.Width()));
   return true;
 }
 
 bool StSampleCompsProcessor::Process(const IntRect& part, const uint8_t* values,
                                      int32_t valueRowBytes, bool constant, uint8_t value) {
-  for (int64_t j = 0; j < Height(target); ++j) {
+  for (int64_t j = 0; j < target.Height(); ++j) {
     const int32_t sourceRow = rowMap[j];
     if (sourceRow < part.top) continue;
     if (sourceRow >= part.bottom) break;
     uint8_t* out = destination + j * rowBytes;
     const uint8_t* in = constant ? nullptr : values + int64_t{sourceRow - part.top} * valueRowBytes;
-    for (int64_t i = 0; i < Width(target); ++i) {
+    for (int64_t i = 0; i < target.Width(); ++i) {
       const int32_t sourceColumn = columnMap[i];
       if (sourceColumn < part.left) continue;
       if (sourceColumn >= part.right) break;
@@ -139,14 +132,14 @@ CCompBuffer::CCompBuffer(const IntRect& rect, uint8_t fill) : bounds(rect), stor
   if (!made) ThrowOutOfMemory();
   if (!rect.IsEmpty()) {
     // Sizes come from files and scripts: a product past memory is refused before asking for it.
-    const uint64_t size = static_cast<uint64_t>(Width(rect)) * static_cast<uint64_t>(Height(rect));
+    const uint64_t size = static_cast<uint64_t>(rect.Width()) * static_cast<uint64_t>(rect.Height());
     if (size > kMaxPlaneBytes) {
       delete made;
       ThrowOutOfMemory();
     }
     // Row bytes and offsets are 32-bit: a side past that range would wrap.
-    if (Width(rect) > std::numeric_limits<int32_t>::max() ||
-        Height(rect) > std::numeric_limits<int32_t>::max()) {
+    if (rect.Width() > std::numeric_limits<int32_t>::max() ||
+        rect.Height() > std::numeric_limits<int32_t>::max()) {
       delete made;
       throw EBadParam();
     }
@@ -221,7 +214,7 @@ void CCompBuffer::Offset(int32_t dx, int32_t dy) {
 }
 
 uint8_t* CCompBuffer::ValueAddress(int32_t x, int32_t y) const {
-  return storage->bytes + (int64_t{y} - bounds.top) * Width(bounds) + (int64_t{x} - bounds.left);
+  return storage->bytes + (int64_t{y} - bounds.top) * bounds.Width() + (int64_t{x} - bounds.left);
 }
 
 uint8_t CCompBuffer::GetComp(int32_t x, int32_t y) const {
@@ -240,7 +233,7 @@ void CCompBuffer::SetComp(int32_t x, int32_t y, uint8_t value) {
 void CCompBuffer::ProcessReadOnly(const IntRect& rect, TByteReadOnlyProcessor& processor) const {
   const IntRect part = IntersectIntRects(rect, bounds);
   if (part.IsEmpty()) return;
-  processor.Process(part, ValueAddress(part.left, part.top), static_cast<int32_t>(Width(bounds)),
+  processor.Process(part, ValueAddress(part.left, part.top), static_cast<int32_t>(bounds.Width()),
                     false, 0);
 }
 
@@ -248,7 +241,7 @@ void CCompBuffer::ProcessReadWrite(const IntRect& rect, TByteReadWriteProcessor&
   const IntRect part = IntersectIntRects(rect, bounds);
   if (part.IsEmpty()) return;
   Unshare();
-  processor.Process(part, ValueAddress(part.left, part.top), static_cast<int32_t>(Width(bounds)));
+  processor.Process(part, ValueAddress(part.left, part.top), static_cast<int32_t>(bounds.Width()));
 }
 
 void CCompBuffer::GetComps(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const {
@@ -265,14 +258,14 @@ void CCompBuffer::GetCompsFilled(const IntRect& rect, uint8_t* buffer, int32_t r
     return;
   }
   GetComps(rect, buffer, rowBytes);
-  if (!Inside(rect, bounds)) FillOutside(rect, bounds, buffer, rowBytes, fill);
+  if (!bounds.Contains(rect)) FillOutside(rect, bounds, buffer, rowBytes, fill);
 }
 
 void CCompBuffer::GetCompsExtended(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const {
   if (IsEmpty()) throw EOutOfBounds();
   if (rect.IsEmpty()) return;
   GetComps(rect, buffer, rowBytes);
-  if (Inside(rect, bounds)) return;
+  if (bounds.Contains(rect)) return;
   const IntRect& b = bounds;
   const IntRect& r = rect;
   FillBand(r, buffer, rowBytes, {r.left, r.top, std::min(r.right, b.left), std::min(r.bottom, b.top)},
@@ -290,7 +283,7 @@ void CCompBuffer::GetCompsExtended(const IntRect& rect, uint8_t* buffer, int32_t
   const int32_t rowsTop = std::max(r.top, b.top);
   const int32_t rowsBottom = std::min(r.bottom, b.bottom);
   const uint8_t* values = storage->bytes;
-  const int64_t stride = Width(b);
+  const int64_t stride = b.Width();
   auto value = [&](int32_t x, int32_t y) {
     return values[(int64_t{y} - b.top) * stride + (int64_t{x} - b.left)];
   };
@@ -330,8 +323,8 @@ void CCompBuffer::GetScaledComps(const IntRect& rect, double scale, uint8_t* buf
   if (scale == 1.0) return GetComps(rect, buffer, rowBytes);
   RequireScale(scale);
   if (rect.IsEmpty() || IsEmpty()) return;
-  std::vector<int32_t> columnMap(static_cast<size_t>(Width(rect)));
-  std::vector<int32_t> rowMap(static_cast<size_t>(Height(rect)));
+  std::vector<int32_t> columnMap(static_cast<size_t>(rect.Width()));
+  std::vector<int32_t> rowMap(static_cast<size_t>(rect.Height()));
   for (size_t i = 0; i < columnMap.size(); ++i) columnMap[i] = MapToSource(rect.left + int64_t(i), scale);
   for (size_t j = 0; j < rowMap.size(); ++j) rowMap[j] = MapToSource(rect.top + int64_t(j), scale);
   const IntRect source{columnMap.front(), rowMap.front(),
@@ -363,19 +356,19 @@ void CCompBuffer::GetScaledCompsFilled(const IntRect& rect, double scale, uint8_
     FillBand(rect, buffer, rowBytes, rect, fill);
     return;
   }
-  if (!Inside(rect, cover)) FillOutside(rect, cover, buffer, rowBytes, fill);
+  if (!cover.Contains(rect)) FillOutside(rect, cover, buffer, rowBytes, fill);
 }
 
 void CCompBuffer::CopyComps(const CCompBuffer& source, const IntRect& sourceRect,
                             const IntRect& destRect) {
-  if ((!sourceRect.IsEmpty() && !Inside(sourceRect, source.bounds)) ||
-      (!destRect.IsEmpty() && !Inside(destRect, bounds)) ||
-      Width(sourceRect) != Width(destRect) || Height(sourceRect) != Height(destRect))
+  if ((!sourceRect.IsEmpty() && !source.bounds.Contains(sourceRect)) ||
+      (!destRect.IsEmpty() && !bounds.Contains(destRect)) ||
+      sourceRect.Width() != destRect.Width() || sourceRect.Height() != destRect.Height())
     throw EOutOfBounds();
   if (source.IsEmpty() || sourceRect.IsEmpty()) return;
   // A copy of the source keeps its bytes while this plane unshares, also when the source is
   // this plane.
   const CCompBuffer snapshot(source);
   SetComps(destRect, snapshot.ValueAddress(sourceRect.left, sourceRect.top),
-           static_cast<int32_t>(Width(snapshot.bounds)));
+           static_cast<int32_t>(snapshot.bounds.Width()));
 }

@@ -32,7 +32,7 @@ class CCompBuffer final {
   bool operator!=(const CCompBuffer& other) const { return !(*this == other); }
 
   const IntRect& GetBounds() const { return bounds; }
-  bool IsEmpty() const { return bounds.top >= bounds.bottom || bounds.left >= bounds.right; }
+  bool IsEmpty() const { return bounds.IsEmpty(); }
   void MoveTo(int32_t x, int32_t y);
   void Offset(int32_t dx, int32_t dy);
 

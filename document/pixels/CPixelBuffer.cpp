@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "base/EVekErr.h"
@@ -37,7 +38,7 @@ CPixelBuffer::CPixelBuffer() : imp(NewImp()), bounds{0, 0, 0, 0} {}
 CPixelBuffer::CPixelBuffer(const IntRect& rect, const uint32_t& fill) : imp(nullptr), bounds(rect) {
   const int64_t width = int64_t{rect.right} - rect.left;
   const int64_t height = int64_t{rect.bottom} - rect.top;
-  CPixelBufferImp* made = NewImp();
+  std::unique_ptr<CPixelBufferImp> made(NewImp());
   if (width > 0 && height > 0) {
     const int64_t tileWidth = width > int64_t{kMaxTileWidth} - 1 ? kMaxTileWidth : width;
     const int64_t tileHeight = std::min<int64_t>(kMaxTilePixels / tileWidth, height);
@@ -45,32 +46,21 @@ CPixelBuffer::CPixelBuffer(const IntRect& rect, const uint32_t& fill) : imp(null
     const int64_t rows = (height + tileHeight - 1) / tileHeight;
     // Sizes come from files and scripts too: refuse a grid that memory cannot hold before
     // asking for it.
-    if (columns > kMaxTiles || rows > kMaxTiles || columns * rows > kMaxTiles) {
-      delete made;
-      ThrowOutOfMemory();
-    }
+    if (columns > kMaxTiles || rows > kMaxTiles || columns * rows > kMaxTiles) ThrowOutOfMemory();
     // Pixel offsets within the bounds are 32-bit: an edge distance past that range would wrap.
     if (width > std::numeric_limits<int32_t>::max() ||
-        height > std::numeric_limits<int32_t>::max()) {
-      delete made;
+        height > std::numeric_limits<int32_t>::max())
       throw EBadParam();
-    }
     made->tileWidth = static_cast<uint32_t>(tileWidth);
     made->tileHeight = static_cast<uint32_t>(tileHeight);
     made->columns = static_cast<int32_t>(columns);
     made->rows = static_cast<int32_t>(rows);
-    try {
+    WithOutOfMem([&] {
       const TPixelTile prototype(static_cast<uint32_t>(tileWidth * tileHeight), fill);
       made->tiles.assign(static_cast<size_t>(columns * rows), prototype);
-    } catch (const std::bad_alloc&) {
-      delete made;
-      ThrowOutOfMemory();
-    } catch (...) {
-      delete made;
-      throw;
-    }
+    });
   }
-  imp = made;
+  imp = made.release();
 }
 
 CPixelBuffer::CPixelBuffer(const CPixelBuffer& other) : imp(other.imp), bounds(other.bounds) {
@@ -109,16 +99,11 @@ void CPixelBuffer::Offset(int32_t dx, int32_t dy) {
 
 void CPixelBuffer::MakeUnique() {
   if (imp->shareCount < 2) return;
-  CPixelBufferImp* copy = NewImp();
-  try {
-    *copy = *imp;
-  } catch (const std::bad_alloc&) {
-    delete copy;
-    ThrowOutOfMemory();
-  }
+  std::unique_ptr<CPixelBufferImp> copy(NewImp());
+  WithOutOfMem([&] { *copy = *imp; });
   copy->shareCount = 1;
   --imp->shareCount;
-  imp = copy;
+  imp = copy.release();
 }
 
 TPixelTile& CPixelBuffer::TileAt(int32_t x, int32_t y) const {

@@ -12,22 +12,16 @@
 
 namespace {
 
-bool Inside(const IntRect& r, const IntRect& bounds) {
-  return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right &&
-         r.bottom <= bounds.bottom;
-}
-
 void RequirePartInside(const IntRect& part, const IntRect& rect) {
-  if (!part.IsEmpty() && !Inside(part, rect)) throw EBadParam();
+  if (!part.IsEmpty() && !rect.Contains(part)) throw EBadParam();
 }
 
-int64_t Width(const IntRect& r) { return int64_t{r.right} - r.left; }
 
 // Row bytes that hold a row of r, compared without wrapping: a negative width (a rectangle
 // with its edges crossed) holds nothing, and a width past 2^30 pixels must not wrap to a small
 // byte count.
 bool RowBytesHold(uint32_t rowBytes, const IntRect& r) {
-  return Width(r) >= 0 && int64_t{rowBytes} >= Width(r) * 4;
+  return r.Width() >= 0 && int64_t{rowBytes} >= r.Width() * 4;
 }
 
 template <typename T>
@@ -45,7 +39,7 @@ void FillBand(const IntRect& r, uint32_t* dst, int32_t rowBytes, const IntRect& 
               uint32_t value) {
   if (band.IsEmpty()) return;
   FillRows(At(dst, rowBytes, int64_t{band.left} - r.left, int64_t{band.top} - r.top, 4), rowBytes,
-           Width(band), int64_t{band.bottom} - band.top, value);
+           band.Width(), int64_t{band.bottom} - band.top, value);
 }
 
 // The reads that may reach outside: refuses an empty buffer, copies the part of r inside the
@@ -59,7 +53,7 @@ bool CopyInsidePart(const CPixelBuffer& buffer, const IntRect& r, uint32_t* dst,
     buffer.GetPixels(
         inside, At(dst, rowBytes, int64_t{inside.left} - r.left, int64_t{inside.top} - r.top, 4),
         rowBytes);
-  return !Inside(r, bounds);
+  return !bounds.Contains(r);
 }
 
 }  // namespace
@@ -74,7 +68,7 @@ bool CCopyPixelsProcessor::Process(const IntRect& part, const uint32_t* pixels, 
   RequirePartInside(part, rect);
   uint32_t* out = At(destination, destinationRowBytes, int64_t{part.left} - rect.left,
                      int64_t{part.top} - rect.top, 4);
-  const int64_t width = Width(part);
+  const int64_t width = part.Width();
   const int64_t height = int64_t{part.bottom} - part.top;
   if (uniform) {
     FillRows(out, destinationRowBytes, width, height, value);
@@ -95,7 +89,7 @@ bool CSetPixelsProcessor::Process(const IntRect& part, uint32_t* pixels, int32_t
   RequirePartInside(part, rect);
   const uint32_t* in = At(source, sourceRowBytes, int64_t{part.left} - rect.left,
                           int64_t{part.top} - rect.top, 4);
-  const int64_t width = Width(part);
+  const int64_t width = part.Width();
   for (int64_t y = 0; y < int64_t{part.bottom} - part.top; ++y)
     std::memcpy(At(pixels, rowBytes, 0, y, 4), At(in, sourceRowBytes, 0, y, 4),
                 static_cast<size_t>(width) * 4);
@@ -109,7 +103,7 @@ CCopyComponentProcessor::CCopyComponentProcessor(const IntRect& r, uint8_t* dst,
       planeRowBytes(rowBytes),
       planePixelStride(pixelStride),
       componentIndex(component) {
-  if (!dst || int64_t{rowBytes} < Width(r) * pixelStride || component < 0 || component > 3)
+  if (!dst || int64_t{rowBytes} < r.Width() * pixelStride || component < 0 || component > 3)
     throw EBadParam();
 }
 
@@ -124,7 +118,7 @@ bool CCopyComponentProcessor::Process(const IntRect& part, const uint32_t* pixel
     const auto* in = uniform ? nullptr
                              : reinterpret_cast<const uint8_t*>(
                                    At(pixels, rowBytes, 0, y - part.top, 4)) + offset;
-    for (int64_t x = 0; x < Width(part); ++x, out += planePixelStride)
+    for (int64_t x = 0; x < part.Width(); ++x, out += planePixelStride)
       *out = uniform ? uniformByte : in[x * 4];
   }
   return true;
@@ -147,14 +141,14 @@ bool CCopyPixelsToAnotherBufferProcessor::Process(const IntRect& part, const uin
 
 void CPixelBuffer::GetPixels(const IntRect& r, uint32_t* dst, int32_t rowBytes) const {
   if (r.IsEmpty()) return;
-  if (!Inside(r, bounds)) throw EOutOfBounds();
+  if (!bounds.Contains(r)) throw EOutOfBounds();
   CCopyPixelsProcessor copy(r, dst, static_cast<uint32_t>(rowBytes));
   ProcessReadOnly(r, copy);
 }
 
 void CPixelBuffer::SetPixels(const IntRect& r, const uint32_t* src, int32_t rowBytes) {
   if (r.IsEmpty()) return;
-  if (!Inside(r, bounds)) throw EOutOfBounds();
+  if (!bounds.Contains(r)) throw EOutOfBounds();
   MakeUnique();
   CSetPixelsProcessor set(r, src, static_cast<uint32_t>(rowBytes));
   ProcessReadWrite(r, set);
@@ -162,7 +156,7 @@ void CPixelBuffer::SetPixels(const IntRect& r, const uint32_t* src, int32_t rowB
 
 void CPixelBuffer::Fill(const IntRect& r, const uint32_t& value) {
   if (r.IsEmpty()) return;
-  if (!Inside(r, bounds)) throw EOutOfBounds();
+  if (!bounds.Contains(r)) throw EOutOfBounds();
   MakeUnique();
   const uint32_t fill = value;
   const uint32_t tileWidth = imp->tileWidth;
@@ -179,7 +173,7 @@ void CPixelBuffer::Fill(const IntRect& r, const uint32_t& value) {
     StTileWriteLock lock(tile);
     uint32_t* words = lock.Pixels() + static_cast<size_t>(part.top - tileRect.top) * tileWidth +
                       static_cast<size_t>(part.left - tileRect.left);
-    FillRows(words, int64_t{tileWidth} * 4, Width(part), int64_t{part.bottom} - part.top, fill);
+    FillRows(words, int64_t{tileWidth} * 4, part.Width(), int64_t{part.bottom} - part.top, fill);
     return true;
   });
 }
@@ -247,7 +241,7 @@ void CPixelBuffer::GetPixelsExtended(const IntRect& r, uint32_t* dst, int32_t ro
 void CPixelBuffer::GetComponent(const IntRect& r, uint8_t* dst, int32_t component,
                                 int32_t rowBytes, int32_t pixelStride) const {
   if (r.IsEmpty()) return;
-  if (!Inside(r, bounds)) throw EOutOfBounds();
+  if (!bounds.Contains(r)) throw EOutOfBounds();
   CCopyComponentProcessor copy(r, dst, rowBytes, pixelStride, component);
   ProcessReadOnly(r, copy);
 }
@@ -278,8 +272,8 @@ void CPixelBuffer::SetComponent(const IntRect& r, const uint8_t* src, int32_t co
 
 void CPixelBuffer::CopyRegion(const CPixelBuffer& src, const IntRect& srcRect,
                               const IntRect& dstRect) {
-  if ((!srcRect.IsEmpty() && !Inside(srcRect, src.bounds)) ||
-      (!dstRect.IsEmpty() && !Inside(dstRect, bounds)) || Width(srcRect) != Width(dstRect) ||
+  if ((!srcRect.IsEmpty() && !src.bounds.Contains(srcRect)) ||
+      (!dstRect.IsEmpty() && !bounds.Contains(dstRect)) || srcRect.Width() != dstRect.Width() ||
       int64_t{srcRect.bottom} - srcRect.top != int64_t{dstRect.bottom} - dstRect.top)
     throw EOutOfBounds();
   if (src.IsEmpty() || srcRect.IsEmpty()) return;

@@ -53,7 +53,7 @@ void CImageLineWriter::SetLine(int32_t index, const uint32_t* src, int32_t start
   if (!element) throw EBadParam();
   const IntRect line = LineRect(ElementLineBounds(*element), columnMode, index, start, count);
   if (!line.IsEmpty()) RequireImage(element).SetPixels(line, src, (line.right - line.left) * 4);
-  element->InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  element->InvalidateCache(kAllRenderings);
 }
 
 CMaskLineReader::CMaskLineReader(CDbMask* mask) : mask(mask) {}

@@ -16,10 +16,6 @@ namespace {
 // (a guide handle dragged off the canvas) would otherwise invalidate the whole canvas.
 constexpr float kMaxInvalidatedExtent = 60000.0f;
 
-FloatRect BoxOf(FloatPoint a, FloatPoint b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 bool IsWithinInvalidationLimit(const FloatRect& box) {
   return box.right - box.left <= kMaxInvalidatedExtent &&
          box.bottom - box.top <= kMaxInvalidatedExtent;
@@ -81,7 +77,7 @@ void CFeedbackContext::AddSpan(uint8_t kind, FloatPoint a, FloatPoint b, uint32_
   record.p1 = a;
   record.p2 = b;
   Append(record);
-  const FloatRect box = BoxOf(a, b);
+  const FloatRect box = BoundsOfPoints({a, b});
   if (IsWithinInvalidationLimit(box)) ExtendBounds(box);
 }
 
@@ -176,7 +172,7 @@ void CFeedbackContext::AddGuideLine(const FloatRect& extent, float position, uin
     record.p2 = {position, extent.bottom};
   }
   Append(record);
-  ExtendBounds(BoxOf(record.p1, record.p2));  // guides span the canvas: no size limit
+  ExtendBounds(BoundsOfPoints({record.p1, record.p2}));  // guides span the canvas: no size limit
 }
 
 void CFeedbackContext::AddCropRect(const FloatRect& rect, uint32_t color) {
@@ -412,7 +408,7 @@ void CFeedbackContext::ResetBounds() {
 }
 
 void CFeedbackContext::InvalidateRecord(const FeedbackRecord& record) {
-  const FloatRect box = BoxOf(record.p1, record.p2);
+  const FloatRect box = BoundsOfPoints({record.p1, record.p2});
   if (IsWithinInvalidationLimit(box)) ExtendBounds(box);
 }
 

@@ -4,13 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "app/Wiring.h"
+#include "base/CImageResolutionHolder.h"
+#include "base/CKpDict.h"
+#include "base/CKpMatrixHolder.h"
 #include "base/CKpPrefs.h"
+#include "base/PrefKeys.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "base/ObjectFromXMLData.h"
 #include "document/contours/ContourPreferences.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
 #include "document/elements/ElementPreferences.h"
+#include "document/pixels/CPixelBuffer.h"
+#include "document/pixels/PixelWorker.h"
+#include "document/pixels/BlendModes.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
@@ -86,6 +94,21 @@ TEST_F(WiringTest, NoticeSwitchesAreApplicationPreferences) {
   EXPECT_FALSE(gPrefs->GetBool(key.get()));
 }
 
+TEST_F(WiringTest, HolderDictionariesResolveToHoldersOnlyWhileWired) {
+  const P<CKpObject> dicts[] = {
+      CKpMatrixHolder::Create(CKpMatrix::Identity())->ToDict(),
+      NewImageResolutionHolder(72.0f, kResolutionInch)->ToDict(),
+  };
+  EXPECT_TRUE(DynamicPointerCast<CKpMatrixHolder>(ResolveDictObject(dicts[0])));
+  P<CImageResolutionHolder> resolution =
+      DynamicPointerCast<CImageResolutionHolder>(ResolveDictObject(dicts[1]));
+  ASSERT_TRUE(resolution);
+  EXPECT_EQ(resolution->GetUnits(), kResolutionInch);
+
+  UnwireApplication();
+  for (const P<CKpObject>& dict : dicts) EXPECT_EQ(ResolveDictObject(dict), dict);
+}
+
 TEST_F(WiringTest, UnwiringDisconnectsThePreferences) {
   gPrefs->SetLong(u"MaxUndos", 37);
   UnwireApplication();
@@ -97,6 +120,44 @@ TEST_F(WiringTest, PreferencesMadeAfterWiringAreSeen) {
   gPrefs = MakeObject<CKpPrefs>();
   gPrefs->SetLong(u"MaxUndos", 12);
   EXPECT_EQ(MakeObject<CUndoBuffer>()->GetLimit(), 12);
+}
+
+// The worker starts with the wiring, as many processors as the override asks for (the machine's
+// when it asks for none), and stops with the unwiring.
+TEST(WiringPixelWorker, TheOverrideDecidesTheTwoThreadWalks) {
+  struct Case {
+    int32_t processorOverride;
+    bool twoThreads;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.processorOverride);
+    gPrefs = MakeObject<CKpPrefs>();
+    gPrefs->SetLong(u"MultiProcessorOverrideSwitch", c.processorOverride);
+    WireApplication();
+    EXPECT_EQ(HasPixelWorker(), c.twoThreads);
+    EXPECT_EQ(CPixelBuffer::ProcessReadOnlySlot == &CPixelBuffer::ProcessReadOnlyTwoThreads,
+              c.twoThreads);
+    EXPECT_EQ(CPixelBuffer::ProcessReadWriteSlot == &CPixelBuffer::ProcessReadWriteTwoThreads,
+              c.twoThreads);
+
+    UnwireApplication();
+    EXPECT_FALSE(HasPixelWorker());
+    EXPECT_EQ(CPixelBuffer::ProcessReadOnlySlot, &CPixelBuffer::ProcessReadOnlyFirstOnly);
+    EXPECT_EQ(CPixelBuffer::ProcessReadWriteSlot, &CPixelBuffer::ProcessReadWriteFirstOnly);
+    gPrefs = nullptr;
+  }
+}
+
+// Start-up builds the compositing tables and takes the procedure of normal blending for pixel
+// sources from the preferences: the plain one unless "TryToUseVecOps" is set.
+TEST_F(WiringTest, NormalBlendingProcedureFollowsThePreference) {
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), true);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormalVector);
+  gPrefs->SetBool(prefkey::TryToUseVecOps.get(), false);
+  WireApplication();
+  EXPECT_EQ(GetSourceRowProc(kBlendNormal), &BlendRowsNormal);
 }
 
 }  // namespace

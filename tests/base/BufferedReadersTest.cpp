@@ -85,14 +85,12 @@ TEST(CKpBufferedReader, LinesEndAtEveryKindOfBreak) {
       {"a full piece followed by its break", std::string("abc\nd"), 4, {{"abc", 0}, {"d", 0}, {"", 1}}},
       {"NUL ends the input", std::string("ab\0cd\n", 6), 64, {{"ab", 0}, {"cd", 0}, {"", 1}}},
       {"NUL first", std::string("\0x", 2), 64, {{"", 1}}},
-      {"a buffer of one", std::string("xy"), 1, {{"", 2}}},
       {"nothing", std::string(), 64, {{"", 1}}},
   };
   for (const Case& c : cases) {
     P<IKpInputStream> stream = MemoryStream(c.bytes);
     CKpBufferedInputStreamReader reader(stream);
     std::vector<Line> lines = AllLines<CKpBufferedInputStreamReader, char>(reader, c.size);
-    if (c.size == 1) lines.resize(1);  // a one-byte buffer can only ever answer 2
     EXPECT_EQ(lines, c.lines) << c.name;
   }
 }
@@ -175,6 +173,26 @@ TEST(CKpTextFileReader, CharactersRestAndTheEnd) {
   const std::string malformed = "\xEF\xBB\xBF" "ok\xC0";
   P<IKpInputStream> bad = MemoryStream(malformed);
   EXPECT_THROW(CKpTextFileReader{bad}, EVekErr);
+}
+
+TEST(BufferedReaders, OneUnitBufferIsRefusedInsteadOfAnsweringFullForever) {
+  // A buffer of one unit holds only the terminator: the readers used to answer 2 ("buffer full")
+  // without consuming anything, so a loop reading until the end never ended.
+  const std::string line = "ab\n";
+  P<IKpInputStream> bytes = MemoryStream(line);
+  CKpBufferedInputStreamReader eightBit(bytes);
+  char narrow[1];
+  EXPECT_THROW(eightBit.ReadLine(narrow, 1), EBadParam);
+  char two[2];
+  EXPECT_EQ(eightBit.ReadLine(two, 2), 2);
+  EXPECT_STREQ(two, "a");
+
+  const std::string utf16 = Utf16(u"ab", false);
+  P<IKpInputStream> units = MemoryStream(utf16);
+  CKpTextFileReader text(units);
+  WideChar wide[1];
+  EXPECT_THROW(text.ReadLine(wide, 1), EBadParam);
+  EXPECT_EQ(text.GetRestStd(), u"ab");
 }
 
 // --- Stream channel ---

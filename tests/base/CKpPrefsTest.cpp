@@ -2,23 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "base/CKpFile.h"
 #include "base/CKpMatrix.h"
 #include "base/CKpString.h"
+#include "base/CPropertyList.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "base/PrefKeys.h"
 #include "base/TextForms.h"
 #include "libs/qvutility/FileSpec.h"
+#include "platform/MacTypes.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
 
 using filetest::ChildSpec;
 using filetest::CountEntries;
+using filetest::ModeOf;
 
 namespace {
 
@@ -241,6 +250,100 @@ TEST_F(PrefsTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(CodeOf([&] { prefs->Save(PrefsSpec()); }), kEDiskFull);
   EXPECT_EQ(dir.Read("Emberlane Preferences"), before);
   EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST_F(PrefsTest, SavingOverALockedFileReportsReadOnlyAndLeavesEverythingAsItWas) {
+  // The lock is the file's own flag (its owner-write bit), which the file layer honours for root
+  // too, so this holds whoever runs the test.
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  prefs->Save(PrefsSpec());
+  ASSERT_EQ(::chmod(dir.Path("Emberlane Preferences").c_str(), 0444), 0);
+  const std::string before = dir.Read("Emberlane Preferences");
+  prefs->SetLong(prefkey::MaxUndos, 77);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(CodeOf([&] { prefs->Save(PrefsSpec()); }), kEFileIsReadOnly);
+    EXPECT_EQ(dir.Read("Emberlane Preferences"), before);
+    EXPECT_EQ(ModeOf(dir.Path("Emberlane Preferences")) & 0777, 0444u);
+    EXPECT_EQ(CountEntries(dir.Path()), 1) << "a scratch file was left beside the locked file";
+  }
+
+  // Below the preferences, the one-step replacement itself refuses to exchange a locked file.
+  dir.Write("list.plist", "<plist><dict/></plist>");
+  ASSERT_EQ(::chmod(dir.Path("list.plist").c_str(), 0444), 0);
+  P<CPropertyList> list = NewPropertyList();
+  list->SetLong(MakeString(u"k"), 1);
+  EXPECT_EQ(CodeOf([&] { list->WriteToFile(CKpFile::FromSpec(ChildSpec(dir, u"list.plist"), false)); }),
+            kEFileIsReadOnly);
+  EXPECT_EQ(dir.Read("list.plist"), "<plist><dict/></plist>");
+  EXPECT_EQ(CountEntries(dir.Path()), 2);
+}
+
+TEST_F(PrefsTest, SavingIntoAnUnwritableFolderReportsAMappedError) {
+  ASSERT_EQ(::mkdir(dir.Path("closed").c_str(), 0500), 0);
+  if (::access(dir.Path("closed").c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  EXPECT_EQ(CodeOf([&] { prefs->Save(ChildSpec(dir, u"Emberlane Preferences", "closed")); }), kEFileIsReadOnly);
+}
+
+TEST_F(PrefsTest, AStartRemovesTheScratchFilesOfKilledSaves) {
+  // What saves killed before their rename leave behind, and neighbours that only look alike.
+  for (const char* name : {"00000001TempQVPrefs.txt", "0000002ATempQVPrefs.txt", "notes.txt",
+                           "0000000GTempQVPrefs.txt", "00000003TempQVPrefs.txt.bak"})
+    dir.Write(name, "<plist>");
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  prefs->Save(PrefsSpec());
+  EXPECT_EQ(CountEntries(dir.Path()), 6);
+  prefs->Load(PrefsSpec(), true);
+  EXPECT_FALSE(dir.ExistsOnDisk("00000001TempQVPrefs.txt"));
+  EXPECT_FALSE(dir.ExistsOnDisk("0000002ATempQVPrefs.txt"));
+  EXPECT_TRUE(dir.ExistsOnDisk("notes.txt"));
+  EXPECT_TRUE(dir.ExistsOnDisk("0000000GTempQVPrefs.txt"));
+  EXPECT_TRUE(dir.ExistsOnDisk("00000003TempQVPrefs.txt.bak"));
+  EXPECT_TRUE(dir.ExistsOnDisk("Emberlane Preferences"));
+  EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(PrefsTest, QuietLoadOfANamedPipeReturnsAtOnceAndSaysWhy) {
+  const std::string pipe = dir.Path("Emberlane Preferences");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  auto load = std::async(std::launch::async, [&] { prefs->Load(PrefsSpec(), true); });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Let the blocked open through so the test can end.
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    load.wait();
+    if (writer >= 0) ::close(writer);
+    FAIL() << "the start-up load waited on a named pipe";
+  }
+  EXPECT_EQ(prefs->GetLong(prefkey::MaxUndos), 20);
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_NE(gReports[0].find("not a regular file"), std::string::npos) << gReports[0];
+  EXPECT_EQ(CodeOf([&] { prefs->Load(PrefsSpec(), false); }), static_cast<int32_t>(notAFileErr));
+}
+
+TEST_F(PrefsTest, AnOversizedFileIsNotReadAndTheReportGivesTheLimit) {
+  dir.Write("Emberlane Preferences", "<plist><dict><key>MaxUndos</key><integer>99</integer></dict></plist>");
+  ASSERT_EQ(::truncate(dir.Path("Emberlane Preferences").c_str(), (16 << 20) + 1), 0);  // sparse
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  prefs->Load(PrefsSpec(), true);
+  EXPECT_EQ(prefs->GetLong(prefkey::MaxUndos), 20);
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_NE(gReports[0].find("larger than the 16 MB"), std::string::npos) << gReports[0];
+  EXPECT_EQ(CodeOf([&] { prefs->Load(PrefsSpec(), false); }), kEBadFileContents);
+}
+
+TEST_F(PrefsTest, ReportsNameTheFileByTheUsersPathEvenWhenItIsNotUtf8) {
+  // A folder whose name is not UTF-8 used to turn the whole report into an empty line, and others
+  // were named by colon paths ("tmp:...") that no user types.
+  const std::string folder = "pr\xFF" "efs";
+  ASSERT_EQ(::mkdir(dir.Path(folder).c_str(), 0700), 0);
+  dir.Write(folder + "/Emberlane Preferences", "<plist><dict><key>MaxUndos</key><integer>9</integer><key>x</key>");
+  P<CKpPrefs> prefs = NewFactoryPrefs();
+  prefs->Load(ChildSpec(dir, u"Emberlane Preferences", folder), true);
+  EXPECT_EQ(prefs->GetLong(prefkey::MaxUndos), 9);
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_NE(gReports[0].find(dir.Path() + "/pr\\xFFefs/Emberlane Preferences\": damaged"), std::string::npos)
+      << gReports[0];
 }
 
 TEST_F(PrefsTest, PasswordsNeverReachTheFile) {

@@ -9,14 +9,20 @@
 #include <string>
 
 #include "base/session/HostServices.h"
+#include "base/CKpBufferedReader.h"
+#include "base/CKpDict.h"
 #include "base/CKpHandle.h"
 #include "base/CKpStreams.h"
 #include "base/CKpString.h"
+#include "base/CKpTextFileReader.h"
+#include "base/CPropertyListReader.h"
 #include "base/EVekErr.h"
 #include "base/StreamPrintf.h"
 #include "base/VekStreamAdapters.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
+#include "tests/base/RecordingStream.h"
+#include "base/xml/CXmlParser.h"
 
 using filetest::CountEntries;
 using filetest::ExistingSpec;
@@ -260,4 +266,85 @@ TEST(StreamPrintf, TextPiecesAndLimits) {
   EXPECT_EQ(WriteStringUnits(stream, MakeString(u"AB")), 4u);
   const char16_t units[] = u"AB";
   EXPECT_EQ(std::memcmp(text.data(), units, 4), 0);
+}
+
+// --- Streams that lie about their data ---
+
+namespace {
+
+constexpr char kSmallList[] = "<plist><dict><key>a</key><string>b</string></dict></plist>";
+
+// Each reader of a whole stream, run over a stream; its text, or the error code it threw.
+struct WholeStreamReader {
+  const char* name;
+  std::string (*read)(IKpInputStream* stream);
+};
+
+class TextOfEvents : public IXmlParserCallback {
+ public:
+  void StartElement(P<CKpString> name, P<IVector>) override { text += "<" + name->ToNarrowStdString(); }
+  void EndElement(P<CKpString>) override {}
+  void CharacterData(P<CKpString> chunk) override { text += chunk->ToNarrowStdString(); }
+  std::string text;
+};
+
+const WholeStreamReader kWholeStreamReaders[] = {
+    {"property list",
+     [](IKpInputStream* stream) {
+       CPropertyListReader reader{P<IKpInputStream>(stream)};
+       P<CKpDict> dict = reader.Read();
+       return dict ? DynamicPointerCast<CKpString>(dict->GetValue(MakeString(u"a")))->ToNarrowStdString()
+                   : std::string("(none)");
+     }},
+    {"XML parser",
+     [](IKpInputStream* stream) {
+       TextOfEvents events;
+       CXmlParser parser(&events, true);
+       parser.Create();
+       parser.Parse(stream);
+       return events.text;
+     }},
+    {"UTF-16 text",
+     [](IKpInputStream* stream) {
+       CKpTextFileReader reader(stream);
+       return reader.GetRest()->ToNarrowStdString();
+     }},
+    {"8-bit lines",
+     [](IKpInputStream* stream) {
+       CKpBufferedInputStreamReader reader(stream);
+       char line[128];
+       reader.ReadLine(line, sizeof line);
+       return std::string(line);
+     }},
+};
+
+}  // namespace
+
+TEST(CKpStreams, ReadCountsBeyondWhatWasAskedAreRefusedNotTrusted) {
+  for (const WholeStreamReader& reader : kWholeStreamReaders) {
+    SCOPED_TRACE(reader.name);
+    RecordingStream lying(kSmallList);
+    lying.overclaim = 4096;
+    P<IKpInputStream> stream = NewInputStream(&lying, 0);
+    EXPECT_EQ(CodeOf([&] { reader.read(stream); }), kStreamReadFailed);
+  }
+  RecordingStream lying("abc");
+  lying.overclaim = 1;
+  P<IKpInputStream> stream = NewInputStream(&lying, 0);
+  char bytes[8];
+  EXPECT_EQ(CodeOf([&] { stream->Read(bytes, 3); }), kStreamReadFailed);
+}
+
+TEST(CKpStreams, ClaimedLengthIsNotAllocatedBeforeTheBytesArrive) {
+  const std::string expected[] = {"b", "<plist<dict<keya<stringb", kSmallList, kSmallList};
+  for (size_t i = 0; i < std::size(kWholeStreamReaders); ++i) {
+    const WholeStreamReader& reader = kWholeStreamReaders[i];
+    SCOPED_TRACE(reader.name);
+    // Half a gigabyte claimed, a few bytes held.
+    RecordingStream hollow(kSmallList);
+    hollow.claimedLength = 512u << 20;
+    P<IKpInputStream> stream = NewInputStream(&hollow, 0);
+    EXPECT_EQ(reader.read(stream), expected[i]);
+    EXPECT_LE(hollow.LargestAsk(), 1u << 20);
+  }
 }

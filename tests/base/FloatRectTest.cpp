@@ -121,6 +121,15 @@ TEST(FloatRect, ExtendAroundPointStartsFromTheEmptyRectangle) {
   EXPECT_EQ(r, (FloatRect{1, 1, 1, 1}));
 }
 
+TEST(FloatRect, BoundsOfPointsTakeEveryPointInAnyOrder) {
+  EXPECT_EQ(BoundsOfPoints({}), kEmpty);
+  EXPECT_EQ(BoundsOfPoints({{3, -4}}), (FloatRect{3, -4, 3, -4}));
+  EXPECT_EQ(BoundsOfPoints({{5, 1}, {-2, 7}}), (FloatRect{-2, 1, 5, 7}));
+  // Points beyond the empty sentinel's edges are kept, not clipped by it.
+  EXPECT_EQ(BoundsOfPoints({{40000, 0}, {1, 2}, {0, -40000}}), (FloatRect{0, -40000, 40000, 2}));
+  EXPECT_EQ(RoundedOutward({0.5f, -0.5f, 1.2f, 3}), (FloatRect{0, -1, 2, 3}));
+}
+
 TEST(FloatRect, BoundsAreRoundedOutwardBeforeMeetingAPixelArea) {
   const IntRect area{10, 10, 20, 20};
   // 9.2 .. 10.1 reaches pixel 10 once rounded outward; 8.5 .. 9.9 stops at 10 and only touches.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "base/EVekErr.h"
 #include "platform/QuickDraw.h"
 
 namespace {
@@ -26,6 +29,22 @@ TEST(IntRect, CornersAndEmptiness) {
   EXPECT_FALSE(r.IsEmpty());
   EXPECT_TRUE((IntRect{1, 2, 1, 4}).IsEmpty());
   EXPECT_TRUE(IntRect::EmptyBounds().IsEmpty());
+}
+
+TEST(IntRect, SidesContainmentAndMovingStayInsideTheIntegerRange) {
+  const IntRect wide{std::numeric_limits<int32_t>::min(), -1, std::numeric_limits<int32_t>::max(), 1};
+  EXPECT_EQ(wide.Width(), (int64_t{1} << 32) - 1) << "no 32-bit wrap";
+  EXPECT_EQ((IntRect{5, 5, 2, 3}).Height(), -2) << "a reversed axis is negative";
+
+  const IntRect outer{0, 0, 10, 10};
+  EXPECT_TRUE(outer.Contains(outer));
+  EXPECT_TRUE(outer.Contains({2, 2, 2, 2}));
+  EXPECT_FALSE(outer.Contains({-1, 2, 5, 5}));
+  EXPECT_FALSE(outer.Contains({2, 2, 5, 11}));
+
+  EXPECT_EQ(OffsetIntRect(outer, -3, 4), (IntRect{-3, 4, 7, 14}));
+  EXPECT_THROW(OffsetIntRect(outer, std::numeric_limits<int32_t>::max(), 0), EBadParam);
+  EXPECT_THROW(OffsetIntRect(wide, 0, std::numeric_limits<int32_t>::min()), EBadParam);
 }
 
 TEST(IntRect, PixelAreasMeetOnlyWhenTheyShareAPixel) {

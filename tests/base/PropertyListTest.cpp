@@ -18,6 +18,7 @@
 #include "plugins/runtime/VekClassID.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
+#include "tests/TestData.h"
 
 using filetest::ChildSpec;
 
@@ -309,6 +310,21 @@ TEST(PropertyListReader, MalformedTextThrowsInternalError) {
   }
 }
 
+// The number of containers below the value, following the first element of each.
+int NestingOf(P<CKpObject> value) {
+  int depth = 0;
+  for (;;) {
+    if (P<IVector> list = DynamicPointerCast<IVector>(value)) {
+      value = list->Count() > 0 ? list->At(0) : nullptr;
+    } else if (P<CKpDict> dict = DynamicPointerCast<CKpDict>(value)) {
+      value = dict->Count() > 0 ? dict->ValueAt(0) : nullptr;
+    } else {
+      return depth;
+    }
+    ++depth;
+  }
+}
+
 TEST(PropertyListReader, NestingBeyondTheLimitIsSkippedNotFollowed) {
   // Far deeper than the stack would bear if every level were followed.
   const int levels = 100000;
@@ -316,23 +332,38 @@ TEST(PropertyListReader, NestingBeyondTheLimitIsSkippedNotFollowed) {
   for (int i = 0; i < levels; ++i) text += "<array>";
   for (int i = 0; i < levels; ++i) text += "</array>";
   text += "<key>after</key><string>ok</string></dict></plist>";
-  P<CKpDict> dict = ReadString(text);
+  EXPECT_EQ(CodeOf([&] { ReadString(text); }), kEBadNesting);
+  PropertyListDamage damage;
+  P<CKpDict> dict = Salvage(text, damage);
   ASSERT_TRUE(dict);
   EXPECT_EQ(Text(dict->GetValue(Key(u"after"))), "ok");
-  // The list keeps the levels the reader follows.
-  int depth = 0;
-  P<CKpObject> value = dict->GetValue(Key(u"deep"));
-  while (P<IVector> list = DynamicPointerCast<IVector>(value)) {
-    ++depth;
-    value = list->Count() > 0 ? list->At(0) : nullptr;
-  }
-  EXPECT_GE(depth, kMaxPropertyListNesting);
-  EXPECT_LE(depth, kMaxPropertyListNesting + 1);
-
-  PropertyListDamage damage;
-  Salvage(text, damage);
+  EXPECT_EQ(NestingOf(dict->GetValue(Key(u"deep"))), kMaxPropertyListNesting);
   EXPECT_FALSE(damage.damaged);
   EXPECT_EQ(damage.skippedDeepElements, 1);
+}
+
+TEST(PropertyListReader, ListNestedOneLevelDeeperThanTheWriterWritesIsRefusedOrWritesBackTheSame) {
+  // 257 levels of dictionaries and of arrays below the top dictionary: the reader used to keep the
+  // 257th, which the writer then left out with its key.
+  const std::string text = ReadTestData("base/plist-nested-257-levels.plist");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(CodeOf([&] { ReadString(text); }), kEBadNesting);
+
+  PropertyListDamage damage;
+  P<CKpDict> salvaged = Salvage(text, damage);
+  ASSERT_TRUE(salvaged);
+  EXPECT_EQ(damage.skippedDeepElements, 2);
+  EXPECT_EQ(Text(salvaged->GetValue(Key(u"before"))), "kept");
+  EXPECT_EQ(Text(salvaged->GetValue(Key(u"after"))), "ok");
+  EXPECT_LE(NestingOf(salvaged->GetValue(Key(u"deep"))), kMaxPropertyListNesting);
+  EXPECT_LE(NestingOf(salvaged->GetValue(Key(u"list"))), kMaxPropertyListNesting);
+  // What was read is what is written: a second round changes nothing.
+  const std::string written = WriteToString(salvaged);
+  P<CKpDict> back = ReadString(written);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(WriteToString(back), written);
+  EXPECT_EQ(NestingOf(back->GetValue(Key(u"deep"))), NestingOf(salvaged->GetValue(Key(u"deep"))));
+  EXPECT_EQ(NestingOf(back->GetValue(Key(u"list"))), NestingOf(salvaged->GetValue(Key(u"list"))));
 }
 
 // --- Damaged files ---

@@ -424,3 +424,18 @@ TEST(StringCase, LatinTableMappingsBeyondAscii) {
     EXPECT_EQ(WideStringView(upper), S(text)->ToUpperCase()->View()) << int(c.unit);
   }
 }
+
+TEST(StringEscapes, BytesThatAreNotUtf8AreShownNotDropped) {
+  struct Case {
+    std::string bytes;
+    std::u16string shown;
+  } cases[] = {
+      {"/home/na\xC3\xAF" "ve", u"/home/na\u00EFve"},
+      {"/tmp/pr\xFF" "efs", u"/tmp/pr\\xFFefs"},
+      {"\xC0\xAF", u"\\xC0\\xAF"},                       // an overlong slash
+      {"\xED\xA0\x80", u"\\xED\\xA0\\x80"},             // a surrogate
+      {"end\xE2\x82", u"end\\xE2\\x82"},               // cut short
+      {std::string("a\0b", 3), u"a\\x00b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeStringFromBytesShowingInvalid(c.bytes)->ToStdString(), c.shown);
+}

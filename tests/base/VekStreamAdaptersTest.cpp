@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "base/VekStreamAdapters.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/base/RecordingStream.h"
 
 using filetest::CountEntries;
 using filetest::ExistingSpec;
@@ -37,57 +38,6 @@ uint32_t PositionOf(IVekStream* stream) {
   EXPECT_EQ(stream->GetPosition(&position), 0);
   return position;
 }
-
-// An inner stream that serves a string and records the counts asked of it.
-class RecordingStream : public IVekStream {
- public:
-  explicit RecordingStream(std::string bytes) : bytes(std::move(bytes)) {}
-  int32_t QueryInterface(const VekClassID&, void** out) override {
-    *out = nullptr;
-    return kVekNoInterface;
-  }
-  uint32_t AddRef() override { return ++references; }
-  uint32_t Release() override { return --references; }
-  int32_t Open(int32_t, int32_t) override { return 0; }
-  int32_t Close() override { return 0; }
-  int32_t Read(void* buffer, uint32_t count, uint32_t* countRead) override {
-    asked.push_back(count);
-    if (failWith) return failWith;
-    uint32_t take = position < bytes.size() ? std::min<uint32_t>(count, bytes.size() - position) : 0;
-    std::memcpy(buffer, bytes.data() + position, take);
-    position += take;
-    // A stream of another make may claim more than it was asked for.
-    *countRead = overclaim ? count + 1000 : take;
-    return 0;
-  }
-  int32_t Peek(void*, uint32_t, uint32_t*) override { return kVekNotPermitted; }
-  int32_t Write(const void*, uint32_t, uint32_t*) override { return kVekNotPermitted; }
-  int32_t GetPosition(uint32_t* at) override {
-    *at = position;
-    return 0;
-  }
-  int32_t SetPosition(uint32_t at) override {
-    position = at;
-    return 0;
-  }
-  int32_t GetEnd(uint32_t* end) override {
-    *end = static_cast<uint32_t>(bytes.size());
-    return 0;
-  }
-  int32_t Flush() override { return 0; }
-  int32_t GetOpenModes(int32_t* access, int32_t* seek) override {
-    *access = 0;
-    *seek = 2;
-    return 0;
-  }
-
-  std::string bytes;
-  uint32_t position = 0;
-  uint32_t references = 1;
-  std::vector<uint32_t> asked;
-  int32_t failWith = 0;
-  bool overclaim = false;
-};
 
 }  // namespace
 
@@ -211,7 +161,7 @@ TEST(VekStreamAdapters, BufferedReadsInWholeBuffers) {
 
 TEST(VekStreamAdapters, BufferedTrustsNoInnerCountBeyondItsBuffer) {
   RecordingStream inner(std::string(300, 'x'));
-  inner.overclaim = true;
+  inner.overclaim = 1000;
   Stream stream = Adopt(NewVekBufferedStream(&inner, 256));
   std::vector<char> bytes(2000);
   uint32_t count = 0;

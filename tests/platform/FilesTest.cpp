@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,38 @@ TEST(FilesExchange, BothContentsSurviveAndReferencesKeepTheirPlace) {
   EXPECT_EQ(FSOpenFork(&one, forkName.length, forkName.unicode, fsRdPerm, &fork), errFSForkNotFound);
   FSRef folder = dir.Ref();
   EXPECT_EQ(FSExchangeObjects(&one, &folder), notAFileErr);
+}
+
+TEST(FilesExchange, ALockedFileIsNeitherGivenAwayNorReplaced) {
+  // Exchanging used to ignore the lock: the locked contents moved to the scratch name, where the
+  // lock then kept them from being deleted.
+  TempFolder dir;
+  dir.Write("locked", "kept");
+  dir.Write("new", "replacement");
+  ASSERT_EQ(::chmod(dir.Path("locked").c_str(), 0444), 0);
+  FSRef locked = dir.Ref("locked"), fresh = dir.Ref("new");
+  EXPECT_EQ(FSExchangeObjects(&fresh, &locked), fLckdErr);
+  EXPECT_EQ(FSExchangeObjects(&locked, &fresh), fLckdErr);
+  EXPECT_EQ(dir.Read("locked"), "kept");
+  EXPECT_EQ(dir.Read("new"), "replacement");
+}
+
+TEST(FilesForks, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  FSRef pipe = dir.Ref("pipe");
+  // Opening used to block until some other process opened the pipe for writing.
+  auto open = std::async(std::launch::async, [&] {
+    FSIORefNum fork = 0;
+    return FSOpenFork(&pipe, 0, nullptr, fsRdPerm, &fork);
+  });
+  if (open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(dir.Path("pipe").c_str(), O_WRONLY | O_NONBLOCK);  // lets it through
+    open.wait();
+    if (writer >= 0) ::close(writer);
+    FAIL() << "opening a named pipe waited for a writer";
+  }
+  EXPECT_EQ(open.get(), notAFileErr);
 }
 
 TEST(FilesDelete, LockedBusyAndForkedItems) {

@@ -8,6 +8,7 @@
 #include "platform/Icons.h"
 #include "platform/MacMemory.h"
 #include "platform/Resources.h"
+#include "tests/TestData.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -123,6 +124,19 @@ TEST(Resources, DamagedMapsAreRefused) {
     EXPECT_EQ(FSOpenResFile(&bad, fsRdPerm), -1);
     EXPECT_EQ(ResError(), mapReadErr);
   }
+}
+
+TEST(Resources, MapWhoseTypesShareOneReferenceListIsRefused) {
+  // 55 KB whose map declares 4,000 types of 2,000 resources each, all pointing at one reference
+  // list: every offset lies inside the fork, but the 8 million entries could not fit in the map.
+  const std::string fork = ReadTestData("platform/resource-map-shared-reference-list.rsrc");
+  ASSERT_FALSE(fork.empty());
+  TempFolder dir;
+  dir.Write("shared", "");
+  FSRef file = dir.Ref("shared");
+  WriteResourceFork(file, std::vector<UInt8>(fork.begin(), fork.end()));
+  EXPECT_EQ(FSOpenResFile(&file, fsRdPerm), -1);
+  EXPECT_EQ(ResError(), mapReadErr);
 }
 
 TEST(Icons, RegisteredFromAResourceFileAndCounted) {

@@ -35,7 +35,9 @@ TEST(MacFileSpecs, MapsFileManagerResults) {
   } cases[] = {{0, 0},           {-33, kEDiskFull},         {-34, kEDiskFull},        {-35, kEFileNotFound},
                {-43, kEFileNotFound}, {-56, kEFileNotFound}, {-1409, kEFileNotFound}, {-36, kFileIOError},
                {-41, kEOutOfMem},     {-108, kEOutOfMem},    {-45, kEFileIsReadOnly}, {-46, kEFileIsReadOnly},
-               {-47, kFileBusy},      {-49, kFileBusy},      {-50, -50},              {-48, -48}};
+               {-47, kFileBusy},      {-49, kFileBusy},      {-50, -50},              {-48, -48},
+               // Permission refusals used to come out raw (an unwritable folder reported -54).
+               {-44, kEFileIsReadOnly}, {-54, kEFileIsReadOnly}, {-61, kEFileIsReadOnly}};
   for (const Case& c : cases) EXPECT_EQ(MapFileError(c.result), c.code) << c.result;
 }
 

@@ -5,8 +5,11 @@
 
 #include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
+#include "document/elements/StLiveEditCaches.h"
 #include "document/images/CDbMask.h"
+#include "document/root/CPickInfo.h"
 #include "tests/document/elements/ElementTestSupport.h"
+#include "tests/document/elements/PathTestSupport.h"
 
 namespace {
 
@@ -68,6 +71,11 @@ TEST(ElementRenderings, ANewStateNeverReusesTheOldStatesUnmaskedRendering) {
   EXPECT_EQ(element->GetFinalRendering(nullptr, 3, false)->GetPixel(0, 0), kOpaqueRed);
   EXPECT_EQ(element->GetFinalRendering(nullptr, 4, false)->GetPixel(0, 0), kOpaqueBlue);
   EXPECT_EQ(element->GetUnmaskedRendering(4)->GetPixel(0, 0), kOpaqueBlue);
+
+  // Nor the old state's raw rendering, when one is kept.
+  EXPECT_EQ(element->GetFinalRendering(nullptr, 3, true)->GetPixel(0, 0), kOpaqueRed);
+  ASSERT_NE(element->GetRawCache(), nullptr);
+  EXPECT_EQ(element->GetFinalRendering(nullptr, 4, true)->GetPixel(0, 0), kOpaqueBlue);
 }
 
 TEST(ElementRenderings, TheChainDropsThroughTheBaseNotTheOverride) {
@@ -293,6 +301,165 @@ TEST(ElementMasks, AVectorMaskShowingItsLookAddsItsFillAndStroke) {
   EXPECT_EQ(final->GetPixel(0, 0), kOpaqueBlue);              // the mask's fill under
   EXPECT_EQ(final->GetPixel(2, 2), kOpaqueRed);               // the content over it
   EXPECT_EQ(mask->strokes, 1);                                // and its stroke over both
+}
+
+// A bitmap mask over (0, 0)-(10, 10) that covers its left half only.
+P<CDbImage> LeftHalfMask() {
+  P<CDbImage> mask = NewImageBuffer({0, 0, 10, 10}, MakeArgbPixel(0, 0, 0, 0));
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 5; ++x) mask->SetPixel(x, y, kOpaqueBlack);
+  return mask;
+}
+
+TEST(ElementMasks, HitsThroughMaskReportedAHitWhereTheBitmapMaskCutTheElementAway) {
+  const struct {
+    const char* name;
+    FloatRect area;
+    uint8_t flags;
+    bool hit;
+  } cases[] = {
+      {"under the covering half", {2, 5, 2, 5}, kMaskEnabled | kMaskByShape, true},
+      {"under the cut-away half", {7, 5, 7, 5}, kMaskEnabled | kMaskByShape, false},
+      {"an area reaching into the covering half", {4, 1, 8, 3}, kMaskEnabled | kMaskByShape, true},
+      {"an area wholly cut away", {6, 1, 9, 3}, kMaskEnabled | kMaskByShape, false},
+      {"outside the mask's pixels", {15, 5, 15, 5}, kMaskEnabled | kMaskByShape, false},
+      {"outside, auto-expanded", {15, 5, 15, 5}, kMaskEnabled | kMaskByShape | kMaskAutoExpand,
+       true},
+      {"a disabled mask", {7, 5, 7, 5}, kMaskByShape, true},
+  };
+  for (const bool rendered : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (rendered ? ", rendered" : ""));
+      P<TestLeaf> leaf = TestLeaf::Make({0, 0, 20, 10});
+      leaf->SetMask(LeftHalfMask().get(), c.flags, false);
+      if (rendered) leaf->GetFinalRendering(nullptr, 0, false);
+      EXPECT_EQ(leaf->HitsThroughMask(c.area, false, 1.0), c.hit);
+    }
+  }
+}
+
+TEST(ElementMasks, AVectorMaskAnswersHitsThroughItsOwnPick) {
+  P<TestLeaf> leaf = TestLeaf::Make({0, 0, 10, 10});
+  leaf->SetMask(TestLeaf::Make({0, 0, 4, 4}).get(), kMaskEnabled, false);
+  EXPECT_TRUE(leaf->HitsThroughMask({2, 2, 2, 2}, false, 1.0));
+  EXPECT_FALSE(leaf->HitsThroughMask({7, 7, 7, 7}, false, 1.0));
+  // Exact: the mask's outline (here its box edges and diagonals) decides.
+  EXPECT_FALSE(leaf->HitsThroughMask({1, 2, 1, 2}, true, 0.5));
+  EXPECT_TRUE(leaf->HitsThroughMask({2, 2, 2, 2}, true, 0.5));
+}
+
+// Which renderings a change leaves: the final one (1), the unmasked one (2), the raw one (4).
+TEST(ElementRenderings, EachChangeDropsExactlyTheRenderingsItMakesWrong) {
+  using path_test::SquarePath;
+  const struct {
+    const char* name;
+    uint8_t maskFlags;
+    void (*change)(CDbPath&);
+    uint32_t dropped;
+  } cases[] = {
+      {"outline moved by a fraction", 0,
+       [](CDbPath& p) { p.OffsetContours(0.5, 0, false); }, kAllRenderings},
+      {"a contour removed", 0, [](CDbPath& p) { p.RemoveContourAt(0); }, kAllRenderings},
+      {"a point moved", 0,
+       [](CDbPath& p) {
+         TBezierPoint moved = p.GetContour(0)->GetNode(0)->GetPoint();
+         moved.anchor.x += 1;
+         p.GetContour(0)->SetPoints(0, 1, &moved, &p, nullptr);
+       },
+       kAllRenderings},
+      {"fill on top", 0, [](CDbPath& p) { p.SetFillOnTop(true); }, kAllRenderings},
+      {"new effects", 0,
+       [](CDbPath& p) { p.SetEffects(EffectListOf(CountingEffect::Make().get()).get(), true); },
+       kFinalRendering | kUnmaskedRendering},
+      {"another mask, same flags", kMaskEnabled,
+       [](CDbPath& p) { p.SetMask(TestLeaf::Make({0, 0, 2, 2}).get(), kMaskEnabled, true); },
+       kFinalRendering},
+      {"another self-drawing mask, same flags",
+       kMaskEnabled | kMaskByShape | kMaskShowsAttributes,
+       [](CDbPath& p) {
+         p.SetMask(TestLeaf::Make({0, 0, 30, 30}).get(),
+                   kMaskEnabled | kMaskByShape | kMaskShowsAttributes, true);
+       },
+       kFinalRendering | kUnmaskedRendering},
+      {"the mask made self-drawing", kMaskEnabled | kMaskByShape,
+       [](CDbPath& p) {
+         p.SetMask(p.GetMask().get(), kMaskEnabled | kMaskByShape | kMaskShowsAttributes, true);
+       },
+       kFinalRendering | kUnmaskedRendering},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPathAttrs attrs;
+    attrs.fillLook = path_test::HardFill();
+    P<CDbPath> path = SquarePath(0, 0, 10, 10, &attrs);
+    if (c.maskFlags) path->SetMask(TestLeaf::Make({0, 0, 20, 20}).get(), c.maskFlags, false);
+    P<CDbImage> final = path->GetFinalRendering(nullptr, 0, true);
+    P<CDbImage> unmasked = path->GetUnmaskedRendering(0);
+    P<CDbImage> raw = path->GetRawCache();
+    ASSERT_TRUE(final && unmasked && raw);
+    c.change(*path);
+    P<CDbImage> left = path->GetRenderCache();
+    const uint32_t kept = (left == final ? kFinalRendering | kUnmaskedRendering
+                                         : left == unmasked ? kUnmaskedRendering : 0) |
+                          (path->GetRawCache() == raw ? kRawRendering : 0);
+    EXPECT_EQ(kAllRenderings & ~kept, c.dropped);
+  }
+}
+
+TEST(ElementRenderings, AChangedOutlineIsNeverDrawnFromTheOldRawRendering) {
+  CPathAttrs attrs;
+  attrs.fillLook = path_test::HardFill();
+  attrs.fillColor = path_test::kRed;
+  P<CDbPath> path = path_test::SquarePath(0, 0, 4, 4, &attrs);
+  path->GetFinalRendering(nullptr, 0, true);
+  path->OffsetContours(0.5, 0, false);
+  path->OffsetContours(-0.5, 0, false);
+  path->RemoveContourAt(0);
+  path_test::AddPolygon(*path, {{6, 0}, {10, 0}, {10, 4}, {6, 4}}, true);
+  P<CDbImage> redrawn = path->GetFinalRendering(nullptr, 0, true);
+  ASSERT_NE(redrawn, nullptr);
+  EXPECT_EQ(PixelAlpha(redrawn->GetPixel(1, 1)), 0);
+  EXPECT_EQ(redrawn->GetPixel(8, 2), path_test::kRed);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace element_test;
+
+TEST(LiveEditCaches, AncestorsStopKeepingRenderingsUntilTheEditEnds) {
+  P<TestGroup> outer = TestGroup::Make();
+  P<TestGroup> inner = TestGroup::Make();
+  P<TestLeaf> leaf = TestLeaf::Make({0, 0, 4, 4});
+  inner->Add(leaf.get());
+  outer->Add(inner.get());
+  P<CountingEffect> shadow = CountingEffect::Make();
+  leaf->SetEffects(EffectListOf(shadow.get()).get(), true);
+  inner->GetFinalRendering(nullptr, 0, false);
+  P<CPickInfo> pick = CPickInfo::Create(outer.get(), nullptr, -1, nullptr)
+                          ->PushChild(inner.get())
+                          ->PushChild(leaf.get());
+  {
+    StLiveEditCaches edit;
+    edit.Begin(nullptr, true);
+    edit.AddOne(pick.get());
+    EXPECT_FALSE(inner->KeepsFinalCache());
+    EXPECT_FALSE(outer->KeepsUnmaskedCache());
+    EXPECT_EQ(inner->GetRenderCache(), nullptr);
+    // The edited element keeps its renderings but runs no effects while the edit lasts.
+    EXPECT_TRUE(leaf->KeepsFinalCache());
+    shadow->runs = 0;
+    P<CDbImage> plain = leaf->GetFinalRendering(nullptr, 0, false);
+    EXPECT_EQ(shadow->runs, 0);
+    EXPECT_EQ(plain->GetPixel(0, 0), kOpaqueRed);
+  }
+  // Leaving the scope ends the edit: flags back, renderings of the edit dropped, effects back.
+  EXPECT_TRUE(inner->KeepsFinalCache());
+  EXPECT_TRUE(outer->KeepsRawCache());
+  EXPECT_TRUE(leaf->AreEffectsEnabled());
+  EXPECT_EQ(leaf->GetFinalRendering(nullptr, 0, false)->GetPixel(0, 0), kOpaqueBlue);
+  EXPECT_EQ(shadow->runs, 1);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ inline void AddPolygon(CDbPath& path, std::initializer_list<FloatPoint> points, 
   for (const FloatPoint& p : points) contour->MoveTo(p);
   contour->SetClosed(closed, false);
   path.AddContour(contour);
-  path.InvalidateCache(3);
+  path.InvalidateCache(kAllRenderings);
 }
 
 inline P<CDbPath> PathOf(std::initializer_list<FloatPoint> points, bool closed,

@@ -18,6 +18,8 @@ TEST(BevelProfiles, BaseShapes) {
   EXPECT_EQ(p1[191], 0);
   EXPECT_EQ(p1[192], 0);
   EXPECT_EQ(p1[193], 4);
+  // The rise ends one short of 255: 63 / 0.24705882353 is just below 255 and is truncated.
+  EXPECT_EQ(p1[255], 254);
   const uint8_t* p5 = BevelProfileTable(5, 50);
   for (int i = 0; i <= 192; ++i) ASSERT_EQ(p5[i], p1[i]) << i;
   for (int i = 193; i < 256; ++i) ASSERT_EQ(p5[i], 0) << i;
@@ -74,6 +76,9 @@ TEST(BevelProfiles, RepeatOpacity) {
   EXPECT_EQ(RepeatOpacity(255, 100), 128);
   for (int n : {1, 2, 50, 100, 101, 1000}) EXPECT_EQ(RepeatOpacity(0, n), 0) << n;
   EXPECT_EQ(RepeatOpacity(200, 1000), RepeatOpacity(200, 100));
+  // A count below 1 (which no caller should pass) reads the first row rather than outside the
+  // table.
+  for (int n : {0, -7}) EXPECT_EQ(RepeatOpacity(200, n), 200) << n;
   // The answer is the smallest opacity that reaches the coverage.
   auto repeated = [](uint32_t d, int n) {
     uint32_t e = 0;

@@ -106,6 +106,45 @@ TEST(BlendModes, ConstantSourceAndPerPixelGiveEachModesFormula) {
   }
 }
 
+// Partly transparent pixels, with mask and opacity together (one rounding of opacity x alpha x
+// mask), an opaque source over a partly transparent destination, and a faint source over an opaque
+// one: the whole separable blend of the pixel-source rows, worked out independently of this code.
+// The luminance modes, tint and the table-driven soft modes each take a different route to it.
+TEST(BlendModes, PartlyTransparentPixelsGolden) {
+  struct Case {
+    uint8_t mode;
+    ArgbPixel source, destination;
+    int32_t mask;  // -1: no mask
+    uint8_t opacity;
+    ArgbPixel expected;
+  };
+  auto px = [](uint8_t a, uint8_t r, uint8_t g, uint8_t b) { return MakeArgbPixel(a, r, g, b); };
+  const ArgbPixel s1 = px(200, 200, 100, 30), d1 = px(128, 60, 180, 250);
+  const ArgbPixel s2 = px(255, 40, 220, 90), d2 = px(90, 230, 20, 140);
+  const ArgbPixel s3 = px(77, 10, 64, 250), d3 = px(255, 20, 127, 3);
+  const Case cases[] = {
+      {11, s1, d1, 100, 180, px(155, 116, 157, 176)}, {11, s2, d2, -1, 255, px(255, 26, 197, 74)},
+      {11, s3, d3, -1, 128, px(255, 25, 120, 29)},    {12, s1, d1, 100, 180, px(155, 86, 166, 209)},
+      {12, s2, d2, -1, 255, px(255, 100, 153, 106)},  {12, s3, d3, -1, 128, px(255, 20, 127, 3)},
+      {13, s1, d1, 100, 180, px(155, 115, 157, 178)}, {13, s2, d2, -1, 255, px(255, 26, 197, 74)},
+      {13, s3, d3, -1, 128, px(255, 21, 120, 42)},    {14, s1, d1, 100, 180, px(155, 79, 161, 206)},
+      {14, s2, d2, -1, 255, px(255, 116, 176, 124)},  {14, s3, d3, -1, 128, px(255, 19, 124, 3)},
+      {29, s1, d1, 100, 180, px(155, 94, 161, 197)},  {29, s2, d2, -1, 255, px(255, 59, 200, 95)},
+      {29, s3, d3, -1, 128, px(255, 19, 121, 27)},    {35, s1, d1, 100, 180, px(155, 89, 164, 210)},
+      {35, s2, d2, -1, 255, px(255, 101, 154, 101)},  {35, s3, d3, -1, 128, px(255, 17, 122, 3)},
+      {40, s1, d1, 100, 180, px(155, 98, 160, 192)},  {40, s2, d2, -1, 255, px(255, 74, 168, 96)},
+      {40, s3, d3, -1, 128, px(255, 18, 121, 14)},    {41, s1, d1, 100, 180, px(155, 97, 162, 208)},
+      {41, s2, d2, -1, 255, px(255, 88, 184, 94)},    {41, s3, d3, -1, 128, px(255, 18, 117, 22)},
+  };
+  for (const Case& c : cases) {
+    const uint8_t maskByte = static_cast<uint8_t>(c.mask);
+    ArgbPixel out = 0;
+    GetSourceRowProc(c.mode)(&c.source, 1, &c.destination, 1, c.mask < 0 ? nullptr : &maskByte, 1,
+                             &out, 1, 1, 1, c.opacity, c.mode);
+    EXPECT_EQ(out, c.expected) << "mode " << int(c.mode) << std::hex << " source " << c.source;
+  }
+}
+
 TEST(BlendModes, FormulaEdgeCases) {
   struct Case {
     uint8_t mode, s, d, expected;
@@ -171,9 +210,12 @@ TEST(BlendModes, NamesForScripts) {
 // Mode bytes from documents and scripts: 56 and above would silently replace what lies beneath,
 // and 16 would make every draw from pixels fail; both are refused where the byte comes in.
 TEST(BlendModes, UnknownOrConstantOnlyModeBytesAreRefused) {
-  for (int32_t bad : {-1, 16, 56, 57, 200, 255, 256}) EXPECT_EQ(CodeOf([bad] { CheckElementBlendMode(bad); }), kEBadParam) << bad;
-  for (int32_t good = 0; good < kBlendModeCount; ++good)
-    if (good != 16) EXPECT_EQ(CheckElementBlendMode(good), good);
+  for (int32_t bad : {-1, 16, 56, 57, 200, 255, 256})
+    EXPECT_EQ(CodeOf([bad] { CheckElementBlendMode(bad); }), kEBadParam) << bad;
+  for (int32_t good = 0; good < kBlendModeCount; ++good) {
+    if (good == 16) continue;
+    EXPECT_EQ(CheckElementBlendMode(good), good);
+  }
 }
 
 TEST(BlendModes, Tables) {

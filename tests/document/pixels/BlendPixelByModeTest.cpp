@@ -64,6 +64,24 @@ TEST(BlendPixelByMode, WeightingByDestinationAlpha) {
   EXPECT_EQ(hue, Px(255, 97, 97, 97));
 }
 
+// Over a partly transparent destination the per-pixel result is the source moved toward the
+// mode's colour by the destination's alpha, keeping the source alpha, and nothing more: the
+// luminance modes are not weighted by the source alpha a second time (the caller composites by
+// it), tint uses the same colour as its rows, and soft light 2 the same expression as its plane.
+// Worked out independently of this code.
+TEST(BlendPixelByMode, PartlyTransparentDestinationGolden) {
+  const ArgbPixel s = Px(150, 200, 100, 30), d = Px(100, 60, 180, 250);
+  const struct {
+    uint8_t mode;
+    ArgbPixel expected;
+  } cases[] = {
+      {kBlendHue, Px(150, 215, 111, 37)},       {kBlendLuminosity, Px(150, 133, 120, 105)},
+      {kBlendTint, Px(150, 166, 120, 84)},      {kBlendSoftLight2, Px(150, 155, 127, 115)},
+      {kBlendSoftDodge, Px(150, 176, 118, 73)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BlendPixelByMode(s, d, c.mode), c.expected) << int(c.mode);
+}
+
 // Regression: the per-pixel soft light 1, soft dodge and soft burn took the destination channel
 // as the source and the other way round, so a colour blended one pixel at a time came out
 // different from the same colour blended by rows.
@@ -79,37 +97,58 @@ TEST(BlendPixelByMode, SoftModesTakeTheSourceFirst) {
 
 // The three routes to a mode's pixels (pixel-source rows, constant-source rows, and the
 // per-pixel blend that filters composite themselves) give equal pixels wherever their
-// definitions meet: full coverage without a mask, over opaque and transparent destinations.
+// definitions meet: over opaque and transparent destinations, at full coverage, through a mask at
+// full opacity, and at an opacity without a mask. (With both a mask and an opacity the channel
+// rows round opacity x alpha x mask once where the others round twice, and over partly
+// transparent destinations the two routes mix with different roundings, by definition.)
 // Modes 18 to 22 composite as normal in the constant-source and per-pixel routes by definition,
-// mode 16 has no pixel-source route, and the per-pixel "erase" replaces toward the source rather
-// than erasing, so those are left out where they differ by definition.
+// mode 16 has no pixel-source route, the per-pixel "erase" replaces toward the source rather
+// than erasing, and dissolve's rows make the opacity the chance of the draw, so those are left
+// out where they differ by definition.
 TEST(BlendPixelByMode, RoutesAgreeForEveryMode) {
   std::mt19937 random(5);
   std::vector<ArgbPixel> sources, destinations;
+  std::vector<uint8_t> maskBytes;
   for (int i = 0; i < 400; ++i) {
     sources.push_back(WithAlpha(random(), i % 4 == 0 ? 255 : static_cast<uint8_t>(random())));
     destinations.push_back(WithAlpha(random(), i % 2 ? 255 : 0));
+    maskBytes.push_back(static_cast<uint8_t>(random()));
   }
-  for (int m = 0; m < kBlendModeCount; ++m) {
-    const auto mode = static_cast<uint8_t>(m);
-    if (mode == kBlendReplaceOutsideMask) continue;
-    const bool normalInConstantRoute = mode >= kBlendLinearDodge && mode <= kBlendHardMix;
-    for (size_t i = 0; i < sources.size(); ++i) {
-      const ArgbPixel s = sources[i], d = destinations[i];
-      const bool opaqueOverOpaque = PixelAlpha(s) == 255 && PixelAlpha(d) == 255;
-      if (mode == kBlendDissolve && !opaqueOverOpaque) continue;  // random by definition
-      ArgbPixel bySource = 0, byConstant = 0;
-      GetSourceRowProc(mode)(&s, 1, &d, 1, nullptr, 0, &bySource, 1, 1, 1, 255, mode);
-      GetConstSourceRowProc(mode)(s, &d, 1, nullptr, 0, &byConstant, 1, 1, 1, 255, mode);
-      if (normalInConstantRoute) {
-        EXPECT_EQ(byConstant, CompositePixel(s, d)) << "mode " << m << " pixel " << i;
-        continue;
+  struct Coverage {
+    bool masked;
+    uint8_t opacity;
+  };
+  for (const Coverage coverage : {Coverage{false, 255}, Coverage{true, 255}, Coverage{false, 140}}) {
+    const bool full = !coverage.masked && coverage.opacity == 255;
+    for (int m = 0; m < kBlendModeCount; ++m) {
+      const auto mode = static_cast<uint8_t>(m);
+      if (mode == kBlendReplaceOutsideMask) continue;
+      if (mode == kBlendDissolve && !full) continue;
+      const bool normalInConstantRoute = mode >= kBlendLinearDodge && mode <= kBlendHardMix;
+      for (size_t i = 0; i < sources.size(); ++i) {
+        const ArgbPixel s = sources[i], d = destinations[i];
+        const uint8_t* mask = coverage.masked ? &maskBytes[i] : nullptr;
+        const uint8_t c = coverage.masked ? maskBytes[i] : coverage.opacity;
+        const bool opaqueOverOpaque = PixelAlpha(s) == 255 && PixelAlpha(d) == 255;
+        if (mode == kBlendDissolve && !opaqueOverOpaque) continue;  // random by definition
+        ArgbPixel bySource = 0, byConstant = 0;
+        GetSourceRowProc(mode)(&s, 1, &d, 1, mask, 1, &bySource, 1, 1, 1, coverage.opacity, mode);
+        GetConstSourceRowProc(mode)(s, &d, 1, mask, 1, &byConstant, 1, 1, 1, coverage.opacity,
+                                    mode);
+        const auto over = [&](ArgbPixel u) {
+          return full ? CompositePixel(u, d) : CompositePixelWithOpacity(u, c, d);
+        };
+        if (normalInConstantRoute) {
+          EXPECT_EQ(byConstant, over(s)) << "mode " << m << " pixel " << i;
+          continue;
+        }
+        EXPECT_EQ(byConstant, bySource) << "mode " << m << " pixel " << i << " mask "
+                                        << coverage.masked << " opacity " << int(coverage.opacity);
+        const BlendPixelProc proc = GetBlendPixelProc(mode);
+        if (proc != GetBlendPixelProc(0) && mode != kBlendErase) {
+          EXPECT_EQ(over(proc(s, PixelAlpha(s), d)), bySource) << "mode " << m << " pixel " << i;
+        }
       }
-      EXPECT_EQ(byConstant, bySource) << "mode " << m << " pixel " << i;
-      const BlendPixelProc proc = GetBlendPixelProc(mode);
-      if (proc != GetBlendPixelProc(0) && mode != kBlendErase)
-        EXPECT_EQ(CompositePixel(proc(s, PixelAlpha(s), d), d), bySource)
-            << "mode " << m << " pixel " << i;
     }
   }
 }

@@ -60,7 +60,7 @@ TEST(LineAccess, WritingALineAlwaysDropsTheRenderings) {
   EXPECT_EQ(image->GetPixel(1, 2), 7u);
   EXPECT_EQ(image->GetPixel(3, 2), 203u);
   EXPECT_EQ(image->invalidations, 1);
-  EXPECT_EQ(image->lastBits, 3u);
+  EXPECT_EQ(image->lastBits, kAllRenderings);  // the raw rendering too: the pixels changed
   writer.SetLine(0, row, 0, 0);  // nothing written, still invalidated
   EXPECT_EQ(image->invalidations, 2);
 }

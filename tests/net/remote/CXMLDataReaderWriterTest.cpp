@@ -8,6 +8,7 @@
 #include "net/remote/CXMLDataReader.h"
 #include "net/remote/CXMLDataWriter.h"
 #include "tests/base/EVekErrTestSupport.h"
+#include "tests/base/RecordingStream.h"
 
 namespace {
 
@@ -55,6 +56,21 @@ TEST(XmlDataReader, RefusesEmptyMalformedAndTooDeepDocuments) {
   for (int i = 0; i < kMaxXmlDataNesting; ++i) allowed += "<e>";
   for (int i = 0; i < kMaxXmlDataNesting; ++i) allowed += "</e>";
   EXPECT_EQ(1, Read(allowed).GetChildCount());
+}
+
+TEST(XmlDataReader, PeerStreamsAreReadAsTheirBytesArriveAndNeverTrustedBeyondThem) {
+  // Half a gigabyte claimed for a few bytes used to be zero-filled before the parse.
+  RecordingStream hollow("<a x=\"1\"/>");
+  hollow.claimedLength = 512u << 20;
+  P<IKpInputStream> stream = NewInputStream(&hollow, 0);
+  EXPECT_EQ(u"1", CXMLDataReader().Parse(stream, true).GetAttribute(u"x"));
+  EXPECT_LE(hollow.LargestAsk(), 1u << 20);
+
+  // A count beyond what was asked used to be parsed from past the buffer.
+  RecordingStream lying("<a/>");
+  lying.overclaim = 100;
+  P<IKpInputStream> liar = NewInputStream(&lying, 0);
+  EXPECT_EQ(kStreamReadFailed, CodeOf([&] { CXMLDataReader().Parse(liar, true); }));
 }
 
 TEST(XmlDataReader, EncodingsByMarkFlagAndDeclaration) {

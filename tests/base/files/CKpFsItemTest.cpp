@@ -141,6 +141,18 @@ TEST_F(FsItemTest, LocalItemOutsideSitesAnswersNeutrally) {
   EXPECT_EQ(Narrow(copy.GetDisplayName()), "report.txt");
 }
 
+TEST_F(FsItemTest, NewItemsTakeTheFirstFreeUntitledName) {
+  ASSERT_EQ(::mkdir(dir.Path("untitled").c_str(), 0755), 0);
+  CKpFsItem folder(FileAt(dir.Path()));
+  CKpFsItem made = folder.CreateNew(1);
+  ASSERT_FALSE(made.IsEmpty());
+  EXPECT_EQ(Narrow(made.GetDisplayName()), "untitled 1");
+  EXPECT_TRUE(CKpFile::IsFolder(FileAt(dir.Path("untitled 1"))));
+  // Documents are made by the services, and these make none.
+  EXPECT_TRUE(folder.CreateNew(0).IsEmpty());
+  EXPECT_FALSE(CKpFile::Exists(FileAt(dir.Path("untitled.png"))));
+}
+
 // File times already count local seconds; splitting them as UTC seconds shifted the date by the
 // zone's offset a second time.
 TEST_F(FsItemTest, ModificationDateIsTheFilesLocalTime) {

@@ -1,0 +1,36 @@
+#include "document/elements/ElementServices.h"
+
+#include "base/CKpString.h"
+#include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbElement.h"
+#include "document/elements/CDbLayer.h"
+#include "document/images/CDbImage.h"
+
+namespace {
+
+IElementServices gDefaults;
+IElementServices* gInstalled = nullptr;
+
+}  // namespace
+
+IElementServices& GetElementServices() { return gInstalled ? *gInstalled : gDefaults; }
+
+void SetElementServices(IElementServices* services) { gInstalled = services; }
+
+bool IElementServices::IsLayer(const CDbElement* element) {
+  return dynamic_cast<const CDbLayer*>(element) != nullptr;
+}
+
+P<CDbElement> IElementServices::GetCelForState(CDbElement* layer, int32_t state) {
+  auto* own = dynamic_cast<CDbLayer*>(layer);
+  return own ? P<CDbElement>(own->GetCelIfAny(state)) : nullptr;
+}
+
+P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement*) { return nullptr; }
+
+P<IVector> IElementServices::GetPickRecords(CDbDatabase*, IVector*) { return nullptr; }
+
+P<CKpString> IElementServices::GetSmartShapeName(const CDbElement*) { return nullptr; }
+
+P<CDbImage> IElementServices::GetPlaceholderTextureImage() { return nullptr; }
