@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kGeneratedPathCloneFlags = 8;
 // Every attribute part but the fill handles, which the path receives on their own.
 constexpr int32_t kAttrsButHandles = kPathAttrAll & ~kPathAttrFillHandles;
-// Pick flag: masks are not tested.
-constexpr int32_t kPickIgnoresMasks = 0x4;
 
 }  // namespace
 
@@ -151,7 +149,7 @@ bool CDbPrimitiveBase::HitTest(const FloatRect& area, IVector* collector, CPickI
   // stands in for it.
   P<CPickInfo> own = CPickInfo::Create(generated.get(), nullptr, -1, nullptr);
   const bool hit = generated->Pick(area, nullptr, own.get(), exact, tolerance,
-                                   flags & ~kPickIgnoresMasks, state);
+                                   flags & ~kPickSkipMasks, state);
   if (hit && collector && path) collector->Append(path);
   return hit;
 }

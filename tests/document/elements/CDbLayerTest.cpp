@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ElementTestSupport.h"
+#include "tests/document/elements/PathTestSupport.h"
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
 #include "document/database/CDbDatabase.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/undo/CSetChildrenUndoable.h"
 
@@ -229,4 +231,19 @@ TEST(Layer, UndoOfACelEditRestoresItsChildren) {
   step->Undo(nullptr);
   ASSERT_EQ(cel->GetChildCount(), 1);
   EXPECT_EQ(cel->GetChild(0), a);
+}
+
+TEST(Layer, PicksReachOnlyTheCelOfTheStatePicked) {
+  CPathAttrs attrs;
+  attrs.fillLook = path_test::HardFill();
+  P<CDbLayer> layer = LayerOfStates(kLayerNotShared, 2);
+  layer->GetCel(1)->InsertChild(path_test::SquarePath(0, 0, 10, 10, &attrs).get(), 0);
+  P<CDbCel> top = NewDbCel(NewVectorOf(layer.get()).get());
+  const FloatRect point{5, 5, 5, 5};
+  for (int32_t state : {0, 1, 2}) {
+    P<IVector> hits = NewVector();
+    P<CPickInfo> path = CPickInfo::Create(top.get(), nullptr, -1, nullptr);
+    top->Pick(point, hits.get(), path.get(), false, 0.5, 0, state);
+    EXPECT_EQ(hits->Count(), state == 1 ? 1 : 0) << state;
+  }
 }

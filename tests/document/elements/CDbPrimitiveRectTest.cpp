@@ -9,6 +9,7 @@
 
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/contours/CContour.h"
@@ -19,6 +20,7 @@
 #include "document/elements/CDbGroup.h"
 #include "document/elements/ElementEditServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/CFeedbackContext.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/undo/UndoTestSupport.h"
@@ -414,4 +416,25 @@ TEST_F(RectCornerTest, InfoPanelShowsTheNewSizeInPercent) {
   EXPECT_DOUBLE_EQ(panel.vertical, 150.0);
   // A marker and the four sides.
   EXPECT_EQ(feedback.GetRecordCount(), 5u);
+}
+
+TEST_F(PrimitiveRectTest, HitsNameThePrimitiveNotItsOutline) {
+  CPathAttrs attrs;
+  attrs.fillLook = path_test::HardFill();
+  P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 10}, 0, kRoundnessPercentage, &attrs);
+  CKpMatrix shift;
+  shift.SetToTranslation(20, 0);
+  rect->SetTransform(&shift);
+
+  P<IVector> hits = NewVector();
+  P<CPickInfo> path = CPickInfo::Create(rect.get(), nullptr, -1, nullptr);
+  EXPECT_TRUE(rect->HitTest({25, 5, 25, 5}, hits.get(), path.get(), false, 0.5, 0, 0));
+  ASSERT_EQ(hits->Count(), 1);
+  EXPECT_EQ(hits->At(0), path);
+  EXPECT_FALSE(rect->HitTest({5, 5, 5, 5}, nullptr, nullptr, false, 0.5, 0, 0));
+
+  rect->SetVisible(false);
+  rect->SetRoundness(0.1);
+  EXPECT_FALSE(rect->HitTest({25, 5, 25, 5}, nullptr, nullptr, false, 0.5, 0, 0));
+  EXPECT_FALSE(rect->HasGeneratedPath());
 }
