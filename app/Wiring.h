@@ -25,7 +25,8 @@
 // (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter
 // (AlertPresenter.h), thumbnail notices (ThumbnailNotices.h), pick-record services
 // (PickInfoServices.h), 9-slice scaling (NineSliceContourScaling.h, NineSliceAttrTransform.h), the
-// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), script-value services
+// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), the services of
+// element edits by their handles (ElementEditServices.h), script-value services
 // and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
 // reporter (CKpPrefs.h), the view's services (CKpGView.h), the regular-expression engine
 // (CRegexpSearch.h), the file-item services and selection dialogs (FsItemServices.h,

@@ -45,6 +45,11 @@ void PreConcatenate(CKpMatrix& m, const CKpMatrix& factor) { CKpMatrix::Multiply
 
 void SetNineSliceToolState(INineSliceToolState* state) { gNineSliceToolState.store(state); }
 
+bool IsNineSliceToolActive() {
+  INineSliceToolState* tool = gNineSliceToolState.load();
+  return tool != nullptr && tool->IsNineSliceToolActive();
+}
+
 CKpMatrix CKpMatrix::Identity() { return kIdentityMatrix; }
 
 void CKpMatrix::SetToScale(double sx, double sy) {

@@ -135,3 +135,5 @@ class INineSliceToolState {
 
 // Not owned: the answer outlives its installation. Null puts the default back.
 void SetNineSliceToolState(INineSliceToolState* state);
+// The installed answer; false while none is installed.
+bool IsNineSliceToolActive();

@@ -121,11 +121,14 @@ constexpr StringResource kStrings[] = {
     {13042, "Bitmap"},
     {13043, "Smart Shape"},
     {13045, "Symbol"},
+    {13044, "Rectangle"},
     {13046, "Path"},
+    {10515, "Rectangle"},
 
     // The command history: the name of a step that has none, and the question asked before a
     // step changes the structure of a smart shape.
     {11283, "Untitled Step"},
+    {12256, "Snap to Pixels"},
     {13616, "This change alters the structure of a Smart Shape. Let it update itself?"},
 };
 

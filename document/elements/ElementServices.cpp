@@ -4,6 +4,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/CDbLayer.h"
 #include "document/images/CDbImage.h"
 
 namespace {
@@ -17,7 +18,14 @@ IElementServices& GetElementServices() { return gInstalled ? *gInstalled : gDefa
 
 void SetElementServices(IElementServices* services) { gInstalled = services; }
 
-P<CDbElement> IElementServices::GetCelForState(CDbElement*, int32_t) { return nullptr; }
+bool IElementServices::IsLayer(const CDbElement* element) {
+  return dynamic_cast<const CDbLayer*>(element) != nullptr;
+}
+
+P<CDbElement> IElementServices::GetCelForState(CDbElement* layer, int32_t state) {
+  auto* own = dynamic_cast<CDbLayer*>(layer);
+  return own ? P<CDbElement>(own->GetCelIfAny(state)) : nullptr;
+}
 
 P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement*) { return nullptr; }
 

@@ -7,10 +7,10 @@
 // smart shapes).
 //
 // The application's wiring installs the implementation once those owners exist. Until then the
-// defaults answer as a run without those classes and without open documents does: no element is
-// a layer, no element belongs to an open document, a database finds no pick record and has no
-// view to redraw, no element is of a class that is not built, and there is no placeholder texture
-// image (each query answers false, 0 or null). Main thread.
+// defaults answer layers through the layer class itself, and otherwise as a run without those
+// classes and without open documents does: no element belongs to an open document, a database
+// finds no pick record and has no view to redraw, no element is of a class that is not built, and
+// there is no placeholder texture image (each query answers false, 0 or null). Main thread.
 
 #include <cstdint>
 
@@ -32,8 +32,10 @@ class IElementServices {
   virtual ~IElementServices() = default;
 
   // Whether the element is a layer: hit tests reach a layer's elements through its cel only.
-  virtual bool IsLayer(const CDbElement* /*element*/) { return false; }
-  // The cel the layer holds for the state, retained; null when it holds none.
+  // Default: the element is a CDbLayer.
+  virtual bool IsLayer(const CDbElement* element);
+  // The cel the layer holds for the state, retained; null when it holds none. Default: the
+  // layer's own answer.
   virtual P<CDbElement> GetCelForState(CDbElement* layer, int32_t state);
   // The database of an open document that holds the element, retained; null when none does.
   virtual P<CDbDatabase> FindDatabaseHolding(const CDbElement* element);
