@@ -95,7 +95,7 @@ class DrawAAPointList final : public TReadWriteProcessor<uint8_t> {
       for (int32_t a = 1; a < activeCount; ++a)
         for (int32_t b = a; b > 0 && active[b].x < active[b - 1].x; --b)
           std::swap(active[b], active[b - 1]);
-      uint8_t* row = values + (static_cast<int64_t>(y) - part.top) * rowBytes;
+      uint8_t* row = values + (static_cast<int64_t>(std::floor(y)) - part.top) * rowBytes;
       const int32_t full = FullValue(shift, counter);
       for (int32_t e = 0; e + 1 < activeCount; e += 2) {
         const auto sa = RoundToSubColumn(active[e].x * steps);

@@ -182,6 +182,27 @@ TEST(UPolyDrawer, DrawsOnlyInsideTheMaskAndAddsToIt) {
   EXPECT_EQ(empty->ValueAt(4, 4), 0);
 }
 
+// Negative coordinates floor to their rows and columns like positive ones.
+TEST(UPolyDrawer, SameCoverageLeftOfAndAboveTheOrigin) {
+  const Polygon star = Star(10, 10, 8);
+  Polygon moved = star;
+  for (FloatPoint& p : moved) {
+    p.x -= 20;
+    p.y -= 20;
+  }
+  for (const int32_t shift : {0, 2, 5}) {
+    P<CDbMask> a = EvenOdd(star, shift);
+    P<CDbMask> b = EvenOdd(moved, shift, IntRect{-20, -20, 0, 0});
+    P<CDbMask> c = NonZero({star}, shift);
+    P<CDbMask> d = NonZero({moved}, shift, IntRect{-20, -20, 0, 0});
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 20; ++x) {
+        ASSERT_EQ(a->ValueAt(x, y), b->ValueAt(x - 20, y - 20)) << shift << " " << x << "," << y;
+        ASSERT_EQ(c->ValueAt(x, y), d->ValueAt(x - 20, y - 20)) << shift << " " << x << "," << y;
+      }
+  }
+}
+
 TEST(UPolyDrawer, PolygonTouchesRect) {
   const Polygon p = Square(2, 2, 6, 6);  // pixel centres 2..5 inside
   const struct {
