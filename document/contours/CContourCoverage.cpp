@@ -142,6 +142,9 @@ P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) 
   if (maskCache &&
       (!maskCacheKey.known || (maskCacheKey.area == pixels && maskCacheKey.antiAlias == antiAlias)))
     return maskCache;
+  // Checked before anything is made: the empty answer below and the fully covered answer of a
+  // failed fill would allocate the same mask.
+  CheckCoverageSize(pixels);
   if (thin) return NewDbMask(pixels, 0);
   auto keep = [&](P<CDbMask> mask) {
     maskCache = mask;
@@ -149,8 +152,6 @@ P<CDbMask> CContourList::GetCoverageMask(bool antiAlias, const FloatRect* clip) 
     return mask;
   };
 
-  // Checked before the try: its fully covered answer would allocate the same mask.
-  CheckCoverageSize(pixels);
   try {
     if (evenOddFill && plwFlag) {
       if (area.IsEmpty() || area.right - area.left > kMaxCoverageSide ||
