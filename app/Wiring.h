@@ -34,7 +34,8 @@
 // (CPanelMgr.h), the opened-document checks (OpenedDocumentChecks.h), the caret's canvas host
 // (CCaretImp.h), the script host's Date maker (CKpDate.h), the pop-up menu question of export
 // templates (ExportFormatMatching.h) and the confirmation before an HTML export replaces a file
-// (FileHelpers.h).
+// (FileHelpers.h), and the document root and renderer as the pixel feeder asks them
+// (PixelFeederServices.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

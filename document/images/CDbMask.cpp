@@ -8,6 +8,7 @@
 #include "base/EVekErr.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/pixels/Compositing.h"
+#include "document/pixels/PixelProcessors.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ CDbMask::CDbMask(const IntRect& bounds, uint8_t fill) : bounds(bounds) {
       static_cast<uint64_t>(area) > values.max_size())
     ThrowOutOfMemory();
   values.assign(static_cast<size_t>(area), fill);
+}
+
+bool CDbMask::ProcessReadWrite(const IntRect& rect, TReadWriteProcessor<uint8_t>& processor) {
+  const IntRect part = IntersectIntRects(rect, bounds);
+  if (part.IsEmpty() || values.empty()) return true;
+  return processor.Process(part, values.data() + IndexOf(part.left, part.top),
+                           bounds.right - bounds.left);
 }
 
 bool CDbMask::Contains(int32_t x, int32_t y) const {

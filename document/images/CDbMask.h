@@ -10,6 +10,8 @@
 #include "base/IntRect.h"
 
 class CKpMatrix;
+template <typename T>
+class TReadWriteProcessor;
 
 class CDbMask : public virtual CKpObject {
  public:
@@ -32,6 +34,9 @@ class CDbMask : public virtual CKpObject {
   // The buffer's bytes (rowBytes apart) into the part of the rectangle inside the bounds; the
   // rest of the buffer is ignored.
   void SetValues(const IntRect& rect, const uint8_t* buffer, int32_t rowBytes);
+  // Hands the part of the rectangle inside the bounds to the processor in one call (nothing when
+  // that part is empty); the processor's answer.
+  bool ProcessReadWrite(const IntRect& rect, TReadWriteProcessor<uint8_t>& processor);
   // Moves the bounds; the values stay. EBadParam when an edge would leave the 32-bit range.
   void Offset(int32_t dx, int32_t dy);
 

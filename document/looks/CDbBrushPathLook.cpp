@@ -12,7 +12,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/PathLookPainting.h"
-#include "document/pixels/PolygonScanConverter.h"
+#include "document/pixels/UPolyDrawer.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ double SignedArea(const std::vector<FloatPoint>& polygon) {
 
 // Adds the polygon turned one way round, so that overlapping pieces of one stroke add up under
 // the non-zero rule instead of cancelling.
-void AddOriented(CPolygonScanConverter& converter, std::vector<FloatPoint>& polygon) {
+void AddOriented(UPolyDrawer2& converter, std::vector<FloatPoint>& polygon) {
   if (SignedArea(polygon) < 0.0) std::reverse(polygon.begin(), polygon.end());
-  converter.AddPolygon(polygon);
+  converter.AddContour(polygon);
 }
 
-void AddDisc(CPolygonScanConverter& converter, const FloatPoint& centre, double radius) {
+void AddDisc(UPolyDrawer2& converter, const FloatPoint& centre, double radius) {
   const int32_t sides =
       std::clamp(static_cast<int32_t>(std::ceil(2.0 * std::numbers::pi * radius / kDiscChord)),
                  kMinDiscSides, kMaxDiscSides);
@@ -54,7 +54,7 @@ void AddDisc(CPolygonScanConverter& converter, const FloatPoint& centre, double 
   AddOriented(converter, disc);
 }
 
-void AddSegment(CPolygonScanConverter& converter, const FloatPoint& a, const FloatPoint& b,
+void AddSegment(UPolyDrawer2& converter, const FloatPoint& a, const FloatPoint& b,
                 double radius) {
   const double dx = static_cast<double>(b.x) - a.x;
   const double dy = static_cast<double>(b.y) - a.y;
@@ -71,7 +71,7 @@ void AddSegment(CPolygonScanConverter& converter, const FloatPoint& a, const Flo
 
 // The outline of the stroke of every contour: a band along each flattened segment and a disc at
 // each flattened point, which gives round joins and ends.
-void AddStroke(CPolygonScanConverter& converter, const CContourList& contours, double radius) {
+void AddStroke(UPolyDrawer2& converter, const CContourList& contours, double radius) {
   for (const P<CContour>& contour : contours.GetContours()) {
     const std::vector<TPointAttributes> points = contour->GetFlattenedPoints();
     for (size_t i = 0; i < points.size(); ++i) {
@@ -124,11 +124,11 @@ void CDbBrushPathLook::Render(CContourList& contours, uint32_t color, CDbImage& 
                               CProgressIndicator*) {
   const IntRect area = LookPaintArea(image, clip);
   if (area.IsEmpty() || parms.tipDiameter == 0) return;
-  CPolygonScanConverter converter(parms.antiAliased ? kDefaultAntiAliasShift : 0);
+  P<CDbMask> coverage = NewDbMask(area, 0);
+  UPolyDrawer2 converter(coverage.get(), parms.antiAliased ? 1 : 0);
   AddStroke(converter, contours, RenderRadius(placement));
   if (!converter.HasEdges()) return;
-  P<CDbMask> coverage = NewDbMask(area, 0);
-  converter.FillMask(*coverage, EFillRule::kNonZero);
+  converter.DrawToMask();
   PaintCoverage(image, *coverage, color, area);
 }
 

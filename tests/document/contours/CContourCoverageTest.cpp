@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/EVekErr.h"
 #include "document/contours/CContourList.h"
 #include "document/images/CDbMask.h"
 #include "tests/document/contours/ContourTestSupport.h"
@@ -77,6 +78,24 @@ TEST(ContourCoverage, CacheAndThinShapes) {
   EXPECT_TRUE(ListOf({}, true, false)->GetCoverageMask(true, nullptr)->IsEmpty());
   EXPECT_FALSE(ListOf({}, true, false)->GetCoverageMask(true, &clip));
   EXPECT_EQ(ListOf({}, false, false)->GetCoverageMask(true, &clip)->ValueAt(1, 1), 0);
+}
+
+// Clips and path bounds come from files and scripts: a mask of 2.5 billion pixels was allocated
+// (and filled again, on the fully covered fallback) without a look at its size.
+TEST(ContourCoverage, HugeMaskIsRefusedBeforeAllocating) {
+  for (const bool evenOdd : {true, false}) {
+    P<CContourList> list = ListOf({Square(0, 0, 5000, 5000)}, evenOdd, false);
+    const FloatRect huge{0, 0, 50000, 50000};
+    try {
+      list->GetCoverageMask(true, &huge);
+      ADD_FAILURE() << "no error for a 50000 x 50000 mask";
+    } catch (const EVekErr& e) {
+      EXPECT_EQ(e.GetCode(), kEOutOfMem);
+    }
+    // A clip of sensible size still gets its mask.
+    const FloatRect clip{10, 10, 20, 20};
+    EXPECT_EQ(list->GetCoverageMask(true, &clip)->ValueAt(15, 15), 255);
+  }
 }
 
 TEST(ContourCoverage, FlattenedPointsOfAClosedContourReturnToTheStart) {

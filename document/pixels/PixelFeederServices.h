@@ -1,0 +1,33 @@
+#pragma once
+// What the pixel feeder asks of the document root and the renderer to draw a document state into
+// a band image. The application installs the real answers; until it does (tests, batch tools) the
+// defaults answer for a root whose canvas starts at (0, 0), with an opaque white background and
+// no transparent canvas, and draw nothing into the band. Main thread only.
+
+#include <cstdint>
+
+#include "base/FloatRect.h"
+
+class CDbDatabase;
+class CDbElement;
+class CRenderRequest;
+
+class IPixelFeederServices {
+ public:
+  virtual ~IPixelFeederServices() = default;
+  // The left and top of the root element's canvas rectangle.
+  virtual FloatPoint GetCanvasOrigin(CDbDatabase& /*database*/) { return {}; }
+  // The root element's background colour.
+  virtual uint32_t GetBackgroundColor(CDbDatabase& /*database*/) { return 0xFFFFFFFF; }
+  // The flag byte of the database's canvas colour: set means a transparent canvas.
+  virtual bool GetCanvasColorFlag(CDbDatabase& /*database*/) { return false; }
+  // Draws the state of the document into the request's destination.
+  virtual void DrawState(CDbDatabase& /*database*/, CRenderRequest& /*request*/,
+                         int32_t /*state*/) {}
+  // The element's geometric bounds.
+  virtual void GetElementGeometricBounds(CDbElement& element, FloatRect& out);
+};
+
+IPixelFeederServices& GetPixelFeederServices();
+// Null puts the defaults back. The services must outlive their installation.
+void SetPixelFeederServices(IPixelFeederServices* services);
