@@ -198,6 +198,34 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   bool OffsetPoints(int32_t first, int32_t count, uint32_t parts, bool selectedOnly, double dx,
                     double dy);
 
+  // Structural edits. None of them reports to a calculator except ReplacePoints; callers of the
+  // others redraw the whole path.
+  //
+  // Cuts segment i at t (clamped to 0..1, not-a-number counting as 0) and returns the index of the
+  // new point; on a closed contour the closing segment puts it at the end. std::out_of_range for
+  // a segment index without a segment.
+  int32_t SplitSegment(int32_t segment, double t);
+  // Cuts the contour at a point of segment i: a closed contour gives no first part and one open
+  // second part starting and ending at the cut; an open one gives the points up to the cut and
+  // the points from it (the cut point in both).
+  void SplitContour(int32_t segment, double t, P<CContour>& first, P<CContour>& second) const;
+  // Replaces `count` points from index (wrapping) by copies of `otherCount` points of other from
+  // otherIndex. The first copy keeps the incoming handle of the first point replaced, the last
+  // copy the outgoing handle and stroke dynamics of the last one, so the neighbouring segments
+  // keep their shape. Reports the new points and the old ones that follow them. EBadParam for an
+  // unusable index in either contour.
+  void ReplacePoints(int32_t index, int32_t count, const CContour* other, int32_t otherIndex,
+                     int32_t otherCount, IContourDirtyRectCalculator* calculator, FloatRect* rect);
+  // Fewer than two points, or two equal corner points.
+  bool IsDegenerate() const;
+  // Every node plain: a polygon without stroke data.
+  bool AreAllPointsPlain() const;
+  // Replaces the points by the flattened points as corner points with their dynamics and seeds;
+  // nothing when the contour already is a plain polygon. `a` and `b`, when given, are indices of
+  // original points and become the indices of the corner points standing on them; with `mark`
+  // those corner points get their mark and the others lose it.
+  void ConvertToPolygon(bool mark, int32_t* a, int32_t* b);
+
   // Tight bounds of the drawn curve, through the matrix when given; empty without points.
   // Coordinates of 9999 or more in magnitude are taken from the segment's other end.
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
