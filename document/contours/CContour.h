@@ -33,6 +33,13 @@ inline constexpr uint32_t kEnumerateBackwards = 2;
 
 inline constexpr int32_t kContourEnd = 0x7FFFFFFF;
 
+// Flags of CContour::HitTestPoints.
+inline constexpr uint32_t kHitTestAnchorsFirst = 1;     // a pass over the anchors before handles
+inline constexpr uint32_t kHitTestSelectedAnchors = 2;  // only selected points' anchors
+inline constexpr uint32_t kHitTestSelectedHandles = 4;  // only handles of segments at selected points
+inline constexpr uint32_t kHitTestOpenEnds = 8;         // only the ends of an open contour
+inline constexpr uint32_t kHitTestNoHandles = 16;
+
 // Flags of CContour::AddEditFeedback.
 // 0x01: only what touches selected points; 0x02: the handles of every segment; 0x04: no curves;
 // 0x08: neither handles nor point markers; 0x10: no handles, plain point markers.
@@ -231,6 +238,33 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
   // All anchors and handles.
   void GetControlBounds(FloatRect& rect) const;
+
+  // The anchors only, united into rect; a contour without points leaves it as it was.
+  void GetAnchorBounds(FloatRect& rect) const;
+  // The flattened length of the drawn curve, closing segment included; 0 for a contour without
+  // segments or whose points all coincide.
+  double GetLength() const;
+
+  // Picking. `requested` is a distance for PickTolerance at the view scale.
+  //
+  // The segment nearest to point within the tolerance (the first on equal distances), with the
+  // parameter and point of the nearest place on it; -1 (t = 0, nearest = point) without one.
+  int32_t HitTestSegments(const FloatPoint& point, double scale, double requested, float* t,
+                          FloatPoint* nearest) const;
+  // The point whose anchor or handle lies within the tolerance on both axes, nearest first;
+  // `part` gets the kPointPart code of what was hit (0 with -1 for nothing). Flags kHitTest...
+  int32_t HitTestPoints(const FloatPoint& point, uint32_t flags, double scale, double requested,
+                        uint32_t* part) const;
+  // Segment i (its end wrapping on a closed contour): the eight coordinates of start anchor,
+  // start succ, end pred and end anchor; the start's entries followed by the end's first one
+  // (returns how many); the nodes' marks and seeds. std::out_of_range without the segment.
+  int32_t GetSegment(int32_t segment, float* coordinates, TPointDynamicInfo* dynamics,
+                     bool* startMarked, bool* endMarked, uint16_t* startSeed,
+                     uint16_t* endSeed) const;
+  // The records of points i - 1 and i, or for i = count on a closed contour of the last and the
+  // first point; false for any other i.
+  bool GetSegmentPoints(int32_t index, const TBezierPoint* pair[2]) const;
+  int32_t GetSelectedPointCount() const;
 
   // The points of the flattened-point enumeration, in order: the curve as a polyline (a closed
   // contour's ends back on its first point).
