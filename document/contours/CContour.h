@@ -233,6 +233,12 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   // those corner points get their mark and the others lose it.
   void ConvertToPolygon(bool mark, int32_t* a, int32_t* b);
 
+  // A new contour fitted to count points from first with fewer points: the simplifier is run
+  // with a tolerance that starts loose ("BezFitTolerance2") and tightens by a step until the fit's
+  // length is within the accepted fraction of this contour's, or the smallest tolerance is
+  // passed; the last fit stands. The path's seed seeds points without their own.
+  P<CContour> SimplifyToFit(int32_t seed, int32_t first, int32_t count, bool keepOriginals) const;
+
   // Tight bounds of the drawn curve, through the matrix when given; empty without points.
   // Coordinates of 9999 or more in magnitude are taken from the segment's other end.
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;

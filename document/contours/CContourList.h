@@ -126,6 +126,8 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
 
   // Enumerations over all contours: a list of exactly one contour hands out that contour's own.
+  // Every contour refitted in place (SimplifyToFit over all its points); the contour objects stay.
+  void Simplify(bool keepOriginals);
   // The first contour's hit in list order, with that contour's index (-1 without a hit).
   int32_t HitTestSegments(const FloatPoint& point, double scale, double requested, float* t,
                           FloatPoint* nearest, int32_t* contourIndex) const;

@@ -9,6 +9,8 @@
 #include "document/contours/BezierHelpers.h"
 #include "document/contours/CBazInfoList.h"
 #include "document/contours/CContour.h"
+#include "document/contours/CContourList.h"
+#include "document/contours/ContourPreferences.h"
 #include "document/contours/DynamicInfo.h"
 #include "document/contours/NodeEnumerations.h"
 
@@ -754,4 +756,72 @@ P<CContour> CContourSimp::ContourOfNodules(int32_t a, int32_t b) {
 P<CContour> SimplifyContour(const SimplifyContourArgs& args) {
   CContourSimp simplifier;
   return simplifier.Simplify(args);
+}
+
+namespace {
+
+// The refitting preferences, checked as one set: an inconsistent set falls back as a whole.
+struct FitSettings {
+  double tolerance = 2.0;
+  double smallest = 0.01;
+  double step = -0.04;
+  double lengthDifference = 0.05;
+  double cornerAngle = 60.0;  // the factory setting, for preferences without the key
+};
+
+FitSettings ReadFitSettings() {
+  FitSettings fallback;
+  FitSettings s;
+  s.tolerance = ReadContourPreference(u"BezFitTolerance2", fallback.tolerance);
+  s.smallest = ReadContourPreference(u"BezFitExtraTightTolerance", fallback.smallest);
+  s.step = ReadContourPreference(u"BezFitExtraTightToleranceStep", fallback.step);
+  s.lengthDifference = ReadContourPreference(u"BezFitMaxPctLenDiff", fallback.lengthDifference);
+  s.cornerAngle = ReadContourPreference(u"BezFitCornerAngle", fallback.cornerAngle);
+  // Written so that not-a-number values fail too.
+  const bool consistent = s.tolerance >= s.smallest && s.step < 0.0 &&
+                          s.lengthDifference > 0.0 && s.lengthDifference < 1.0;
+  if (!consistent) {
+    s.tolerance = fallback.tolerance;
+    s.smallest = fallback.smallest;
+    s.step = fallback.step;
+    s.lengthDifference = fallback.lengthDifference;
+  }
+  return s;
+}
+
+constexpr int kMostFitTries = 100;
+
+}  // namespace
+
+P<CContour> CContour::SimplifyToFit(int32_t seed, int32_t first, int32_t count,
+                                    bool keepOriginals) const {
+  const FitSettings settings = ReadFitSettings();
+  const double length = GetLength();
+  SimplifyContourArgs args;
+  args.contour = this;
+  args.start = first;
+  args.maxCount = count;
+  args.randSeed = seed;
+  args.cornerAngle = settings.cornerAngle;
+  args.keepOriginals = keepOriginals;
+  P<CContour> fit;
+  double tolerance = settings.tolerance;
+  for (int tries = 0; tries < kMostFitTries && tolerance >= settings.smallest; ++tries) {
+    args.tolerance = tolerance;
+    fit = SimplifyContour(args);
+    tolerance += settings.step;
+    // A contour without length never fits: the tries run out and the last fit stands.
+    if (length > 0.0 &&
+        std::fabs(1.0 - fit->GetLength() / length) <= settings.lengthDifference)
+      break;
+  }
+  if (!fit) throw EOutOfMem();
+  return fit;
+}
+
+void CContourList::Simplify(bool keepOriginals) {
+  for (const P<CContour>& contour : contours) {
+    const P<CContour> fit = contour->SimplifyToFit(randSeed, 0, 0x7FFFFFFF, keepOriginals);
+    contour->AssignPointsFrom(fit.get());
+  }
 }

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "base/geometry/PlaneGeometry.h"
+#include "base/CKpDict.h"
 #include "document/contours/CContour.h"
+#include "document/contours/CContourList.h"
+#include "document/services/DocumentPreferences.h"
 #include "tests/document/contours/ContourTestSupport.h"
 
 namespace {
@@ -115,6 +118,46 @@ TEST(ContourSimplification, KeptOriginalsBecomeSamples) {
     samples += result->GetNodes()[static_cast<size_t>(i)]->GetRealPointCount();
   EXPECT_EQ(samples, 20);  // every input point but the last, once
   EXPECT_EQ(result->GetNodes().back()->GetRealPointCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace contour_test;
+
+TEST(ContourRefitting, FitKeepsTheLengthWithFewerPoints) {
+  P<CContour> circle = SampledCircle(360, 80);
+  P<CContour> fit = circle->SimplifyToFit(7, 0, 0x7FFFFFFF, false);
+  EXPECT_LT(fit->GetPointCount(), 30);
+  EXPECT_NEAR(fit->GetLength() / circle->GetLength(), 1.0, 0.05);
+
+  // A path refits its contours in place: holders of them see the new points.
+  P<CContourList> path = NewContourList(nullptr);
+  path->AddContour(circle);
+  path->Simplify(false);
+  EXPECT_EQ(path->GetContour(0), circle);
+  EXPECT_EQ(circle->GetPointCount(), fit->GetPointCount());
+  EXPECT_TRUE(circle->IsClosed());
+}
+
+TEST(ContourRefitting, ZeroLengthContourStillGetsAFit) {
+  P<CContour> dot = Polygon({{4, 4}, {4, 4}, {4, 4}}, false);
+  P<CContour> fit = dot->SimplifyToFit(0, 0, 0x7FFFFFFF, false);
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(Record(*fit, 0).anchor, (FloatPoint{4, 4}));
+}
+
+TEST(ContourRefitting, InconsistentSettingsFallBackTogether) {
+  P<CContour> circle = SampledCircle(120, 50);
+  const int32_t byDefault = circle->SimplifyToFit(0, 0, 0x7FFFFFFF, false)->GetPointCount();
+  // A positive step: the starting tolerance given beside it must not be used either.
+  P<CKpDict> preferences = NewDict();
+  preferences->SetDouble(u"BezFitTolerance2", 0.02);
+  preferences->SetDouble(u"BezFitExtraTightToleranceStep", 0.5);
+  preferences->SetDouble(u"BezFitMaxPctLenDiff", 0.0001);
+  StDocumentPreferences given(preferences.get(), nullptr);
+  EXPECT_EQ(circle->SimplifyToFit(0, 0, 0x7FFFFFFF, false)->GetPointCount(), byDefault);
 }
 
 }  // namespace
