@@ -239,6 +239,13 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   // passed; the last fit stands. The path's seed seeds points without their own.
   P<CContour> SimplifyToFit(int32_t seed, int32_t first, int32_t count, bool keepOriginals) const;
 
+  // The pieces of this contour cut where the line p1-p2 crosses it (every crossing) or, without
+  // p2, where p1 hits it within the pick tolerance; empty when nothing was cut. A closed contour
+  // cut once becomes one open contour from the cut round to the cut. The contour itself is not
+  // changed; degenerate pieces are dropped.
+  std::vector<P<CContour>> KnifeCut(const FloatPoint& p1, const FloatPoint* p2, double requested,
+                                    double scale) const;
+
   // Tight bounds of the drawn curve, through the matrix when given; empty without points.
   // Coordinates of 9999 or more in magnitude are taken from the segment's other end.
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;

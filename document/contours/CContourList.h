@@ -128,6 +128,12 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   // Enumerations over all contours: a list of exactly one contour hands out that contour's own.
   // Every contour refitted in place (SimplifyToFit over all its points); the contour objects stay.
   void Simplify(bool keepOriginals);
+  // One new path per piece of every contour the knife cut, preceded by a path of the uncut
+  // contours when there are any; empty when nothing was cut. newPaths, when given, receives the
+  // pieces' paths alone.
+  std::vector<P<CContourList>> KnifeCut(const FloatPoint& p1, const FloatPoint* p2,
+                                        double requested, double scale,
+                                        std::vector<P<CContourList>>* newPaths) const;
   // The first contour's hit in list order, with that contour's index (-1 without a hit).
   int32_t HitTestSegments(const FloatPoint& point, double scale, double requested, float* t,
                           FloatPoint* nearest, int32_t* contourIndex) const;
