@@ -161,3 +161,35 @@ TEST(ContourRefitting, InconsistentSettingsFallBackTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace contour_test;
+
+TEST(ContourSimplification, RepeatedPointsWithStrokeDynamicsGiveASoundContour) {
+  // Every point carries four entries, so even its zero-length segments are cut into pieces and
+  // the points pile up at one place.
+  const TPointDynamicInfo entries[4] = {Velocity(10), Velocity(20), Velocity(30), Velocity(40)};
+  for (bool closed : {false, true}) {
+    P<CContour> pile = Polygon({{7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 7}}, closed);
+    P<CContour> ending = Polygon({{0, 0}, {0, 0}, {0, 0}, {20, 0}, {20, 0}, {20, 0}}, closed);
+    for (const P<CContour>& contour : {pile, ending}) {
+      for (int32_t i = 0; i < contour->GetPointCount(); ++i)
+        contour->SetPointDynamicInfo(i, 4, entries, nullptr, GetContourDirtyRectIgnorer(), nullptr);
+      for (bool keep : {false, true}) {
+        P<CContour> result = Simplified(*contour, 1.0, 60, keep);
+        ASSERT_GE(result->GetPointCount(), 1);
+        EXPECT_LE(result->GetPointCount(), contour->GetPointCount() + 1);
+        for (int32_t i = 0; i < result->GetPointCount(); ++i) {
+          const TBezierPoint p = Record(*result, i);
+          for (float v : {p.pred.x, p.pred.y, p.anchor.x, p.anchor.y, p.succ.x, p.succ.y})
+            EXPECT_TRUE(std::isfinite(v)) << closed << " point " << i;
+        }
+        EXPECT_EQ(Record(*result, 0).anchor, Record(*contour, 0).anchor);
+        EXPECT_TRUE(std::isfinite(result->GetLength()));
+      }
+    }
+  }
+}
+
+}  // namespace
