@@ -64,22 +64,20 @@ P<CContour> CNineSliceContourTransform::CutContourByGuide(const CContour& contou
 }
 
 P<CContour> RemoveRedundantCutPoints(const CContour& contour, const std::vector<FloatPoint>& cuts) {
-  const int32_t size = contour.GetPointCount();
-  std::vector<TBezierPoint> kept;
-  for (int32_t i = 0; i < size; ++i) {
-    const TBezierPoint& p = contour.GetNodes()[static_cast<size_t>(i)]->GetPoint();
-    const FloatPoint& before = contour.GetNodes()[static_cast<size_t>((i + size - 1) % size)]->GetPoint().anchor;
-    const FloatPoint& after = contour.GetNodes()[static_cast<size_t>((i + 1) % size)]->GetPoint().anchor;
+  const CContour::NodeVector& nodes = contour.GetNodes();
+  const size_t size = nodes.size();
+  P<CContour> result = NewContour(static_cast<int32_t>(size), 0);
+  for (size_t i = 0; i < size; ++i) {
+    const TBezierPoint& p = nodes[i]->GetPoint();
+    const FloatPoint& before = nodes[(i + size - 1) % size]->GetPoint().anchor;
+    const FloatPoint& after = nodes[(i + 1) % size]->GetPoint().anchor;
     const bool corner = p.pred == p.anchor && p.succ == p.anchor;
     const bool inLine = (before.y == p.anchor.y && after.y == p.anchor.y) ||
                         (before.x == p.anchor.x && after.x == p.anchor.x);
     if (corner && inLine && Contains(cuts, p.anchor)) continue;
-    kept.push_back(p);
+    // Whole node copies: the kept points keep their stroke data.
+    result->GetNodes().push_back(nodes[i]->Duplicate());
   }
-  P<CContour> result = NewContour(static_cast<int32_t>(kept.size()), static_cast<int32_t>(kept.size()));
-  if (!kept.empty())
-    result->SetPoints(0, static_cast<int32_t>(kept.size()), kept.data(), GetContourDirtyRectIgnorer(),
-                      nullptr);
   result->SetClosed(contour.IsClosed(), false);
   return result;
 }
