@@ -104,7 +104,7 @@ class CContourSimp {
 
   // Fitting.
   P<CContour> Run();
-  void FitRange(int32_t a, int32_t b, int depth);
+  void FitRange(int32_t a, int32_t b);
   int32_t FindSplit(int32_t a, int32_t b, int32_t m);
   bool FitSpan(int32_t a, int32_t b, int32_t& split);
   void TangentsAt(int32_t i, Vec* incoming, Vec* outgoing);
@@ -369,7 +369,7 @@ P<CContour> CContourSimp::Run() {
   }
   do {
     const int32_t c = NextMarked(b, a, kCorner);
-    FitRange(a, c, 0);
+    FitRange(a, c);
     a = c;
   } while (a != b);
   P<CContour> fitted = result;
@@ -377,7 +377,7 @@ P<CContour> CContourSimp::Run() {
   return fitted;
 }
 
-void CContourSimp::FitRange(int32_t a, int32_t b, int depth) {
+void CContourSimp::FitRange(int32_t a, int32_t b) {
   const int32_t n = SpanCount(a, b);
   int32_t c = b - a;
   if (c <= 0) c += Count();
@@ -385,8 +385,8 @@ void CContourSimp::FitRange(int32_t a, int32_t b, int depth) {
     for (int32_t e = NextIndex(a); e != b; e = NextIndex(e)) {
       if (At(e).flags & kBoundary) {
         const int32_t s = FindSplit(a, b, e);
-        FitRange(a, s, depth + 1);
-        FitRange(s, b, depth + 1);
+        FitRange(a, s);
+        FitRange(s, b);
         return;
       }
     }
@@ -405,8 +405,8 @@ void CContourSimp::FitRange(int32_t a, int32_t b, int depth) {
     FitSpan(a, b, ignored);
     return;
   }
-  FitRange(a, s, depth + 1);
-  FitRange(s, b, depth + 1);
+  FitRange(a, s);
+  FitRange(s, b);
 }
 
 int32_t CContourSimp::FindSplit(int32_t a, int32_t b, int32_t m) {
