@@ -24,7 +24,7 @@
 // undo services (UndoServices.h), database, document-manager and document-reading services
 // (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter
 // (AlertPresenter.h), thumbnail notices (ThumbnailNotices.h), pick-record services
-// (PickInfoServices.h), 9-slice scaling (NineSliceContourScaling.h, NineSliceAttrTransform.h), the
+// (PickInfoServices.h), 9-slice scaling of path attributes (NineSliceAttrTransform.h), the
 // 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), the services of
 // element edits by their handles (ElementEditServices.h), script-value services
 // and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem

@@ -33,6 +33,13 @@ inline constexpr uint32_t kEnumerateBackwards = 2;
 
 inline constexpr int32_t kContourEnd = 0x7FFFFFFF;
 
+// Flags of CContour::HitTestPoints.
+inline constexpr uint32_t kHitTestAnchorsFirst = 1;     // a pass over the anchors before handles
+inline constexpr uint32_t kHitTestSelectedAnchors = 2;  // only selected points' anchors
+inline constexpr uint32_t kHitTestSelectedHandles = 4;  // only handles of segments at selected points
+inline constexpr uint32_t kHitTestOpenEnds = 8;         // only the ends of an open contour
+inline constexpr uint32_t kHitTestNoHandles = 16;
+
 // Flags of CContour::AddEditFeedback.
 // 0x01: only what touches selected points; 0x02: the handles of every segment; 0x04: no curves;
 // 0x08: neither handles nor point markers; 0x10: no handles, plain point markers.
@@ -198,11 +205,79 @@ class CContour : public IContourDirtyRectCalculator, public IBezAdder {
   bool OffsetPoints(int32_t first, int32_t count, uint32_t parts, bool selectedOnly, double dx,
                     double dy);
 
+  // Structural edits. None of them reports to a calculator except ReplacePoints; callers of the
+  // others redraw the whole path.
+  //
+  // Cuts segment i at t (clamped to 0..1, not-a-number counting as 0) and returns the index of the
+  // new point; on a closed contour the closing segment puts it at the end. std::out_of_range for
+  // a segment index without a segment.
+  int32_t SplitSegment(int32_t segment, double t);
+  // Cuts the contour at a point of segment i: a closed contour gives no first part and one open
+  // second part starting and ending at the cut; an open one gives the points up to the cut and
+  // the points from it (the cut point in both).
+  void SplitContour(int32_t segment, double t, P<CContour>& first, P<CContour>& second) const;
+  // Replaces `count` points from index (wrapping) by copies of `otherCount` points of other from
+  // otherIndex. The first copy keeps the incoming handle of the first point replaced, the last
+  // copy the outgoing handle and stroke dynamics of the last one, so the neighbouring segments
+  // keep their shape. Reports the new points and the old ones that follow them. EBadParam for an
+  // unusable index in either contour.
+  void ReplacePoints(int32_t index, int32_t count, const CContour* other, int32_t otherIndex,
+                     int32_t otherCount, IContourDirtyRectCalculator* calculator, FloatRect* rect);
+  // Fewer than two points, or two equal corner points.
+  bool IsDegenerate() const;
+  // Every node plain: a polygon without stroke data.
+  bool AreAllPointsPlain() const;
+  // Replaces the points by the flattened points as corner points with their dynamics and seeds;
+  // nothing when the contour already is a plain polygon. `a` and `b`, when given, are indices of
+  // original points and become the indices of the corner points standing on them; with `mark`
+  // those corner points get their mark and the others lose it.
+  void ConvertToPolygon(bool mark, int32_t* a, int32_t* b);
+
+  // A new contour fitted to count points from first with fewer points: the simplifier is run
+  // with a tolerance that starts loose ("BezFitTolerance2") and tightens by a step until the fit's
+  // length is within the accepted fraction of this contour's, or the smallest tolerance is
+  // passed; the last fit stands. The path's seed seeds points without their own.
+  P<CContour> SimplifyToFit(int32_t seed, int32_t first, int32_t count, bool keepOriginals) const;
+
+  // The pieces of this contour cut where the line p1-p2 crosses it (every crossing) or, without
+  // p2, where p1 hits it within the pick tolerance; empty when nothing was cut. A closed contour
+  // cut once becomes one open contour from the cut round to the cut. The contour itself is not
+  // changed; degenerate pieces are dropped.
+  std::vector<P<CContour>> KnifeCut(const FloatPoint& p1, const FloatPoint* p2, double requested,
+                                    double scale) const;
+
   // Tight bounds of the drawn curve, through the matrix when given; empty without points.
   // Coordinates of 9999 or more in magnitude are taken from the segment's other end.
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
   // All anchors and handles.
   void GetControlBounds(FloatRect& rect) const;
+
+  // The anchors only, united into rect; a contour without points leaves it as it was.
+  void GetAnchorBounds(FloatRect& rect) const;
+  // The flattened length of the drawn curve, closing segment included; 0 for a contour without
+  // segments or whose points all coincide.
+  double GetLength() const;
+
+  // Picking. `requested` is a distance for PickTolerance at the view scale.
+  //
+  // The segment nearest to point within the tolerance (the first on equal distances), with the
+  // parameter and point of the nearest place on it; -1 (t = 0, nearest = point) without one.
+  int32_t HitTestSegments(const FloatPoint& point, double scale, double requested, float* t,
+                          FloatPoint* nearest) const;
+  // The point whose anchor or handle lies within the tolerance on both axes, nearest first;
+  // `part` gets the kPointPart code of what was hit (0 with -1 for nothing). Flags kHitTest...
+  int32_t HitTestPoints(const FloatPoint& point, uint32_t flags, double scale, double requested,
+                        uint32_t* part) const;
+  // Segment i (its end wrapping on a closed contour): the eight coordinates of start anchor,
+  // start succ, end pred and end anchor; the start's entries followed by the end's first one
+  // (returns how many); the nodes' marks and seeds. std::out_of_range without the segment.
+  int32_t GetSegment(int32_t segment, float* coordinates, TPointDynamicInfo* dynamics,
+                     bool* startMarked, bool* endMarked, uint16_t* startSeed,
+                     uint16_t* endSeed) const;
+  // The records of points i - 1 and i, or for i = count on a closed contour of the last and the
+  // first point; false for any other i.
+  bool GetSegmentPoints(int32_t index, const TBezierPoint* pair[2]) const;
+  int32_t GetSelectedPointCount() const;
 
   // The points of the flattened-point enumeration, in order: the curve as a polyline (a closed
   // contour's ends back on its first point).

@@ -126,6 +126,27 @@ class CContourList : public IBezAdder, public IContourDirtyRectCalculator {
   void GetBounds(const CKpMatrix* matrix, FloatRect& rect) const;
 
   // Enumerations over all contours: a list of exactly one contour hands out that contour's own.
+  // Every contour refitted in place (SimplifyToFit over all its points); the contour objects stay.
+  void Simplify(bool keepOriginals);
+  // One new path per piece of every contour the knife cut, preceded by a path of the uncut
+  // contours when there are any; empty when nothing was cut. newPaths, when given, receives the
+  // pieces' paths alone.
+  std::vector<P<CContourList>> KnifeCut(const FloatPoint& p1, const FloatPoint* p2,
+                                        double requested, double scale,
+                                        std::vector<P<CContourList>>* newPaths) const;
+  // The first contour's hit in list order, with that contour's index (-1 without a hit).
+  int32_t HitTestSegments(const FloatPoint& point, double scale, double requested, float* t,
+                          FloatPoint* nearest, int32_t* contourIndex) const;
+  int32_t HitTestPoints(const FloatPoint& point, uint32_t flags, double scale, double requested,
+                        uint32_t* part, int32_t* contourIndex) const;
+  int32_t GetSelectedPointCount() const;
+  // True when the one selected point of the whole path is an end of an open contour: that
+  // contour's index with (0, last) or (last, 0).
+  bool GetSingleSelectedEnd(int32_t& contourIndex, int32_t& selectedEnd, int32_t& otherEnd) const;
+  // One contour: its flattened points. Several: each ring closed on its first point and framed
+  // by all-zero records, so that the links through the origin cancel out when filled.
+  std::vector<TPointAttributes> GetFlattenedPoints() const;
+
   P<IBezPointEnumeration> NewPointEnumeration() const;
   P<IBezSegEnumeration> NewBezSegEnumeration() const;
   P<IDbSegEnumeration> NewDbSegEnumeration() const;

@@ -2,15 +2,30 @@
 
 #include <atomic>
 
+#include "base/CKpMatrix.h"
+#include "document/contours/CContour.h"
+#include "document/contours/CContourList.h"
+#include "document/contours/CNineSliceContourTransform.h"
+
 namespace {
 
 std::atomic<INineSliceContourScaler*> gInstalled{nullptr};
 
 }  // namespace
 
-void INineSliceContourScaler::ScaleContours(CContourList&, const CContourList&, const CKpMatrix&,
-                                            CNineSliceGuideHandle*) {
-  throw ENineSliceFallback("resort to normal scaling");
+void INineSliceContourScaler::ScaleContours(CContourList& target, const CContourList& source,
+                                            const CKpMatrix& matrix, CNineSliceGuideHandle* guides) {
+  CNineSliceContourTransform transform(&source, guides);
+  SetUpNineSliceTransform(transform, matrix);
+  transform.CutContoursAtGuides(source);
+  const CKpMatrix residual = transform.GetResidualMatrix();
+  const bool withResidual = !residual.IsIdentity();
+  for (const P<CContour>& contour : transform.GetResultList()->GetContours()) {
+    P<CContour> mapped = contour->CopyRange(nullptr, 0, contour->GetPointCount(), &transform);
+    if (withResidual) mapped = mapped->CopyRange(&residual, 0, mapped->GetPointCount(), nullptr);
+    // CopyRange closes only copies of closed contours taken whole, which these are.
+    target.AddContour(mapped);
+  }
 }
 
 void SetNineSliceContourScaler(INineSliceContourScaler* scaler) {
@@ -19,7 +34,7 @@ void SetNineSliceContourScaler(INineSliceContourScaler* scaler) {
 
 void ScaleContoursThroughNineSlice(CContourList& target, const CContourList& source,
                                    const CKpMatrix& matrix, CNineSliceGuideHandle* guides) {
-  static INineSliceContourScaler refusing;
+  static INineSliceContourScaler regionScaler;
   INineSliceContourScaler* installed = gInstalled.load(std::memory_order_acquire);
-  (installed ? *installed : refusing).ScaleContours(target, source, matrix, guides);
+  (installed ? *installed : regionScaler).ScaleContours(target, source, matrix, guides);
 }

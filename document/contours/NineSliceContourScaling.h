@@ -9,8 +9,8 @@
 //   cannot apply ("contains a skew element", "guides crossing each other resort to normal
 //   scaling", "resort to normal scaling"). The copy catches every exception and scales plainly.
 //
-// The 9-slice scaling installs its attempt (app/Wiring.h). Until then every attempt answers
-// "resort to normal scaling".
+// The attempt of this floor maps the contours region by region (CNineSliceContourTransform);
+// another can be installed in its place (tests do).
 
 #include <stdexcept>
 
@@ -40,12 +40,13 @@ class ENineSliceFallback : public std::runtime_error {
 class INineSliceContourScaler {
  public:
   virtual ~INineSliceContourScaler() = default;
-  // The attempt; the default refuses (ENineSliceFallback "resort to normal scaling").
+  // The attempt: the source's contours cut at the guides and mapped region by region for the
+  // matrix, appended to the target; ENineSliceFallback when 9-slice scaling cannot apply.
   virtual void ScaleContours(CContourList& target, const CContourList& source,
                              const CKpMatrix& matrix, CNineSliceGuideHandle* guides);
 };
 
-// Not owned: the attempt outlives its installation. Null restores the one that always refuses.
+// Not owned: the attempt outlives its installation. Null restores the region mapping.
 void SetNineSliceContourScaler(INineSliceContourScaler* scaler);
 
 // Runs the installed attempt.

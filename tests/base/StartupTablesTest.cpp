@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/CParserBuffer.h"
@@ -92,8 +93,28 @@ TEST(StartupTables, ParserBufferPositions) {
   EXPECT_TRUE(buffer.AtEnd());
   EXPECT_EQ(buffer.Rewind().GetPosition(), 0);
   CTagState state;
-  EXPECT_EQ(state.linkState, 1);
-  EXPECT_EQ(state.dynamicState, 0);
+  EXPECT_EQ(state.GetLinkState(), 1);
+  EXPECT_EQ(state.GetDynamicState(), 0);
+}
+
+TEST(CTagState, PseudoClassesMatchTheirStatesOnly) {
+  struct Case {
+    CTagState state;
+    const char16_t* matching;  // space-separated
+  } cases[] = {{CTagState(), u"link"},
+               {CTagState(1, 2), u"link hover"},
+               {CTagState(0, 1), u"visited active"},
+               {CTagState(0, 3), u"visited focus"}};
+  const std::u16string_view all[] = {u"link", u"visited", u"active", u"hover", u"focus", u"first"};
+  for (const Case& c : cases) {
+    const std::u16string_view matching = c.matching;
+    for (std::u16string_view name : all) {
+      const bool listed = (u" " + std::u16string(matching) + u" ").find(u" " + std::u16string(name) + u" ") !=
+                          std::u16string::npos;
+      EXPECT_EQ(c.state.MatchesPseudoClass(name), listed)
+          << c.state.GetLinkState() << "," << c.state.GetDynamicState();
+    }
+  }
 }
 
 #if defined(__SSE2__)

@@ -7,6 +7,7 @@
 
 #include "base/CKpMatrix.h"
 #include "document/contours/NineSliceContourScaling.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbMask.h"
 #include "platform/AppTick.h"
 #include "platform/TimeManager.h"
@@ -266,10 +267,14 @@ TEST_F(CContourListTransform, FailedNineSliceFallsBackToPlainScaling) {
   EXPECT_TRUE(target->GetPlwFlag());  // the fallback leaves the flag
   EXPECT_EQ(target->GetMaskCache(), nullptr);
 
-  // The default attempt always refuses.
+  // The region mapping of this floor refuses guides that cross under the scale.
   SetNineSliceContourScaler(nullptr);
-  target->TransformFrom(source, &scale, 0, guides);
-  EXPECT_EQ(Anchors(*target->GetContour(1))[1], (FloatPoint{60, 0}));
+  P<CNineSliceGuideHandle> crossing = CNineSliceGuideHandle::Create();
+  crossing->bounds = FloatRect{0, 0, 100, 100};
+  CKpMatrix shrink;
+  shrink.SetToScale(0.25, 0.25);
+  target->TransformFrom(source, &shrink, 0, crossing.get());
+  EXPECT_EQ(Anchors(*target->GetContour(1))[1], (FloatPoint{7.5f, 0}));
 }
 
 TEST(CContourList, Offset) {

@@ -1,0 +1,156 @@
+#include "document/contours/CNineSliceContourTransform.h"
+
+#include <gtest/gtest.h>
+
+#include "base/CKpMatrix.h"
+#include "document/contours/CContour.h"
+#include "document/contours/CContourList.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "tests/document/contours/ContourTestSupport.h"
+
+namespace {
+
+using namespace contour_test;
+
+// Guides 20 in from every side of a 100 x 100 symbol.
+P<CNineSliceGuideHandle> Guides() {
+  P<CNineSliceGuideHandle> guides = CNineSliceGuideHandle::Create();
+  guides->bounds = FloatRect{0, 0, 100, 100};
+  guides->top = 20;
+  guides->bottom = 80;
+  guides->left = 20;
+  guides->right = 80;
+  return guides;
+}
+
+// A rounded rectangle filling the symbol, corner radius 10.
+P<CContour> RoundedSquare() {
+  const float k = 4.5f;
+  P<CContour> c = NewContour(0, 0);
+  c->MoveTo({10, 0});
+  c->LineTo({90, 0});
+  c->CurveTo({90 + k, 0}, {100, 10 - k}, {100, 10});
+  c->LineTo({100, 90});
+  c->CurveTo({100, 90 + k}, {90 + k, 100}, {90, 100});
+  c->LineTo({10, 100});
+  c->CurveTo({10 - k, 100}, {0, 90 + k}, {0, 90});
+  c->LineTo({0, 10});
+  c->CurveTo({0, 10 - k}, {10 - k, 0}, {10, 0});
+  c->ClosePath();
+  return c;
+}
+
+P<CContourList> PathOf(P<CContour> contour) {
+  P<CContourList> path = NewContourList(nullptr);
+  path->AddContour(contour);
+  return path;
+}
+
+TEST(CNineSliceContourTransform, WideningKeepsTheRoundedCorners) {
+  P<CContour> square = RoundedSquare();
+  P<CContourList> source = PathOf(square);
+  P<CNineSliceGuideHandle> guides = Guides();
+  CKpMatrix wide;
+  wide.SetToScale(2, 1);
+  P<CContourList> result = NewContourList(nullptr);
+  result->TransformFrom(source.get(), &wide, 0, guides.get());
+
+  ASSERT_EQ(result->GetContourCount(), 1);
+  const CContour& scaled = *result->GetContour(0);
+  EXPECT_TRUE(scaled.IsClosed());
+  // The cuts on the straight sides were taken out again.
+  ASSERT_EQ(scaled.GetPointCount(), square->GetPointCount());
+  // The cuts reopened the contour elsewhere: points are matched by where they should be.
+  for (int32_t i = 0; i < square->GetPointCount(); ++i) {
+    const TBezierPoint before = Record(*square, i);
+    // Left corners stay, right corners move over by the added width, keeping their shape.
+    const float dx = before.anchor.x > 50 ? 100.0f : 0.0f;
+    const FloatPoint expected{before.anchor.x + dx, before.anchor.y};
+    int32_t found = -1;
+    for (int32_t j = 0; j < scaled.GetPointCount(); ++j)
+      if (Record(scaled, j).anchor == expected) found = j;
+    ASSERT_GE(found, 0) << i;
+    const TBezierPoint after = Record(scaled, found);
+    EXPECT_EQ(after.pred, (FloatPoint{before.pred.x + dx, before.pred.y})) << i;
+    EXPECT_EQ(after.succ, (FloatPoint{before.succ.x + dx, before.succ.y})) << i;
+  }
+  FloatRect bounds;
+  result->GetBounds(nullptr, bounds);
+  EXPECT_FLOAT_EQ(bounds.right, 200);
+  EXPECT_FLOAT_EQ(bounds.bottom, 100);
+}
+
+TEST(CNineSliceContourTransform, CentreStretchesAndCutPointsOnCurvesStay) {
+  // A curve across the middle of the symbol keeps the points cut on it at the guides.
+  P<CContour> arch = NewContour(0, 0);
+  arch->MoveTo({10, 50});
+  arch->CurveTo({30, 0}, {70, 0}, {90, 50});
+  P<CNineSliceGuideHandle> guides = Guides();
+  CNineSliceContourTransform transform(PathOf(arch).get(), guides.get());
+  CKpMatrix wide;
+  wide.SetToScale(2, 1);
+  SetUpNineSliceTransform(transform, wide);
+  EXPECT_EQ(transform.GetMovingEdges(), kNineSliceLeftEdge | kNineSliceRightEdge);
+  transform.CutContoursAtGuides(*PathOf(arch));
+  ASSERT_EQ(transform.GetResultList()->GetContourCount(), 1);
+  EXPECT_EQ(transform.GetResultList()->GetContour(0)->GetPointCount(), 4);
+  // The centre maps 20..80 onto 20..180.
+  const FloatPoint centre = transform.TransformPoint(50, 50);
+  EXPECT_FLOAT_EQ(centre.x, 100);
+  EXPECT_FLOAT_EQ(centre.y, 50);
+  EXPECT_FLOAT_EQ(transform.TransformPoint(90, 50).x, 190);
+  EXPECT_FLOAT_EQ(transform.TransformPoint(10, 50).x, 10);
+}
+
+TEST(CNineSliceContourTransform, RefusalsFallBackToPlainScaling) {
+  P<CContourList> source = PathOf(RoundedSquare());
+  P<CNineSliceGuideHandle> guides = Guides();
+  struct Case {
+    const char* name;
+    CKpMatrix matrix;
+  } cases[3];
+  cases[0].name = "guides crossing";
+  cases[0].matrix.SetToScale(0.3, 1);
+  cases[1].name = "zero matrix";
+  cases[1].matrix.SetToScale(0, 0);
+  cases[2].name = "skew";
+  cases[2].matrix.SetToSkew(0.5, 0);
+  for (const Case& c : cases) {
+    P<CContourList> result = NewContourList(nullptr);
+    result->TransformFrom(source.get(), &c.matrix, 0, guides.get());
+    P<CContourList> plain = NewContourList(nullptr);
+    plain->TransformFrom(source.get(), &c.matrix, 0, nullptr);
+    FloatRect a, b;
+    result->GetBounds(nullptr, a);
+    plain->GetBounds(nullptr, b);
+    EXPECT_EQ(a, b) << c.name;
+    EXPECT_EQ(result->GetContour(0)->GetPointCount(), plain->GetContour(0)->GetPointCount()) << c.name;
+  }
+  CKpMatrix crossing;
+  crossing.SetToScale(0.3, 1);
+  CNineSliceContourTransform transform(source.get(), guides.get());
+  EXPECT_TRUE(transform.GetResidualMatrix().IsIdentity());
+  try {
+    SetUpNineSliceTransform(transform, crossing);
+    ADD_FAILURE() << "set up";
+  } catch (const ENineSliceFallback& e) {
+    EXPECT_STREQ(e.what(), "guides crossing each other resort to normal scaling");
+  }
+}
+
+TEST(CNineSliceContourTransform, RegionsOfPointsOnAndBeyondTheGuides) {
+  P<CNineSliceGuideHandle> guides = Guides();
+  CNineSliceContourTransform transform(nullptr, guides.get());
+  CKpMatrix tall;
+  tall.SetToScale(1, 3);
+  SetUpNineSliceTransform(transform, tall);
+  struct Case {
+    float x, y;
+    int32_t region;
+  } cases[] = {{20, 20, 0}, {50, 10, 1}, {90, 10, 2}, {90, 50, 3}, {50, 50, 4},
+               {10, 50, 5}, {10, 90, 6}, {50, 90, 7}, {90, 90, 8}, {-30, -30, 0},
+               {150, 150, 8}};
+  for (const Case& c : cases) EXPECT_EQ(transform.FindRegion(c.x, c.y), c.region) << c.x << "," << c.y;
+}
+
+}  // namespace
