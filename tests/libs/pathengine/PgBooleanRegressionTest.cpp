@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "libs/pathengine/PgEngine.h"
 #include "libs/pathengine/PgState.h"
 #include "libs/pathengine/PgWinding.h"
+#include "tests/TestData.h"
 #include "tests/libs/pathengine/PgGridSampling.h"
 #include "tests/libs/pathengine/PgTestSupport.h"
 
@@ -308,13 +308,8 @@ class FuzzStream {
   size_t at_ = 0;
 };
 
-std::filesystem::path TestData() {
-  const char* root = std::getenv("EMBERLANE_TEST_DATA");
-  return root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path() / "../../data";
-}
-
 TEST(PgBooleanRegressionTest, FuzzInputsEndWithAResultOrUnresolved) {
-  std::filesystem::path folder = TestData() / "pathengine/boolean-fuzz";
+  const std::filesystem::path folder = TestDataPath("pathengine/boolean-fuzz");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     SCOPED_TRACE(entry.path().filename().string());
