@@ -272,6 +272,7 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
     PgEdge* m = ringB->first;
     int retests = 0;
     for (;;) {
+      if (state.edgeCount > state.edgeLimit) ThrowEngineError(PG_ERR_LIMIT);
       if (e->p3 != m->p3) {
         if (Near3(e->p3, m->p3)) {
           MoveVertex(m, e->p3);
@@ -576,9 +577,14 @@ void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
   // Most pairs end their search within a few hundred pieces; a whole search budget per edge is
   // far beyond any graph that resolves, and still ends in seconds.
   PgEngineState& state = PgState();
-  state.searchBudget = kSearchBudgetPerEdge * (int64_t{state.edgeCount} + 64);
+  const int64_t edges = state.edgeCount;
+  state.searchBudget = kSearchBudgetPerEdge * (edges + 64);
+  state.edgeLimit = edges + 10 * edges * edges + 256;
   struct ResetBudget {
-    ~ResetBudget() { PgState().searchBudget = INT64_MAX; }
+    ~ResetBudget() {
+      PgState().searchBudget = INT64_MAX;
+      PgState().edgeLimit = INT64_MAX;
+    }
   } reset;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     if (!PgIntersectionPass(graph, selfIntersect)) break;

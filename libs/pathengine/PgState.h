@@ -34,6 +34,11 @@ struct PgEngineState {
   // phase from its edge count, so that a graph whose pairs all run their searches to the end
   // stops with PG_ERR_LIMIT instead of running for minutes.
   int64_t searchBudget = INT64_MAX;
+  // The most edges the running intersection phase may leave: every pair of its starting edges
+  // crossing as often as two cubics can, and every vertex snapped onto every edge, stay within it.
+  // Vertices that keep snapping onto the pieces they split (coordinates collapsed by scaling) would
+  // otherwise multiply edges without end.
+  int64_t edgeLimit = INT64_MAX;
   // Depth of nested engine calls (StPgEngineCall); 0 between operations.
   int32_t callDepth = 0;
   PgCancelCallback cancelCallback = nullptr;

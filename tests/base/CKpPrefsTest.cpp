@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,10 +281,46 @@ TEST_F(PrefsTest, SavingOverALockedFileReportsReadOnlyAndLeavesEverythingAsItWas
 }
 
 TEST_F(PrefsTest, SavingIntoAnUnwritableFolderReportsAMappedError) {
-  ASSERT_EQ(::mkdir(dir.Path("closed").c_str(), 0500), 0);
-  if (::access(dir.Path("closed").c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+  const std::string closed = dir.Path("closed");
+  ASSERT_EQ(::mkdir(closed.c_str(), 0500), 0);
+  const qv::FileSpec spec = ChildSpec(dir, u"Emberlane Preferences", "closed");
   P<CKpPrefs> prefs = NewFactoryPrefs();
-  EXPECT_EQ(CodeOf([&] { prefs->Save(ChildSpec(dir, u"Emberlane Preferences", "closed")); }), kEFileIsReadOnly);
+  auto save = [&] { return CodeOf([&] { prefs->Save(spec); }); };
+  if (::access(closed.c_str(), W_OK) != 0) {
+    EXPECT_EQ(save(), kEFileIsReadOnly);
+    EXPECT_EQ(CountEntries(closed), 0);
+    return;
+  }
+  // Permission bits do not bind root: the save runs in a child that has given root up for an
+  // ordinary user, who owns the folder and may read it but not write in it.
+  if (::geteuid() != 0) GTEST_SKIP() << "permission bits do not bind this user";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kGroup = 65534;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+  ASSERT_EQ(::chown(closed.c_str(), kUser, kGroup), 0);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    int32_t code = 1;  // the user could not be taken on, or could write after all
+    if (::setgroups(0, nullptr) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
+        ::setresuid(kUser, kUser, kUser) == 0 && ::access(closed.c_str(), W_OK) != 0) {
+      code = save();
+    }
+    const bool sent = ::write(channel[1], &code, sizeof code) == static_cast<ssize_t>(sizeof code);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  int32_t code = 0;
+  const ssize_t got = ::read(channel[0], &code, sizeof code);
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof code)) << "the child ended without an answer";
+  EXPECT_EQ(code, kEFileIsReadOnly);
+  EXPECT_EQ(CountEntries(closed), 0);
 }
 
 TEST_F(PrefsTest, AStartRemovesTheScratchFilesOfKilledSaves) {

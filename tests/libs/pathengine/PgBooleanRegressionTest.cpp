@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "libs/pathengine/PgEngine.h"
 #include "libs/pathengine/PgState.h"
 #include "libs/pathengine/PgWinding.h"
+#include "tests/TestData.h"
 #include "tests/libs/pathengine/PgGridSampling.h"
 #include "tests/libs/pathengine/PgTestSupport.h"
 
@@ -308,13 +308,8 @@ class FuzzStream {
   size_t at_ = 0;
 };
 
-std::filesystem::path TestData() {
-  const char* root = std::getenv("EMBERLANE_TEST_DATA");
-  return root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path() / "../../data";
-}
-
 TEST(PgBooleanRegressionTest, FuzzInputsEndWithAResultOrUnresolved) {
-  std::filesystem::path folder = TestData() / "pathengine/boolean-fuzz";
+  const std::filesystem::path folder = TestDataPath("pathengine/boolean-fuzz");
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     SCOPED_TRACE(entry.path().filename().string());
@@ -363,6 +358,34 @@ TEST(PgBooleanRegressionTest, ShapesNearTheFloatLimitEndQuickly) {
   }
   // Milliseconds now; the limit leaves room for slow builds.
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+}
+
+// A shape a few units across beside points near the float limit: scaled into the engine's range,
+// its vertices collapse onto each other and kept snapping onto the pieces their own snaps had
+// split, multiplying edges for minutes. Each operation now ends at once, with a result or an error.
+TEST(PgBooleanRegressionTest, CollapsedVerticesNearTheFloatLimitEndWithAResultOrAnError) {
+  const TextShape a{"M 2.99999595e+38 5 C 2.99999534e+38 2.99999717e+38 -2.99999635e+38 2.99999554e+38 2.99999514e+38 "
+                    "2.99999311e+38 C 2.99999879e+38 3.00000001e+38 2.99999372e+38 2.99999372e+38 2.9999998e+38 "
+                    "2.9999921e+38 C 2.99999453e+38 2.9999925e+38 2.99999798e+38 2.99999757e+38 -2.99999818e+38 "
+                    "2.99999737e+38 C -2.9999921e+38 2.99999717e+38 2.99999575e+38 2.9999921e+38 2.99999656e+38 "
+                    "2.99999433e+38 Z",
+                    false};
+  const TextShape b{"M 8 -2.9999925e+38 C 7 2.99999696e+38 2.99999717e+38 -4 2.99999879e+38 2.99999737e+38 L "
+                    "2.99999595e+38 2.9999996e+38 C 2.9999994e+38 3.00000001e+38 2.99999859e+38 2.99999879e+38 2 "
+                    "-2.9999927e+38 C 2.99999554e+38 2.9999925e+38 2.99999291e+38 -2 2.9999921e+38 2.9999998e+38 Z",
+                    true};
+  PgPathPtr pa = PathFromText(a), pb = PathFromText(b);
+  for (Op op : {Op::kUnion, Op::kIntersect, Op::kSubtract}) {
+    SCOPED_TRACE(Name(op));
+    auto start = std::chrono::steady_clock::now();
+    try {
+      PgPathPtr r = RunOp(pa.get(), pb.get(), op);
+      if (r) ExpectNormalized(r.get());
+    } catch (const PgEngineError& e) {
+      EXPECT_TRUE(e.Code() == PG_ERR_LIMIT || e.Code() == PG_ERR_UNRESOLVED) << e.Code();
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  }
 }
 
 // Whatever the input, the crossing searches of one intersection phase share a budget; spent, the
