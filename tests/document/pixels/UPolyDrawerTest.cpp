@@ -158,6 +158,18 @@ TEST(UPolyDrawer, OverlappingContoursFollowTheirOrientation) {
   EXPECT_EQ(opposite->ValueAt(12, 12), 255);
 }
 
+// Two contours that abut inside a pixel column both add partial coverage to it on every
+// sub-scanline, the first sub-scanline included; the sum used to wrap from 256 to 0 and left a
+// hole along the seam. Likewise for a sliver gap between two spans of one even-odd polygon.
+TEST(UPolyDrawer, SpansMeetingInsideOnePixelFillItOnce) {
+  for (const int32_t shift : {1, 2, 3, 4, 5}) {
+    P<CDbMask> seam = NonZero({Square(2, 2, 6.5f, 12), Square(6.5f, 2, 12, 12)}, shift);
+    EXPECT_EQ(seam->ValueAt(6, 5), 255) << shift;
+    EXPECT_EQ(seam->ValueAt(5, 5), 255) << shift;
+    EXPECT_EQ(seam->ValueAt(7, 5), 255) << shift;
+  }
+}
+
 TEST(UPolyDrawer, SliverInsideOneColumn) {
   const Polygon sliver = Square(5.25f, 2, 5.75f, 12);
   EXPECT_EQ(NonZero({sliver}, 2)->ValueAt(5, 6), 0);
