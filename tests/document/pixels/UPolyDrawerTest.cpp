@@ -97,6 +97,27 @@ TEST(UPolyDrawer, PartialCoverageSurvivesTheFinestLevel) {
   EXPECT_EQ(mask->ValueAt(2, 5), 6 * 32);  // 24 of 32 sub-columns: 6 on each sub-scanline
 }
 
+// k of N sub-columns add k x 256 / N / N per sub-scanline; the even-odd drawer one less on the
+// first sub-scanline of the row.
+TEST(UPolyDrawer, PartialCoverageLevels) {
+  const struct {
+    float left;
+    int32_t shift;
+    uint8_t evenOdd, nonZero;
+  } cases[] = {
+      {2.75f, 2, 15 + 3 * 16, 4 * 16},   // 1 of 4
+      {2.25f, 2, 47 + 3 * 48, 4 * 48},   // 3 of 4
+      {2.875f, 3, 3 + 7 * 4, 8 * 4},     // 1 of 8
+      {2.25f, 5, 5 + 31 * 6, 32 * 6},    // 24 of 32
+      {2.96875f, 5, 0, 0},               // 1 of 32 rounds to nothing
+  };
+  for (const auto& c : cases) {
+    const Polygon p = Square(c.left, 2, 12, 12);
+    EXPECT_EQ(EvenOdd(p, c.shift)->ValueAt(2, 5), c.evenOdd) << c.left << " " << c.shift;
+    EXPECT_EQ(NonZero({p}, c.shift)->ValueAt(2, 5), c.nonZero) << c.left << " " << c.shift;
+  }
+}
+
 // Coverage against the exact area of the shape in each pixel, per fill rule; the star's centre
 // pentagon is a hole under even-odd and filled under non-zero.
 TEST(UPolyDrawer, CoverageFollowsExactAreaPerPixel) {
