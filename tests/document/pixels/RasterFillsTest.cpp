@@ -29,7 +29,7 @@ TEST(RasterFills, EveryOtherPixel) {
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(wide[y * 5 + x] == kMark, (x == 0 || x == 2) && (y == 0 || y == 2)) << x << y;
   for (int i = 0; i < 9; ++i) EXPECT_EQ(packed[i] == kMark, i % 2 == 0) << i;
-  // A one-pixel-high run of even width still gets its last pixel.
+  // A one-pixel-high row of even width: every other pixel, and no extra last one.
   std::vector<ArgbPixel> line(4, 0);
   FillRectEveryOther(IntRect{0, 0, 4, 1}, line.data(), 100, &kMark);
   EXPECT_EQ(line, (std::vector<ArgbPixel>{kMark, 0, kMark, 0}));
