@@ -93,6 +93,17 @@ TEST(RasterFills, GridLinesDoubleUntilFivePixelsApart) {
   EXPECT_EQ(untouched, std::vector<ArgbPixel>(w * h, 0));
 }
 
+// An origin so far off that one more spacing is lost in rounding used to step in place forever.
+TEST(RasterFills, GridLinesFromAFarOffOriginEnd) {
+  constexpr int32_t w = 20, h = 20;
+  std::vector<ArgbPixel> pixels(w * h, 0);
+  DrawGridLines(IntRect{0, 0, w, h}, 1.0, pixels.data(), w * 4, 1e20f, 1e20f, 8, 8, &kMark);
+  // Lines every 8 pixels from an origin on a multiple of 8 still fall on column and row 0.
+  EXPECT_EQ(pixels[0], kMark);
+  EXPECT_EQ(pixels[2 * w], kMark);
+  EXPECT_EQ(pixels[2], kMark);
+}
+
 TEST(RasterFills, SelectionOutlineMarksTheInsideBorder) {
   P<CDbMask> mask = NewDbMask(IntRect{0, 0, 12, 12}, 0);
   mask->Fill(IntRect{3, 3, 9, 8}, 255);
