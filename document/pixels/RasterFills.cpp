@@ -186,11 +186,15 @@ void DrawSelectionOutline(const IntRect& view, double scale, ArgbPixel* pixels, 
   if (w == 0 || h == 0 || !(scale > 0)) return;
   const int32_t stride = w + 2;
   // The mask over the view grown by one pixel, nearest sample at the scale, 0 outside it.
+  // A tiny scale sends the samples far outside any mask: kept within 32 bits they read 0.
+  auto sample = [scale](int32_t v) {
+    return static_cast<int32_t>(std::clamp(std::floor((v + 0.5) / scale), -2.0e9, 2.0e9));
+  };
   std::vector<uint8_t> samples(static_cast<size_t>(stride) * static_cast<size_t>(h + 2));
   for (int32_t y = 0; y < h + 2; ++y) {
-    const auto my = static_cast<int32_t>(std::floor((view.top - 1 + y + 0.5) / scale));
+    const int32_t my = sample(view.top - 1 + y);
     for (int32_t x = 0; x < stride; ++x) {
-      const auto mx = static_cast<int32_t>(std::floor((view.left - 1 + x + 0.5) / scale));
+      const int32_t mx = sample(view.left - 1 + x);
       samples[static_cast<size_t>(y) * stride + x] = mask.ValueAt(mx, my);
     }
   }
