@@ -99,6 +99,7 @@ TEST(Resampling, SupportAndEnds) {
   const auto single = BuildResamplingWeights(5, 1, 0.2, 5.0, 0);
   EXPECT_EQ(single[0].entries[single[0].count / 2].index, 0);
   EXPECT_THROW(BuildResamplingWeights(0, 4, 1, 1, 0), EVekErr);
+  EXPECT_THROW(BuildResamplingWeights(4, 2, 0.5, 3.0e9, 0), EVekErr);  // taps beyond any count
 }
 
 // Exact lists worked out by hand from the kernels: the normalisation over the taps inside the
