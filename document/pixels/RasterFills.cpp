@@ -157,14 +157,19 @@ void DrawGridLines(const IntRect& bounds, double scale, ArgbPixel* pixels, int32
   const IntRect fullHeight{0, bounds.top, 1, bounds.bottom};
   const IntRect fullWidth{bounds.left, 0, bounds.right, 1};
   // Lines at floor((origin + k x spacing) x scale) for every whole k, taken only where they fall
-  // inside the bounds: start at the first k that can reach them.
+  // inside the bounds: start at the first k that can reach them. Lines are at least five pixels
+  // apart, so the bounds hold fewer lines than pixels; counting the steps keeps an origin so far
+  // off that k + 1 rounds back to k from looping forever.
   auto eachLine = [](double origin, double spacing, double s, int32_t low, int32_t high,
                      auto draw) {
     double k = std::floor((low / s - origin) / spacing) - 1;
-    for (;; k += 1) {
+    double previous = -HUGE_VAL;
+    const int64_t steps = static_cast<int64_t>(high) - low + 3;
+    for (int64_t i = 0; i < steps; ++i, k += 1) {
       const double at = std::floor((origin + k * spacing) * s);
       if (at >= high) break;
-      if (at >= low) draw(static_cast<int32_t>(at));
+      if (at >= low && at > previous) draw(static_cast<int32_t>(at));
+      previous = at;
     }
   };
   eachLine(originX, dx, scale, bounds.left, bounds.right, [&](int32_t column) {
@@ -181,11 +186,15 @@ void DrawSelectionOutline(const IntRect& view, double scale, ArgbPixel* pixels, 
   if (w == 0 || h == 0 || !(scale > 0)) return;
   const int32_t stride = w + 2;
   // The mask over the view grown by one pixel, nearest sample at the scale, 0 outside it.
+  // A tiny scale sends the samples far outside any mask: kept within 32 bits they read 0.
+  auto sample = [scale](int32_t v) {
+    return static_cast<int32_t>(std::clamp(std::floor((v + 0.5) / scale), -2.0e9, 2.0e9));
+  };
   std::vector<uint8_t> samples(static_cast<size_t>(stride) * static_cast<size_t>(h + 2));
   for (int32_t y = 0; y < h + 2; ++y) {
-    const auto my = static_cast<int32_t>(std::floor((view.top - 1 + y + 0.5) / scale));
+    const int32_t my = sample(view.top - 1 + y);
     for (int32_t x = 0; x < stride; ++x) {
-      const auto mx = static_cast<int32_t>(std::floor((view.left - 1 + x + 0.5) / scale));
+      const int32_t mx = sample(view.left - 1 + x);
       samples[static_cast<size_t>(y) * stride + x] = mask.ValueAt(mx, my);
     }
   }

@@ -90,6 +90,8 @@ std::vector<ResamplingWeightList> BuildResamplingWeights(int32_t n, int32_t m, d
   const double radius = scale < 1.0 ? 2.0 * inverseScale : 2.0;
   const double stretch = scale < 1.0 ? scale : 1.0;
   const double step = m > 1 ? static_cast<double>(n - 1) / static_cast<double>(m - 1) : 0.0;
+  // An inverse scale out of step with the scale could ask for more taps than a count can hold.
+  if (!(inverseScale > 0.0) || !(2.0 * radius + 1.0 < 0x1p31)) throw EBadParam();
   const int32_t capacity = static_cast<int32_t>(std::floor(2.0 * radius + 1.0));
 
   std::vector<ResamplingWeightList> lists;

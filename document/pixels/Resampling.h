@@ -45,7 +45,8 @@ void ResetWeightList(ResamplingWeightList& list, int32_t capacity);
 // sums to about nothing over a symmetric support, so for weights it stands for linear
 // interpolation (the tent max(0, 1 - |x|)); any kernel whose sum over a support comes out 0 or
 // not finite gives that position the nearest source pixel whole. EBadParam when n or m is below
-// 1, EOutOfMem when the lists cannot be had.
+// 1 or the scales are not positive numbers or ask for more taps than a count holds, EOutOfMem
+// when the lists cannot be had.
 std::vector<ResamplingWeightList> BuildResamplingWeights(int32_t n, int32_t m, double scale,
                                                          double inverseScale, uint32_t flags);
 

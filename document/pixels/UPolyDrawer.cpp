@@ -49,8 +49,11 @@ bool AllFinite(const FloatPoint* points, size_t count) {
                      [](const FloatPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
+// Coverage adds up to at most 255. Two spans of the non-zero drawer that meet inside one pixel
+// both add their partial values on every sub-scanline, the first included, so a pixel they cover
+// together reaches 256; wrapping round would leave a hole along the seam.
 void AddTo(uint8_t* row, int64_t column, int32_t value) {
-  row[column] = static_cast<uint8_t>(row[column] + value);
+  row[column] = static_cast<uint8_t>(std::min(row[column] + value, 255));
 }
 
 class DrawAAPointList final : public TReadWriteProcessor<uint8_t> {

@@ -6,9 +6,9 @@
 // Sampling. With shift s a pixel row is sampled on N = 2^s sub-scanlines and each sub-scanline
 // resolves x in N sub-columns. Per sub-scanline a wholly covered pixel gets 256 / N (one less on
 // the row's first sub-scanline, so N sub-scanlines give exactly 255) and a pixel with k of its N
-// sub-columns covered gets k x 256 / N / N rounded down. Coverage is added to what the mask holds;
-// callers draw into a mask filled with 0. Without anti-aliasing (s = 0) a pixel is 255 when its
-// centre lies inside.
+// sub-columns covered gets k x 256 / N / N rounded down. Coverage is added to what the mask holds,
+// never beyond 255; callers draw into a mask filled with 0. Without anti-aliasing (s = 0) a pixel
+// is 255 when its centre lies inside.
 //
 // Two drawers sit side by side: UPolyDrawer fills one polygon under the even-odd rule (and gives
 // slivers inside one pixel column their partial coverage); UPolyDrawer2 collects any number of

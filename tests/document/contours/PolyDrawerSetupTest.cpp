@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "base/CKpPrefs.h"
+
 namespace {
 
 TEST(PolyDrawerSetup, AntiAliasLevelIsClamped) {
@@ -13,6 +15,24 @@ TEST(PolyDrawerSetup, AntiAliasLevelIsClamped) {
     int32_t preference, level;
   } cases[] = {{3, 3}, {9, 5}, {6, 5}, {-2, 0}, {0, 0}, {5, 5}};
   for (const auto& c : cases) EXPECT_EQ(ClampAntiAliasLevel(c.preference), c.level);
+}
+
+// The level comes from the user's preferences, clamped; without the key or the preferences the
+// factory level 2 holds.
+TEST(PolyDrawerSetup, AntiAliasLevelFromPreferences) {
+  const P<CKpPrefs> saved = gPrefs;
+  gPrefs = nullptr;
+  EXPECT_EQ(ReadAntiAliasFillLevel(), 2);
+  gPrefs = MakeObject<CKpPrefs>();
+  EXPECT_EQ(ReadAntiAliasFillLevel(), 2);
+  const struct {
+    int32_t preference, level;
+  } cases[] = {{3, 3}, {9, 5}, {-2, 0}};
+  for (const auto& c : cases) {
+    gPrefs->SetLong(u"AntiAliasFillAmount", c.preference);
+    EXPECT_EQ(ReadAntiAliasFillLevel(), c.level) << c.preference;
+  }
+  gPrefs = saved;
 }
 
 TEST(PolyDrawerSetup, ActiveEdgesAddAndRemove) {

@@ -29,7 +29,7 @@ TEST(RasterFills, EveryOtherPixel) {
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(wide[y * 5 + x] == kMark, (x == 0 || x == 2) && (y == 0 || y == 2)) << x << y;
   for (int i = 0; i < 9; ++i) EXPECT_EQ(packed[i] == kMark, i % 2 == 0) << i;
-  // A one-pixel-high run of even width still gets its last pixel.
+  // A one-pixel-high row of even width: every other pixel, and no extra last one.
   std::vector<ArgbPixel> line(4, 0);
   FillRectEveryOther(IntRect{0, 0, 4, 1}, line.data(), 100, &kMark);
   EXPECT_EQ(line, (std::vector<ArgbPixel>{kMark, 0, kMark, 0}));
@@ -91,6 +91,17 @@ TEST(RasterFills, GridLinesDoubleUntilFivePixelsApart) {
   std::vector<ArgbPixel> untouched(w * h, 0);
   DrawGridLines(IntRect{0, 0, w, h}, 1.0, untouched.data(), w * 4, 0, 0, 0, 2, &kMark);
   EXPECT_EQ(untouched, std::vector<ArgbPixel>(w * h, 0));
+}
+
+// An origin so far off that one more spacing is lost in rounding used to step in place forever.
+TEST(RasterFills, GridLinesFromAFarOffOriginEnd) {
+  constexpr int32_t w = 20, h = 20;
+  std::vector<ArgbPixel> pixels(w * h, 0);
+  DrawGridLines(IntRect{0, 0, w, h}, 1.0, pixels.data(), w * 4, 1e20f, 1e20f, 8, 8, &kMark);
+  // Lines every 8 pixels from an origin on a multiple of 8 still fall on column and row 0.
+  EXPECT_EQ(pixels[0], kMark);
+  EXPECT_EQ(pixels[2 * w], kMark);
+  EXPECT_EQ(pixels[2], kMark);
 }
 
 TEST(RasterFills, SelectionOutlineMarksTheInsideBorder) {

@@ -99,6 +99,42 @@ TEST(Resampling, SupportAndEnds) {
   const auto single = BuildResamplingWeights(5, 1, 0.2, 5.0, 0);
   EXPECT_EQ(single[0].entries[single[0].count / 2].index, 0);
   EXPECT_THROW(BuildResamplingWeights(0, 4, 1, 1, 0), EVekErr);
+  EXPECT_THROW(BuildResamplingWeights(4, 2, 0.5, 3.0e9, 0), EVekErr);  // taps beyond any count
+}
+
+// Exact lists worked out by hand from the kernels: the normalisation over the taps inside the
+// source, taps of weight 0 losing their index, and where the rounding error goes (the middle
+// entry when it has an index, else the first entry with an index and a weight of 32 or more).
+TEST(Resampling, GoldenWeightLists) {
+  const struct {
+    int32_t n, m;
+    uint32_t flags;
+    int32_t output;
+    std::vector<ResamplingWeight> expected;  // index -1: weight not compared
+  } cases[] = {
+      // Cubic at source 0.5: 0.625, 0.625, -0.125 inside, scaled by 1024 / 1.125.
+      {4, 7, 0x000, 1, {{0, -1}, {569, 0}, {569, 1}, {-114, 2}}},
+      // Rounded weights add up to 1023: the middle entry takes the missing one (766 + 1).
+      {5, 3, 0x000, 0, {{0, -1}, {0, -1}, {0, -1}, {767, 0}, {380, 1}, {-98, 2}, {-25, 3}}},
+      // Middle entry without index: the first with weight >= 32 gives one back (125 - 1).
+      {20, 8, 0x200, 7,
+       {{-17, 15}, {-9, 16}, {124, 17}, {389, 18}, {537, 19},
+        {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}}},
+      // A tap that rounds to 0 loses its index; 427 - 1 absorbs the error.
+      {22, 11, 0x000, 10,
+       {{-85, 18}, {0, -1}, {426, 20}, {683, 21}, {0, -1}, {0, -1}, {0, -1}, {0, -1}}},
+  };
+  for (const auto& c : cases) {
+    const double scale = double(c.m) / c.n;
+    const auto lists = BuildResamplingWeights(c.n, c.m, scale, 1.0 / scale, c.flags);
+    const ResamplingWeightList& list = lists[size_t(c.output)];
+    ASSERT_EQ(list.count, int32_t(c.expected.size())) << c.n << "->" << c.m;
+    for (size_t j = 0; j < c.expected.size(); ++j) {
+      EXPECT_EQ(list.entries[j].index, c.expected[j].index) << c.n << "->" << c.m << " " << j;
+      if (c.expected[j].index >= 0)
+        EXPECT_EQ(list.entries[j].weight, c.expected[j].weight) << c.n << "->" << c.m << " " << j;
+    }
+  }
 }
 
 ResamplingWeightList Taps(std::initializer_list<ResamplingWeight> taps) {

@@ -97,6 +97,27 @@ TEST(UPolyDrawer, PartialCoverageSurvivesTheFinestLevel) {
   EXPECT_EQ(mask->ValueAt(2, 5), 6 * 32);  // 24 of 32 sub-columns: 6 on each sub-scanline
 }
 
+// k of N sub-columns add k x 256 / N / N per sub-scanline; the even-odd drawer one less on the
+// first sub-scanline of the row.
+TEST(UPolyDrawer, PartialCoverageLevels) {
+  const struct {
+    float left;
+    int32_t shift;
+    uint8_t evenOdd, nonZero;
+  } cases[] = {
+      {2.75f, 2, 15 + 3 * 16, 4 * 16},   // 1 of 4
+      {2.25f, 2, 47 + 3 * 48, 4 * 48},   // 3 of 4
+      {2.875f, 3, 3 + 7 * 4, 8 * 4},     // 1 of 8
+      {2.25f, 5, 5 + 31 * 6, 32 * 6},    // 24 of 32
+      {2.96875f, 5, 0, 0},               // 1 of 32 rounds to nothing
+  };
+  for (const auto& c : cases) {
+    const Polygon p = Square(c.left, 2, 12, 12);
+    EXPECT_EQ(EvenOdd(p, c.shift)->ValueAt(2, 5), c.evenOdd) << c.left << " " << c.shift;
+    EXPECT_EQ(NonZero({p}, c.shift)->ValueAt(2, 5), c.nonZero) << c.left << " " << c.shift;
+  }
+}
+
 // Coverage against the exact area of the shape in each pixel, per fill rule; the star's centre
 // pentagon is a hole under even-odd and filled under non-zero.
 TEST(UPolyDrawer, CoverageFollowsExactAreaPerPixel) {
@@ -156,6 +177,18 @@ TEST(UPolyDrawer, OverlappingContoursFollowTheirOrientation) {
   EXPECT_EQ(opposite->ValueAt(8, 8), 0);
   EXPECT_EQ(opposite->ValueAt(3, 3), 255);
   EXPECT_EQ(opposite->ValueAt(12, 12), 255);
+}
+
+// Two contours that abut inside a pixel column both add partial coverage to it on every
+// sub-scanline, the first sub-scanline included; the sum used to wrap from 256 to 0 and left a
+// hole along the seam. Likewise for a sliver gap between two spans of one even-odd polygon.
+TEST(UPolyDrawer, SpansMeetingInsideOnePixelFillItOnce) {
+  for (const int32_t shift : {1, 2, 3, 4, 5}) {
+    P<CDbMask> seam = NonZero({Square(2, 2, 6.5f, 12), Square(6.5f, 2, 12, 12)}, shift);
+    EXPECT_EQ(seam->ValueAt(6, 5), 255) << shift;
+    EXPECT_EQ(seam->ValueAt(5, 5), 255) << shift;
+    EXPECT_EQ(seam->ValueAt(7, 5), 255) << shift;
+  }
 }
 
 TEST(UPolyDrawer, SliverInsideOneColumn) {
