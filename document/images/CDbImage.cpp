@@ -244,19 +244,13 @@ void CDbImage::SetPixelSelection(CDbMask* mask) {
 }
 
 P<CDbMask> CDbImage::ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const {
-  P<CDbMask> mask = NewDbMask(rect, fill);
-  const IntRect inside = IntersectIntRects(rect, *mPixels.GetBounds());
-  if (inside.IsEmpty() || mPixels.IsEmpty()) return mask;
-  std::vector<ArgbPixel> row(static_cast<size_t>(inside.right - inside.left));
-  for (int32_t y = inside.top; y < inside.bottom; ++y) {
-    mPixels.GetPixels({inside.left, y, inside.right, y + 1}, row.data(),
-                      static_cast<int32_t>(row.size() * 4));
-    for (int32_t x = inside.left; x < inside.right; ++x) {
-      const ArgbPixel p = row[x - inside.left];
-      const uint8_t value = component == 0 ? PixelAlpha(p) : MulDiv255(PixelGrey(p), PixelAlpha(p));
-      mask->SetValue(x, y, value);
-    }
-  }
+  const IntRect area = rect.IsEmpty() ? *mPixels.GetBounds() : rect;
+  if (area.IsEmpty()) throw EBadParam();
+  P<CDbMask> mask = NewDbMask(area, fill);
+  const IntRect inside = IntersectIntRects(area, *mPixels.GetBounds());
+  if (inside.IsEmpty()) return mask;
+  StCopyComponentProcessor copy(component, mask);
+  mPixels.ProcessReadOnly(inside, copy);
   return mask;
 }
 
@@ -367,9 +361,9 @@ P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
     if (!a.IsEmpty()) return ChannelToMask(component, fill, a);
   }
   P<CDbImage> rendering = GetFinalRendering(nullptr, state, false);
-  if (!rendering) return NewDbMask(areaRect, fill);
-  return rendering->ChannelToMask(component, fill,
-                                  UnionIntRects(rendering->GetPixelBounds(), areaRect));
+  const IntRect whole = rendering ? UnionIntRects(rendering->GetPixelBounds(), areaRect) : areaRect;
+  if (!rendering || whole.IsEmpty()) return NewDbMask(areaRect, fill);
+  return rendering->ChannelToMask(component, fill, whole);
 }
 
 P<CDbImage> NewImageBuffer(const IntRect& rect, ArgbPixel fill) {

@@ -163,9 +163,39 @@ class CDbImage : public CDbElement {
   void UnlockInvalidation() { --mInvalidateLock; }
   CKpMutex& GetLock() { return mLock; }
 
-  // A new mask over `rect` holding, per pixel, the alpha (component 0) or the grey value times
-  // the alpha / 255 (component -1); pixels outside the image read `fill`.
+  // A new mask over `rect` (the whole image when rect is empty) holding one byte of each pixel:
+  // bit shift 0 alpha, 8 red, 16 green, 24 blue, -1 the grey value times the alpha / 255; values
+  // outside the image are `fill`. EBadParam when rect and the image are both empty.
   P<CDbMask> ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const;
+
+  // --- Operations on many pixels at once ---
+  // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
+  // for all three or one per channel; the same region in the same tiling gets the same noise.
+  static void AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel);
+  // A Gaussian blur of sigma of the source's pixels around rect into the destination; the margin
+  // of radius ceil(3 sigma) around rect is written too, as far as the source extends. Sigma 0 copies
+  // the pixels unchanged. EBadParam for an empty rect or grown rect, or a negative or non-finite
+  // sigma.
+  static void GaussianBlur(const CDbImage& source, CDbImage& destination, const IntRect& rect,
+                           double sigma);
+  using GaussianBlurProc = void (*)(const CDbImage&, CDbImage&, const IntRect&, double);
+  // The blur that callers use; the pixel worker's start-up may install a two-thread form.
+  static GaussianBlurProc GaussianBlurSlot;
+  // The rectangle's frame and both diagonals, in the colour (clipped to the image).
+  static void DrawCrossedBox(CDbImage& image, const IntRect& rect, ArgbPixel colour);
+  // The mean of each channel over the pixels whose mask value is not 0 (each scaled by the mask
+  // value when weighted); NoPixelValue when nothing counted or the two do not overlap.
+  static ArgbPixel AverageColorUnderMask(const CDbImage& image, const CDbMask& mask,
+                                         bool weighted);
+  // The pixel at (x, y), or the truncated mean of the square of the radius around it cut to the
+  // image; NoPixelValue and found false outside the image.
+  static ArgbPixel SampleColor(const CDbImage& image, int32_t x, int32_t y, int32_t radius,
+                               bool& found);
+  // Whether every pixel of rect (clipped) is one colour, stored in `colour`; true with
+  // NoPixelValue for an empty image or rectangle.
+  static bool IsSingleColor(const CDbImage& image, const IntRect& rect, ArgbPixel& colour);
+  // A copy whose pixels are grey 255 - grey value, alpha kept.
+  static P<CDbImage> NewInvertedLuminanceCopy(const CDbImage& image);
 
   // The source's pixels of the rectangle blended into the destination (the rectangle clipped to
   // both images) with the opacity and blend mode; through the mask (0 outside it) or through
