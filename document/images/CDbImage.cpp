@@ -43,22 +43,23 @@ IntRect BlendArea(const CDbImage& source, const CDbImage& destination, const Int
                            destination.GetPixelBounds());
 }
 
-// Scans pixels for the bounds of those whose alpha is above a threshold; a uniform part is judged
-// by its one value.
-class AlphaBoundsProcessor final : public TPixelReadOnlyProcessor {
+// Scans pixels for the bounds of those that count (alpha above a threshold, or a value other than
+// a colour); a uniform part is judged by its one value.
+template <typename Counts>
+class BoundsProcessor final : public TPixelReadOnlyProcessor {
  public:
-  explicit AlphaBoundsProcessor(uint8_t threshold) : threshold(threshold) {}
+  explicit BoundsProcessor(Counts counts) : counts(counts) {}
   bool Process(const IntRect& part, const uint32_t* pixels, int32_t rowBytes, bool uniform,
                uint32_t value) override {
     if (uniform) {
-      if (PixelAlpha(value) > threshold) Add(part.left, part.top, part.right - 1, part.bottom - 1);
+      if (counts(value)) Add(part.left, part.top, part.right - 1, part.bottom - 1);
       return true;
     }
     for (int32_t y = part.top; y < part.bottom; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(
           reinterpret_cast<const unsigned char*>(pixels) + ptrdiff_t{y - part.top} * rowBytes);
       for (int32_t x = part.left; x < part.right; ++x)
-        if (PixelAlpha(row[x - part.left]) > threshold) Add(x, y, x, y);
+        if (counts(row[x - part.left])) Add(x, y, x, y);
     }
     return true;
   }
@@ -69,7 +70,12 @@ class AlphaBoundsProcessor final : public TPixelReadOnlyProcessor {
     maxY = std::max(maxY, bottom);
   }
 
-  uint8_t threshold;
+  IntRect GetBounds() const {
+    if (minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
+    return {minX, minY, maxX + 1, maxY + 1};
+  }
+
+  Counts counts;
   int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
 };
 
@@ -198,10 +204,37 @@ void CDbImage::DrawRectFrame(const IntRect& rect, ArgbPixel value) {
 
 IntRect CDbImage::GetAlphaBounds(uint8_t threshold) const {
   if (mPixels.IsEmpty()) return {};
-  AlphaBoundsProcessor scan(threshold);
+  BoundsProcessor scan([threshold](uint32_t p) { return PixelAlpha(p) > threshold; });
   mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
-  if (scan.minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
-  return {scan.minX, scan.minY, scan.maxX + 1, scan.maxY + 1};
+  return scan.GetBounds();
+}
+
+IntRect CDbImage::GetColorBounds(ArgbPixel colour) const {
+  if (mPixels.IsEmpty()) return {};
+  BoundsProcessor scan([colour](uint32_t p) { return p != colour; });
+  mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
+  return scan.GetBounds();
+}
+
+bool CDbImage::IsMono(ArgbPixel& colour) const {
+  return IsSingleColor(*this, *mPixels.GetBounds(), colour);
+}
+
+void CDbImage::InvertPixels(const IntRect& rect) {
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  if (clip.IsEmpty()) return;
+  struct StInvertPixelsProcessor final : TPixelReadWriteProcessor {
+    bool Process(const IntRect& part, uint32_t* pixels, int32_t rowBytes) override {
+      for (int32_t y = 0; y < part.bottom - part.top; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                                ptrdiff_t{y} * rowBytes);
+        for (int32_t x = 0; x < part.right - part.left; ++x) row[x] ^= 0xFFFFFF00u;
+      }
+      return true;
+    }
+  } invert;
+  ProcessPixelsReadWrite(clip, invert);
+  InvalidateCache(kFinalRendering | kUnmaskedRendering);
 }
 
 const IntRect& CDbImage::GetContentBounds() {

@@ -68,6 +68,13 @@ class CDbImage : public CDbElement {
   // The bounds of the pixels whose alpha is above the threshold; (INT32_MAX, INT32_MAX,
   // -INT32_MAX, -INT32_MAX) when there are none, (0, 0, 0, 0) for an image without pixels.
   IntRect GetAlphaBounds(uint8_t threshold) const;
+  // The same for the pixels whose value differs from the colour.
+  IntRect GetColorBounds(ArgbPixel colour) const;
+  // Whether every pixel is one value, stored in `colour`; true with NoPixelValue for an empty
+  // image.
+  bool IsMono(ArgbPixel& colour) const;
+  // The colour bytes of rect (clipped) inverted, alpha kept.
+  void InvertPixels(const IntRect& rect);
   // The bounds of the pixels with alpha above 0, kept until the pixels change.
   const IntRect& GetContentBounds();
   // Shrinks the buffer to the pixels whose alpha is above the trim threshold; false when nothing

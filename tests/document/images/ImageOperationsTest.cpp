@@ -128,3 +128,23 @@ TEST(ImageOperations, CrossedBoxDrawsFrameAndDiagonals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageOperations, ColorBoundsMonoAndInversion) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 600, 3}, kRed);  // two tiles across
+  ArgbPixel colour = 0;
+  EXPECT_TRUE(image->IsMono(colour));
+  EXPECT_EQ(colour, kRed);
+  image->SetPixel(550, 2, kBlue);
+  EXPECT_FALSE(image->IsMono(colour));
+  EXPECT_EQ(image->GetColorBounds(kRed), (IntRect{550, 2, 551, 3}));
+  EXPECT_EQ(image->GetColorBounds(kBlue), (IntRect{0, 0, 600, 3}));
+  image->InvertPixels({549, 0, 551, 3});
+  EXPECT_EQ(image->GetPixel(550, 2), 0x00FFFFFFu);
+  EXPECT_EQ(image->GetPixel(549, 0), 0xFFFF00FFu);
+  EXPECT_EQ(image->GetPixel(548, 0), kRed);
+  EXPECT_EQ(CDbImage().GetColorBounds(kRed), (IntRect{}));
+}
+
+}  // namespace
