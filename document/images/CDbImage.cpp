@@ -20,6 +20,8 @@
 #include "document/looks/BlendProcessors.h"
 #include "document/pixels/PixelRectUtils.h"
 #include "document/root/CPickInfo.h"
+#include "document/root/CRenderRequest.h"
+#include "base/CKpGView.h"
 #include "document/undo/IUndoable.h"
 
 namespace {
@@ -379,7 +381,90 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
 void CDbImage::DrawSelection(CFeedbackContext*, const FloatPoint*, bool) {}
 
 void CDbImage::RenderInto(CDbImage& image, CProgressIndicator*, int32_t) {
-  BlendInto(*this, image, *mPixels.GetBounds(), 255, kBlendNormal);
+  if (&image == this) return;
+  if (mFloatingPixels.IsEmpty()) {
+    BlendInto(*this, image, *mPixels.GetBounds(), 255, kBlendNormal);
+  } else {
+    P<CDbImage> merged = NewDbImage(*this);
+    merged->CommitFloatingPixels();
+    BlendInto(*merged, image, merged->GetPixelBounds(), 255, kBlendNormal);
+  }
+  image.mPixelsChanged = true;
+}
+
+namespace {
+
+// Pixels per band of the banded drawing: 64 KiB of pixel words.
+constexpr int64_t kBandPixelCount = 16384;
+
+}  // namespace
+
+void CDbImage::DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,
+                                  uint8_t opacity, uint8_t blendMode) const {
+  const int32_t w = r.right - r.left;
+  // A row wider than a band makes bands of one row (and buffers of that row).
+  const int32_t rowsPerBand = static_cast<int32_t>(
+      std::clamp<int64_t>(kBandPixelCount / w, 1, int64_t{r.bottom} - r.top));
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mask;
+  WithOutOfMem([&] {
+    pixels.resize(static_cast<size_t>(w) * rowsPerBand);
+    if (clip) mask.resize(static_cast<size_t>(w) * rowsPerBand);
+  });
+  for (int32_t top = r.top; top < r.bottom; top += rowsPerBand) {
+    const IntRect band{r.left, top, r.right,
+                       static_cast<int32_t>(std::min<int64_t>(int64_t{top} + rowsPerBand, r.bottom))};
+    ReadCompositePixels(band, pixels.data(), w * 4, NoPixelValue);
+    const TConstPtrAdapter<uint32_t> source(band, pixels.data(), w * 4);
+    if (clip) {
+      clip->ReadValuesFill(band, mask.data(), w, 0);
+      StBlendPixelsSrcWithMaskPtr blend(band, mask.data(), w, opacity, blendMode);
+      RunAdapter(band, source, destination, blend);
+    } else {
+      StBlendPixelsSrcNoMask blend(opacity, blendMode);
+      RunAdapter(band, source, destination, blend);
+    }
+  }
+  destination.mPixelsChanged = true;
+}
+
+void CDbImage::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {
+  const int32_t viewMode = request.view ? request.view->GetDisplayMode() : 0;
+  if (!IsVisible() || !request.ShouldDraw(this)) return;
+  if (!request.destination) throw EInternalError();
+  CDbImage& destination = *request.destination;
+  const uint8_t opacity = GetEffectiveOpacity(&request);
+  const uint8_t blendMode = request.normalBlendOnly ? kBlendNormal : GetBlendMode();
+
+  // A cached rendering serves when no mask element exists at all.
+  if (request.useRenderCaches && !GetMask()) {
+    if (P<CDbImage> cached = GetRenderCache()) {
+      if (request.clipMask)
+        BlendIntoWithMask(*cached, destination, *request.clipMask, request.area, opacity, blendMode);
+      else
+        BlendInto(*cached, destination, request.area, opacity, blendMode);
+      return;
+    }
+  }
+  if (!CanDrawDirectly(viewMode) || IsMaskEnabled() || HasLiveEffects()) {
+    CDbElement::Draw(request, reserved, includeWeb);
+  } else {
+    const IntRect r = IntersectIntRects(request.area, destination.GetPixelBounds());
+    if (!r.IsEmpty()) {
+      if (!mFloatingPixels.IsEmpty())
+        DrawCompositeBands(destination, r, request.clipMask.get(), opacity, blendMode);
+      else if (request.clipMask)
+        BlendIntoWithMask(*this, destination, *request.clipMask, r, opacity, blendMode);
+      else
+        BlendInto(*this, destination, r, opacity, blendMode);
+    }
+  }
+  // The element a bitmap tool is building is drawn over the image, limited by the selection.
+  if (mDingleberry) {
+    CRenderRequest over(request.area, &destination, mPixelSelection.get(), nullptr,
+                        request.progress, false, nullptr, false, 255, false);
+    mDingleberry->Draw(over, 0, includeWeb);
+  }
 }
 
 P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,

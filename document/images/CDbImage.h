@@ -238,7 +238,12 @@ class CDbImage : public CDbElement {
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   bool IsBitmap() const override { return true; }
   int32_t GetTypeNameId() const override { return 13042; }
-  // Its pixels, source-over.
+  // Draws itself straight from its pixel buffer into the request's destination (with its floating
+  // pixels over them, through the request's clip mask, then its attached element limited by the
+  // pixel selection); with an enabled mask or live effects, or when it cannot draw directly, the
+  // element base draws it.
+  void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override;
+  // Its pixels with the floating pixels merged, source-over; nothing into itself.
   void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t state) override;
   // The mask this bitmap gives as the mask of another element: its alpha (mask flag 0x01) or its
   // grey value times its alpha, over the image united with the area and cut to the clip; outside
@@ -248,9 +253,10 @@ class CDbImage : public CDbElement {
                              const FloatRect* clip) override;
 
  private:
-  template <typename BlendRow>
-  static void BlendRows(const CDbImage& source, CDbImage& destination, const IntRect& area,
-                        BlendRow&& blendRow);
+  // The pixels of r with the floating pixels over them composited into the destination, band by
+  // band, through the clip mask when there is one.
+  void DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,
+                          uint8_t opacity, uint8_t blendMode) const;
 
   CPixelBuffer mPixels;
   P<CDbElement> mDingleberry;
