@@ -176,6 +176,11 @@ class CDbImage : public CDbElement {
   P<CDbMask> ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const;
 
   // --- Operations on many pixels at once ---
+  // A copy of the image (floating pixels committed) with the element merged into it through the
+  // image's pixel selection and/or the mask: a bitmap blended with its own opacity and blend mode,
+  // any other element drawn. EBadParam for a null element or an image with an attached element.
+  static P<CDbImage> NewWithElementMerged(const CDbImage& image, CDbElement* element,
+                                          const CDbMask* mask);
   // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
   // for all three or one per channel; the same region in the same tiling gets the same noise.
   static void AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel);
@@ -185,6 +190,9 @@ class CDbImage : public CDbElement {
   // sigma.
   static void GaussianBlur(const CDbImage& source, CDbImage& destination, const IntRect& rect,
                            double sigma);
+  // The same result, each pass shared with the pixel worker by line parity.
+  static void GaussianBlurTwoThreads(const CDbImage& source, CDbImage& destination,
+                                     const IntRect& rect, double sigma);
   using GaussianBlurProc = void (*)(const CDbImage&, CDbImage&, const IntRect&, double);
   // The blur that callers use; the pixel worker's start-up may install a two-thread form.
   static GaussianBlurProc GaussianBlurSlot;

@@ -10,7 +10,10 @@
 #include "base/OutOfMem.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "base/FloatRect.h"
 #include "document/pixels/LineDrawing.h"
+#include "document/root/CRenderRequest.h"
+#include "document/pixels/PixelWorker.h"
 
 namespace {
 
@@ -155,22 +158,34 @@ ArgbPixel InvertedGrey(ArgbPixel p) {
   return MakeArgbPixel(PixelAlpha(p), g, g, g);
 }
 
-// One pass of the blur along rows (horizontal) or columns of a w x h plane, the kernel cut at the
-// plane's edges. Colour channels average only the taps that have alpha.
-void BlurPass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int32_t w, int32_t h,
-              const std::vector<double>& kernel, int32_t radius, bool horizontal) {
-  const int32_t lines = horizontal ? h : w;
-  const int32_t length = horizontal ? w : h;
-  for (int32_t line = 0; line < lines; ++line) {
+// One pass of the blur over every step-th line (rows when horizontal, else columns) of a w x h
+// plane from `first`, the kernel cut at the plane's edges. Colour channels average only the taps
+// that have alpha. Plain data and no allocation: a pixel job may run it.
+struct BlurLines {
+  const uint32_t* in;
+  uint32_t* out;
+  int32_t w, h;
+  const double* kernel;
+  int32_t radius;
+  bool horizontal;
+  int32_t first, step;
+};
+
+bool RunBlurLines(void* record) {
+  const BlurLines& job = *static_cast<const BlurLines*>(record);
+  const int32_t lines = job.horizontal ? job.h : job.w;
+  const int32_t length = job.horizontal ? job.w : job.h;
+  for (int32_t line = job.first; line < lines; line += job.step) {
     auto at = [&](int32_t i) -> size_t {
-      return horizontal ? static_cast<size_t>(line) * w + i : static_cast<size_t>(i) * w + line;
+      return job.horizontal ? static_cast<size_t>(line) * job.w + i
+                            : static_cast<size_t>(i) * job.w + line;
     };
     for (int32_t i = 0; i < length; ++i) {
       double wAll = 0, a = 0, wColour = 0, r = 0, g = 0, b = 0;
-      const int32_t from = std::max(0, i - radius), to = std::min(length - 1, i + radius);
+      const int32_t from = std::max(0, i - job.radius), to = std::min(length - 1, i + job.radius);
       for (int32_t k = from; k <= to; ++k) {
-        const ArgbPixel p = in[at(k)];
-        const double weight = kernel[static_cast<size_t>(k - i + radius)];
+        const ArgbPixel p = job.in[at(k)];
+        const double weight = job.kernel[k - i + job.radius];
         wAll += weight;
         a += weight * PixelAlpha(p);
         if (PixelAlpha(p) == 0) continue;
@@ -185,10 +200,72 @@ void BlurPass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int32
         return weights > 0 ? static_cast<uint8_t>(std::clamp(sum / weights + 1e-9, 0.0, 255.0))
                            : 0;
       };
-      out[at(i)] = MakeArgbPixel(channel(a, wAll), channel(r, wColour), channel(g, wColour),
-                                 channel(b, wColour));
+      job.out[at(i)] = MakeArgbPixel(channel(a, wAll), channel(r, wColour), channel(g, wColour),
+                                     channel(b, wColour));
     }
   }
+  return true;
+}
+
+// A pass over all lines; with two threads the even lines go to the pixel worker (or run here
+// first when it is busy) while this thread does the odd ones, and the pass waits for both.
+void BlurPass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int32_t w, int32_t h,
+              const std::vector<double>& kernel, int32_t radius, bool horizontal,
+              bool twoThreads) {
+  BlurLines all{in.data(), out.data(), w, h, kernel.data(), radius, horizontal, 0, 1};
+  if (!twoThreads) {
+    RunBlurLines(&all);
+    return;
+  }
+  BlurLines even = all, odd = all;
+  even.step = odd.step = 2;
+  odd.first = 1;
+  bool posted = false;
+  RunPixelJob(&RunBlurLines, &even, posted);
+  RunBlurLines(&odd);
+  if (posted) WaitPixelJob();
+}
+
+void Blur(const CDbImage& source, CDbImage& destination, const IntRect& rect, double sigma,
+          bool twoThreads) {
+  if (rect.IsEmpty()) throw EBadParam();
+  // A negative or non-finite sigma has no kernel: its weights would be infinite or NaN.
+  if (!(sigma >= 0) || !std::isfinite(sigma)) throw EBadParam();
+  const IntRect& b = source.GetPixelBounds();
+  const IntRect inside = IntersectIntRects(rect, b);
+  if (inside.IsEmpty()) throw EBadParam();
+  // Taps never reach past the source, so a radius past its size changes nothing.
+  const double wanted = std::ceil(3 * sigma);
+  const int32_t radius = static_cast<int32_t>(std::min(
+      wanted, static_cast<double>(std::max(int64_t{b.right} - b.left, int64_t{b.bottom} - b.top))));
+  if (radius == 0) {
+    // Radius 0 is the identity.
+    std::vector<uint32_t> pixels = NewBuffer<uint32_t>(Area(inside));
+    const int32_t rowBytes = (inside.right - inside.left) * 4;
+    source.GetPixels(inside, pixels.data(), rowBytes);
+    destination.SetPixels(inside, pixels.data(), rowBytes);
+    return;
+  }
+  const IntRect grown{
+      static_cast<int32_t>(std::max<int64_t>(int64_t{inside.left} - radius, b.left)),
+      static_cast<int32_t>(std::max<int64_t>(int64_t{inside.top} - radius, b.top)),
+      static_cast<int32_t>(std::min<int64_t>(int64_t{inside.right} + radius, b.right)),
+      static_cast<int32_t>(std::min<int64_t>(int64_t{inside.bottom} + radius, b.bottom))};
+  const int32_t w = grown.right - grown.left, h = grown.bottom - grown.top;
+  std::vector<uint32_t> a = NewBuffer<uint32_t>(Area(grown));
+  std::vector<uint32_t> scratch = NewBuffer<uint32_t>(Area(grown));
+  source.GetPixels(grown, a.data(), w * 4);
+
+  std::vector<double> kernel = NewBuffer<double>(2 * int64_t{radius} + 1);
+  const double scale = std::sqrt(1 / (6.28318 * sigma));
+  for (int32_t i = -radius; i <= 0; ++i) {
+    const double v = scale * std::exp(-(double(i) * i) / (2 * sigma * sigma));
+    kernel[static_cast<size_t>(i + radius)] = v;
+    kernel[static_cast<size_t>(radius - i)] = v;
+  }
+  BlurPass(a, scratch, w, h, kernel, radius, true, twoThreads);
+  BlurPass(scratch, a, w, h, kernel, radius, false, twoThreads);
+  destination.SetPixels(grown, a.data(), w * 4);
 }
 
 }  // namespace
@@ -204,43 +281,12 @@ void CDbImage::AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bo
 
 void CDbImage::GaussianBlur(const CDbImage& source, CDbImage& destination, const IntRect& rect,
                             double sigma) {
-  if (rect.IsEmpty()) throw EBadParam();
-  // A negative or non-finite sigma has no kernel: its weights would be infinite or NaN.
-  if (!(sigma >= 0) || !std::isfinite(sigma)) throw EBadParam();
-  const IntRect& b = source.GetPixelBounds();
-  const IntRect inside = IntersectIntRects(rect, b);
-  if (inside.IsEmpty()) throw EBadParam();
-  // Taps never reach past the source, so a radius past its size changes nothing.
-  const double wanted = std::ceil(3 * sigma);
-  const int32_t radius = static_cast<int32_t>(
-      std::min(wanted, static_cast<double>(std::max(int64_t{b.right} - b.left, int64_t{b.bottom} - b.top))));
-  if (radius == 0) {
-    // Radius 0 is the identity.
-    std::vector<uint32_t> pixels = NewBuffer<uint32_t>(Area(inside));
-    const int32_t rowBytes = (inside.right - inside.left) * 4;
-    source.GetPixels(inside, pixels.data(), rowBytes);
-    destination.SetPixels(inside, pixels.data(), rowBytes);
-    return;
-  }
-  const IntRect grown{static_cast<int32_t>(std::max<int64_t>(int64_t{inside.left} - radius, b.left)),
-                      static_cast<int32_t>(std::max<int64_t>(int64_t{inside.top} - radius, b.top)),
-                      static_cast<int32_t>(std::min<int64_t>(int64_t{inside.right} + radius, b.right)),
-                      static_cast<int32_t>(std::min<int64_t>(int64_t{inside.bottom} + radius, b.bottom))};
-  const int32_t w = grown.right - grown.left, h = grown.bottom - grown.top;
-  std::vector<uint32_t> a = NewBuffer<uint32_t>(Area(grown));
-  std::vector<uint32_t> scratch = NewBuffer<uint32_t>(Area(grown));
-  source.GetPixels(grown, a.data(), w * 4);
+  Blur(source, destination, rect, sigma, false);
+}
 
-  std::vector<double> kernel(static_cast<size_t>(2 * radius + 1));
-  const double scale = std::sqrt(1 / (6.28318 * sigma));
-  for (int32_t i = -radius; i <= 0; ++i) {
-    const double v = scale * std::exp(-(double(i) * i) / (2 * sigma * sigma));
-    kernel[static_cast<size_t>(i + radius)] = v;
-    kernel[static_cast<size_t>(radius - i)] = v;
-  }
-  BlurPass(a, scratch, w, h, kernel, radius, true);
-  BlurPass(scratch, a, w, h, kernel, radius, false);
-  destination.SetPixels(grown, a.data(), w * 4);
+void CDbImage::GaussianBlurTwoThreads(const CDbImage& source, CDbImage& destination,
+                                      const IntRect& rect, double sigma) {
+  Blur(source, destination, rect, sigma, true);
 }
 
 void CDbImage::DrawCrossedBox(CDbImage& image, const IntRect& rect, ArgbPixel colour) {
@@ -326,4 +372,35 @@ P<CDbImage> CDbImage::NewInvertedLuminanceCopy(const CDbImage& image) {
     copy->SetPixels(r, band.data(), width * 4);
   }
   return copy;
+}
+
+P<CDbImage> CDbImage::NewWithElementMerged(const CDbImage& image, CDbElement* element,
+                                           const CDbMask* mask) {
+  if (!element || image.GetDingleberry()) throw EBadParam();
+  auto* bitmap = dynamic_cast<CDbImage*>(element);
+  IntRect rect;
+  if (bitmap) {
+    rect = bitmap->GetAlphaBounds(0);
+  } else {
+    FloatRect painted;
+    element->GetBounds(kBoundsPainted, painted, nullptr);
+    rect = FloatRectToIntRect(painted);
+  }
+  P<CDbMask> mergeMask = image.GetPixelSelection();
+  if (mask) mergeMask = mergeMask ? mergeMask->Intersect(*mask) : mask->Duplicate(nullptr);
+
+  P<CDbImage> result = NewDbImage(image);
+  result->CommitFloatingPixels();
+  if (bitmap) {
+    if (mergeMask)
+      BlendIntoWithMask(*bitmap, *result, *mergeMask, rect, bitmap->GetOpacity(),
+                        bitmap->GetBlendMode());
+    else
+      BlendInto(*bitmap, *result, rect, bitmap->GetOpacity(), bitmap->GetBlendMode());
+  } else if (!rect.IsEmpty()) {
+    CRenderRequest request(rect, result.get(), mergeMask.get(), nullptr, nullptr, false, nullptr,
+                           false, 255, false);
+    element->Draw(request, 0, true);
+  }
+  return result;
 }

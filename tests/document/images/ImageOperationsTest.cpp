@@ -5,6 +5,7 @@
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/pixels/PixelWorker.h"
 
 namespace {
 
@@ -145,6 +146,45 @@ TEST(ImageOperations, ColorBoundsMonoAndInversion) {
   EXPECT_EQ(image->GetPixel(549, 0), 0xFFFF00FFu);
   EXPECT_EQ(image->GetPixel(548, 0), kRed);
   EXPECT_EQ(CDbImage().GetColorBounds(kRed), (IntRect{}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageOperations, TwoThreadBlurGivesTheSamePixels) {
+  P<CDbImage> source = NewImageBuffer({0, 0, 30, 20}, NoPixelValue);
+  for (int32_t i = 0; i < 20; ++i) source->SetPixel(i, i, MakeArgbPixel(255, 10 * i, 200, 7));
+  P<CDbImage> one = NewImageBuffer({0, 0, 30, 20}, NoPixelValue);
+  P<CDbImage> two = NewImageBuffer({0, 0, 30, 20}, NoPixelValue);
+  CDbImage::GaussianBlur(*source, *one, {5, 5, 15, 15}, 1.5);
+  const bool worker = StartPixelWorker(2);
+  CDbImage::GaussianBlurTwoThreads(*source, *two, {5, 5, 15, 15}, 1.5);
+  if (worker) StopPixelWorker();
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 30; ++x) ASSERT_EQ(one->GetPixel(x, y), two->GetPixel(x, y));
+  EXPECT_NE(one->GetPixel(6, 5), NoPixelValue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageOperations, MergingAnElementThroughSelectionAndMask) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, kBlue);
+  P<CDbImage> stroke = NewImageBuffer({0, 0, 4, 4}, kRed);
+  EXPECT_THROW(CDbImage::NewWithElementMerged(*image, nullptr, nullptr), EBadParam);
+
+  image->SetPixelSelection(NewDbMask({0, 0, 2, 4}, 255).get());
+  P<CDbMask> topRows = NewDbMask({0, 0, 4, 2}, 255);
+  P<CDbImage> merged = CDbImage::NewWithElementMerged(*image, stroke.get(), topRows.get());
+  EXPECT_EQ(merged->GetPixel(1, 1), kRed);   // selected and under the mask
+  EXPECT_EQ(merged->GetPixel(3, 1), kBlue);  // outside the selection
+  EXPECT_EQ(merged->GetPixel(1, 3), kBlue);  // outside the mask
+  EXPECT_EQ(image->GetPixel(1, 1), kBlue);   // the image itself is unchanged
+
+  image->SetDingleberry(stroke.get());
+  EXPECT_THROW(CDbImage::NewWithElementMerged(*image, stroke.get(), nullptr), EBadParam);
 }
 
 }  // namespace
