@@ -14,6 +14,7 @@
 
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
+#include "document/images/CDbImagePixelEnumerator.h"
 #include "document/images/CDbMask.h"
 #include "document/images/CGImageWithBuffer.h"
 
@@ -136,6 +137,35 @@ TEST(PngDecoding, DamagedOrLyingFilesAreRefused) {
   }
   const uint8_t notPng[] = "GIF89a not a png at all";
   EXPECT_FALSE(UImageUtils::NewCGImageFromPngData(notPng, sizeof notPng));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DbImagePixelEnumerator, RowsWithFillOutsideAndRewind) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 3, 70000}, 0x0000FFFF);
+  image->SetPixel(0, 0, 0xFF0000FF);
+  // Two columns beyond the image, and more rows than one band holds.
+  P<IPixelEnumerator> rows = NewPixelEnumerator(image, {0, 0, 5, 70000}, 0x11111100);
+  EXPECT_EQ(rows->GetRowLength(), 20);
+  uint32_t row[5];
+  EXPECT_EQ(rows->NextRow(row, nullptr), 5);
+  EXPECT_EQ(row[0], 0xFF0000FFu);
+  EXPECT_EQ(row[2], 0x0000FFFFu);
+  EXPECT_EQ(row[4], 0x11111100u);
+  for (int32_t y = 1; y < 70000; ++y) ASSERT_EQ(rows->NextRow(row, row), 5);
+  EXPECT_EQ(rows->NextRow(row, row), 0);
+  image->SetPixel(1, 0, 0x00FF00FF);  // read again from the image after Rewind
+  rows->Rewind();
+  rows->NextRow(row, nullptr);
+  EXPECT_EQ(row[1], 0x00FF00FFu);
+
+  P<IPixelEnumerator> checkered = NewCheckeredPixelEnumerator(image, {0, 0, 5, 1}, NoPixelValue);
+  checkered->NextRow(row, nullptr);
+  EXPECT_EQ(row[0], 0xFF0000FFu);  // opaque pixels stay
+  EXPECT_EQ(row[4], 0xFFFFFFFFu);  // transparent ones take the light square
+  EXPECT_THROW(NewPixelEnumeratorEx(image, {0, 0, 5, 1}, 3, 0), EBadParam);
 }
 
 }  // namespace
