@@ -135,7 +135,10 @@ void CDbMask::SetEdge(int32_t mode, int32_t radiusX, int32_t radiusY) {
   featherY = radiusY;
 }
 
-void CDbMask::Offset(int32_t dx, int32_t dy) { values.Offset(dx, dy); }
+void CDbMask::Offset(int32_t dx, int32_t dy) {
+  // A mask without values has nowhere to be; its bounds stay as they are.
+  if (!IsEmpty()) values.Offset(dx, dy);
+}
 
 void CDbMask::MoveTo(int32_t x, int32_t y) { values.MoveTo(x, y); }
 
