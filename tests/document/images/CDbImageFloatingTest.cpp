@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CKpPrefs.h"
+#include "base/CKpString.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "base/PrefKeys.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/root/CPickInfo.h"
 
 namespace {
 
@@ -167,6 +172,50 @@ TEST(DbImageEditing, ReadsBeyondTheImage) {
   EXPECT_EQ(scaled[2], kBlue);
   EXPECT_EQ(scaled[3 + 4], kBlue);
   EXPECT_EQ(scaled[15], kRed);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(DbImageEditing, PointPicksPassThroughNearlyTransparentPixels) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, kRed);
+  P<IVector> picks = NewVector();
+  P<CPickInfo> path = CPickInfo::Create(image.get(), nullptr, 0, nullptr);
+  const FloatRect point{1.5, 2.5, 1.5, 2.5};
+  image->SetOpacity(15);  // 255 x 15 / 255 = 15: passes through
+  EXPECT_FALSE(image->HitTest(point, picks.get(), path.get(), false, 0, 0x02, 0));
+  image->SetOpacity(16);
+  EXPECT_TRUE(image->HitTest(point, picks.get(), path.get(), false, 0, 0x02, 0));
+  EXPECT_EQ(picks->Count(), 1);
+  EXPECT_FALSE(image->HitTest({4.5, 0, 4.5, 0}, picks.get(), path.get(), false, 0, 0x02, 0));
+}
+
+// Preferences read while the test runs; the process-wide ones come back afterwards.
+class WithPrefs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gPrefs;
+    gPrefs = MakeObject<CKpPrefs>();
+  }
+  void TearDown() override { gPrefs = saved; }
+  P<CKpPrefs> saved;
+};
+
+TEST_F(WithPrefs, TransformModesAndTrimThresholdComeFromPreferences) {
+  EXPECT_EQ(GetTransformResampling(1), 0x480u);  // absent: mode 0, clamped to 1
+  gPrefs->SetLong(prefkey::EditTransformMode.get(), 7);
+  gPrefs->SetLong(prefkey::ExportTransformMode.get(), 2);
+  EXPECT_EQ(GetTransformResampling(1), 0x120u);
+  EXPECT_EQ(GetTransformResampling(5), 0x120u);  // other kinds are edits
+  EXPECT_EQ(GetTransformResampling(0), 0x140u);
+
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, NoPixelValue);
+  image->SetPixel(2, 2, WithAlpha(kRed, 1));
+  gPrefs->SetLong(prefkey::PixelTrimThreshold.get(), 1);
+  EXPECT_TRUE(image->TrimToContent());
+  EXPECT_TRUE(image->GetPixelBuffer().IsEmpty());
 }
 
 }  // namespace
