@@ -492,7 +492,7 @@ P<CDbImage> NewDbImage(const CDbImage& source) {
   return WithOutOfMem([&] { return P<CDbImage>::Adopt(new CDbImage(source)); });
 }
 
-P<CDbImage> NewImageFromPixelBuffer(const CPixelBuffer& pixels) {
+P<CDbImage> CDbImage::NewFromPixelBuffer(const CPixelBuffer& pixels) {
   P<CDbImage> image = NewImageBuffer(*pixels.GetBounds(), NoPixelValue);
   image->SetPixelBuffer(pixels);
   return image;

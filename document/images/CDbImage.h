@@ -90,6 +90,9 @@ class CDbImage : public CDbElement {
   P<CDbElement> GetAttachedElement() const { return mDingleberry; }
   void SetAttachedElement(CDbElement* element) { mDingleberry = element; }
 
+  // A new image sharing the buffer's pixels.
+  static P<CDbImage> NewFromPixelBuffer(const CPixelBuffer& pixels);
+
   // --- Buffers ---
   CPixelBuffer& GetFloatingPixelBuffer() { return mFloatingPixels; }
   const CPixelBuffer& GetFloatingPixelBuffer() const { return mFloatingPixels; }
@@ -292,8 +295,7 @@ class CDbImage : public CDbElement {
 P<CDbImage> NewImageBuffer(const IntRect& rect, ArgbPixel fill);
 // A new image copied from the source.
 P<CDbImage> NewDbImage(const CDbImage& source);
-// A new image sharing the buffer's pixels.
-P<CDbImage> NewImageFromPixelBuffer(const CPixelBuffer& pixels);
+
 
 // The resampling flags of a transform of the kind (0 export, 1 edit, 2 image size, 3 instance):
 // chosen by the transform-mode preference of the kind; without preferences 0x480.

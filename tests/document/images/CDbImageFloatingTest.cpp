@@ -68,6 +68,7 @@ TEST(DbImageEditing, CopyPixelsToSharesOrPads) {
   CPixelBuffer out;
   image->CopyPixelsTo({0, 0, 4, 4}, out);
   EXPECT_EQ(out.GetImp(), image->GetPixelBuffer().GetImp());  // shared, not copied
+  EXPECT_EQ(CDbImage::NewFromPixelBuffer(out)->GetPixelBuffer().GetImp(), out.GetImp());
 
   CPixelBuffer padded({10, 10, 13, 13}, kBlue);  // the right size: reused and moved
   image->CopyPixelsTo({3, 3, 6, 6}, padded);
