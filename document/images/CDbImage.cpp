@@ -7,17 +7,37 @@
 #include <vector>
 
 #include "base/CKpMatrix.h"
+#include "base/CKpPrefs.h"
+#include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/FloatRect.h"
+#include "base/IVector.h"
+#include "base/PrefKeys.h"
 #include "base/Rounding.h"
-#include "document/images/CDbMask.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/images/CDbMask.h"
+#include "document/images/ImageAdapters.h"
+#include "document/looks/BlendProcessors.h"
+#include "document/pixels/PixelRectUtils.h"
+#include "document/root/CPickInfo.h"
+#include "document/root/CRenderRequest.h"
+#include "base/CKpGView.h"
+#include "document/undo/IUndoable.h"
 
 namespace {
 
 // The alpha above which pixels count as content when an image is trimmed: the preference
-// "PixelTrimThreshold", which reads as 0 while no preferences are loaded.
-constexpr uint8_t kPixelTrimThreshold = 0;
+// "PixelTrimThreshold" (its low byte), 0 while no preferences are loaded.
+uint8_t PixelTrimThreshold() {
+  return gPrefs ? static_cast<uint8_t>(gPrefs->GetLong(prefkey::PixelTrimThreshold) & 0xFF) : 0;
+}
+
+// The empty sentinel counts as absent in the unions of changed areas.
+IntRect UnionChanged(const IntRect& a, const IntRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return UnionIntRects(a, b);
+}
 
 // The part of the rectangle that both images hold; empty when there is none.
 IntRect BlendArea(const CDbImage& source, const CDbImage& destination, const IntRect& rect) {
@@ -25,22 +45,23 @@ IntRect BlendArea(const CDbImage& source, const CDbImage& destination, const Int
                            destination.GetPixelBounds());
 }
 
-// Scans pixels for the bounds of those whose alpha is above a threshold; a uniform part is judged
-// by its one value.
-class AlphaBoundsProcessor final : public TPixelReadOnlyProcessor {
+// Scans pixels for the bounds of those that count (alpha above a threshold, or a value other than
+// a colour); a uniform part is judged by its one value.
+template <typename Counts>
+class BoundsProcessor final : public TPixelReadOnlyProcessor {
  public:
-  explicit AlphaBoundsProcessor(uint8_t threshold) : threshold(threshold) {}
+  explicit BoundsProcessor(Counts counts) : counts(counts) {}
   bool Process(const IntRect& part, const uint32_t* pixels, int32_t rowBytes, bool uniform,
                uint32_t value) override {
     if (uniform) {
-      if (PixelAlpha(value) > threshold) Add(part.left, part.top, part.right - 1, part.bottom - 1);
+      if (counts(value)) Add(part.left, part.top, part.right - 1, part.bottom - 1);
       return true;
     }
     for (int32_t y = part.top; y < part.bottom; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(
           reinterpret_cast<const unsigned char*>(pixels) + ptrdiff_t{y - part.top} * rowBytes);
       for (int32_t x = part.left; x < part.right; ++x)
-        if (PixelAlpha(row[x - part.left]) > threshold) Add(x, y, x, y);
+        if (counts(row[x - part.left])) Add(x, y, x, y);
     }
     return true;
   }
@@ -51,7 +72,12 @@ class AlphaBoundsProcessor final : public TPixelReadOnlyProcessor {
     maxY = std::max(maxY, bottom);
   }
 
-  uint8_t threshold;
+  IntRect GetBounds() const {
+    if (minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
+    return {minX, minY, maxX + 1, maxY + 1};
+  }
+
+  Counts counts;
   int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
 };
 
@@ -68,25 +94,6 @@ int32_t RoundedOffset(double d) {
 
 }  // namespace
 
-// Runs `blendRow` (row y, source row, destination row) over each row of the area, which both
-// images hold, reading and writing the destination a row at a time.
-template <typename BlendRow>
-void CDbImage::BlendRows(const CDbImage& source, CDbImage& destination, const IntRect& area,
-                         BlendRow&& blendRow) {
-  const size_t columns = static_cast<size_t>(area.right - area.left);
-  std::vector<ArgbPixel> in(columns);
-  std::vector<ArgbPixel> out(columns);
-  const int32_t rowBytes = static_cast<int32_t>(columns * 4);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const IntRect row{area.left, y, area.right, y + 1};
-    source.mPixels.GetPixels(row, in.data(), rowBytes);
-    destination.mPixels.GetPixels(row, out.data(), rowBytes);
-    blendRow(y, in.data(), out.data());
-    destination.mPixels.SetPixels(row, out.data(), rowBytes);
-  }
-  destination.mPixelsChanged = true;
-}
-
 CDbImage::CDbImage() = default;
 
 CDbImage::CDbImage(const IntRect& rect, ArgbPixel fill) : mPixels(rect, fill) {
@@ -97,9 +104,24 @@ CDbImage::CDbImage(const CDbImage& other)
     : CKpObject(),
       CDbElement(other),
       mPixels(other.mPixels),
-      mAttachedElement(other.mAttachedElement ? other.mAttachedElement->Duplicate() : nullptr),
+      mDingleberry(other.mDingleberry ? other.mDingleberry->Duplicate() : nullptr),
       mPixelSelection(other.mPixelSelection ? other.mPixelSelection->Duplicate(nullptr)
                                             : nullptr),
+      mFloatingPixels(other.mFloatingPixels),
+      mTransformStartBounds(other.mTransformStartBounds),
+      mDragStart(other.mDragStart),
+      mDragLast(other.mDragLast),
+      mDragZoom(other.mDragZoom),
+      mInvalidateLock(other.mInvalidateLock),
+      mDragRefused(other.mDragRefused),
+      mDragMaskOnly(other.mDragMaskOnly),
+      mDragDuplicate(other.mDragDuplicate),
+      mDraggingSelection(other.mDraggingSelection),
+      mTransforming(other.mTransforming),
+      mGrabLeft(other.mGrabLeft),
+      mGrabRight(other.mGrabRight),
+      mGrabTop(other.mGrabTop),
+      mGrabBottom(other.mGrabBottom),
       mContentBounds(other.mContentBounds),
       mPixelsChanged(other.mPixelsChanged) {}
 
@@ -116,8 +138,24 @@ CDbImage::~CDbImage() = default;
 void CDbImage::Swap(CDbImage& other) {
   SwapBase(other);
   mPixels.Swap(other.mPixels);
-  std::swap(mAttachedElement, other.mAttachedElement);
+  std::swap(mDingleberry, other.mDingleberry);
   std::swap(mPixelSelection, other.mPixelSelection);
+  mFloatingPixels.Swap(other.mFloatingPixels);
+  std::swap(mDragUndoable, other.mDragUndoable);
+  std::swap(mTransformStartBounds, other.mTransformStartBounds);
+  std::swap(mDragStart, other.mDragStart);
+  std::swap(mDragLast, other.mDragLast);
+  std::swap(mDragZoom, other.mDragZoom);
+  std::swap(mInvalidateLock, other.mInvalidateLock);
+  std::swap(mDragRefused, other.mDragRefused);
+  std::swap(mDragMaskOnly, other.mDragMaskOnly);
+  std::swap(mDragDuplicate, other.mDragDuplicate);
+  std::swap(mDraggingSelection, other.mDraggingSelection);
+  std::swap(mTransforming, other.mTransforming);
+  std::swap(mGrabLeft, other.mGrabLeft);
+  std::swap(mGrabRight, other.mGrabRight);
+  std::swap(mGrabTop, other.mGrabTop);
+  std::swap(mGrabBottom, other.mGrabBottom);
   std::swap(mContentBounds, other.mContentBounds);
   std::swap(mPixelsChanged, other.mPixelsChanged);
 }
@@ -153,18 +191,6 @@ void CDbImage::SetPixels(const IntRect& rect, const uint32_t* src, int32_t rowBy
   mPixelsChanged = true;
 }
 
-void CDbImage::ReadPixelsFilled(const IntRect& rect, ArgbPixel* buffer, int32_t rowBytes,
-                                ArgbPixel fill) const {
-  if (rect.IsEmpty()) return;
-  if (!mPixels.IsEmpty()) {
-    mPixels.GetPixelsFilled(rect, buffer, rowBytes, fill);
-    return;
-  }
-  auto* row = reinterpret_cast<unsigned char*>(buffer);
-  for (int32_t y = rect.top; y < rect.bottom; ++y, row += rowBytes)
-    std::fill_n(reinterpret_cast<ArgbPixel*>(row), rect.right - rect.left, fill);
-}
-
 void CDbImage::DrawRectFrame(const IntRect& rect, ArgbPixel value) {
   if (rect.IsEmpty()) return;
   const IntRect edges[] = {{rect.left, rect.top, rect.right, rect.top + 1},
@@ -180,10 +206,37 @@ void CDbImage::DrawRectFrame(const IntRect& rect, ArgbPixel value) {
 
 IntRect CDbImage::GetAlphaBounds(uint8_t threshold) const {
   if (mPixels.IsEmpty()) return {};
-  AlphaBoundsProcessor scan(threshold);
+  BoundsProcessor scan([threshold](uint32_t p) { return PixelAlpha(p) > threshold; });
   mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
-  if (scan.minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
-  return {scan.minX, scan.minY, scan.maxX + 1, scan.maxY + 1};
+  return scan.GetBounds();
+}
+
+IntRect CDbImage::GetColorBounds(ArgbPixel colour) const {
+  if (mPixels.IsEmpty()) return {};
+  BoundsProcessor scan([colour](uint32_t p) { return p != colour; });
+  mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
+  return scan.GetBounds();
+}
+
+bool CDbImage::IsMono(ArgbPixel& colour) const {
+  return IsSingleColor(*this, *mPixels.GetBounds(), colour);
+}
+
+void CDbImage::InvertPixels(const IntRect& rect) {
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  if (clip.IsEmpty()) return;
+  struct StInvertPixelsProcessor final : TPixelReadWriteProcessor {
+    bool Process(const IntRect& part, uint32_t* pixels, int32_t rowBytes) override {
+      for (int32_t y = 0; y < part.bottom - part.top; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                                ptrdiff_t{y} * rowBytes);
+        for (int32_t x = 0; x < part.right - part.left; ++x) row[x] ^= 0xFFFFFF00u;
+      }
+      return true;
+    }
+  } invert;
+  ProcessPixelsReadWrite(clip, invert);
+  InvalidateCache(kFinalRendering | kUnmaskedRendering);
 }
 
 const IntRect& CDbImage::GetContentBounds() {
@@ -195,7 +248,7 @@ const IntRect& CDbImage::GetContentBounds() {
 }
 
 bool CDbImage::TrimToContent() {
-  const IntRect b = GetAlphaBounds(kPixelTrimThreshold);
+  const IntRect b = GetAlphaBounds(PixelTrimThreshold());
   if (b == *mPixels.GetBounds()) return false;
   CPixelBuffer trimmed;
   if (!b.IsEmpty()) {
@@ -210,33 +263,29 @@ bool CDbImage::TrimToContent() {
 P<CDbMask> CDbImage::GetPixelSelection() const { return mPixelSelection; }
 
 void CDbImage::SetPixelSelection(CDbMask* mask) {
-  if (!mask) {
-    mPixelSelection = nullptr;
-    return;
+  P<CDbMask> result = mask;
+  if (mask && !mask->Equals(mPixelSelection.get())) {
+    const IntRect& mr = mask->GetBounds();
+    const IntRect& ir = *mPixels.GetBounds();
+    const bool inside = !mr.IsEmpty() && !ir.IsEmpty() && mr.left >= ir.left &&
+                        mr.top >= ir.top && mr.right <= ir.right && mr.bottom <= ir.bottom;
+    if (!inside) {
+      // Integer bounds: the intersection is already whole.
+      const IntRect r = IntersectIntRects(mr, ir);
+      result = r.IsEmpty() ? nullptr : NewDbMask(r, 255)->Intersect(*mask);
+    }
   }
-  const IntRect inside = IntersectIntRects(mask->GetBounds(), *mPixels.GetBounds());
-  if (inside.IsEmpty())
-    mPixelSelection = nullptr;
-  else if (inside == mask->GetBounds())
-    mPixelSelection = mask;
-  else
-    mPixelSelection = NewDbMask(inside, 255)->Intersect(*mask);
+  mPixelSelection = result;
 }
 
 P<CDbMask> CDbImage::ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const {
-  P<CDbMask> mask = NewDbMask(rect, fill);
-  const IntRect inside = IntersectIntRects(rect, *mPixels.GetBounds());
-  if (inside.IsEmpty() || mPixels.IsEmpty()) return mask;
-  std::vector<ArgbPixel> row(static_cast<size_t>(inside.right - inside.left));
-  for (int32_t y = inside.top; y < inside.bottom; ++y) {
-    mPixels.GetPixels({inside.left, y, inside.right, y + 1}, row.data(),
-                      static_cast<int32_t>(row.size() * 4));
-    for (int32_t x = inside.left; x < inside.right; ++x) {
-      const ArgbPixel p = row[x - inside.left];
-      const uint8_t value = component == 0 ? PixelAlpha(p) : MulDiv255(PixelGrey(p), PixelAlpha(p));
-      mask->SetValue(x, y, value);
-    }
-  }
+  const IntRect area = rect.IsEmpty() ? *mPixels.GetBounds() : rect;
+  if (area.IsEmpty()) throw EBadParam();
+  P<CDbMask> mask = NewDbMask(area, fill);
+  const IntRect inside = IntersectIntRects(area, *mPixels.GetBounds());
+  if (inside.IsEmpty()) return mask;
+  StCopyComponentProcessor copy(component, mask);
+  mPixels.ProcessReadOnly(inside, copy);
   return mask;
 }
 
@@ -244,10 +293,10 @@ void CDbImage::BlendInto(const CDbImage& source, CDbImage& destination, const In
                          uint8_t opacity, uint8_t blendMode) {
   const IntRect area = BlendArea(source, destination, rect);
   if (area.IsEmpty()) return;
-  const SourceRowProc blend = GetSourceRowProc(blendMode);
-  BlendRows(source, destination, area, [&](int32_t, const ArgbPixel* in, ArgbPixel* out) {
-    blend(in, 0, out, 0, nullptr, 0, out, 0, 1, area.right - area.left, opacity, blendMode);
-  });
+  StBlendPixelsSrcNoMask blend(opacity, blendMode);
+  TReadOnlyToReadWriteSourceAdapter<CDbImage, StBlendPixelsSrcNoMask> a(source, blend), b(source, blend);
+  destination.ProcessPixelsReadWriteTwoThreads(area, a, b);
+  destination.InvalidateCache(kFinalRendering | kUnmaskedRendering);
 }
 
 void CDbImage::BlendIntoWithMask(const CDbImage& source, CDbImage& destination,
@@ -255,13 +304,11 @@ void CDbImage::BlendIntoWithMask(const CDbImage& source, CDbImage& destination,
                                  uint8_t blendMode) {
   const IntRect area = BlendArea(source, destination, rect);
   if (area.IsEmpty()) return;
-  const int32_t columns = area.right - area.left;
-  std::vector<uint8_t> coverage(static_cast<size_t>(columns));
-  const SourceRowProc blend = GetSourceRowProc(blendMode);
-  BlendRows(source, destination, area, [&](int32_t y, const ArgbPixel* in, ArgbPixel* out) {
-    mask.ReadValuesFill({area.left, y, area.right, y + 1}, coverage.data(), columns, 0);
-    blend(in, 0, out, 0, coverage.data(), 0, out, 0, 1, columns, opacity, blendMode);
-  });
+  StBlendPixelsSrcWithMask blend(mask, opacity, blendMode);
+  TReadOnlyToReadWriteSourceAdapter<CDbImage, StBlendPixelsSrcWithMask> a(source, blend),
+      b(source, blend);
+  destination.ProcessPixelsReadWriteTwoThreads(area, a, b);
+  destination.InvalidateCache(kFinalRendering | kUnmaskedRendering);
 }
 
 void CDbImage::BlendIntoWithCoverage(const CDbImage& source, CDbImage& destination,
@@ -269,13 +316,8 @@ void CDbImage::BlendIntoWithCoverage(const CDbImage& source, CDbImage& destinati
                                      int32_t coverageStride, uint8_t opacity, uint8_t blendMode) {
   const IntRect area = BlendArea(source, destination, rect);
   if (area.IsEmpty()) return;
-  const SourceRowProc blend = GetSourceRowProc(blendMode);
-  const int32_t columns = area.right - area.left;
-  BlendRows(source, destination, area, [&](int32_t y, const ArgbPixel* in, ArgbPixel* out) {
-    const uint8_t* mask = coverage + static_cast<ptrdiff_t>(y - rect.top) * coverageStride +
-                          (area.left - rect.left);
-    blend(in, 0, out, 0, mask, 0, out, 0, 1, columns, opacity, blendMode);
-  });
+  StBlendPixelsSrcWithMaskPtr blend(rect, coverage, coverageStride, opacity, blendMode);
+  RunAdapter(area, source, destination, blend);
 }
 
 void CDbImage::GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) {
@@ -291,6 +333,7 @@ void CDbImage::Offset(double dx, double dy, int32_t flags) {
   const int32_t iy = RoundedOffset(dy);
   if (ix != 0 || iy != 0) {
     mPixels.Offset(ix, iy);
+    if (!mFloatingPixels.IsEmpty()) mFloatingPixels.Offset(ix, iy);
     if (!mPixelsChanged && !mContentBounds.IsEmpty()) {
       mContentBounds.left += ix;
       mContentBounds.right += ix;
@@ -303,13 +346,15 @@ void CDbImage::Offset(double dx, double dy, int32_t flags) {
 }
 
 void CDbImage::InvalidateCache(uint32_t bits) {
-  if (mAttachedElement) mAttachedElement->InvalidateCache(bits);
+  if (mInvalidateLock > 0) return;
+  if (mDingleberry) mDingleberry->InvalidateCache(bits);
   CDbElement::InvalidateCache(bits);
 }
 
 void CDbImage::Deselect() {
   CDbElement::Deselect();
   mPixelSelection = nullptr;
+  CommitFloatingPixels();
 }
 
 P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
@@ -317,15 +362,17 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
   if (transform && !transform->IsIntegralTranslation()) throw EInternalError();
   P<CDbImage> copy = P<CDbImage>::Adopt(ThrowIfNull(new (std::nothrow) CDbImage()));
   copy->mPixels = mPixels;
+  copy->mFloatingPixels = mFloatingPixels;
   copy->mContentBounds = mContentBounds;
   copy->mPixelsChanged = mPixelsChanged;
   if (mPixelSelection) copy->mPixelSelection = mPixelSelection->Duplicate(transform);
-  if (mAttachedElement) copy->mAttachedElement = mAttachedElement->Clone(transform, flags, guide);
+  if (mDingleberry) copy->mDingleberry = mDingleberry->Clone(transform, flags, guide);
   copy->CopyBaseStateFrom(*this, transform, flags, guide);
   if (transform) {
     const int32_t dx = RoundedOffset(transform->m20);
     const int32_t dy = RoundedOffset(transform->m21);
     copy->mPixels.Offset(dx, dy);
+    if (!copy->mFloatingPixels.IsEmpty()) copy->mFloatingPixels.Offset(dx, dy);
     copy->mPixelsChanged = true;
   }
   return copy;
@@ -334,7 +381,90 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
 void CDbImage::DrawSelection(CFeedbackContext*, const FloatPoint*, bool) {}
 
 void CDbImage::RenderInto(CDbImage& image, CProgressIndicator*, int32_t) {
-  BlendInto(*this, image, *mPixels.GetBounds(), 255, kBlendNormal);
+  if (&image == this) return;
+  if (mFloatingPixels.IsEmpty()) {
+    BlendInto(*this, image, *mPixels.GetBounds(), 255, kBlendNormal);
+  } else {
+    P<CDbImage> merged = NewDbImage(*this);
+    merged->CommitFloatingPixels();
+    BlendInto(*merged, image, merged->GetPixelBounds(), 255, kBlendNormal);
+  }
+  image.mPixelsChanged = true;
+}
+
+namespace {
+
+// Pixels per band of the banded drawing: 64 KiB of pixel words.
+constexpr int64_t kBandPixelCount = 16384;
+
+}  // namespace
+
+void CDbImage::DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,
+                                  uint8_t opacity, uint8_t blendMode) const {
+  const int32_t w = r.right - r.left;
+  // A row wider than a band makes bands of one row (and buffers of that row).
+  const int32_t rowsPerBand = static_cast<int32_t>(
+      std::clamp<int64_t>(kBandPixelCount / w, 1, int64_t{r.bottom} - r.top));
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mask;
+  WithOutOfMem([&] {
+    pixels.resize(static_cast<size_t>(w) * rowsPerBand);
+    if (clip) mask.resize(static_cast<size_t>(w) * rowsPerBand);
+  });
+  for (int32_t top = r.top; top < r.bottom; top += rowsPerBand) {
+    const IntRect band{r.left, top, r.right,
+                       static_cast<int32_t>(std::min<int64_t>(int64_t{top} + rowsPerBand, r.bottom))};
+    ReadCompositePixels(band, pixels.data(), w * 4, NoPixelValue);
+    const TConstPtrAdapter<uint32_t> source(band, pixels.data(), w * 4);
+    if (clip) {
+      clip->ReadValuesFill(band, mask.data(), w, 0);
+      StBlendPixelsSrcWithMaskPtr blend(band, mask.data(), w, opacity, blendMode);
+      RunAdapter(band, source, destination, blend);
+    } else {
+      StBlendPixelsSrcNoMask blend(opacity, blendMode);
+      RunAdapter(band, source, destination, blend);
+    }
+  }
+  destination.mPixelsChanged = true;
+}
+
+void CDbImage::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {
+  const int32_t viewMode = request.view ? request.view->GetDisplayMode() : 0;
+  if (!IsVisible() || !request.ShouldDraw(this)) return;
+  if (!request.destination) throw EInternalError();
+  CDbImage& destination = *request.destination;
+  const uint8_t opacity = GetEffectiveOpacity(&request);
+  const uint8_t blendMode = request.normalBlendOnly ? kBlendNormal : GetBlendMode();
+
+  // A cached rendering serves when no mask element exists at all.
+  if (request.useRenderCaches && !GetMask()) {
+    if (P<CDbImage> cached = GetRenderCache()) {
+      if (request.clipMask)
+        BlendIntoWithMask(*cached, destination, *request.clipMask, request.area, opacity, blendMode);
+      else
+        BlendInto(*cached, destination, request.area, opacity, blendMode);
+      return;
+    }
+  }
+  if (!CanDrawDirectly(viewMode) || IsMaskEnabled() || HasLiveEffects()) {
+    CDbElement::Draw(request, reserved, includeWeb);
+  } else {
+    const IntRect r = IntersectIntRects(request.area, destination.GetPixelBounds());
+    if (!r.IsEmpty()) {
+      if (!mFloatingPixels.IsEmpty())
+        DrawCompositeBands(destination, r, request.clipMask.get(), opacity, blendMode);
+      else if (request.clipMask)
+        BlendIntoWithMask(*this, destination, *request.clipMask, r, opacity, blendMode);
+      else
+        BlendInto(*this, destination, r, opacity, blendMode);
+    }
+  }
+  // The element a bitmap tool is building is drawn over the image, limited by the selection.
+  if (mDingleberry) {
+    CRenderRequest over(request.area, &destination, mPixelSelection.get(), nullptr,
+                        request.progress, false, nullptr, false, 255, false);
+    mDingleberry->Draw(over, 0, includeWeb);
+  }
 }
 
 P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
@@ -349,9 +479,9 @@ P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
     if (!a.IsEmpty()) return ChannelToMask(component, fill, a);
   }
   P<CDbImage> rendering = GetFinalRendering(nullptr, state, false);
-  if (!rendering) return NewDbMask(areaRect, fill);
-  return rendering->ChannelToMask(component, fill,
-                                  UnionIntRects(rendering->GetPixelBounds(), areaRect));
+  const IntRect whole = rendering ? UnionIntRects(rendering->GetPixelBounds(), areaRect) : areaRect;
+  if (!rendering || whole.IsEmpty()) return NewDbMask(areaRect, fill);
+  return rendering->ChannelToMask(component, fill, whole);
 }
 
 P<CDbImage> NewImageBuffer(const IntRect& rect, ArgbPixel fill) {
@@ -362,8 +492,259 @@ P<CDbImage> NewDbImage(const CDbImage& source) {
   return WithOutOfMem([&] { return P<CDbImage>::Adopt(new CDbImage(source)); });
 }
 
-uint32_t GetTransformResampling(int32_t) {
-  // Mode 1 (bicubic sampling, kernel 2) is what every kind uses until the transform-mode
-  // preferences are loaded.
-  return 0x480;
+P<CDbImage> CDbImage::NewFromPixelBuffer(const CPixelBuffer& pixels) {
+  P<CDbImage> image = NewImageBuffer(*pixels.GetBounds(), NoPixelValue);
+  image->SetPixelBuffer(pixels);
+  return image;
+}
+
+uint32_t GetTransformResampling(int32_t kind) {
+  if (!gPrefs) return 0x480;
+  const P<CKpString>& key = kind == 0   ? prefkey::ExportTransformMode
+                            : kind == 2 ? prefkey::ImageSizeTransformMode
+                            : kind == 3 ? prefkey::AliasTransformMode
+                                        : prefkey::EditTransformMode;
+  // Mode 1 bicubic with kernel 2, 2 bilinear with kernel 0, 3 bicubic with kernel 1, 4 nearest
+  // with kernel 0.
+  static constexpr uint32_t kFlags[4] = {0x480, 0x140, 0x280, 0x120};
+  const int32_t mode = std::clamp(gPrefs->GetLong(key.get()), 1, 4);
+  return kFlags[mode - 1];
+}
+
+// --- Buffers -------------------------------------------------------------------------------------
+
+void CDbImage::SetPixelBuffer(const CPixelBuffer& pixels) {
+  mPixels.Assign(pixels);
+  mPixelsChanged = true;
+}
+
+void CDbImage::ResetPixels(const IntRect& rect, ArgbPixel fill) {
+  CPixelBuffer fresh(rect, fill);
+  mPixels.Swap(fresh);
+  mPixelsChanged = true;
+}
+
+void CDbImage::SetRectColor(const IntRect& rect, ArgbPixel value) {
+  mPixels.Fill(rect, value);
+  mPixelsChanged = true;
+}
+
+void CDbImage::FillPixels(const IntRect& rect, ArgbPixel colour, uint8_t blendMode,
+                          CDbMask* mask) {
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  if (clip.IsEmpty()) return;
+  const bool replace =
+      blendMode == kBlendReplace || (blendMode == kBlendNormal && PixelAlpha(colour) == 255);
+  if (clip == *mPixels.GetBounds() && !mask && replace) {
+    mPixels.Fill(clip, colour);
+  } else if (mask) {
+    StBlendPixelsConstSrcWithMask blend(*mask, colour, 255, blendMode);
+    mPixels.ProcessReadWrite(clip, blend);
+  } else {
+    StBlendPixelsConstSrcNoMask blend(colour, 255, blendMode);
+    mPixels.ProcessReadWrite(clip, blend);
+  }
+  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  mPixelsChanged = true;
+}
+
+void CDbImage::ProcessPixels(const IntRect& rect, TPixelReadOnlyProcessor& p) const {
+  mPixels.ProcessReadOnly(rect, p);
+}
+
+void CDbImage::ProcessPixelsReadWrite(const IntRect& rect, TPixelReadWriteProcessor& p) {
+  mPixels.ProcessReadWrite(rect, p);
+  mPixelsChanged = true;
+}
+
+void CDbImage::ProcessPixelsTwoThreads(const IntRect& rect, TPixelReadOnlyProcessor& a,
+                                       TPixelReadOnlyProcessor& b) const {
+  (mPixels.*CPixelBuffer::ProcessReadOnlySlot)(rect, a, b);
+}
+
+void CDbImage::ProcessPixelsReadWriteTwoThreads(const IntRect& rect, TPixelReadWriteProcessor& a,
+                                                TPixelReadWriteProcessor& b) {
+  (mPixels.*CPixelBuffer::ProcessReadWriteSlot)(rect, a, b);
+  mPixelsChanged = true;
+}
+
+void CDbImage::CopyPixelsTo(const IntRect& rect, CPixelBuffer& out) const {
+  if (rect == *mPixels.GetBounds()) {
+    out.Assign(mPixels);
+    return;
+  }
+  const IntRect clip = IntersectIntRects(rect, *mPixels.GetBounds());
+  const bool reuse = !clip.IsEmpty() && out.GetWidth() == rect.right - rect.left &&
+                     out.GetHeight() == rect.bottom - rect.top;
+  if (reuse) {
+    if (*out.GetBounds() != rect) out.MoveTo(rect.left, rect.top);
+    if (clip != rect) out.Fill(rect, NoPixelValue);
+  } else {
+    CPixelBuffer fresh(rect, NoPixelValue);
+    out.Swap(fresh);
+  }
+  if (!clip.IsEmpty()) out.CopyRegion(mPixels, clip, clip);
+}
+
+void CDbImage::CopyPixelsFrom(const IntRect& rect, const CPixelBuffer& source) {
+  const IntRect clip =
+      IntersectIntRects(IntersectIntRects(rect, *mPixels.GetBounds()), *source.GetBounds());
+  if (clip.IsEmpty()) return;
+  mPixels.CopyRegion(source, clip, clip);
+  mPixelsChanged = true;
+}
+
+void CDbImage::BlendFrom(const CDbImage& source, const IntRect& rect, uint8_t opacity,
+                         uint8_t blendMode) {
+  BlendInto(source, *this, rect, opacity, blendMode);
+  mPixelsChanged = true;
+}
+
+void CDbImage::BlendFromWithMask(const CDbImage& source, const CDbMask& mask, const IntRect& rect,
+                                 uint8_t opacity, uint8_t blendMode) {
+  BlendIntoWithMask(source, *this, mask, rect, opacity, blendMode);
+  mPixelsChanged = true;
+}
+
+void CDbImage::ResizeBuffer(const IntRect& rect, ArgbPixel fill) {
+  if (rect.IsEmpty() || rect == *mPixels.GetBounds()) return;
+  const IntRect grown = mPixels.IsEmpty() ? rect : UnionIntRects(rect, *mPixels.GetBounds());
+  if (grown == *mPixels.GetBounds()) return;
+  CPixelBuffer bigger(grown, fill);
+  if (!mPixels.IsEmpty()) bigger.CopyRegion(mPixels, *mPixels.GetBounds(), *mPixels.GetBounds());
+  mPixels.Swap(bigger);
+  mPixelsChanged = true;
+}
+
+void CDbImage::CropToRect(const IntRect& rect) {
+  CommitFloatingPixels();
+  if (rect == *mPixels.GetBounds()) return;
+  CPixelBuffer cropped;
+  if (!rect.IsEmpty()) {
+    cropped = CPixelBuffer(rect, NoPixelValue);
+    const IntRect overlap = IntersectIntRects(rect, *mPixels.GetBounds());
+    if (!overlap.IsEmpty()) cropped.CopyRegion(mPixels, overlap, overlap);
+  }
+  mPixels.Swap(cropped);
+  mPixelsChanged = true;
+}
+
+// --- Floating pixels -----------------------------------------------------------------------------
+
+void CDbImage::FloatSelection(bool cut) {
+  if (!mPixelSelection) throw EInternalError();
+  if (!mFloatingPixels.IsEmpty()) {
+    // Pixels already float: stamping leaves a copy of them on the image.
+    if (cut) return;
+    CPixelBuffer stamped(mPixels);
+    const IntRect r = IntersectIntRects(*mFloatingPixels.GetBounds(), *mPixels.GetBounds());
+    if (r.IsEmpty()) return;
+    StBlendPixelsSrcNoMask blend(255, kBlendNormal);
+    RunAdapter(r, mFloatingPixels, stamped, blend);
+    mPixels.Swap(stamped);
+    mPixelsChanged = true;
+    return;
+  }
+
+  const CDbMask& selection = *mPixelSelection;
+  const IntRect s = selection.CalcBounds(0);
+  const IntRect c = IntersectIntRects(s, *mPixels.GetBounds());
+  CPixelBuffer floating = s.IsEmpty() ? CPixelBuffer() : CPixelBuffer(s, NoPixelValue);
+  CPixelBuffer remaining(mPixels);
+
+  // A selection that is exactly the pixels' alpha lifts them unchanged.
+  StCompareMaskProcessor compare(selection);
+  if (!s.IsEmpty()) mPixels.ProcessReadOnly(s, compare);
+  if (!c.IsEmpty()) {
+    if (compare.equal) {
+      floating.CopyRegion(mPixels, c, c);
+    } else {
+      StBlendPixelsSrcWithMask lift(selection, 255, kBlendReplace);
+      RunAdapter(c, mPixels, floating, lift);
+    }
+    if (cut) {
+      if (compare.equal) {
+        remaining.Fill(c, NoPixelValue);
+      } else {
+        StBlendPixelsConstSrcWithMask fade(selection, NoPixelValue, 255, kBlendReplace);
+        remaining.ProcessReadWrite(c, fade);
+      }
+    }
+  }
+
+  P<CDbMask> lifted;
+  if (!floating.IsEmpty()) {
+    lifted = NewDbMask(*floating.GetBounds(), 0);
+    StCopyComponentProcessor alpha(0, lifted);
+    floating.ProcessReadOnly(*floating.GetBounds(), alpha);
+  }
+  mPixels.Swap(remaining);
+  mFloatingPixels.Swap(floating);
+  std::swap(mPixelSelection, lifted);
+  mPixelsChanged = true;
+}
+
+void CDbImage::CommitFloatingPixels() {
+  if (mFloatingPixels.IsEmpty()) return;
+  // Floating pixels moved beyond the image grow it, so that committing never drops what was
+  // painted; the grown part starts transparent.
+  const IntRect& floatingBounds = *mFloatingPixels.GetBounds();
+  const IntRect target =
+      mPixels.IsEmpty() ? floatingBounds : UnionIntRects(*mPixels.GetBounds(), floatingBounds);
+  CPixelBuffer merged(mPixels);
+  if (target != *mPixels.GetBounds()) {
+    CPixelBuffer grown(target, NoPixelValue);
+    if (!mPixels.IsEmpty()) grown.CopyRegion(mPixels, *mPixels.GetBounds(), *mPixels.GetBounds());
+    merged.Swap(grown);
+  }
+  StBlendPixelsSrcNoMask blend(255, kBlendNormal);
+  RunAdapter(floatingBounds, mFloatingPixels, merged, blend);
+  CPixelBuffer none;
+  mPixels.Swap(merged);
+  mFloatingPixels.Swap(none);
+  mPixelsChanged = true;
+}
+
+void CDbImage::MoveSelection(int32_t dx, int32_t dy, bool moveMask, bool movePixels,
+                             IntRect& changed) {
+  changed = IntRect::EmptyBounds();
+  if (moveMask && mPixelSelection) {
+    changed = UnionChanged(changed, mPixelSelection->GetBounds());
+    mPixelSelection->Offset(dx, dy);
+    changed = UnionChanged(changed, mPixelSelection->GetBounds());
+  }
+  if (movePixels && !mFloatingPixels.IsEmpty()) {
+    changed = UnionChanged(changed, *mFloatingPixels.GetBounds());
+    mFloatingPixels.Offset(dx, dy);
+    changed = UnionChanged(changed, *mFloatingPixels.GetBounds());
+    InvalidateCache(kFinalRendering | kUnmaskedRendering);
+    mPixelsChanged = true;
+  }
+}
+
+// --- Element operations --------------------------------------------------------------------------
+
+bool CDbImage::CanDrawDirectly(int32_t viewDrawingMode) const {
+  if (viewDrawingMode == 1) return false;
+  if (mDingleberry) return true;
+  constexpr uint8_t kApplied = kMaskByShape | kMaskEnabled | kMaskShowsAttributes;
+  const bool maskApplied = GetMask() && (GetMaskFlags() & kApplied) == kApplied;
+  return !maskApplied && !HasLiveEffects();
+}
+
+bool CDbImage::HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
+                       double tolerance, int32_t flags, int32_t state) {
+  if (!(flags & 0x02) || area.left != area.right || area.top != area.bottom)
+    return CDbElement::HitTest(area, collector, path, exact, tolerance, flags, state);
+  FloatRect b;
+  GetBounds(kBoundsGeometric, b, nullptr);
+  if (b.left >= b.right || b.top >= b.bottom || area.left < b.left || area.left > b.right ||
+      area.top < b.top || area.top > b.bottom)
+    return false;
+  const ArgbPixel p = GetPixel(static_cast<int32_t>(std::floor(area.left)),
+                               static_cast<int32_t>(std::floor(area.top)));
+  // Clicks on nearly transparent pixels pass through to what lies below.
+  if (MulDiv255(PixelAlpha(p), GetOpacity()) <= 15) return false;
+  if (collector && path) collector->Append(path);
+  return true;
 }

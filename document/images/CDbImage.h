@@ -8,19 +8,24 @@
 // (NoPixelValue) over the element's painted bounds and composites them with the blending
 // operations below.
 //
-// What is here: construction and copies, pixel access, bounds, content bounds and trimming,
-// blending one image into another (normal and replace blending), coverage from the alpha or the
-// grey value, and the element operations an image answers as a plain bitmap. Floating pixels,
-// the bitmap's own drags, resampling transforms and its own drawing come with the rest of the
-// bitmap element.
+// Floating pixels: selected pixels lifted off the image (FloatSelection) ride above it while
+// they are moved (MoveSelection) and are merged back by CommitFloatingPixels. While pixels float,
+// the pixel selection is their alpha and moves with them.
+//
+// Every change of the main pixels marks them changed, so that the content bounds are measured
+// again. Operations that build new buffers build them aside and exchange them at the end: a
+// failure leaves the image as it was.
 
 #include <cstdint>
 
+#include "base/CKpMutex.h"
 #include "base/IntRect.h"
 #include "document/elements/CDbElement.h"
 #include "document/pixels/CPixelBuffer.h"
 
 class CDbMask;
+class IUndoable;
+class ImagePixelSnapshot;
 
 class CDbImage : public CDbElement {
  public:
@@ -51,9 +56,11 @@ class CDbImage : public CDbElement {
   void SetPixels(const IntRect& rect, const uint32_t* src, int32_t rowBytes);
   // Nothing outside the bounds.
   void SetPixel(int32_t x, int32_t y, ArgbPixel value);
-  // The rectangle's pixels into the buffer (rowBytes apart); pixels outside the image read `fill`.
+  // ReadPixels under its older name.
   void ReadPixelsFilled(const IntRect& rect, ArgbPixel* buffer, int32_t rowBytes,
-                        ArgbPixel fill) const;
+                        ArgbPixel fill) const {
+    ReadPixels(rect, buffer, rowBytes, fill);
+  }
   // The four edges of the rectangle (right and bottom at right - 1 and bottom - 1) set to the
   // value, clipped to the image.
   void DrawRectFrame(const IntRect& rect, ArgbPixel value);
@@ -61,6 +68,13 @@ class CDbImage : public CDbElement {
   // The bounds of the pixels whose alpha is above the threshold; (INT32_MAX, INT32_MAX,
   // -INT32_MAX, -INT32_MAX) when there are none, (0, 0, 0, 0) for an image without pixels.
   IntRect GetAlphaBounds(uint8_t threshold) const;
+  // The same for the pixels whose value differs from the colour.
+  IntRect GetColorBounds(ArgbPixel colour) const;
+  // Whether every pixel is one value, stored in `colour`; true with NoPixelValue for an empty
+  // image.
+  bool IsMono(ArgbPixel& colour) const;
+  // The colour bytes of rect (clipped) inverted, alpha kept.
+  void InvertPixels(const IntRect& rect);
   // The bounds of the pixels with alpha above 0, kept until the pixels change.
   const IntRect& GetContentBounds();
   // Shrinks the buffer to the pixels whose alpha is above the trim threshold; false when nothing
@@ -70,12 +84,136 @@ class CDbImage : public CDbElement {
   P<CDbMask> GetPixelSelection() const;
   // Stores the mask, cut to the image when it reaches outside; null clears the selection.
   void SetPixelSelection(CDbMask* mask);
-  P<CDbElement> GetAttachedElement() const { return mAttachedElement; }
-  void SetAttachedElement(CDbElement* element) { mAttachedElement = element; }
+  // The element a bitmap tool is building on top of the image; null for none.
+  P<CDbElement> GetDingleberry() const { return mDingleberry; }
+  void SetDingleberry(CDbElement* element) { mDingleberry = element; }
+  P<CDbElement> GetAttachedElement() const { return mDingleberry; }
+  void SetAttachedElement(CDbElement* element) { mDingleberry = element; }
 
-  // A new mask over `rect` holding, per pixel, the alpha (component 0) or the grey value times
-  // the alpha / 255 (component -1); pixels outside the image read `fill`.
+  // A new image sharing the buffer's pixels.
+  static P<CDbImage> NewFromPixelBuffer(const CPixelBuffer& pixels);
+
+  // --- Buffers ---
+  CPixelBuffer& GetFloatingPixelBuffer() { return mFloatingPixels; }
+  const CPixelBuffer& GetFloatingPixelBuffer() const { return mFloatingPixels; }
+  bool HasFloatingPixels() const { return !mFloatingPixels.IsEmpty(); }
+  // Shares the buffer's pixels; the image takes its bounds.
+  void SetPixelBuffer(const CPixelBuffer& pixels);
+  // A new buffer over rect, every pixel `fill`.
+  void ResetPixels(const IntRect& rect, ArgbPixel fill);
+  // CPixelBuffer::Fill: rect must lie inside the image (EOutOfBounds otherwise).
+  void SetRectColor(const IntRect& rect, ArgbPixel value);
+  // A colour blended into rect (clipped) through the optional mask; a replacing fill of the whole
+  // image without a mask makes every tile uniform.
+  void FillPixels(const IntRect& rect, ArgbPixel colour, uint8_t blendMode, CDbMask* mask);
+  void ProcessPixels(const IntRect& rect, TPixelReadOnlyProcessor& p) const;
+  void ProcessPixelsReadWrite(const IntRect& rect, TPixelReadWriteProcessor& p);
+  // Through the process-wide walk slots: half of the work may run on the pixel worker.
+  void ProcessPixelsTwoThreads(const IntRect& rect, TPixelReadOnlyProcessor& a,
+                               TPixelReadOnlyProcessor& b) const;
+  void ProcessPixelsReadWriteTwoThreads(const IntRect& rect, TPixelReadWriteProcessor& a,
+                                        TPixelReadWriteProcessor& b);
+  // `out` receives the pixels of rect (NoPixelValue outside the image); the whole image is shared,
+  // a buffer of the right size is reused.
+  void CopyPixelsTo(const IntRect& rect, CPixelBuffer& out) const;
+  // The source's pixels of rect (clipped to both) into the image.
+  void CopyPixelsFrom(const IntRect& rect, const CPixelBuffer& source);
+  void BlendFrom(const CDbImage& source, const IntRect& rect, uint8_t opacity, uint8_t blendMode);
+  void BlendFromWithMask(const CDbImage& source, const CDbMask& mask, const IntRect& rect,
+                         uint8_t opacity, uint8_t blendMode);
+  // Grows the buffer to the union with rect (new pixels `fill`); never shrinks.
+  void ResizeBuffer(const IntRect& rect, ArgbPixel fill);
+  // Commits floating pixels, then gives the buffer exactly rect (empty: no pixels).
+  void CropToRect(const IntRect& rect);
+
+  // --- Floating pixels ---
+  // Lifts the selected pixels into the floating buffer (cut: removing them from the image); when
+  // pixels already float and cut is false, stamps a copy of them onto the image. EInternalError
+  // without a selection.
+  void FloatSelection(bool cut);
+  // Merges the floating pixels into the image and empties the floating buffer. Floating pixels
+  // beyond the image grow it first: nothing painted is dropped.
+  void CommitFloatingPixels();
+  // Moves the selection and/or the floating pixels; `changed` receives the union of the old and
+  // new rectangles (the empty sentinel when nothing moved).
+  void MoveSelection(int32_t dx, int32_t dy, bool moveMask, bool movePixels, IntRect& changed);
+
+  // --- Reads beyond the image and at other scales ---
+  // Every pixel of rect: the image's inside, `fill` outside.
+  void ReadPixels(const IntRect& rect, uint32_t* dst, int32_t rowBytes, ArgbPixel fill) const;
+  // ReadPixels with the floating pixels composited over the result.
+  void ReadCompositePixels(const IntRect& rect, uint32_t* dst, int32_t rowBytes,
+                           ArgbPixel fill) const;
+  // Every pixel of rect: the image pixel at the position clamped into the image. EOutOfBounds for
+  // an empty image.
+  void ReadPixelsClamped(const IntRect& rect, uint32_t* dst, int32_t rowBytes) const;
+  // rect in coordinates scaled by `scale`: each output pixel is the image pixel at
+  // (floor(x / scale), floor(y / scale)); left untouched where that lies outside the image.
+  void GetPixelsScaled(const IntRect& rect, double scale, uint32_t* dst, int32_t rowBytes) const;
+
+  // Point samplers at 16.16 fixed-point positions relative to the snapshot's top-left. Their
+  // arithmetic is 64-bit, so every position reads its own pixels (or the outside value), also at
+  // the ends of the range; positions are made with ToSamplerFixed, which refuses what 16.16
+  // cannot hold.
+  static ArgbPixel SampleNearest(int32_t fx, int32_t fy, const ImagePixelSnapshot& source);
+  static ArgbPixel SampleBilinear(int32_t fx, int32_t fy, const ImagePixelSnapshot& source);
+  static ArgbPixel SampleBicubic(int32_t fx, int32_t fy, const ImagePixelSnapshot& source);
+  using Sampler = ArgbPixel (*)(int32_t, int32_t, const ImagePixelSnapshot&);
+  // A pixel offset as 16.16 fixed point; EBadParam beyond -32768 .. 32767 whole pixels (or not
+  // finite), where the fixed-point form would wrap to another pixel.
+  static int32_t ToSamplerFixed(double pixels);
+  // Nearest, bilinear, bicubic.
+  static const Sampler kSamplers[3];
+
+  // Whether the image draws itself: not in drawing mode 1 of a view, and with its attached
+  // element, or without an applied mask and live effects.
+  bool CanDrawDirectly(int32_t viewDrawingMode) const;
+  // While above 0, InvalidateCache does nothing.
+  void LockInvalidation() { ++mInvalidateLock; }
+  void UnlockInvalidation() { --mInvalidateLock; }
+  CKpMutex& GetLock() { return mLock; }
+
+  // A new mask over `rect` (the whole image when rect is empty) holding one byte of each pixel:
+  // bit shift 0 alpha, 8 red, 16 green, 24 blue, -1 the grey value times the alpha / 255; values
+  // outside the image are `fill`. EBadParam when rect and the image are both empty.
   P<CDbMask> ChannelToMask(int32_t component, uint8_t fill, const IntRect& rect) const;
+
+  // --- Operations on many pixels at once ---
+  // A copy of the image (floating pixels committed) with the element merged into it through the
+  // image's pixel selection and/or the mask: a bitmap blended with its own opacity and blend mode,
+  // any other element drawn. EBadParam for a null element or an image with an attached element.
+  static P<CDbImage> NewWithElementMerged(const CDbImage& image, CDbElement* element,
+                                          const CDbMask* mask);
+  // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
+  // for all three or one per channel; the same region in the same tiling gets the same noise.
+  static void AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel);
+  // A Gaussian blur of sigma of the source's pixels around rect into the destination; the margin
+  // of radius ceil(3 sigma) around rect is written too, as far as the source extends. Sigma 0 copies
+  // the pixels unchanged. EBadParam for an empty rect or grown rect, or a negative or non-finite
+  // sigma.
+  static void GaussianBlur(const CDbImage& source, CDbImage& destination, const IntRect& rect,
+                           double sigma);
+  // The same result, each pass shared with the pixel worker by line parity.
+  static void GaussianBlurTwoThreads(const CDbImage& source, CDbImage& destination,
+                                     const IntRect& rect, double sigma);
+  using GaussianBlurProc = void (*)(const CDbImage&, CDbImage&, const IntRect&, double);
+  // The blur that callers use; the pixel worker's start-up may install a two-thread form.
+  static GaussianBlurProc GaussianBlurSlot;
+  // The rectangle's frame and both diagonals, in the colour (clipped to the image).
+  static void DrawCrossedBox(CDbImage& image, const IntRect& rect, ArgbPixel colour);
+  // The mean of each channel over the pixels whose mask value is not 0 (each scaled by the mask
+  // value when weighted); NoPixelValue when nothing counted or the two do not overlap.
+  static ArgbPixel AverageColorUnderMask(const CDbImage& image, const CDbMask& mask,
+                                         bool weighted);
+  // The pixel at (x, y), or the truncated mean of the square of the radius around it cut to the
+  // image; NoPixelValue and found false outside the image.
+  static ArgbPixel SampleColor(const CDbImage& image, int32_t x, int32_t y, int32_t radius,
+                               bool& found);
+  // Whether every pixel of rect (clipped) is one colour, stored in `colour`; true with
+  // NoPixelValue for an empty image or rectangle.
+  static bool IsSingleColor(const CDbImage& image, const IntRect& rect, ArgbPixel& colour);
+  // A copy whose pixels are grey 255 - grey value, alpha kept.
+  static P<CDbImage> NewInvertedLuminanceCopy(const CDbImage& image);
 
   // The source's pixels of the rectangle blended into the destination (the rectangle clipped to
   // both images) with the opacity and blend mode; through the mask (0 outside it) or through
@@ -97,8 +235,12 @@ class CDbImage : public CDbElement {
   void Offset(double dx, double dy, int32_t flags) override;
   // The attached element's renderings too, then the base.
   void InvalidateCache(uint32_t bits) override;
-  // The base, then no pixel selection.
+  // The base, then no pixel selection, then the floating pixels committed.
   void Deselect() override;
+  // A single-point pick with flag 0x02 passes through pixels whose alpha times the opacity is 15
+  // or less; other picks are the base's.
+  bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
+               double tolerance, int32_t flags, int32_t state) override;
   // A copy moved by a translation by whole numbers (or none); resampling transforms come with
   // the bitmap transforms and throw EInternalError here.
   P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
@@ -107,7 +249,12 @@ class CDbImage : public CDbElement {
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   bool IsBitmap() const override { return true; }
   int32_t GetTypeNameId() const override { return 13042; }
-  // Its pixels, source-over.
+  // Draws itself straight from its pixel buffer into the request's destination (with its floating
+  // pixels over them, through the request's clip mask, then its attached element limited by the
+  // pixel selection); with an enabled mask or live effects, or when it cannot draw directly, the
+  // element base draws it.
+  void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override;
+  // Its pixels with the floating pixels merged, source-over; nothing into itself.
   void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t state) override;
   // The mask this bitmap gives as the mask of another element: its alpha (mask flag 0x01) or its
   // grey value times its alpha, over the image united with the area and cut to the clip; outside
@@ -117,21 +264,38 @@ class CDbImage : public CDbElement {
                              const FloatRect* clip) override;
 
  private:
-  template <typename BlendRow>
-  static void BlendRows(const CDbImage& source, CDbImage& destination, const IntRect& area,
-                        BlendRow&& blendRow);
+  // The pixels of r with the floating pixels over them composited into the destination, band by
+  // band, through the clip mask when there is one.
+  void DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,
+                          uint8_t opacity, uint8_t blendMode) const;
 
   CPixelBuffer mPixels;
-  P<CDbElement> mAttachedElement;
+  P<CDbElement> mDingleberry;
   P<CDbMask> mPixelSelection;
+  CPixelBuffer mFloatingPixels;
+  P<IUndoable> mDragUndoable;
+  IntRect mTransformStartBounds;
+  IntPoint mDragStart;
+  IntPoint mDragLast;
+  double mDragZoom = 0;
+  int32_t mInvalidateLock = 0;
+  bool mDragRefused = false;
+  bool mDragMaskOnly = false;
+  bool mDragDuplicate = false;
+  bool mDraggingSelection = false;
+  bool mTransforming = false;
+  bool mGrabLeft = false, mGrabRight = false, mGrabTop = false, mGrabBottom = false;
   IntRect mContentBounds;
   bool mPixelsChanged = true;
+  // Owned by each image; never copied or exchanged.
+  CKpMutex mLock;
 };
 
 // A new image over the rectangle with every pixel `fill`; EOutOfMem for an empty rectangle.
 P<CDbImage> NewImageBuffer(const IntRect& rect, ArgbPixel fill);
 // A new image copied from the source.
 P<CDbImage> NewDbImage(const CDbImage& source);
+
 
 // The resampling flags of a transform of the kind (0 export, 1 edit, 2 image size, 3 instance):
 // chosen by the transform-mode preference of the kind; without preferences 0x480.

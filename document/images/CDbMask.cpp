@@ -2,153 +2,94 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstring>
+#include <vector>
 
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
-#include "document/pixels/CPixelBuffer.h"
+#include "base/Rounding.h"
 #include "document/pixels/Compositing.h"
-#include "document/pixels/PixelProcessors.h"
 
 namespace {
 
-// Width and height in 64 bits: the difference of two 32-bit edges may not fit 32.
-int64_t Width(const IntRect& r) { return r.IsEmpty() ? 0 : static_cast<int64_t>(r.right) - r.left; }
-int64_t Height(const IntRect& r) { return r.IsEmpty() ? 0 : static_cast<int64_t>(r.bottom) - r.top; }
+int64_t Width(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.right} - r.left; }
+int64_t Height(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.bottom} - r.top; }
 
-}  // namespace
+// The most bytes a combination holds at once: the result plane, which the byte plane itself
+// limits, and three rows. Products of two 32-bit sides are taken in 64 bits and checked here so
+// that a union of far-apart masks is refused before anything is allocated.
+constexpr uint64_t kMaxCombinedBytes = uint64_t{1} << 36;
 
-CDbMask::CDbMask(const IntRect& bounds, uint8_t fill) : bounds(bounds) {
-  // Each side fits 33 bits; their product may not fit 64.
-  int64_t area = 0;
-  if (__builtin_mul_overflow(Width(bounds), Height(bounds), &area) ||
-      static_cast<uint64_t>(area) > values.max_size())
-    ThrowOutOfMemory();
-  values.assign(static_cast<size_t>(area), fill);
+// A working row of the given width; EOutOfMem when it cannot be had.
+std::vector<uint8_t> NewRow(int64_t width) {
+  return WithOutOfMem([&] { return std::vector<uint8_t>(static_cast<size_t>(width)); });
 }
 
-bool CDbMask::ProcessReadWrite(const IntRect& rect, TReadWriteProcessor<uint8_t>& processor) {
-  const IntRect part = IntersectIntRects(rect, bounds);
-  if (part.IsEmpty() || values.empty()) return true;
-  return processor.Process(part, values.data() + IndexOf(part.left, part.top),
-                           bounds.right - bounds.left);
-}
-
-bool CDbMask::Contains(int32_t x, int32_t y) const {
-  return !bounds.IsEmpty() && x >= bounds.left && x < bounds.right && y >= bounds.top &&
-         y < bounds.bottom;
-}
-
-size_t CDbMask::IndexOf(int32_t x, int32_t y) const {
-  return static_cast<size_t>((static_cast<int64_t>(y) - bounds.top) * Width(bounds) +
-                             (static_cast<int64_t>(x) - bounds.left));
-}
-
-uint8_t CDbMask::ValueAt(int32_t x, int32_t y) const {
-  return Contains(x, y) ? values[IndexOf(x, y)] : 0;
-}
-
-void CDbMask::SetValue(int32_t x, int32_t y, uint8_t value) {
-  if (Contains(x, y)) values[IndexOf(x, y)] = value;
-}
-
-void CDbMask::Fill(const IntRect& rect, uint8_t value) {
-  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
-  if (clip.IsEmpty()) return;
-  for (int32_t y = clip.top; y < clip.bottom; ++y)
-    std::fill_n(values.data() + IndexOf(clip.left, y), clip.right - clip.left, value);
-}
-
-void CDbMask::ReadValues(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const {
-  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
-  if (clip.IsEmpty()) return;
-  buffer += static_cast<ptrdiff_t>(clip.top - rect.top) * rowBytes + (clip.left - rect.left);
-  for (int32_t y = clip.top; y < clip.bottom; ++y, buffer += rowBytes)
-    std::copy_n(values.data() + IndexOf(clip.left, y), clip.right - clip.left, buffer);
-}
-
-void CDbMask::ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBytes,
-                             uint8_t fill) const {
-  if (rect.IsEmpty()) return;
-  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
-  const size_t width = static_cast<size_t>(static_cast<int64_t>(rect.right) - rect.left);
-  for (int32_t y = rect.top; y < rect.bottom; ++y, buffer += rowBytes) {
-    if (clip.IsEmpty() || y < clip.top || y >= clip.bottom) {
-      std::fill_n(buffer, width, fill);
-      continue;
+// Bounds of the values above a threshold, by running extremes.
+class StCalcBoundsProcessor final : public TByteReadOnlyProcessor {
+ public:
+  explicit StCalcBoundsProcessor(uint8_t threshold) : threshold(threshold) {}
+  bool Process(const IntRect& part, const uint8_t* values, int32_t rowBytes, bool constant,
+               uint8_t value) override {
+    if (constant) {
+      if (value > threshold) Add(part.left, part.top, part.right - 1, part.bottom - 1);
+      return true;
     }
-    const size_t before = static_cast<size_t>(clip.left - rect.left);
-    const size_t inside = static_cast<size_t>(clip.right - clip.left);
-    std::fill_n(buffer, before, fill);
-    std::copy_n(values.data() + IndexOf(clip.left, y), inside, buffer + before);
-    std::fill_n(buffer + before + inside, width - before - inside, fill);
+    for (int32_t y = part.top; y < part.bottom; ++y) {
+      const uint8_t* row = values + int64_t{y - part.top} * rowBytes;
+      for (int32_t x = part.left; x < part.right; ++x)
+        if (row[x - part.left] > threshold) Add(x, y, x, y);
+    }
+    return true;
+  }
+  void Add(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    minX = std::min(minX, left);
+    minY = std::min(minY, top);
+    maxX = std::max(maxX, right);
+    maxY = std::max(maxY, bottom);
+  }
+
+  uint8_t threshold;
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+};
+
+void UnionRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t, int32_t width,
+              int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) out[i] = std::max(a[i], b ? b[i] : k);
+}
+void IntersectRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t,
+                  int32_t width, int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) out[i] = MulDiv255(a[i], b ? b[i] : k);
+}
+void SubtractRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t,
+                 int32_t width, int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) {
+    const uint8_t v = b ? b[i] : k;
+    out[i] = static_cast<uint8_t>(a[i] >= v ? a[i] - v : 0);
   }
 }
-
-void CDbMask::Offset(int32_t dx, int32_t dy) {
-  if (values.empty()) return;
-  bounds = OffsetIntRect(bounds, dx, dy);
+void SubtractFromOtherRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t,
+                          int32_t width, int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) out[i] = MulDiv255(b ? b[i] : k, 255u - a[i]);
 }
-
-P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
-  if (matrix && !matrix->IsIntegralTranslation()) throw EInternalError();
-  P<CDbMask> copy = WithOutOfMem([&] { return P<CDbMask>::Adopt(new CDbMask(*this)); });
-  if (matrix) {
-    // Whole numbers already; the rounding only guards the conversion.
-    const double dx = std::round(matrix->m20);
-    const double dy = std::round(matrix->m21);
-    if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX) throw EBadParam();
-    copy->Offset(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
-  }
-  return copy;
+void XorRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t, int32_t width,
+            int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(a[i] ^ (b ? b[i] : k));
 }
-
-template <typename Combine>
-P<CDbMask> CDbMask::CombineWith(const CDbMask& other, Combine combine) const {
-  const IntRect area = UnionIntRects(IsEmpty() ? IntRect{} : bounds,
-                                     other.IsEmpty() ? IntRect{} : other.bounds);
-  P<CDbMask> result = NewDbMask(area, 0);
-  if (area.IsEmpty()) return result;
-  const size_t width = static_cast<size_t>(Width(area));
-  std::vector<uint8_t> a(width), b(width);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const IntRect row{area.left, y, area.right, y + 1};
-    ReadValuesFill(row, a.data(), static_cast<int32_t>(width), 0);
-    other.ReadValuesFill(row, b.data(), static_cast<int32_t>(width), 0);
-    uint8_t* out = result->values.data() + result->IndexOf(area.left, y);
-    for (size_t i = 0; i < width; ++i) out[i] = combine(a[i], b[i]);
-  }
-  return result;
+void InvertRow(const uint8_t* a, const uint8_t*, uint8_t, uint8_t* out, int32_t, int32_t width,
+               int32_t, const void*) {
+  for (int32_t i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(255 - a[i]);
 }
-
-P<CDbMask> CDbMask::Intersect(const CDbMask& other) const {
-  return CombineWith(other, [](uint8_t a, uint8_t b) { return MulDiv255(a, b); });
+void ScaleRow(const uint8_t* a, const uint8_t*, uint8_t, uint8_t* out, int32_t, int32_t width,
+              int32_t, const void* data) {
+  const uint8_t v = *static_cast<const uint8_t*>(data);
+  for (int32_t i = 0; i < width; ++i) out[i] = MulDiv255(a[i], v);
 }
-
-P<CDbMask> CDbMask::Union(const CDbMask& other) const {
-  return CombineWith(other, [](uint8_t a, uint8_t b) { return std::max(a, b); });
+void PatternRow(const uint8_t* a, const uint8_t*, uint8_t, uint8_t* out, int32_t, int32_t width,
+                int32_t rowIndex, const void* data) {
+  const uint8_t* pattern = static_cast<const uint8_t*>(data) + 2 * (rowIndex & 1);
+  for (int32_t i = 0; i < width; ++i) out[i] = MulDiv255(a[i], pattern[i & 1]);
 }
-
-P<CDbMask> CDbMask::Subtract(const CDbMask& other) const {
-  return CombineWith(other,
-                     [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a >= b ? a - b : 0); });
-}
-
-P<CDbMask> CDbMask::Xor(const CDbMask& other) const {
-  return CombineWith(other, [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a ^ b); });
-}
-
-void CDbMask::SetValues(const IntRect& rect, const uint8_t* buffer, int32_t rowBytes) {
-  const IntRect clip = values.empty() ? IntRect::EmptyBounds() : IntersectIntRects(rect, bounds);
-  if (clip.IsEmpty()) return;
-  const size_t skip = static_cast<size_t>(clip.left - rect.left);
-  const size_t inside = static_cast<size_t>(clip.right - clip.left);
-  const uint8_t* row = buffer + static_cast<ptrdiff_t>(clip.top - rect.top) * rowBytes;
-  for (int32_t y = clip.top; y < clip.bottom; ++y, row += rowBytes)
-    std::copy_n(row + skip, inside, values.data() + IndexOf(clip.left, y));
-}
-
-namespace {
 
 // Most blur radius in either direction.
 constexpr int32_t kMaxBlurRadius = 1024;
@@ -161,7 +102,7 @@ void TentFilterLine(const uint8_t* in, int32_t count, int32_t r, uint8_t* out) {
   const int32_t total = count + 2 * r;
   const uint32_t weight = static_cast<uint32_t>(r + 1) * static_cast<uint32_t>(r + 1);
   auto at = [&](int32_t i) -> uint32_t { return i >= 0 && i < count ? in[i] : 0u; };
-  // box1(j) = sum of in[j - r .. j]; the tent at output j is the sum of box1(j - r .. j).
+  // box(j) = sum of in[j - r .. j]; the tent at output j is the sum of box(j - r .. j).
   std::vector<uint32_t> box(static_cast<size_t>(total));
   uint32_t running = 0;
   for (int32_t j = 0; j < total; ++j) {
@@ -179,42 +120,255 @@ void TentFilterLine(const uint8_t* in, int32_t count, int32_t r, uint8_t* out) {
 
 }  // namespace
 
+CDbMask::CDbMask(const IntRect& bounds, uint8_t fill) : values(bounds, fill) {}
+
+CDbMask::CDbMask(const CDbMask& other)
+    : CKpObject(),
+      values(other.values),
+      edgeMode(other.edgeMode),
+      featherX(other.featherX),
+      featherY(other.featherY) {}
+
+void CDbMask::SetEdge(int32_t mode, int32_t radiusX, int32_t radiusY) {
+  edgeMode = mode;
+  featherX = radiusX;
+  featherY = radiusY;
+}
+
+void CDbMask::Offset(int32_t dx, int32_t dy) {
+  // A mask without values has nowhere to be; its bounds stay as they are.
+  if (!IsEmpty()) values.Offset(dx, dy);
+}
+
+void CDbMask::MoveTo(int32_t x, int32_t y) { values.MoveTo(x, y); }
+
+void CDbMask::GrowTo(const IntRect& rect, uint8_t fill) {
+  if (rect.IsEmpty() || rect == GetBounds()) return;
+  const IntRect grown = IsEmpty() ? rect : UnionIntRects(rect, GetBounds());
+  CCompBuffer bigger(grown, fill);
+  if (!IsEmpty()) bigger.CopyComps(values, GetBounds(), GetBounds());
+  values.swap(bigger);
+}
+
+void CDbMask::Swap(CDbMask& other) noexcept {
+  values.swap(other.values);
+  std::swap(edgeMode, other.edgeMode);
+  std::swap(featherX, other.featherX);
+  std::swap(featherY, other.featherY);
+}
+
+bool CDbMask::Equals(const CDbMask* other) const {
+  if (other == this) return true;
+  return other && values == other->values;
+}
+
+uint8_t CDbMask::ValueAt(int32_t x, int32_t y) const {
+  const IntRect& b = GetBounds();
+  if (IsEmpty() || x < b.left || x >= b.right || y < b.top || y >= b.bottom) return 0;
+  return values.GetComp(x, y);
+}
+
+void CDbMask::SetValue(int32_t x, int32_t y, uint8_t value) {
+  const IntRect& b = GetBounds();
+  if (IsEmpty() || x < b.left || x >= b.right || y < b.top || y >= b.bottom) return;
+  values.SetComp(x, y, value);
+}
+
+void CDbMask::ReadValues(const IntRect& rect, uint8_t* buffer, int32_t stride) const {
+  values.GetComps(rect, buffer, stride);
+}
+
+void CDbMask::ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t stride,
+                             uint8_t fill) const {
+  values.GetCompsFilled(rect, buffer, stride, fill);
+}
+
+void CDbMask::ReadValuesExtend(const IntRect& rect, uint8_t* buffer, int32_t stride) const {
+  values.GetCompsExtended(rect, buffer, stride);
+}
+
+void CDbMask::ReadScaledValues(const IntRect& rect, double scale, uint8_t* buffer,
+                               int32_t stride) const {
+  values.GetScaledComps(rect, scale, buffer, stride);
+}
+
+void CDbMask::ReadScaledValuesFill(const IntRect& rect, double scale, uint8_t* buffer,
+                                   int32_t stride, uint8_t fill) const {
+  values.GetScaledCompsFilled(rect, scale, buffer, stride, fill);
+}
+
+void CDbMask::SetValues(const IntRect& rect, const uint8_t* buffer, int32_t stride) {
+  values.SetComps(rect, buffer, stride);
+}
+
+void CDbMask::Fill(const IntRect& rect, uint8_t value) { values.SetConstComps(rect, value); }
+
+void CDbMask::ReadRow(int32_t row, uint8_t* buffer, int32_t column, int32_t count) const {
+  if (count <= 0) return;
+  const IntRect& b = GetBounds();
+  const int64_t width = Width(b);
+  if (row < 0 || row >= Height(b)) {
+    std::memset(buffer, 0, static_cast<size_t>(count));
+    return;
+  }
+  if (column < 0) {
+    const int32_t skip = static_cast<int32_t>(std::min<int64_t>(-int64_t{column}, count));
+    std::memset(buffer, 0, static_cast<size_t>(skip));
+    buffer += skip;
+    count -= skip;
+    column = 0;
+    if (count == 0) return;
+  }
+  if (column >= width) {
+    std::memset(buffer, 0, static_cast<size_t>(count));
+    return;
+  }
+  // Both ends fit: the bounds lie in 32 bits and the end past them only reads the fill.
+  const int64_t left = int64_t{b.left} + column;
+  const int64_t right = std::min<int64_t>(left + count, INT32_MAX);
+  const int32_t y = b.top + row;
+  ReadValuesFill({static_cast<int32_t>(left), y, static_cast<int32_t>(right), y + 1}, buffer,
+                 count, 0);
+  if (right - left < count)
+    std::memset(buffer + (right - left), 0, static_cast<size_t>(count - (right - left)));
+}
+
+void CDbMask::WriteRow(int32_t row, const uint8_t* source, int32_t column, int32_t count) {
+  const IntRect& b = GetBounds();
+  if (count <= 0 || row < 0 || row >= Height(b) || std::max(column, 0) >= Width(b)) return;
+  const int64_t skip = column < 0 ? -int64_t{column} : 0;
+  const int64_t left = int64_t{b.left} + column + skip;
+  const int64_t right = std::min<int64_t>(int64_t{b.left} + column + count, b.right);
+  if (right <= left) return;
+  const int32_t y = b.top + row;
+  SetValues({static_cast<int32_t>(left), y, static_cast<int32_t>(right), y + 1}, source + skip,
+            static_cast<int32_t>(right - left));
+}
+
+void CDbMask::ProcessReadOnly(const IntRect& rect, TByteReadOnlyProcessor& processor) const {
+  values.ProcessReadOnly(rect, processor);
+}
+
+void CDbMask::ProcessReadWrite(const IntRect& rect, TByteReadWriteProcessor& processor) {
+  values.ProcessReadWrite(rect, processor);
+}
+
+IntRect CDbMask::CalcBounds(uint8_t threshold) const {
+  if (IsEmpty()) return {};
+  StCalcBoundsProcessor scan(threshold);
+  ProcessReadOnly(GetBounds(), scan);
+  if (scan.minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
+  return {scan.minX, scan.minY, scan.maxX + 1, scan.maxY + 1};
+}
+
+P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
+  if (matrix && !matrix->IsIntegralTranslation()) throw EInternalError();
+  P<CDbMask> copy = MakeObject<CDbMask>(*this);
+  if (matrix) {
+    const double dx = RoundHalfAwayFromZero(matrix->m20);
+    const double dy = RoundHalfAwayFromZero(matrix->m21);
+    if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX) throw EBadParam();
+    if (dx != 0 || dy != 0) copy->Offset(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+  }
+  return copy;
+}
+
+P<CDbMask> CDbMask::Combine(const CDbMask* other, RowFunction rowFunction,
+                            const void* data) const {
+  IntRect area = GetBounds();
+  if (other && IsEmpty())
+    area = other->GetBounds();
+  else if (other && !other->IsEmpty())
+    area = UnionIntRects(area, other->GetBounds());
+  const int64_t width = Width(area);
+  const int64_t height = Height(area);
+  // Both sides fit 32 bits, so the product fits 64; it is checked before the plane is asked for.
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxCombinedBytes)
+    ThrowOutOfMemory();
+  P<CDbMask> result = NewDbMask(area, 0);
+  if (other) result->SetEdge(other->edgeMode, other->featherX, other->featherY);
+  if (area.IsEmpty()) return result;
+
+  // One row at a time: each input is read once and the result written once.
+  std::vector<uint8_t> a = NewRow(width), b = NewRow(other ? width : 0), out = NewRow(width);
+  const int32_t w = static_cast<int32_t>(width);
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const IntRect row{area.left, y, area.right, y + 1};
+    ReadValuesFill(row, a.data(), w, 0);
+    if (other) other->ReadValuesFill(row, b.data(), w, 0);
+    rowFunction(a.data(), other ? b.data() : nullptr, 0, out.data(), 1, w, y - area.top, data);
+    result->SetValues(row, out.data(), w);
+  }
+  return result;
+}
+
+P<CDbMask> CDbMask::Union(const CDbMask& other) const { return Combine(&other, UnionRow, nullptr); }
+
+P<CDbMask> CDbMask::Intersect(const CDbMask& other) const {
+  return Combine(&other, IntersectRow, nullptr);
+}
+
+P<CDbMask> CDbMask::Subtract(const CDbMask& other) const {
+  return Combine(&other, SubtractRow, nullptr);
+}
+
+P<CDbMask> CDbMask::SubtractFromOther(const CDbMask& other) const {
+  return Combine(&other, SubtractFromOtherRow, nullptr);
+}
+
+P<CDbMask> CDbMask::Xor(const CDbMask& other) const { return Combine(&other, XorRow, nullptr); }
+
+P<CDbMask> CDbMask::Invert() const { return Combine(nullptr, InvertRow, nullptr); }
+
+P<CDbMask> CDbMask::Scale(uint8_t v) const { return Combine(nullptr, ScaleRow, &v); }
+
+P<CDbMask> CDbMask::MultiplyPattern(const uint8_t pattern[4]) const {
+  return Combine(nullptr, PatternRow, pattern);
+}
+
 P<CDbMask> CDbMask::Blur(int32_t rx, int32_t ry) const {
   if (rx == 0 && ry == 0) return Duplicate(nullptr);
-  const int32_t w = static_cast<int32_t>(Width(bounds));
-  const int32_t h = static_cast<int32_t>(Height(bounds));
+  const int32_t w = static_cast<int32_t>(Width(GetBounds()));
+  const int32_t h = static_cast<int32_t>(Height(GetBounds()));
   rx = std::min({std::max(rx, 0), kMaxBlurRadius, w});
   ry = std::min({std::max(ry, 0), kMaxBlurRadius, h});
-  const IntRect grown{bounds.left - rx, bounds.top - ry, bounds.right + rx, bounds.bottom + ry};
-  P<CDbMask> result = NewDbMask(IsEmpty() ? IntRect{} : grown, 0);
-  if (result->IsEmpty()) return result;
-  const int32_t width = w + 2 * rx;
-  const int32_t height = h + 2 * ry;
+  if (IsEmpty()) return NewDbMask({}, 0);
+  const IntRect& b = GetBounds();
+  const IntRect grown = {static_cast<int32_t>(int64_t{b.left} - rx),
+                         static_cast<int32_t>(int64_t{b.top} - ry),
+                         static_cast<int32_t>(std::min<int64_t>(int64_t{b.right} + rx, INT32_MAX)),
+                         static_cast<int32_t>(std::min<int64_t>(int64_t{b.bottom} + ry, INT32_MAX))};
+  if (int64_t{b.left} - rx < INT32_MIN || int64_t{b.top} - ry < INT32_MIN ||
+      int64_t{b.right} + rx > INT32_MAX || int64_t{b.bottom} + ry > INT32_MAX)
+    throw EBadParam();
+  const int64_t width = int64_t{w} + 2 * rx;
+  const int64_t height = int64_t{h} + 2 * ry;
+  P<CDbMask> result = NewDbMask(grown, 0);
+  result->SetEdge(kMaskEdgeFeather, rx, ry);
 
-  // Rows of the source into rows ry .. ry + h - 1 of the result.
-  std::vector<uint8_t> line(static_cast<size_t>(std::max(width, height)));
+  std::vector<uint8_t> source = NewRow(int64_t{w} * h);
+  ReadValues(b, source.data(), w);
+  std::vector<uint8_t> plane = NewRow(width * height);
+  // Rows of the source into rows ry .. ry + h - 1 of the plane.
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* in = values.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-    uint8_t* out = result->values.data() + static_cast<size_t>(y + ry) * static_cast<size_t>(width);
+    const uint8_t* in = source.data() + int64_t{y} * w;
+    uint8_t* out = plane.data() + (int64_t{y} + ry) * width;
     if (rx == 0)
       std::copy_n(in, w, out);
     else
       TentFilterLine(in, w, rx, out);
   }
-  if (ry == 0) return result;
-
-  // Columns in place: rows outside ry .. ry + h - 1 are still 0, so the column's input is its h
-  // middle values.
-  std::vector<uint8_t> column(static_cast<size_t>(h));
-  for (int32_t x = 0; x < width; ++x) {
-    for (int32_t y = 0; y < h; ++y)
-      column[static_cast<size_t>(y)] =
-          result->values[static_cast<size_t>(y + ry) * static_cast<size_t>(width) + x];
-    TentFilterLine(column.data(), h, ry, line.data());
-    for (int32_t y = 0; y < height; ++y)
-      result->values[static_cast<size_t>(y) * static_cast<size_t>(width) + x] =
-          line[static_cast<size_t>(y)];
+  if (ry != 0) {
+    // Columns in place: rows outside ry .. ry + h - 1 are still 0, so the column's input is its h
+    // middle values.
+    std::vector<uint8_t> column = NewRow(h), line = NewRow(height);
+    for (int64_t x = 0; x < width; ++x) {
+      for (int32_t y = 0; y < h; ++y) column[static_cast<size_t>(y)] = plane[(int64_t{y} + ry) * width + x];
+      TentFilterLine(column.data(), h, ry, line.data());
+      for (int64_t y = 0; y < height; ++y) plane[y * width + x] = line[static_cast<size_t>(y)];
+    }
   }
+  result->SetValues(grown, plane.data(), static_cast<int32_t>(width));
   return result;
 }
 

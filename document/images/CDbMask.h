@@ -1,75 +1,134 @@
 #pragma once
 // The program's 8-bit coverage mask: one byte per pixel over an integer rectangle (right and
-// bottom exclusive), 0 not covered and 255 fully covered; no values outside the bounds. Rows are
-// stored one after another, each exactly as wide as the bounds.
+// bottom exclusive), 0 not covered and 255 fully covered; no values outside the bounds. The values
+// live in a byte plane (CCompBuffer): copies of a mask share them until one side writes.
+//
+// Reads, writes, fills and walks over rectangles reaching outside the bounds clip silently; each
+// read states what it gives outside (nothing, a fill, the nearest edge value). Operations that
+// make a mask from masks return a new one and leave their inputs unchanged.
 
 #include <cstdint>
-#include <vector>
 
 #include "base/CKpObject.h"
 #include "base/IntRect.h"
+#include "document/pixels/CCompBuffer.h"
 
 class CKpMatrix;
-template <typename T>
-class TReadWriteProcessor;
+
+// How a mask's edge was made; recorded so that later operations can make the same edge again.
+enum MaskEdgeMode : int32_t {
+  kMaskEdgeHard = 0,
+  kMaskEdgeAntialias = 1,
+  kMaskEdgeFeather = 2,
+};
 
 class CDbMask : public virtual CKpObject {
  public:
-  CDbMask(const IntRect& bounds, uint8_t fill);
+  // One row of a combination: `a` this mask's values, `b` the other's (null without one),
+  // `constant` the value b reads as when it is null, `out` the result row; `rows` rows of `width`
+  // values, `rowIndex` counted from the top of the combined area.
+  using RowFunction = void (*)(const uint8_t* a, const uint8_t* b, uint8_t constant, uint8_t* out,
+                               int32_t rows, int32_t width, int32_t rowIndex, const void* data);
 
-  const IntRect& GetBounds() const { return bounds; }
+  CDbMask(const IntRect& bounds, uint8_t fill);
+  // Shares the values; same edge mode and radii.
+  CDbMask(const CDbMask& other);
+  CDbMask& operator=(const CDbMask&) = delete;
+
+  const IntRect& GetBounds() const { return values.GetBounds(); }
+  bool IsEmpty() const { return values.IsEmpty(); }
+  // The byte plane itself, for the code that walks masks and images together.
+  const CCompBuffer& GetValues() const { return values; }
+
+  int32_t GetEdgeMode() const { return edgeMode; }
+  int32_t GetFeatherX() const { return featherX; }
+  int32_t GetFeatherY() const { return featherY; }
+  void SetEdge(int32_t mode, int32_t radiusX, int32_t radiusY);
+
+  // All four edges move; the values stay. EBadParam when an edge would leave the 32-bit range.
+  void Offset(int32_t dx, int32_t dy);
+  // The top-left corner to (x, y), the size kept.
+  void MoveTo(int32_t x, int32_t y);
+  // Enlarges the bounds to hold `rect` (new values `fill`); an empty rect or the same bounds does
+  // nothing.
+  void GrowTo(const IntRect& rect, uint8_t fill);
+  void Swap(CDbMask& other) noexcept;
+  // The same object, or the same bounds and the same values; false for null.
+  bool Equals(const CDbMask* other) const;
+
   // 0 outside the bounds.
   uint8_t ValueAt(int32_t x, int32_t y) const;
   // Does nothing outside the bounds.
   void SetValue(int32_t x, int32_t y, uint8_t value);
-  bool IsEmpty() const { return values.empty(); }
+
+  // Rectangle reads into caller memory covering the whole rectangle (stride bytes per row):
+  // the part inside the bounds only (the other bytes left as they were);
+  void ReadValues(const IntRect& rect, uint8_t* buffer, int32_t stride) const;
+  // every byte, `fill` outside;
+  void ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t stride, uint8_t fill) const;
+  // every byte, the nearest bounds value outside (EOutOfBounds for an empty mask);
+  void ReadValuesExtend(const IntRect& rect, uint8_t* buffer, int32_t stride) const;
+  // the rectangle in coordinates scaled by `scale`: byte (x, y) is the value at
+  // (floor(x / scale), floor(y / scale)); left as it was, or `fill`, when that lies outside.
+  void ReadScaledValues(const IntRect& rect, double scale, uint8_t* buffer, int32_t stride) const;
+  void ReadScaledValuesFill(const IntRect& rect, double scale, uint8_t* buffer, int32_t stride,
+                            uint8_t fill) const;
+  // The buffer's bytes into the part of the rectangle inside the bounds; the rest is ignored.
+  void SetValues(const IntRect& rect, const uint8_t* buffer, int32_t stride);
   // The part of the rectangle inside the bounds set to the value.
   void Fill(const IntRect& rect, uint8_t value);
+  // `count` bytes of row `row` (from the top of the bounds) starting at `column` (from the left);
+  // 0 for positions outside.
+  void ReadRow(int32_t row, uint8_t* buffer, int32_t column, int32_t count) const;
+  // `count` values into row `row` starting at `column`, clipped to the bounds.
+  void WriteRow(int32_t row, const uint8_t* source, int32_t column, int32_t count);
 
-  // The values of the part of the rectangle inside the bounds into `buffer`, which covers the
-  // whole rectangle (rowBytes apart); the other bytes of the buffer are left as they were.
-  void ReadValues(const IntRect& rect, uint8_t* buffer, int32_t rowBytes) const;
-  // The rectangle's values into `buffer` (rowBytes apart); values outside the bounds read `fill`.
-  void ReadValuesFill(const IntRect& rect, uint8_t* buffer, int32_t rowBytes, uint8_t fill) const;
-  // The buffer's bytes (rowBytes apart) into the part of the rectangle inside the bounds; the
-  // rest of the buffer is ignored.
-  void SetValues(const IntRect& rect, const uint8_t* buffer, int32_t rowBytes);
-  // Hands the part of the rectangle inside the bounds to the processor in one call (nothing when
-  // that part is empty); the processor's answer.
-  bool ProcessReadWrite(const IntRect& rect, TReadWriteProcessor<uint8_t>& processor);
-  // Moves the bounds; the values stay. EBadParam when an edge would leave the 32-bit range.
-  void Offset(int32_t dx, int32_t dy);
+  void ProcessReadOnly(const IntRect& rect, TByteReadOnlyProcessor& processor) const;
+  void ProcessReadWrite(const IntRect& rect, TByteReadWriteProcessor& processor);
+
+  // The bounds of the values above the threshold: (0, 0, 0, 0) for an empty mask,
+  // (INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX) when none passes.
+  IntRect CalcBounds(uint8_t threshold) const;
 
   // A copy; with a matrix that translates by whole numbers, moved by that translation (each term
   // rounded half away from zero). Other matrices resample the mask through a bitmap transform;
   // until bitmaps resample they throw EInternalError.
   P<CDbMask> Duplicate(const CKpMatrix* matrix) const;
-  // New masks over the union of both bounds, per pixel, values outside a mask reading as 0:
+
+  // A new mask over the union of both bounds (this mask's alone without other), each row made by
+  // `rowFunction`; values outside a mask read 0. With other the result takes other's edge mode
+  // and radii. EOutOfMem when the area cannot be held.
+  P<CDbMask> Combine(const CDbMask* other, RowFunction rowFunction, const void* data) const;
+  // Per pixel, values outside a mask reading as 0: the larger of the two;
+  P<CDbMask> Union(const CDbMask& other) const;
   // this value times the other's / 255, rounded;
   P<CDbMask> Intersect(const CDbMask& other) const;
-  // the larger of the two;
-  P<CDbMask> Union(const CDbMask& other) const;
   // this minus the other, at least 0;
   P<CDbMask> Subtract(const CDbMask& other) const;
-  // the bitwise exclusive or of the two bytes.
+  // the other times (255 - this) / 255, rounded;
+  P<CDbMask> SubtractFromOther(const CDbMask& other) const;
+  // the bitwise exclusive or of the two bytes;
   P<CDbMask> Xor(const CDbMask& other) const;
+  // 255 minus the value;
+  P<CDbMask> Invert() const;
+  // the value times v / 255, rounded;
+  P<CDbMask> Scale(uint8_t v) const;
+  // the value times pattern[2 * (row & 1) + (column & 1)] / 255, rounded, row and column counted
+  // from the top-left of the bounds.
+  P<CDbMask> MultiplyPattern(const uint8_t pattern[4]) const;
 
   // A new mask grown by rx at the left and right and by ry at the top and bottom, holding these
   // values filtered with tent weights (1, 2, .. r + 1, .. 2, 1 over 2r + 1 pixels, sums divided
   // by (r + 1)^2 and truncated) of radius rx across and ry down. Radii are clamped to 0 .. 1024
-  // and to the width (rx) and height (ry); (0, 0) gives a plain copy.
+  // and to the width (rx) and height (ry); (0, 0) gives a plain copy. The result records a
+  // feathered edge with the radii used.
   P<CDbMask> Blur(int32_t rx, int32_t ry) const;
 
  private:
-  CDbMask(const CDbMask&) = default;
-  // The union area of both bounds with each pair of values (this, other) combined by `combine`.
-  template <typename Combine>
-  P<CDbMask> CombineWith(const CDbMask& other, Combine combine) const;
-  bool Contains(int32_t x, int32_t y) const;
-  size_t IndexOf(int32_t x, int32_t y) const;
-
-  IntRect bounds;
-  std::vector<uint8_t> values;
+  CCompBuffer values;
+  int32_t edgeMode = kMaskEdgeHard;
+  int32_t featherX = 0;
+  int32_t featherY = 0;
 };
 
 // A new mask over the rectangle with every value set to fill (no values for an empty rectangle).

@@ -1,0 +1,85 @@
+// A bitmap drawing itself into a render request's destination.
+
+#include <gtest/gtest.h>
+
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/root/CRenderRequest.h"
+
+namespace {
+
+constexpr ArgbPixel kRed = 0x0000FFFF;
+constexpr ArgbPixel kBlue = 0xFF0000FF;
+constexpr ArgbPixel kWhite = 0xFFFFFFFF;
+
+CRenderRequest RequestFor(CDbImage& destination, const IntRect& area, CDbMask* clip) {
+  return CRenderRequest(area, &destination, clip, nullptr, nullptr, false, nullptr, false, 255,
+                        false);
+}
+
+// The expected pixels of a 4 x 4 destination, row by row.
+void ExpectPixels(const CDbImage& image, const ArgbPixel (&expected)[4][4]) {
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x)
+      EXPECT_EQ(image.GetPixel(x, y), expected[y][x]) << x << ", " << y;
+}
+
+TEST(DbImageDrawing, DrawsWithOpacityClipMaskAndFloatingPixels) {
+  P<CDbImage> bitmap = NewImageBuffer({1, 1, 3, 3}, kRed);
+  bitmap->SetOpacity(128);
+  P<CDbImage> destination = NewImageBuffer({0, 0, 4, 4}, kWhite);
+  CRenderRequest request = RequestFor(*destination, {0, 0, 4, 4}, nullptr);
+  bitmap->Draw(request, 0, false);
+  // Red at half opacity over white: 255 red, green and blue 127.
+  const ArgbPixel pink = 0x7F7FFFFF;
+  const ArgbPixel halfDrawn[4][4] = {{kWhite, kWhite, kWhite, kWhite},
+                                     {kWhite, pink, pink, kWhite},
+                                     {kWhite, pink, pink, kWhite},
+                                     {kWhite, kWhite, kWhite, kWhite}};
+  ExpectPixels(*destination, halfDrawn);
+
+  // Through a clip mask covering one column, at full opacity, after lifting and moving the
+  // bottom row half out of the bitmap.
+  bitmap->SetOpacity(255);
+  bitmap->SetPixel(1, 2, kBlue);
+  bitmap->SetPixel(2, 2, kBlue);
+  bitmap->SetPixelSelection(NewDbMask({1, 2, 3, 3}, 255).get());
+  bitmap->FloatSelection(true);
+  IntRect changed;
+  bitmap->MoveSelection(1, 0, true, true, changed);
+  P<CDbImage> second = NewImageBuffer({0, 0, 4, 4}, kWhite);
+  P<CDbMask> column = NewDbMask({2, 0, 4, 4}, 255);
+  CRenderRequest clipped = RequestFor(*second, {0, 0, 4, 4}, column.get());
+  P<CDbImage> copy = NewDbImage(*bitmap);
+  bitmap = nullptr;  // the copy draws on its own
+  copy->Draw(clipped, 0, false);
+  const ArgbPixel masked[4][4] = {{kWhite, kWhite, kWhite, kWhite},
+                                  {kWhite, kWhite, kRed, kWhite},
+                                  {kWhite, kWhite, kBlue, kBlue},
+                                  {kWhite, kWhite, kWhite, kWhite}};
+  ExpectPixels(*second, masked);
+
+  // A hidden bitmap draws nothing.
+  P<CDbImage> third = NewImageBuffer({0, 0, 4, 4}, kWhite);
+  copy->SetVisible(false);
+  CRenderRequest plain = RequestFor(*third, {0, 0, 4, 4}, nullptr);
+  copy->Draw(plain, 0, false);
+  EXPECT_EQ(third->GetPixel(2, 2), kWhite);
+}
+
+TEST(DbImageDrawing, RenderIntoMergesFloatingPixelsAndSkipsItself) {
+  P<CDbImage> bitmap = NewImageBuffer({0, 0, 2, 2}, kRed);
+  bitmap->SetPixelSelection(NewDbMask({0, 0, 1, 1}, 255).get());
+  bitmap->FloatSelection(true);
+  IntRect changed;
+  bitmap->MoveSelection(2, 0, true, true, changed);
+  P<CDbImage> target = NewImageBuffer({0, 0, 4, 2}, kWhite);
+  bitmap->RenderInto(*target, nullptr, 0);
+  EXPECT_EQ(target->GetPixel(0, 0), kWhite);  // lifted away
+  EXPECT_EQ(target->GetPixel(2, 0), kRed);    // where it floats now
+  EXPECT_EQ(target->GetPixel(1, 1), kRed);
+  bitmap->RenderInto(*bitmap, nullptr, 0);
+  EXPECT_TRUE(bitmap->HasFloatingPixels());
+}
+
+}  // namespace
