@@ -86,7 +86,7 @@ bool CDbPrimitiveRect::StartEditTrack(double zoom, const CToolMouseRecord& mouse
 FloatRect CDbPrimitiveRect::ComputeEditRect(const FloatPoint& point, CDbDatabase* database,
                                             const CToolMouseRecord& mouse) {
   FloatPoint snapped = point;
-  if (IsPointSnappingOn()) snapped = GetElementEditServices().SnapPoint(point, database, mEditZoom);
+  if (IsPointSnappingOn(true)) snapped = GetElementEditServices().SnapPoint(point, database, mEditZoom);
   FloatPoint q;
   GetInverseTransform().TransformPoint(snapped, q);
   double px = q.x, py = q.y;

@@ -82,10 +82,10 @@ double PickToleranceAtZoom(double zoom) {
   return distance / zoom;
 }
 
-bool IsPointSnappingOn() {
+bool IsPointSnappingOn(bool withSmartGuideSnapping) {
   P<CKpDict> preferences = GetDocumentPreferences();
-  for (const WideChar* key : {u"SnapToGrids", u"SnapToGuides", u"ShowSmartGuides",
-                              u"SnapToSmartGuides"})
+  for (const WideChar* key : {u"SnapToGrids", u"SnapToGuides", u"ShowSmartGuides"})
     if (ReadBooleanPreference(preferences.get(), key, false)) return true;
-  return false;
+  return withSmartGuideSnapping &&
+         ReadBooleanPreference(preferences.get(), u"SnapToSmartGuides", false);
 }

@@ -49,5 +49,6 @@ void ReplaceInContainer(CUndoBuffer* buffer, CDbElement* element, CDbElement* re
 
 // The integer preference "PickDistance" divided by the zoom.
 double PickToleranceAtZoom(double zoom);
-// Whether any of the snapping preferences is on.
-bool IsPointSnappingOn();
+// Whether any of the snapping preferences is on: "SnapToGrids", "SnapToGuides", "ShowSmartGuides",
+// and "SnapToSmartGuides" when asked (the rectangle's corner drag reads it, the group's does not).
+bool IsPointSnappingOn(bool withSmartGuideSnapping);

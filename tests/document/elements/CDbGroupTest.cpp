@@ -275,6 +275,34 @@ TEST_F(GroupCornerTest, CornerDragsResizeInOneUndoableStep) {
   }
 }
 
+// Edit services that move every snapped point 10 units to the right.
+class ShiftingSnapServices : public IElementEditServices {
+ public:
+  FloatPoint SnapPoint(const FloatPoint& point, CDbDatabase*, double) override {
+    return {point.x + 10, point.y};
+  }
+};
+
+// The group's corner drag snaps under the grid, guide and smart-guide display preferences, but
+// not under smart-guide snapping alone, which only the rectangle's drag reads.
+TEST_F(GroupCornerTest, CornerDragsSnapUnderTheGroupsOwnPreferences) {
+  ShiftingSnapServices snapping;
+  SetElementEditServices(&snapping);
+  struct Case {
+    const char16_t* key;
+    float right;
+  };
+  for (const Case& c : {Case{u"SnapToSmartGuides", 150}, Case{u"SnapToGrids", 160},
+                        Case{u"ShowSmartGuides", 160}}) {
+    preferences->SetBool(c.key, true);
+    P<CDbElement> resized = DragBottomRight({150, 100}, 0);
+    EXPECT_EQ(GeometricOf(*resized).right, c.right);
+    database->Undo();
+    preferences->SetBool(c.key, false);
+  }
+  SetElementEditServices(nullptr);
+}
+
 TEST_F(GroupCornerTest, InfoPanelShowsTheScaleOfTheRubberRectangle) {
   PanelServices panel;
   SetElementEditServices(&panel);
