@@ -28,6 +28,8 @@ constexpr int32_t kDefaultPickDistance = 3;
 
 }  // namespace
 
+P<CNineSliceGuideHandle> IElementEditServices::GetNineSliceScalingGuide() { return nullptr; }
+
 FloatPoint IElementEditServices::SnapPoint(const FloatPoint& point, CDbDatabase*, double) {
   return point;
 }

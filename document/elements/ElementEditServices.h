@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+#include "base/CKpObject.h"
 #include "base/FloatRect.h"
 
 class CDbDatabase;
 class CDbElement;
 class CKpMatrix;
+class CNineSliceGuideHandle;
 class CUndoBuffer;
 
 class IElementEditServices {
@@ -37,6 +39,9 @@ class IElementEditServices {
   // The recorded "setRectSides" step for the rectangle being edited. Default: the rectangle is
   // replaced in its container by a copy with the new sides, in one undoable step of the buffer.
   virtual void SetRectSides(CUndoBuffer* buffer, CDbElement* rectangle, const FloatRect& sides);
+  // The guide handle that the 9-slice transform tool holds for the scaling in progress. Default:
+  // none, so the outline is scaled plainly.
+  virtual P<CNineSliceGuideHandle> GetNineSliceScalingGuide();
 };
 
 IElementEditServices& GetElementEditServices();

@@ -217,6 +217,57 @@ TEST_F(PrimitiveRectTest, QuadsAndTransforms) {
   EXPECT_THROW(rect->SetTransform(nullptr), EOutOfMem);
 }
 
+namespace {
+
+struct NineSliceToolActive : INineSliceToolState {
+  bool IsNineSliceToolActive() override { return true; }
+};
+
+class GuideServices : public IElementEditServices {
+ public:
+  P<CNineSliceGuideHandle> GetNineSliceScalingGuide() override {
+    ++asked;
+    return guide;
+  }
+  P<CNineSliceGuideHandle> guide = CNineSliceGuideHandle::Create();
+  int asked = 0;
+};
+
+}  // namespace
+
+// Under the 9-slice tool the outline is scaled onto the quad with the tool's guides and kept as
+// the generated path; the transform follows, but the outline is not rebuilt from the parameters.
+TEST_F(PrimitiveRectTest, QuadSetUnderTheNineSliceToolKeepsTheScaledOutline) {
+  P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 20}, 0, kRoundnessPercentage);
+  NineSliceToolActive tool;
+  GuideServices services;
+  SetNineSliceToolState(&tool);
+  SetElementEditServices(&services);
+  const FloatPoint target[4] = {{10, 10}, {30, 10}, {30, 50}, {10, 50}};
+  rect->SetQuad(target);
+  const bool kept = rect->HasGeneratedPath();
+  const int asked = services.asked;
+  const FloatRect placed = Geometric(*rect);
+  FloatPoint quad[4];
+  rect->GetQuad(quad);
+  SetElementEditServices(nullptr);
+  SetNineSliceToolState(nullptr);
+
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(placed, (FloatRect{10, 10, 30, 50}));
+  EXPECT_EQ(quad[2], (FloatPoint{30, 50}));
+  CKpMatrix m;
+  rect->GetTransform(&m);
+  EXPECT_DOUBLE_EQ(m.m00, 2.0);
+  EXPECT_DOUBLE_EQ(m.m11, 2.0);
+  EXPECT_DOUBLE_EQ(m.m20, 10.0);
+  EXPECT_DOUBLE_EQ(m.m21, 10.0);
+  // Outside the tool the quad becomes a transform and the outline is rebuilt when next asked.
+  rect->SetQuad(target);
+  EXPECT_FALSE(rect->HasGeneratedPath());
+}
+
 TEST_F(PrimitiveRectTest, CopiesUnderTranslationsCarryOrDropTheOutline) {
   P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 10}, 0, kRoundnessPercentage);
   rect->EnsurePath();
