@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/CVector.h"
+#include "base/session/AppActivity.h"
+#include "base/session/CEventMgr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CNineSliceGuideHandle.h"
@@ -350,6 +352,21 @@ TEST(Group, DrawnWholeItDropsTheChildrensRenderingsDrawnOneByOneItKeepsThem) {
     EXPECT_EQ(a->GetRenderCache() == nullptr, !blendedChild);
     EXPECT_EQ(group->AreChildCachesDropped(), !blendedChild);
   }
+
+  // A run that keeps caches (saving after a crash) leaves the children's renderings alone.
+  P<TestLeaf> a = TestLeaf::Make({0, 0, 4, 4}, kOpaqueBlue);
+  P<CDbGroup> group = GroupOf({a.get(), TestLeaf::Make({2, 2, 6, 6}, kOpaqueRed).get()});
+  a->SetRenderCache(NewImageBuffer({0, 0, 4, 4}, kOpaqueBlue).get(), -1);
+  P<CDbImage> image = NewImageBuffer({0, 0, 8, 8}, 0xFFFFFF00);
+  CRenderRequest request({0, 0, 8, 8}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, true);
+  {
+    StAppRunMode saving(CEventMgr::kSavingAfterCrash);
+    group->Draw(request, 0, true);
+  }
+  EXPECT_EQ(image->GetPixel(1, 1), kOpaqueBlue);
+  EXPECT_NE(a->GetRenderCache(), nullptr);
+  EXPECT_FALSE(group->AreChildCachesDropped());
 }
 
 namespace {
