@@ -183,6 +183,9 @@ void CDbPrimitiveRect::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, 
   uint32_t color = GetHighlightColor();
   if (kind == 5) {
     color = kAlertMarkColor;
+  } else if (kind == 1 && GetElementEditServices().IsSubselectionToolActive()) {
+    EnsurePath()->DrawFeedback(context, kind, value, flag);
+    return;
   } else if (kind == 9 || kind == 10) {
     if (HasGeneratedPath()) {
       EnsurePath()->DrawFeedback(context, kind, value, flag);

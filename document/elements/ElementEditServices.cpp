@@ -29,6 +29,8 @@ constexpr int32_t kDefaultPickDistance = 3;
 }  // namespace
 
 P<CNineSliceGuideHandle> IElementEditServices::GetNineSliceScalingGuide() { return nullptr; }
+bool IElementEditServices::IsSubselectionToolActive() { return false; }
+void IElementEditServices::ApplyCurrentPathAttributes(CDbElement*) {}
 
 FloatPoint IElementEditServices::SnapPoint(const FloatPoint& point, CDbDatabase*, double) {
   return point;

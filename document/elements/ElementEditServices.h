@@ -42,6 +42,12 @@ class IElementEditServices {
   // The guide handle that the 9-slice transform tool holds for the scaling in progress. Default:
   // none, so the outline is scaled plainly.
   virtual P<CNineSliceGuideHandle> GetNineSliceScalingGuide();
+  // Whether the active tool is the subselection tool, under which a rectangle primitive shows its
+  // outline's own feedback. Default: no tool is active.
+  virtual bool IsSubselectionToolActive();
+  // Gives an element that has path attributes the document's current drawing attributes.
+  // Default: the element keeps the attributes it was made with.
+  virtual void ApplyCurrentPathAttributes(CDbElement* element);
 };
 
 IElementEditServices& GetElementEditServices();

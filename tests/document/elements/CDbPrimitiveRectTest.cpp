@@ -489,3 +489,60 @@ TEST_F(PrimitiveRectTest, HitsNameThePrimitiveNotItsOutline) {
   EXPECT_FALSE(rect->HitTest({25, 5, 25, 5}, nullptr, nullptr, false, 0.5, 0, 0));
   EXPECT_FALSE(rect->HasGeneratedPath());
 }
+
+namespace {
+
+// Edit services for a tool layer that has the subselection tool active and gives new shapes a
+// current attribute of its own.
+class ToolLayerServices : public IElementEditServices {
+ public:
+  bool IsSubselectionToolActive() override { return subselection; }
+  void ApplyCurrentPathAttributes(CDbElement* element) override {
+    if (auto* attrs = dynamic_cast<IDbPathAttrs*>(element)) attrs->SetFillOnTop(true);
+  }
+  bool subselection = false;
+};
+
+std::vector<uint8_t> KindsOf(const CFeedbackContext& context) {
+  std::vector<uint8_t> kinds;
+  for (size_t i = 0; i < context.GetRecordCount(); ++i) kinds.push_back(context.GetRecord(i).Kind());
+  return kinds;
+}
+
+}  // namespace
+
+TEST_F(PrimitiveRectTest, OwnFeedbackMarksTheCornersOrShowsTheOutlinesPoints) {
+  P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 20}, 0.5, kRoundnessPercentage);
+  ToolLayerServices services;
+  SetElementEditServices(&services);
+  CFeedbackContext marks, hidden, alert, subselected, outline;
+  rect->DrawOwnFeedback(marks, 1, 0, false);
+  rect->DrawOwnFeedback(hidden, 2, 0, false);
+  rect->DrawOwnFeedback(alert, 5, 0, false);
+  services.subselection = true;
+  rect->DrawOwnFeedback(subselected, 1, 0, false);
+  rect->EnsurePath()->DrawFeedback(outline, 1, 0, false);
+  SetElementEditServices(nullptr);
+
+  EXPECT_EQ(KindsOf(marks), std::vector<uint8_t>(4, kFeedbackPoint));
+  EXPECT_EQ(marks.GetRecord(1).p1, (FloatPoint{0, 20}));
+  EXPECT_EQ(hidden.GetRecordCount(), 0u);
+  ASSERT_EQ(alert.GetRecordCount(), 4u);
+  EXPECT_EQ(alert.GetRecord(0).style >> 8, 0x0000E0FFu >> 8);
+  // Under the subselection tool the outline shows its own feedback in place of the marks.
+  EXPECT_EQ(KindsOf(subselected), KindsOf(outline));
+  EXPECT_NE(KindsOf(subselected), KindsOf(marks));
+}
+
+TEST_F(PrimitiveRectTest, NewRectanglesTakeTheCurrentDrawingAttributes) {
+  ToolLayerServices services;
+  SetElementEditServices(&services);
+  P<CDbPrimitiveRect> added = NewPrimitiveRectWithCurrentAttrs({0, 0, 10, 10}, 0, nullptr);
+  P<CDbPrimitiveRect> read = NewPrimitiveRectWithMode({0, 0, 10, 10}, 2, nullptr, kRoundnessExact);
+  P<CDbPrimitiveRect> plain = NewPrimitiveRect({0, 0, 10, 10}, 0, nullptr);
+  SetElementEditServices(nullptr);
+  EXPECT_TRUE(added->GetFillOnTop());
+  EXPECT_TRUE(read->GetFillOnTop());
+  EXPECT_EQ(read->GetRoundnessMode(), kRoundnessExact);
+  EXPECT_FALSE(plain->GetFillOnTop());
+}
