@@ -1,9 +1,11 @@
 #pragma once
 // What elements need from the tool layer while they are edited on the canvas by their handles:
 // the tools' mouse record, snapping of dragged points, the info panel, the selection of the
-// document, and the recorded commands that finish an edit. The tool and script layers install
-// their own (app/Wiring.h); the defaults written here snap nothing, have no info panel, leave the
-// selection alone, and finish edits as one undoable step of the element's own container.
+// document, the recorded commands that finish an edit, the 9-slice tool's guides, the active
+// tool and the current drawing attributes. The tool and script layers install their own
+// (app/Wiring.h); the defaults written here snap nothing, have no info panel, leave the selection
+// alone, finish edits as one undoable step of the element's own container, hold no guides, know
+// no active tool and leave new elements' attributes as they were made.
 // The mouse record is CToolMouseRecord.h's.
 
 #include <cstdint>

@@ -89,10 +89,14 @@ TEST_F(PrimitiveRectTest, OutlinesOfSizesAndCornerSettings) {
     SCOPED_TRACE(c.name);
     P<CDbPrimitiveRect> rect = Rect(c.rect, c.roundness, c.mode);
     const std::vector<FloatPoint> anchors = Anchors(*rect);
-    if (c.points) ASSERT_EQ(anchors.size(), c.points);
+    if (c.points) {
+      ASSERT_EQ(anchors.size(), c.points);
+    }
     EXPECT_DOUBLE_EQ(rect->GetCornerRadius(), c.radius);
     // The first point of a rounded outline ends the top-left arc.
-    if (c.points == 8) EXPECT_FLOAT_EQ(anchors[0].x - c.bounds.left, c.radius);
+    if (c.points == 8) {
+      EXPECT_FLOAT_EQ(anchors[0].x - c.bounds.left, c.radius);
+    }
     EXPECT_EQ(Geometric(*rect), c.bounds);
   }
   EXPECT_THROW(NewPrimitiveRect(r100x40, std::nan(""), nullptr), EBadParam);
