@@ -70,10 +70,14 @@ void CDbCel::Draw(CRenderRequest& request, int32_t, bool includeWeb) {
     const bool webLayer = layer && layer->GetLayerType() == kWebLayer;
     if (layer) {
       if (!layer->IsVisibleInState(request.GetStateIndex())) continue;
-      if (P<CDbCel> cel = layer->GetCelIfAny(request.GetStateIndex())) {
+      P<CDbCel> cel = layer->GetCelIfAny(request.GetStateIndex());
+      if (cel) {
         if (includeWeb || !webLayer) cel->Draw(request, 0, includeWeb);
         continue;
       }
+      // The layer has cels, but none for this state: it shows nothing here. Drawn as an element
+      // it would draw the cels of every state at once.
+      if (layer->GetCelCount() > 0) continue;
     }
     if (!includeWeb && webLayer) continue;
     FloatRect painted;

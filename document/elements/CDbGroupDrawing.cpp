@@ -5,6 +5,7 @@
 
 #include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "base/session/CEventMgr.h"
 #include "document/elements/CDbGroup.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -128,7 +129,9 @@ void CDbGroup::DrawIntoImage(CRenderRequest& request, uint8_t opacity, uint8_t b
   if (!IsSmartShape() && (blendMode != kBlendNormal || !mChildren || plainChildren)) {
     CDbElement::DrawIntoImage(request, opacity, blendMode);
     // Drawn whole: the children's own renderings are not needed until they are drawn one by one.
-    if (!mChildCachesDropped && mChildren) {
+    // A run that saves documents after a crash keeps every rendering it has.
+    const bool keepCaches = GetAppSession().GetRunMode() != CEventMgr::kNormalRun;
+    if (!mChildCachesDropped && !keepCaches && mChildren) {
       for (int32_t i = mChildren->Count() - 1; i >= 0; --i)
         if (P<CDbElement> child = ElementAt(*mChildren, i))
           child->InvalidateCache(kFinalRendering | kUnmaskedRendering);

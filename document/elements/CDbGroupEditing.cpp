@@ -120,7 +120,7 @@ FloatRect CDbGroup::CornerRect(const CToolMouseRecord& mouse, CDbDatabase* datab
   FloatRect b;
   GetGeometricBounds(b);
   FloatPoint p = mouse.point;
-  if (IsPointSnappingOn()) p = GetElementEditServices().SnapPoint(p, database, mTrackZoom);
+  if (IsPointSnappingOn(false)) p = GetElementEditServices().SnapPoint(p, database, mTrackZoom);
   double px = std::round(p.x), py = std::round(p.y);
 
   const double mx = mDragRight ? b.right : b.left, my = mDragTop ? b.top : b.bottom;

@@ -23,16 +23,19 @@ bool EntryIsVisible(const P<CKpObject>& entry) {
   return info && info->IsVisible();
 }
 
-// A new cel of the source's class holding the source's elements in a vector of its own.
+// A new cel of the source's class holding the source's elements in a vector of its own. It takes
+// the source's id table with the rest of its base state, so the elements keep the ids they have:
+// registered anew they would be renumbered, and the source's table would keep entries under ids
+// its elements no longer carry.
 P<CDbCel> CelOverCopyOf(CDbCel& source) {
   P<CDbCel> copy = source.NewEmptyCel();
-  P<CNineSliceGuideHandle> none;
-  copy->CopyBaseStateFrom(source, nullptr, 0, none);
+  static_cast<CDbElement&>(*copy) = source;
   copy->SetLocked(source.IsLocked());
   copy->SetLevel(source.GetLevel());
   copy->SetInheritedLock(source.IsInheritedLock());
-  P<IVector> theirs = source.GetChildren();
-  copy->SetChildren(theirs ? theirs->Copy().get() : NewVector().get());
+  P<IVector> own = copy->GetChildren();
+  if (P<IVector> theirs = source.GetChildren())
+    for (int32_t i = 0; i < theirs->Count(); ++i) own->Append(theirs->At(i).get());
   return copy;
 }
 

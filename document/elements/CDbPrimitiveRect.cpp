@@ -13,6 +13,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbPath.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/ElementEditServices.h"
 #include "document/elements/NineSliceSplit.h"
 #include "document/elements/ShapeBuilding.h"
 #include "document/images/CDbMask.h"
@@ -92,9 +93,16 @@ P<CDbPrimitiveRect> NewPrimitiveRect(const FloatRect& rect, double roundness,
   return made;
 }
 
+P<CDbPrimitiveRect> NewPrimitiveRectWithCurrentAttrs(const FloatRect& rect, double roundness,
+                                                     const CPathAttrs* attrs) {
+  P<CDbPrimitiveRect> made = NewPrimitiveRect(rect, roundness, attrs);
+  GetElementEditServices().ApplyCurrentPathAttributes(made.get());
+  return made;
+}
+
 P<CDbPrimitiveRect> NewPrimitiveRectWithMode(const FloatRect& rect, double roundness,
                                              const CPathAttrs* attrs, int32_t mode) {
-  P<CDbPrimitiveRect> made = NewPrimitiveRect(rect, roundness, attrs);
+  P<CDbPrimitiveRect> made = NewPrimitiveRectWithCurrentAttrs(rect, roundness, attrs);
   made->SetRoundnessMode(mode);
   return made;
 }

@@ -102,6 +102,10 @@ class CDbPrimitiveRect : public CDbPrimitiveBase {
 // rectangle or roundness that is not finite.
 P<CDbPrimitiveRect> NewPrimitiveRect(const FloatRect& rect, double roundness,
                                      const CPathAttrs* attrs);
-// The same in the given mode, which also becomes the preference.
+// The same, then given the document's current drawing attributes (the command that adds a
+// rectangle makes it so).
+P<CDbPrimitiveRect> NewPrimitiveRectWithCurrentAttrs(const FloatRect& rect, double roundness,
+                                                     const CPathAttrs* attrs);
+// NewPrimitiveRectWithCurrentAttrs in the given mode, which also becomes the preference.
 P<CDbPrimitiveRect> NewPrimitiveRectWithMode(const FloatRect& rect, double roundness,
                                              const CPathAttrs* attrs, int32_t mode);

@@ -86,7 +86,7 @@ bool CDbPrimitiveRect::StartEditTrack(double zoom, const CToolMouseRecord& mouse
 FloatRect CDbPrimitiveRect::ComputeEditRect(const FloatPoint& point, CDbDatabase* database,
                                             const CToolMouseRecord& mouse) {
   FloatPoint snapped = point;
-  if (IsPointSnappingOn()) snapped = GetElementEditServices().SnapPoint(point, database, mEditZoom);
+  if (IsPointSnappingOn(true)) snapped = GetElementEditServices().SnapPoint(point, database, mEditZoom);
   FloatPoint q;
   GetInverseTransform().TransformPoint(snapped, q);
   double px = q.x, py = q.y;
@@ -183,6 +183,9 @@ void CDbPrimitiveRect::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, 
   uint32_t color = GetHighlightColor();
   if (kind == 5) {
     color = kAlertMarkColor;
+  } else if (kind == 1 && GetElementEditServices().IsSubselectionToolActive()) {
+    EnsurePath()->DrawFeedback(context, kind, value, flag);
+    return;
   } else if (kind == 9 || kind == 10) {
     if (HasGeneratedPath()) {
       EnsurePath()->DrawFeedback(context, kind, value, flag);

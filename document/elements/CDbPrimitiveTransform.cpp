@@ -5,6 +5,7 @@
 #include "document/elements/CDbPath.h"
 #include "document/elements/CDbPrimitiveBase.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/ElementEditServices.h"
 #include "document/elements/NineSliceAttrTransform.h"
 #include "document/elements/NineSliceSplit.h"
 
@@ -78,6 +79,22 @@ bool CDbPrimitiveBase::GetQuad(FloatPoint quad[4]) {
 }
 
 void CDbPrimitiveBase::SetQuad(const FloatPoint quad[4]) {
+  if (IsNineSliceToolActive()) {
+    // The outline as it stands is scaled onto the corners with the tool's guides and kept: rebuilt
+    // from the parameters it would lose the 9-slice deformation.
+    P<CDbPath> path = EnsurePath();
+    FloatRect b;
+    path->GetBounds(kBoundsGeometric, b, P<CKpObject>());
+    CKpMatrix s;
+    if (!s.SetQuadMapping(&b, quad)) return;
+    P<CNineSliceGuideHandle> guide = GetElementEditServices().GetNineSliceScalingGuide();
+    P<CDbPath> scaled = DynamicPointerCast<CDbPath>(path->Clone(&s, 0, guide));
+    CKpMatrix placed;
+    CKpMatrix::Multiply(placed, mTransform, s);
+    StoreTransform(placed);
+    ReplacePath(scaled.get());
+    return;
+  }
   CKpMatrix matrix;
   if (QuadToTransform(quad, &matrix)) SetTransform(&matrix);
 }

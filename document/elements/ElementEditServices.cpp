@@ -28,6 +28,10 @@ constexpr int32_t kDefaultPickDistance = 3;
 
 }  // namespace
 
+P<CNineSliceGuideHandle> IElementEditServices::GetNineSliceScalingGuide() { return nullptr; }
+bool IElementEditServices::IsSubselectionToolActive() { return false; }
+void IElementEditServices::ApplyCurrentPathAttributes(CDbElement*) {}
+
 FloatPoint IElementEditServices::SnapPoint(const FloatPoint& point, CDbDatabase*, double) {
   return point;
 }
@@ -82,10 +86,10 @@ double PickToleranceAtZoom(double zoom) {
   return distance / zoom;
 }
 
-bool IsPointSnappingOn() {
+bool IsPointSnappingOn(bool withSmartGuideSnapping) {
   P<CKpDict> preferences = GetDocumentPreferences();
-  for (const WideChar* key : {u"SnapToGrids", u"SnapToGuides", u"ShowSmartGuides",
-                              u"SnapToSmartGuides"})
+  for (const WideChar* key : {u"SnapToGrids", u"SnapToGuides", u"ShowSmartGuides"})
     if (ReadBooleanPreference(preferences.get(), key, false)) return true;
-  return false;
+  return withSmartGuideSnapping &&
+         ReadBooleanPreference(preferences.get(), u"SnapToSmartGuides", false);
 }

@@ -1,18 +1,22 @@
 #pragma once
 // What elements need from the tool layer while they are edited on the canvas by their handles:
 // the tools' mouse record, snapping of dragged points, the info panel, the selection of the
-// document, and the recorded commands that finish an edit. The tool and script layers install
-// their own (app/Wiring.h); the defaults written here snap nothing, have no info panel, leave the
-// selection alone, and finish edits as one undoable step of the element's own container.
+// document, the recorded commands that finish an edit, the 9-slice tool's guides, the active
+// tool and the current drawing attributes. The tool and script layers install their own
+// (app/Wiring.h); the defaults written here snap nothing, have no info panel, leave the selection
+// alone, finish edits as one undoable step of the element's own container, hold no guides, know
+// no active tool and leave new elements' attributes as they were made.
 // The mouse record is CToolMouseRecord.h's.
 
 #include <cstdint>
 
+#include "base/CKpObject.h"
 #include "base/FloatRect.h"
 
 class CDbDatabase;
 class CDbElement;
 class CKpMatrix;
+class CNineSliceGuideHandle;
 class CUndoBuffer;
 
 class IElementEditServices {
@@ -37,6 +41,15 @@ class IElementEditServices {
   // The recorded "setRectSides" step for the rectangle being edited. Default: the rectangle is
   // replaced in its container by a copy with the new sides, in one undoable step of the buffer.
   virtual void SetRectSides(CUndoBuffer* buffer, CDbElement* rectangle, const FloatRect& sides);
+  // The guide handle that the 9-slice transform tool holds for the scaling in progress. Default:
+  // none, so the outline is scaled plainly.
+  virtual P<CNineSliceGuideHandle> GetNineSliceScalingGuide();
+  // Whether the active tool is the subselection tool, under which a rectangle primitive shows its
+  // outline's own feedback. Default: no tool is active.
+  virtual bool IsSubselectionToolActive();
+  // Gives an element that has path attributes the document's current drawing attributes.
+  // Default: the element keeps the attributes it was made with.
+  virtual void ApplyCurrentPathAttributes(CDbElement* element);
 };
 
 IElementEditServices& GetElementEditServices();
@@ -49,5 +62,6 @@ void ReplaceInContainer(CUndoBuffer* buffer, CDbElement* element, CDbElement* re
 
 // The integer preference "PickDistance" divided by the zoom.
 double PickToleranceAtZoom(double zoom);
-// Whether any of the snapping preferences is on.
-bool IsPointSnappingOn();
+// Whether any of the snapping preferences is on: "SnapToGrids", "SnapToGuides", "ShowSmartGuides",
+// and "SnapToSmartGuides" when asked (the rectangle's corner drag reads it, the group's does not).
+bool IsPointSnappingOn(bool withSmartGuideSnapping);

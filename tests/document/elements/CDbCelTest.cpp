@@ -85,6 +85,31 @@ TEST(Cel, DrawsIndexZeroOnTopAndLeavesWebLayersOutWhenAsked) {
   EXPECT_NE(DrawAndRead(*CelOf({hidden.get()}), true, 1, 1), kOpaqueRed);
 }
 
+// A first-level sub-layer of master-page content keeps a cel per state but reads the visibility
+// of state 0; asked for a state it has no cel for, it used to draw the cels of all its states.
+TEST(Cel, LayerWithoutACelForTheStateDrawsNothingInIt) {
+  P<CDbLayer> layer = NewDbLayer(nullptr, kNormalLayer, kLayerNotShared);
+  layer->AppendState(CelOf({TestLeaf::Make({0, 0, 4, 4}, kOpaqueRed).get()}).get());
+  layer->AppendState(CelOf({TestLeaf::Make({0, 0, 4, 4}, kOpaqueBlue).get()}).get());
+  layer->SetLevel(1);
+  layer->SetShareMode(kShareMasterPage);
+  P<CDbCel> outer = CelOf({layer.get()});
+
+  auto drawState = [&](int32_t state) {
+    P<CDbImage> image = NewImageBuffer(IntRect{0, 0, 20, 20}, 0xFFFFFF00);
+    CRenderRequest request(IntRect{0, 0, 20, 20}, image.get(), nullptr, nullptr, nullptr, false,
+                           nullptr, false, 255, false);
+    request.SetStateIndex(state);
+    outer->Draw(request, 0, true);
+    return image->GetPixel(1, 1);
+  };
+  EXPECT_EQ(drawState(1), kOpaqueBlue);
+  EXPECT_EQ(drawState(0), kOpaqueRed);
+  const ArgbPixel blank = drawState(5);
+  EXPECT_NE(blank, kOpaqueRed);
+  EXPECT_NE(blank, kOpaqueBlue);
+}
+
 TEST(Cel, NonLayerChildrenAndLocks) {
   P<CDbLayer> layer = NewDbLayer(nullptr, kNormalLayer, kLayerNotShared);
   P<CDbCel> cel = CelOf({layer.get()});

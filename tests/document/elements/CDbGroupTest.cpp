@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/CVector.h"
+#include "base/session/AppActivity.h"
+#include "base/session/CEventMgr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CNineSliceGuideHandle.h"
@@ -275,6 +277,34 @@ TEST_F(GroupCornerTest, CornerDragsResizeInOneUndoableStep) {
   }
 }
 
+// Edit services that move every snapped point 10 units to the right.
+class ShiftingSnapServices : public IElementEditServices {
+ public:
+  FloatPoint SnapPoint(const FloatPoint& point, CDbDatabase*, double) override {
+    return {point.x + 10, point.y};
+  }
+};
+
+// The group's corner drag snaps under the grid, guide and smart-guide display preferences, but
+// not under smart-guide snapping alone, which only the rectangle's drag reads.
+TEST_F(GroupCornerTest, CornerDragsSnapUnderTheGroupsOwnPreferences) {
+  ShiftingSnapServices snapping;
+  SetElementEditServices(&snapping);
+  struct Case {
+    const char16_t* key;
+    float right;
+  };
+  for (const Case& c : {Case{u"SnapToSmartGuides", 150}, Case{u"SnapToGrids", 160},
+                        Case{u"ShowSmartGuides", 160}}) {
+    preferences->SetBool(c.key, true);
+    P<CDbElement> resized = DragBottomRight({150, 100}, 0);
+    EXPECT_EQ(GeometricOf(*resized).right, c.right);
+    database->Undo();
+    preferences->SetBool(c.key, false);
+  }
+  SetElementEditServices(nullptr);
+}
+
 TEST_F(GroupCornerTest, InfoPanelShowsTheScaleOfTheRubberRectangle) {
   PanelServices panel;
   SetElementEditServices(&panel);
@@ -322,6 +352,21 @@ TEST(Group, DrawnWholeItDropsTheChildrensRenderingsDrawnOneByOneItKeepsThem) {
     EXPECT_EQ(a->GetRenderCache() == nullptr, !blendedChild);
     EXPECT_EQ(group->AreChildCachesDropped(), !blendedChild);
   }
+
+  // A run that keeps caches (saving after a crash) leaves the children's renderings alone.
+  P<TestLeaf> a = TestLeaf::Make({0, 0, 4, 4}, kOpaqueBlue);
+  P<CDbGroup> group = GroupOf({a.get(), TestLeaf::Make({2, 2, 6, 6}, kOpaqueRed).get()});
+  a->SetRenderCache(NewImageBuffer({0, 0, 4, 4}, kOpaqueBlue).get(), -1);
+  P<CDbImage> image = NewImageBuffer({0, 0, 8, 8}, 0xFFFFFF00);
+  CRenderRequest request({0, 0, 8, 8}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, true);
+  {
+    StAppRunMode saving(CEventMgr::kSavingAfterCrash);
+    group->Draw(request, 0, true);
+  }
+  EXPECT_EQ(image->GetPixel(1, 1), kOpaqueBlue);
+  EXPECT_NE(a->GetRenderCache(), nullptr);
+  EXPECT_FALSE(group->AreChildCachesDropped());
 }
 
 namespace {

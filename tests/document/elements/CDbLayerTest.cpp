@@ -214,6 +214,40 @@ TEST(Layer, NewLayerSharingCelsAndCopyLayerFromOwnTheirVectors) {
   EXPECT_EQ(layer->GetCelCount(), 2);
 }
 
+// The elements of a layer copied over the same elements keep the ids they have: renumbered in the
+// copy, the first layer's id table kept entries for elements that no longer carried those ids,
+// which outlived the elements once they were removed.
+TEST(Layer, CopiesOverTheSameElementsKeepTheirIds) {
+  for (bool viaCopyLayerFrom : {false, true}) {
+    SCOPED_TRACE(viaCopyLayerFrom);
+    P<CDbLayer> layer = LayerOfStates(kLayerNotShared, 1);
+    P<CDbCel> cel = layer->GetCel(0);
+    P<TestLeaf> a = TestLeaf::Make({0, 0, 1, 1});
+    P<TestLeaf> b = TestLeaf::Make({0, 0, 1, 1});
+    // An earlier child took id 1, so the elements' ids are not the ones a fresh table gives.
+    cel->SetChildren(NewVectorOf(TestLeaf::Make({0, 0, 1, 1}).get()).get());
+    P<IVector> children = NewVectorOf(a.get());
+    children->Append(b.get());
+    cel->SetChildren(children.get());
+    const int32_t idA = a->GetChildId(), idB = b->GetChildId();
+
+    P<CDbLayer> copy = NewDbLayer(nullptr, kNormalLayer, kLayerNotShared);
+    if (viaCopyLayerFrom)
+      copy->CopyLayerFrom(layer.get());
+    else
+      copy = layer->NewLayerSharingCels();
+    EXPECT_EQ(a->GetChildId(), idA);
+    EXPECT_EQ(b->GetChildId(), idB);
+    EXPECT_EQ(copy->GetCel(0)->FindChildById(idA), a.get());
+    EXPECT_EQ(copy->GetCel(0)->FindChildById(idB), b.get());
+
+    // Taking a out of the first layer leaves no entry behind for it.
+    cel->SetChildren(NewVectorOf(b.get()).get());
+    EXPECT_EQ(cel->FindChildById(idA), nullptr);
+    EXPECT_EQ(copy->GetCel(0)->GetChildCount(), 2);
+  }
+}
+
 TEST(Layer, UndoOfACelEditRestoresItsChildren) {
   P<CDbLayer> layer = LayerOfStates(kLayerNotShared, 1);
   P<CDbCel> cel = layer->GetCel(0);

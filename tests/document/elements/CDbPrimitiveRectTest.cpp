@@ -89,10 +89,14 @@ TEST_F(PrimitiveRectTest, OutlinesOfSizesAndCornerSettings) {
     SCOPED_TRACE(c.name);
     P<CDbPrimitiveRect> rect = Rect(c.rect, c.roundness, c.mode);
     const std::vector<FloatPoint> anchors = Anchors(*rect);
-    if (c.points) ASSERT_EQ(anchors.size(), c.points);
+    if (c.points) {
+      ASSERT_EQ(anchors.size(), c.points);
+    }
     EXPECT_DOUBLE_EQ(rect->GetCornerRadius(), c.radius);
     // The first point of a rounded outline ends the top-left arc.
-    if (c.points == 8) EXPECT_FLOAT_EQ(anchors[0].x - c.bounds.left, c.radius);
+    if (c.points == 8) {
+      EXPECT_FLOAT_EQ(anchors[0].x - c.bounds.left, c.radius);
+    }
     EXPECT_EQ(Geometric(*rect), c.bounds);
   }
   EXPECT_THROW(NewPrimitiveRect(r100x40, std::nan(""), nullptr), EBadParam);
@@ -215,6 +219,57 @@ TEST_F(PrimitiveRectTest, QuadsAndTransforms) {
   rect->GetRect(&parameters);
   EXPECT_EQ(parameters, (FloatRect{0, 0, 10, 20}));
   EXPECT_THROW(rect->SetTransform(nullptr), EOutOfMem);
+}
+
+namespace {
+
+struct NineSliceToolActive : INineSliceToolState {
+  bool IsNineSliceToolActive() override { return true; }
+};
+
+class GuideServices : public IElementEditServices {
+ public:
+  P<CNineSliceGuideHandle> GetNineSliceScalingGuide() override {
+    ++asked;
+    return guide;
+  }
+  P<CNineSliceGuideHandle> guide = CNineSliceGuideHandle::Create();
+  int asked = 0;
+};
+
+}  // namespace
+
+// Under the 9-slice tool the outline is scaled onto the quad with the tool's guides and kept as
+// the generated path; the transform follows, but the outline is not rebuilt from the parameters.
+TEST_F(PrimitiveRectTest, QuadSetUnderTheNineSliceToolKeepsTheScaledOutline) {
+  P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 20}, 0, kRoundnessPercentage);
+  NineSliceToolActive tool;
+  GuideServices services;
+  SetNineSliceToolState(&tool);
+  SetElementEditServices(&services);
+  const FloatPoint target[4] = {{10, 10}, {30, 10}, {30, 50}, {10, 50}};
+  rect->SetQuad(target);
+  const bool kept = rect->HasGeneratedPath();
+  const int asked = services.asked;
+  const FloatRect placed = Geometric(*rect);
+  FloatPoint quad[4];
+  rect->GetQuad(quad);
+  SetElementEditServices(nullptr);
+  SetNineSliceToolState(nullptr);
+
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(placed, (FloatRect{10, 10, 30, 50}));
+  EXPECT_EQ(quad[2], (FloatPoint{30, 50}));
+  CKpMatrix m;
+  rect->GetTransform(&m);
+  EXPECT_DOUBLE_EQ(m.m00, 2.0);
+  EXPECT_DOUBLE_EQ(m.m11, 2.0);
+  EXPECT_DOUBLE_EQ(m.m20, 10.0);
+  EXPECT_DOUBLE_EQ(m.m21, 10.0);
+  // Outside the tool the quad becomes a transform and the outline is rebuilt when next asked.
+  rect->SetQuad(target);
+  EXPECT_FALSE(rect->HasGeneratedPath());
 }
 
 TEST_F(PrimitiveRectTest, CopiesUnderTranslationsCarryOrDropTheOutline) {
@@ -437,4 +492,61 @@ TEST_F(PrimitiveRectTest, HitsNameThePrimitiveNotItsOutline) {
   rect->SetRoundness(0.1);
   EXPECT_FALSE(rect->HitTest({25, 5, 25, 5}, nullptr, nullptr, false, 0.5, 0, 0));
   EXPECT_FALSE(rect->HasGeneratedPath());
+}
+
+namespace {
+
+// Edit services for a tool layer that has the subselection tool active and gives new shapes a
+// current attribute of its own.
+class ToolLayerServices : public IElementEditServices {
+ public:
+  bool IsSubselectionToolActive() override { return subselection; }
+  void ApplyCurrentPathAttributes(CDbElement* element) override {
+    if (auto* attrs = dynamic_cast<IDbPathAttrs*>(element)) attrs->SetFillOnTop(true);
+  }
+  bool subselection = false;
+};
+
+std::vector<uint8_t> KindsOf(const CFeedbackContext& context) {
+  std::vector<uint8_t> kinds;
+  for (size_t i = 0; i < context.GetRecordCount(); ++i) kinds.push_back(context.GetRecord(i).Kind());
+  return kinds;
+}
+
+}  // namespace
+
+TEST_F(PrimitiveRectTest, OwnFeedbackMarksTheCornersOrShowsTheOutlinesPoints) {
+  P<CDbPrimitiveRect> rect = Rect({0, 0, 10, 20}, 0.5, kRoundnessPercentage);
+  ToolLayerServices services;
+  SetElementEditServices(&services);
+  CFeedbackContext marks, hidden, alert, subselected, outline;
+  rect->DrawOwnFeedback(marks, 1, 0, false);
+  rect->DrawOwnFeedback(hidden, 2, 0, false);
+  rect->DrawOwnFeedback(alert, 5, 0, false);
+  services.subselection = true;
+  rect->DrawOwnFeedback(subselected, 1, 0, false);
+  rect->EnsurePath()->DrawFeedback(outline, 1, 0, false);
+  SetElementEditServices(nullptr);
+
+  EXPECT_EQ(KindsOf(marks), std::vector<uint8_t>(4, kFeedbackPoint));
+  EXPECT_EQ(marks.GetRecord(1).p1, (FloatPoint{0, 20}));
+  EXPECT_EQ(hidden.GetRecordCount(), 0u);
+  ASSERT_EQ(alert.GetRecordCount(), 4u);
+  EXPECT_EQ(alert.GetRecord(0).style >> 8, 0x0000E0FFu >> 8);
+  // Under the subselection tool the outline shows its own feedback in place of the marks.
+  EXPECT_EQ(KindsOf(subselected), KindsOf(outline));
+  EXPECT_NE(KindsOf(subselected), KindsOf(marks));
+}
+
+TEST_F(PrimitiveRectTest, NewRectanglesTakeTheCurrentDrawingAttributes) {
+  ToolLayerServices services;
+  SetElementEditServices(&services);
+  P<CDbPrimitiveRect> added = NewPrimitiveRectWithCurrentAttrs({0, 0, 10, 10}, 0, nullptr);
+  P<CDbPrimitiveRect> read = NewPrimitiveRectWithMode({0, 0, 10, 10}, 2, nullptr, kRoundnessExact);
+  P<CDbPrimitiveRect> plain = NewPrimitiveRect({0, 0, 10, 10}, 0, nullptr);
+  SetElementEditServices(nullptr);
+  EXPECT_TRUE(added->GetFillOnTop());
+  EXPECT_TRUE(read->GetFillOnTop());
+  EXPECT_EQ(read->GetRoundnessMode(), kRoundnessExact);
+  EXPECT_FALSE(plain->GetFillOnTop());
 }
