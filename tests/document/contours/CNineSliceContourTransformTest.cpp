@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/CKpMatrix.h"
 #include "document/contours/CContour.h"
 #include "document/contours/CContourList.h"
@@ -78,6 +80,46 @@ TEST(CNineSliceContourTransform, WideningKeepsTheRoundedCorners) {
   result->GetBounds(nullptr, bounds);
   EXPECT_FLOAT_EQ(bounds.right, 200);
   EXPECT_FLOAT_EQ(bounds.bottom, 100);
+}
+
+TEST(CNineSliceContourTransform, ScalingEitherAxisKeepsEveryRoundedCorner) {
+  // Scaled about the symbol's origin: the far corners move by the added size, the near ones stay.
+  const struct {
+    double sx, sy;
+  } scales[] = {{1, 2}, {2, 3}, {0.7, 0.8}, {3, 0.6}};
+  for (const auto& scale : scales) {
+    P<CContour> square = RoundedSquare();
+    CKpMatrix matrix;
+    matrix.SetToScale(scale.sx, scale.sy);
+    P<CContourList> result = NewContourList(nullptr);
+    result->TransformFrom(PathOf(square).get(), &matrix, 0, Guides().get());
+    ASSERT_EQ(result->GetContourCount(), 1);
+    const CContour& scaled = *result->GetContour(0);
+    ASSERT_EQ(scaled.GetPointCount(), square->GetPointCount()) << scale.sx << " " << scale.sy;
+    for (int32_t i = 0; i < square->GetPointCount(); ++i) {
+      const TBezierPoint before = Record(*square, i);
+      const float dx = before.anchor.x > 50 ? static_cast<float>(100 * (scale.sx - 1)) : 0.0f;
+      const float dy = before.anchor.y > 50 ? static_cast<float>(100 * (scale.sy - 1)) : 0.0f;
+      auto moved = [&](const FloatPoint& p) { return FloatPoint{p.x + dx, p.y + dy}; };
+      int32_t found = -1;
+      for (int32_t j = 0; j < scaled.GetPointCount(); ++j) {
+        const FloatPoint a = Record(scaled, j).anchor;
+        if (std::fabs(a.x - moved(before.anchor).x) < 1e-3 &&
+            std::fabs(a.y - moved(before.anchor).y) < 1e-3)
+          found = j;
+      }
+      ASSERT_GE(found, 0) << scale.sx << " " << scale.sy << " point " << i;
+      const TBezierPoint after = Record(scaled, found);
+      EXPECT_NEAR(after.pred.x, moved(before.pred).x, 1e-3) << i;
+      EXPECT_NEAR(after.pred.y, moved(before.pred).y, 1e-3) << i;
+      EXPECT_NEAR(after.succ.x, moved(before.succ).x, 1e-3) << i;
+      EXPECT_NEAR(after.succ.y, moved(before.succ).y, 1e-3) << i;
+    }
+    FloatRect bounds;
+    result->GetBounds(nullptr, bounds);
+    EXPECT_NEAR(bounds.right, 100 * scale.sx, 1e-3);
+    EXPECT_NEAR(bounds.bottom, 100 * scale.sy, 1e-3);
+  }
 }
 
 TEST(CNineSliceContourTransform, CentreStretchesAndCutPointsOnCurvesStay) {
