@@ -122,6 +122,31 @@ TEST(CNineSliceContourTransform, ScalingEitherAxisKeepsEveryRoundedCorner) {
   }
 }
 
+TEST(CNineSliceContourTransform, FlippedScalingMirrorsTheSlicedResult) {
+  P<CContour> square = RoundedSquare();
+  CKpMatrix flipped;
+  flipped.SetToScale(-2, 1);
+  P<CContourList> result = NewContourList(nullptr);
+  result->TransformFrom(PathOf(square).get(), &flipped, 0, Guides().get());
+  ASSERT_EQ(result->GetContourCount(), 1);
+  const CContour& scaled = *result->GetContour(0);
+  ASSERT_EQ(scaled.GetPointCount(), square->GetPointCount());
+  for (int32_t i = 0; i < square->GetPointCount(); ++i) {
+    const TBezierPoint before = Record(*square, i);
+    const float dx = before.anchor.x > 50 ? 100.0f : 0.0f;
+    const FloatPoint expected{-(before.anchor.x + dx), before.anchor.y};
+    int32_t found = -1;
+    for (int32_t j = 0; j < scaled.GetPointCount(); ++j)
+      if (Record(scaled, j).anchor == expected) found = j;
+    ASSERT_GE(found, 0) << i;
+    EXPECT_EQ(Record(scaled, found).succ, (FloatPoint{-(before.succ.x + dx), before.succ.y})) << i;
+  }
+  FloatRect bounds;
+  result->GetBounds(nullptr, bounds);
+  EXPECT_FLOAT_EQ(bounds.left, -200);
+  EXPECT_FLOAT_EQ(bounds.right, 0);
+}
+
 TEST(CNineSliceContourTransform, CentreStretchesAndCutPointsOnCurvesStay) {
   // A curve across the middle of the symbol keeps the points cut on it at the guides.
   P<CContour> arch = NewContour(0, 0);
