@@ -221,3 +221,63 @@ TEST(CNineSliceContourTransform, RegionsOfPointsOnAndBeyondTheGuides) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace contour_test;
+
+TEST(CDbNineSliceTransformBase, HandleCodesNameTheEdgesTheyDrag) {
+  const struct {
+    uint32_t handle, edges;
+  } cases[] = {{0, 0},          {0x1, 0x100},   {0x2, 0x1},     {0x4, 0x1000},
+               {0x8, 0x10},     {0x40, 0x1100}, {0x80, 0x1001}, {0x100, 0x110},
+               {0x200, 0x11},   {0x3, 0x101},   {0x430, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ToEdgeFlags(c.handle), c.edges) << std::hex << c.handle;
+}
+
+TEST(CDbNineSliceTransformBase, ShiftedAndAffectedRegionsFollowTheMovingEdges) {
+  // Content left of the symbol's origin, widened with its left side in place: the right edge
+  // alone moves.
+  P<CNineSliceGuideHandle> guides = CNineSliceGuideHandle::Create();
+  guides->bounds = FloatRect{-50, 0, 50, 100};
+  guides->left = -30;
+  guides->right = 30;
+  guides->top = 20;
+  guides->bottom = 80;
+  guides->matrix.SetToTranslation(100, 0);
+  CNineSliceContourTransform right(nullptr, guides.get());
+  CKpMatrix widened;
+  widened.SetToScale(2, 1);
+  widened.m20 = 150;
+  SetUpNineSliceTransform(right, widened);
+  ASSERT_EQ(right.GetMovingEdges(), kNineSliceRightEdge);
+  for (int32_t region = 0; region < kNineSliceRegionCount; ++region) {
+    uint32_t mask = 0;
+    const bool shifted = region == 2 || region == 3 || region == 8;  // the right column
+    EXPECT_EQ(right.IsShiftedRegion(region, &mask), shifted) << region;
+    EXPECT_EQ(mask, shifted ? kNineSliceRightEdge : 0u) << region;
+    EXPECT_EQ(right.IsRegionAffected(region), region != 0 && region != 5 && region != 6) << region;
+  }
+  // The right column keeps its width: it moves by the added 100.
+  EXPECT_FLOAT_EQ(right.TransformPoint(40, 50).x, 40 + 100 + 100);
+  EXPECT_FLOAT_EQ(right.TransformPoint(-40, 50).x, -40 + 100);
+
+  // Every edge moving: the corners shift with their two edges, the rest stretches.
+  CNineSliceContourTransform all(nullptr, Guides().get());
+  CKpMatrix larger;
+  larger.SetToScale(2, 3);
+  SetUpNineSliceTransform(all, larger);
+  ASSERT_EQ(all.GetMovingEdges(), 0x1111u);
+  const uint32_t corners[kNineSliceRegionCount] = {
+      kNineSliceTopEdge | kNineSliceLeftEdge, 0, kNineSliceTopEdge | kNineSliceRightEdge, 0, 0, 0,
+      kNineSliceBottomEdge | kNineSliceLeftEdge, 0, kNineSliceBottomEdge | kNineSliceRightEdge};
+  for (int32_t region = 0; region < kNineSliceRegionCount; ++region) {
+    uint32_t mask = 0;
+    EXPECT_EQ(all.IsShiftedRegion(region, &mask), corners[region] != 0) << region;
+    EXPECT_EQ(mask, corners[region]) << region;
+    EXPECT_TRUE(all.IsRegionAffected(region)) << region;
+  }
+  EXPECT_EQ(all.FindRegions(50, 50), std::vector<int32_t>{4});
+}
+
+}  // namespace
