@@ -291,6 +291,78 @@ int32_t CDbNineSliceTransformBase::FindRegion(double x, double y) const {
   return -1;
 }
 
+std::vector<int32_t> CDbNineSliceTransformBase::FindRegions(double x, double y) const {
+  const int32_t region = FindRegion(x, y);
+  if (region < 0) return {};
+  return {region};
+}
+
+bool CDbNineSliceTransformBase::IsShiftedRegion(int32_t region, uint32_t* mask) const {
+  const bool top = Moves(kNineSliceTopEdge), right = Moves(kNineSliceRightEdge),
+             bottom = Moves(kNineSliceBottomEdge), left = Moves(kNineSliceLeftEdge);
+  bool named = false;
+  auto name = [&](int32_t r, uint32_t by) {
+    if (r != region) return;
+    named = true;
+    if (mask) *mask |= by;
+  };
+  bool anyCase = false;
+  if (top && right) {
+    name(kTopLeft, kNineSliceTopEdge), name(kTopRight, kTopRightEdges), name(kBottomRight, kNineSliceRightEdge);
+    anyCase = true;
+  }
+  if (bottom && right) {
+    name(kBottomRight, kBottomRightEdges), name(kBottomLeft, kNineSliceBottomEdge), name(kTopRight, kNineSliceRightEdge);
+    anyCase = true;
+  }
+  if (left && bottom) {
+    name(kTopLeft, kNineSliceLeftEdge), name(kBottomLeft, kBottomLeftEdges), name(kBottomRight, kNineSliceBottomEdge);
+    anyCase = true;
+  }
+  if (top && left) {
+    name(kTopRight, kNineSliceTopEdge), name(kBottomLeft, kNineSliceLeftEdge), name(kTopLeft, kTopLeftEdges);
+    return named;
+  }
+  if (anyCase) return named;
+  if (right) name(kTopRight, kNineSliceRightEdge), name(kRight, kNineSliceRightEdge), name(kBottomRight, kNineSliceRightEdge);
+  if (bottom) name(kBottomLeft, kNineSliceBottomEdge), name(kBottom, kNineSliceBottomEdge), name(kBottomRight, kNineSliceBottomEdge);
+  if (left) name(kTopLeft, kNineSliceLeftEdge), name(kLeft, kNineSliceLeftEdge), name(kBottomLeft, kNineSliceLeftEdge);
+  if (top) name(kTopLeft, kNineSliceTopEdge), name(kTop, kNineSliceTopEdge), name(kTopRight, kNineSliceTopEdge);
+  return named;
+}
+
+bool CDbNineSliceTransformBase::IsRegionAffected(int32_t region) const {
+  if (region < 0 || region >= kNineSliceRegionCount) return false;
+  // Per edge, the regions it moves or stretches, one bit per region.
+  constexpr struct {
+    uint32_t edge;
+    uint32_t regions;
+  } kAffects[] = {
+      {kNineSliceLeftEdge, 1u << kTopLeft | 1u << kTop | 1u << kCentre | 1u << kLeft | 1u << kBottomLeft | 1u << kBottom},
+      {kNineSliceTopEdge, 0x3Fu},  // regions 0 to 5
+      {kNineSliceRightEdge, 1u << kTop | 1u << kTopRight | 1u << kRight | 1u << kCentre | 1u << kBottom | 1u << kBottomRight},
+      {kNineSliceBottomEdge, 0x1F8u},  // regions 3 to 8
+  };
+  for (const auto& a : kAffects)
+    if (Moves(a.edge) && (a.regions >> region & 1u)) return true;
+  return false;
+}
+
+uint32_t ToEdgeFlags(uint32_t handleCode) {
+  constexpr struct {
+    uint32_t handle;
+    uint32_t edges;
+  } kHandles[] = {
+      {0x1, kNineSliceLeftEdge},   {0x2, kNineSliceRightEdge},  {0x4, kNineSliceTopEdge},
+      {0x8, kNineSliceBottomEdge}, {0x100, kBottomLeftEdges},   {0x200, kBottomRightEdges},
+      {0x40, kTopLeftEdges},       {0x80, kTopRightEdges},
+  };
+  uint32_t edges = 0;
+  for (const auto& h : kHandles)
+    if (handleCode & h.handle) edges |= h.edges;
+  return edges;
+}
+
 CKpMatrix CDbNineSliceTransformBase::GetRegionMatrix(double x, double y) const {
   const int32_t region = FindRegion(x, y);
   if (region < 0) Refuse("something went wrong");

@@ -26,6 +26,10 @@ inline constexpr uint32_t kNineSliceTopEdge = 0x1000;
 
 inline constexpr int32_t kNineSliceRegionCount = 9;
 
+// The edges that a transform handle's drag moves: handle bits 1 left, 2 right, 4 top, 8 bottom,
+// 0x40 top-left, 0x80 top-right, 0x100 bottom-left, 0x200 bottom-right; other bits move nothing.
+uint32_t ToEdgeFlags(uint32_t handleCode);
+
 class CDbNineSliceTransformBase {
  public:
   // Takes the handle's matrix as the previous matrix; rectangles empty, borders and shifts 0,
@@ -55,8 +59,15 @@ class CDbNineSliceTransformBase {
 
   // The first region (0 to 8) holding the point or catching it beyond the guide extent; -1 none.
   int32_t FindRegion(double x, double y) const;
+  // The same as a list: the region holding the point, or nothing.
+  std::vector<int32_t> FindRegions(double x, double y) const;
   // "something went wrong" for a point in no region.
   CKpMatrix GetRegionMatrix(double x, double y) const;
+  // Whether the region only moves with the moving edges (a corner, or with a single moving edge
+  // the whole column or row beside it); the edges that move it are ORed into the mask.
+  bool IsShiftedRegion(int32_t region, uint32_t* mask) const;
+  // Whether any moving edge moves or stretches the region.
+  bool IsRegionAffected(int32_t region) const;
   // 0 none, 1 shift x, 2 shift y, 3 both, with the shift.
   int32_t GetCornerShift(double x, double y, float& dx, float& dy) const;
   FloatPoint TransformPoint(double x, double y) const;

@@ -725,7 +725,10 @@ void CContourSimp::AppendFittedSegment(const BezierSegment& segment, int32_t a, 
   }
   const int32_t before = result->GetPointCount();
   const int32_t* source = seedOf(b, seed);
-  if (IsFlatCurve(segment, tolerance))
+  // A segment that comes back to its start is flat only when its handles stay there too: a
+  // fitted loop (a closed span with one corner) drawn as a line would shrink to a point.
+  const bool loop = segment.p0 == segment.p3 && !(segment.p1 == segment.p0 && segment.p2 == segment.p0);
+  if (!loop && IsFlatCurve(segment, tolerance))
     result->LineTo(segment.p3, entries, entryCount, ignorer, nullptr, seed, source);
   else
     result->CurveTo(segment.p1, segment.p2, segment.p3, entries, entryCount, ignorer, nullptr,

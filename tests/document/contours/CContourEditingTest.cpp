@@ -124,9 +124,17 @@ TEST(CContourEditing, ReplacePointsKeepsTheNeighbouringSegments) {
 TEST(CContourEditing, ReplacePointsWrapsOnClosedContours) {
   P<CContour> contour = Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   P<CContour> other = Polygon({{-5, -5}}, false);
-  contour->ReplacePoints(3, 2, other.get(), 0, 1, nullptr, nullptr);
+  RecordingCalculator calculator;
+  FloatRect rect = FloatRect::EmptyBounds();
+  contour->ReplacePoints(3, 2, other.get(), 0, 1, &calculator, &rect);
   EXPECT_EQ(Anchors(*contour), (std::vector<FloatPoint>{{10, 0}, {10, 10}, {-5, -5}}));
   EXPECT_TRUE(contour->IsClosed());
+  // The report wraps past the end: the new point and both old ones, (0, 10) and (0, 0).
+  ASSERT_EQ(calculator.calls.size(), 1u);
+  EXPECT_EQ(calculator.calls[0], (std::pair<int32_t, int32_t>{3, 3}));
+  EXPECT_LE(rect.left, -5);
+  EXPECT_LE(rect.top, -5);
+  EXPECT_GE(rect.bottom, 10);
 
   // Replacing the whole contour takes the other's points as they are.
   P<CContour> whole = Polygon({{0, 0}, {10, 0}}, false);

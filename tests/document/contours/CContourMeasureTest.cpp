@@ -39,6 +39,29 @@ double FineLength(const CContour& contour) {
   return length;
 }
 
+double PolygonArea(const std::vector<FloatPoint>& p) {
+  double twice = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const FloatPoint& a = p[i];
+    const FloatPoint& b = p[(i + 1) % p.size()];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return twice / 2;
+}
+
+// The signed area by the same fine flattening.
+double FineArea(const CContour& contour) {
+  std::vector<FloatPoint> polyline{Record(contour, 0).anchor};
+  const int32_t size = contour.GetPointCount();
+  for (int32_t i = 0; i < contour.GetSegmentCount(); ++i) {
+    const TBezierPoint a = Record(contour, i);
+    const TBezierPoint b = Record(contour, (i + 1) % size);
+    for (int k = 1; k <= 4000; ++k)
+      polyline.push_back(CubicAt(a.anchor, a.succ, b.pred, b.anchor, k / 4000.0));
+  }
+  return PolygonArea(polyline);
+}
+
 P<CContour> Curve(std::initializer_list<FloatPoint> controls, bool closed) {
   // Start, then triples of control, control, end.
   auto it = controls.begin();
@@ -83,6 +106,11 @@ TEST(CContourMeasure, LengthMatchesAFineFlattening) {
   for (const Case& c : cases) {
     const double expected = FineLength(*c.contour);
     EXPECT_NEAR(c.contour->GetLength(), expected, expected * 2e-3) << c.name;
+    // The flattened polyline encloses what the curve does (closed by its chord when open).
+    std::vector<FloatPoint> flat;
+    for (const TPointAttributes& p : c.contour->GetFlattenedPoints()) flat.push_back({p.x, p.y});
+    const double area = FineArea(*c.contour);
+    EXPECT_NEAR(PolygonArea(flat), area, std::fabs(area) * 5e-3 + 1e-2) << c.name;
   }
 }
 

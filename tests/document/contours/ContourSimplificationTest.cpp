@@ -105,6 +105,22 @@ TEST(ContourSimplification, FewOrRepeatedPointsGiveASoundContour) {
   }
 }
 
+TEST(ContourSimplification, LoopFittedFromItsOnlyCornerStaysACurve) {
+  // A teardrop sampled densely: its tip is the only corner, so the whole outline is one span
+  // that starts and ends at the tip. Its one segment has coinciding ends but real handles.
+  P<CContour> drop = NewContour(0, 0);
+  for (int i = 0; i < 40; ++i) {
+    const double t = i / 40.0;
+    const double u = 1 - t;
+    drop->MoveTo({static_cast<float>(180 * u * t * (u - t)), static_cast<float>(270 * u * t)});
+  }
+  drop->SetClosed(true, false);
+  P<CContour> result = Simplified(*drop, 1.0, 60);
+  ASSERT_GE(result->GetPointCount(), 2);
+  EXPECT_NEAR(result->GetLength(), drop->GetLength(), drop->GetLength() * 0.02);
+  EXPECT_LE(FarthestDistance(*drop, *result), 1.25);
+}
+
 TEST(ContourSimplification, KeptOriginalsBecomeSamples) {
   P<CContour> arc = NewContour(0, 0);
   for (int i = 0; i <= 20; ++i) {
