@@ -18,8 +18,8 @@
 
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
-  const int32_t* current = nullptr;   // next run of the current band; null before the walk
-  const int32_t* nextBand = nullptr;  // the record after the current band
+  const int32_t* current = nullptr;  // next run, or the next band record; null before the walk
+  int32_t remaining = 0;             // runs of the current band not read yet
   int32_t bandTop = 0;
   int32_t bandBottom = 0;
   int32_t x = 0;
@@ -57,16 +57,28 @@ class IntRegion {
   IntRegion(const IntRect& bounds, int32_t* rows) : fBounds(bounds), fRows(rows) {}
 
   static void Release(int32_t* rows);
+  // NextRect past the end of a band: the band's last span, the next band with runs, or the end.
+  bool NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const;
 
   IntRect fBounds;
   int32_t* fRows = nullptr;
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  // Band records: height, run count n, then the n run lengths.
-  constexpr int32_t kHeightWord = 0;
-  constexpr int32_t kCountWord = 1;
-  constexpr int32_t kFirstRunWord = 2;
+  // Most rectangles are a gap and a span inside the band already entered.
+  if (iter.remaining >= 2) {
+    const int32_t left = iter.x + iter.current[0];
+    const int32_t right = left + iter.current[1];
+    iter.current += 2;
+    iter.remaining -= 2;
+    iter.x = right;
+    out = IntRect{left, iter.bandTop, right, iter.bandBottom};
+    return true;
+  }
+  return NextRectAcrossBands(iter, out);
+}
+
+inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const {
   if (fRows == nullptr) {
     if (iter.current != nullptr) return false;
     // Any non-null mark ends the walk: the rectangle comes once.
@@ -75,32 +87,39 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
     out = fBounds;
     return true;
   }
-
+  if (iter.remaining == 1) {
+    // An odd count: the band's last span reaches the right bound.
+    out = IntRect{iter.x + *iter.current++, iter.bandTop, fBounds.right, iter.bandBottom};
+    iter.remaining = 0;
+    return true;
+  }
   if (iter.current == nullptr) {
-    iter.current = iter.nextBand = fRows + 1;
-    iter.bandTop = iter.bandBottom = fBounds.top;
+    iter.current = fRows + 1;
+    iter.bandBottom = fBounds.top;
   }
-  // Runs of the current band lie between current and nextBand; empty bands are passed over.
-  while (iter.current >= iter.nextBand) {
-    if (iter.bandBottom >= fBounds.bottom) return false;
-    const int32_t* band = iter.nextBand;
+  // Having read all its runs, current is at the next band record (height, run count, runs);
+  // bands without runs are passed over.
+  while (iter.bandBottom < fBounds.bottom) {
+    const int32_t* band = iter.current;
     iter.bandTop = iter.bandBottom;
-    iter.bandBottom += band[kHeightWord];
-    iter.current = band + kFirstRunWord;
-    iter.nextBand = band + kFirstRunWord + band[kCountWord];
-    iter.x = fBounds.left;
+    iter.bandBottom += band[0];
+    const int32_t count = band[1];
+    iter.current = band + 2;
+    if (count == 0) continue;
+    const int32_t left = fBounds.left + band[2];
+    if (count == 1) {
+      iter.current += 1;
+      out = IntRect{left, iter.bandTop, fBounds.right, iter.bandBottom};
+      return true;
+    }
+    const int32_t right = left + band[3];
+    iter.current += 2;
+    iter.remaining = count - 2;
+    iter.x = right;
+    out = IntRect{left, iter.bandTop, right, iter.bandBottom};
+    return true;
   }
-
-  out.top = iter.bandTop;
-  out.bottom = iter.bandBottom;
-  out.left = iter.x + *iter.current++;
-  if (iter.current < iter.nextBand) {
-    out.right = out.left + *iter.current++;
-    iter.x = out.right;
-  } else {
-    out.right = fBounds.right;
-  }
-  return true;
+  return false;
 }
 
 template <typename Visit>
