@@ -65,9 +65,11 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return length;
 }
 
-// The shared string of an element name: the vocabulary's own for the names the reader knows,
-// else one made from the text.
-P<CKpString> TagNamed(const char* name) {
+// The shared string of an element name, borrowed: the vocabulary's own for the names the reader
+// knows; for others null when the name is ASCII (the tag states compare names by identity, and an
+// ASCII name is equivalent to no other text), else one made from the text and kept in `made`, as
+// interning may take it for a vocabulary name.
+CKpString* TagNamed(const char* name, P<CKpString>& made) {
   const PropertyListTags& tags = GetPropertyListTags();
   const P<CKpString>* known = nullptr;
   switch (name[0]) {
@@ -101,9 +103,13 @@ P<CKpString> TagNamed(const char* name) {
     const WideChar* units = (*known)->GetText();
     size_t i = 0;
     while (units[i] && units[i] == static_cast<unsigned char>(name[i])) ++i;
-    if (!units[i] && !name[i]) return *known;
+    if (!units[i] && !name[i]) return known->get();
   }
-  return MakeStringFromUtf8(name);
+  bool ascii = true;
+  for (const char* c = name; *c && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
+  if (ascii) return nullptr;
+  made = MakeStringFromUtf8(name);
+  return made.get();
 }
 
 bool HoldsReplacement(const CKpObject* value) {
@@ -153,6 +159,8 @@ CPropertyListReader::~CPropertyListReader() = default;
 void CPropertyListReader::Reset() {
   result = nullptr;
   state = nullptr;
+  inScalar = false;
+  WantCharacterData(false);
   openElements = 0;
   skipping = 0;
   skippedDeep = 0;
@@ -250,6 +258,16 @@ P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
 }
 
 void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes) {
+  Start(name.get(), attributes.get());
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::EndElement(P<CKpString> name) {
+  End(name.get());
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::Start(CKpString* name, IVector* attributes) {
   if (skipping > 0) {
     ++skipping;
     return;
@@ -263,19 +281,22 @@ void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes)
       return;
     }
     ++openElements;
-    state->StartElement(name, attributes);
+    inScalar = state->StartElement(name, attributes);
   } else if (name == GetPropertyListTags().plist.get()) {
     state = NewPlistTagState();
+    inScalar = false;
     openElements = 0;
   }
 }
 
-void CPropertyListReader::EndElement(P<CKpString> name) {
+void CPropertyListReader::End(CKpString* name) {
   if (skipping > 0) {
     --skipping;
     return;
   }
   if (!state) return;
+  // Any end that reaches the tag states leaves no scalar open.
+  inScalar = false;
   if (openElements > 0) {
     --openElements;
     state->EndElement(name);
@@ -293,11 +314,15 @@ void CPropertyListReader::CharacterData(P<CKpString> text) {
 
 void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
   // No tag state reads attributes.
-  StartElement(TagNamed(name), nullptr);
+  P<CKpString> made;
+  Start(TagNamed(name, made), nullptr);
+  WantCharacterData(inScalar && skipping == 0);
 }
 
 void CPropertyListReader::EndElementUtf8(const char* name) {
-  EndElement(name ? TagNamed(name) : nullptr);
+  P<CKpString> made;
+  End(name ? TagNamed(name, made) : nullptr);
+  WantCharacterData(inScalar && skipping == 0);
 }
 
 void CPropertyListReader::CharacterDataUtf8(const char* text, int length) {
