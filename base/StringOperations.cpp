@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -221,10 +222,13 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   if (found == WideStringView::npos) return Self(this);
   const bool selfRenewing = with.find(findText) != WideStringView::npos;
   const size_t findLength = findText.size();
-  WideString head;
+  // A short result is built in a buffer on the stack, a longer one on the heap.
+  alignas(std::max_align_t) unsigned char scratch[512];
+  std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+  std::pmr::u16string head(&arena);
   // The replacements still to be read, innermost last: each is the position reached in `with`.
   // The source units still to be read, source[next...], come after them.
-  std::vector<size_t> rest;
+  std::pmr::vector<size_t> rest(&arena);
   size_t next = 0;
   size_t firstStart = 0;  // an occurrence must begin here or later
   // Units to take one at a time after each break in what the head ends with: an occurrence that
