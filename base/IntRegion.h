@@ -6,11 +6,13 @@
 // signed 32-bit words:
 //   word 0            reference count (plain, not atomic: a region and its copies belong to one
 //                     thread at a time)
-//   then per band     height in pixel rows, run count n, n run lengths
+//   then per band     height in pixel rows, edge count n, n edges
 // Bands follow one another from the top without gaps, and their heights add up to the bounds'
-// height. Reading a band from the left bound, the runs alternate gap, span, gap, span...; with
-// n odd the last span reaches the right bound, and a band with n = 0 is wholly outside. The first
-// and the last band have runs.
+// height. The edges are the x positions, left to right, where the band changes between outside
+// and inside (the builder's runs added up from the left bound, so that a walk reads each
+// rectangle without adding): spans go from edge 0 to edge 1, edge 2 to edge 3, ...; with n odd
+// the last span reaches the right bound, and a band with n = 0 is wholly outside. The first and
+// the last band have edges.
 
 #include <cstdint>
 
@@ -18,11 +20,10 @@
 
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
-  const int32_t* current = nullptr;  // next run, or the next band record; null before the walk
-  int32_t remaining = 0;             // runs of the current band not read yet
+  const int32_t* current = nullptr;  // next edge, or the next band record; null before the walk
+  int32_t remaining = 0;             // edges of the current band not read yet
   int32_t bandTop = 0;
   int32_t bandBottom = 0;
-  int32_t x = 0;
 };
 
 class IntRegion {
@@ -65,20 +66,17 @@ class IntRegion {
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  // Most rectangles are a gap and a span inside the band already entered.
+  // Most rectangles are a pair of edges inside the band already entered.
   if (iter.remaining >= 2) {
-    const int32_t left = iter.x + iter.current[0];
-    const int32_t right = left + iter.current[1];
+    out = IntRect{iter.current[0], iter.bandTop, iter.current[1], iter.bandBottom};
     iter.current += 2;
     iter.remaining -= 2;
-    iter.x = right;
-    out = IntRect{left, iter.bandTop, right, iter.bandBottom};
     return true;
   }
   return NextRectAcrossBands(iter, out);
 }
 
-inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const {
+[[gnu::always_inline]] inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const {
   if (fRows == nullptr) {
     if (iter.current != nullptr) return false;
     // Any non-null mark ends the walk: the rectangle comes once.
@@ -89,7 +87,7 @@ inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out
   }
   if (iter.remaining == 1) {
     // An odd count: the band's last span reaches the right bound.
-    out = IntRect{iter.x + *iter.current++, iter.bandTop, fBounds.right, iter.bandBottom};
+    out = IntRect{*iter.current++, iter.bandTop, fBounds.right, iter.bandBottom};
     iter.remaining = 0;
     return true;
   }
@@ -97,8 +95,8 @@ inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out
     iter.current = fRows + 1;
     iter.bandBottom = fBounds.top;
   }
-  // Having read all its runs, current is at the next band record (height, run count, runs);
-  // bands without runs are passed over.
+  // Having read all its edges, current is at the next band record (height, edge count, edges);
+  // bands without edges are passed over.
   while (iter.bandBottom < fBounds.bottom) {
     const int32_t* band = iter.current;
     iter.bandTop = iter.bandBottom;
@@ -106,17 +104,14 @@ inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out
     const int32_t count = band[1];
     iter.current = band + 2;
     if (count == 0) continue;
-    const int32_t left = fBounds.left + band[2];
     if (count == 1) {
       iter.current += 1;
-      out = IntRect{left, iter.bandTop, fBounds.right, iter.bandBottom};
+      out = IntRect{band[2], iter.bandTop, fBounds.right, iter.bandBottom};
       return true;
     }
-    const int32_t right = left + band[3];
     iter.current += 2;
     iter.remaining = count - 2;
-    iter.x = right;
-    out = IntRect{left, iter.bandTop, right, iter.bandBottom};
+    out = IntRect{band[2], iter.bandTop, band[3], iter.bandBottom};
     return true;
   }
   return false;
@@ -132,15 +127,10 @@ void IntRegion::ForEachRect(Visit&& visit) const {
   for (int32_t top = fBounds.top; top < fBounds.bottom;) {
     const int32_t bottom = top + band[0];
     const int32_t count = band[1];
-    const int32_t* run = band + 2;
-    int32_t x = fBounds.left;
+    const int32_t* edge = band + 2;
     int32_t k = 0;
-    for (; k + 1 < count; k += 2) {
-      const int32_t left = x + run[k];
-      x = left + run[k + 1];
-      visit(IntRect{left, top, x, bottom});
-    }
-    if (k < count) visit(IntRect{x + run[k], top, fBounds.right, bottom});
+    for (; k + 1 < count; k += 2) visit(IntRect{edge[k], top, edge[k + 1], bottom});
+    if (k < count) visit(IntRect{edge[k], top, fBounds.right, bottom});
     top = bottom;
     band += 2 + count;
   }
