@@ -76,7 +76,9 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
   return NextRectAcrossBands(iter, out);
 }
 
-[[gnu::always_inline]] inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const {
+// Forced inline as well: the caller's loop then keeps the walk's position in registers.
+[[gnu::always_inline]] inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter,
+                                                                  IntRect& out) const {
   if (fRows == nullptr) {
     if (iter.current != nullptr) return false;
     // Any non-null mark ends the walk: the rectangle comes once.

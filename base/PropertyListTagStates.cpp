@@ -88,7 +88,8 @@ bool CContainerTagState::EndElement(CKpString* name) {
   if (scalarOpen) {
     // Closed first, so a failure while the value is made or taken loses that value only.
     scalarOpen = false;
-    P<CKpString> value = text.empty() ? GetEmptyString() : MakeStringFromStdString(WideStringView(text));
+    P<CKpString> value =
+        text.empty() ? GetEmptyString() : MakeStringFromStdString(WideStringView(text));
     TakeScalar(value.get());
     return false;
   }

@@ -333,9 +333,10 @@ OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar*
         const uint64_t high = word & 0x8080808080808080;
         // The first byte that is not ASCII is the lowest high bit of a little-endian word (the
         // highest of a big-endian one); the bytes before it are copied in one go.
-        const int ascii = high == 0                                     ? 8
-                          : std::endian::native == std::endian::little ? std::countr_zero(high) / 8
-                                                                        : std::countl_zero(high) / 8;
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        const int ascii = high == 0 ? 8
+                          : kLittle ? std::countr_zero(high) / 8
+                                    : std::countl_zero(high) / 8;
         for (int k = 0; k < ascii; ++k) o[k] = p[k];
         p += ascii;
         o += ascii;

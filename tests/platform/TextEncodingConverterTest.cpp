@@ -190,24 +190,27 @@ TEST(TextEncodingConverter, Utf8WordBoundariesKeepCharactersErrorsAndFullBuffers
   for (size_t lead = 0; lead < 17; ++lead) {
     const std::string ascii(lead, 'x');
     const std::string text = ascii + "\xC3\xA9" "ab\xE2\x82\xAC\xF0\x9F\x98\x80" + ascii;
-    ASSERT_EQ(noErr, TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(text.data()), text.size(),
-                                    &read, reinterpret_cast<UInt8*>(units), sizeof units, &written))
+    ASSERT_EQ(noErr, TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(text.data()),
+                                    text.size(), &read, reinterpret_cast<UInt8*>(units),
+                                    sizeof units, &written))
         << lead;
     const WideString asciiUnits(lead, u'x');
-    EXPECT_EQ(asciiUnits + u"\u00E9" u"ab\u20AC\U0001F600" + asciiUnits, WideString(units, written / 2)) << lead;
+    EXPECT_EQ(asciiUnits + u"\u00E9" u"ab\u20AC\U0001F600" + asciiUnits,
+              WideString(units, written / 2))
+        << lead;
 
     const std::string bad = ascii + "\xFF" + ascii;
     EXPECT_EQ(kTextMalformedInputErr,
-              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(bad.data()), bad.size(), &read,
-                             reinterpret_cast<UInt8*>(units), sizeof units, &written))
+              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(bad.data()), bad.size(),
+                             &read, reinterpret_cast<UInt8*>(units), sizeof units, &written))
         << lead;
     EXPECT_EQ(lead, read);
     EXPECT_EQ(2 * lead, written);
 
     const std::string plain(20, 'y');
     EXPECT_EQ(kTECOutputBufferFullStatus,
-              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(plain.data()), plain.size(), &read,
-                             reinterpret_cast<UInt8*>(units), 2 * lead, &written))
+              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(plain.data()), plain.size(),
+                             &read, reinterpret_cast<UInt8*>(units), 2 * lead, &written))
         << lead;
     EXPECT_EQ(lead, read);
     EXPECT_EQ(2 * lead, written);
