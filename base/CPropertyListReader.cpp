@@ -72,39 +72,34 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
 CKpString* TagNamed(const char* name, P<CKpString>& made) {
   const PropertyListTags& tags = GetPropertyListTags();
   const P<CKpString>* known = nullptr;
+  const char* spelled = nullptr;
   switch (name[0]) {
     case 'p':
-      known = &tags.plist;
+      known = &tags.plist, spelled = "plist";
       break;
     case 'd':
-      known = &tags.dict;
+      known = &tags.dict, spelled = "dict";
       break;
     case 'k':
-      known = &tags.key;
+      known = &tags.key, spelled = "key";
       break;
     case 'a':
-      known = &tags.array;
+      known = &tags.array, spelled = "array";
       break;
     case 's':
-      known = &tags.string;
+      known = &tags.string, spelled = "string";
       break;
     case 'b':
-      known = &tags.boolean;
+      known = &tags.boolean, spelled = "bool";
       break;
     case 'i':
-      known = &tags.integer;
+      known = &tags.integer, spelled = "integer";
       break;
     case 'r':
-      known = &tags.real;
+      known = &tags.real, spelled = "real";
       break;
   }
-  if (known) {
-    // The vocabulary is ASCII: the name is that tag when every unit matches and it ends there.
-    const WideChar* units = (*known)->GetText();
-    size_t i = 0;
-    while (units[i] && units[i] == static_cast<unsigned char>(name[i])) ++i;
-    if (!units[i] && !name[i]) return known->get();
-  }
+  if (known && std::strcmp(name, spelled) == 0) return known->get();
   bool ascii = true;
   for (const char* c = name; *c && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
   if (ascii) return nullptr;
