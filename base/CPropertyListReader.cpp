@@ -31,45 +31,46 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
-// The shared string of an element name: the vocabulary's own for the names the reader knows,
-// else one made from the text.
-P<CKpString> TagNamed(const char* name) {
+// The shared string of an element name, borrowed: the vocabulary's own for the names the reader
+// knows; for others null when the name is ASCII (the tag states compare names by identity, and an
+// ASCII name is equivalent to no other text), else one made from the text and kept in `made`, as
+// interning may take it for a vocabulary name.
+CKpString* TagNamed(const char* name, P<CKpString>& made) {
   const PropertyListTags& tags = GetPropertyListTags();
   const P<CKpString>* known = nullptr;
+  const char* spelled = nullptr;
   switch (name[0]) {
     case 'p':
-      known = &tags.plist;
+      known = &tags.plist, spelled = "plist";
       break;
     case 'd':
-      known = &tags.dict;
+      known = &tags.dict, spelled = "dict";
       break;
     case 'k':
-      known = &tags.key;
+      known = &tags.key, spelled = "key";
       break;
     case 'a':
-      known = &tags.array;
+      known = &tags.array, spelled = "array";
       break;
     case 's':
-      known = &tags.string;
+      known = &tags.string, spelled = "string";
       break;
     case 'b':
-      known = &tags.boolean;
+      known = &tags.boolean, spelled = "bool";
       break;
     case 'i':
-      known = &tags.integer;
+      known = &tags.integer, spelled = "integer";
       break;
     case 'r':
-      known = &tags.real;
+      known = &tags.real, spelled = "real";
       break;
   }
-  if (known) {
-    // The vocabulary is ASCII: the name is that tag when every unit matches and it ends there.
-    const WideChar* units = (*known)->GetText();
-    size_t i = 0;
-    while (units[i] && units[i] == static_cast<unsigned char>(name[i])) ++i;
-    if (!units[i] && !name[i]) return *known;
-  }
-  return MakeStringFromUtf8(name);
+  if (known && std::strcmp(name, spelled) == 0) return known->get();
+  bool ascii = true;
+  for (const char* c = name; *c && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
+  if (ascii) return nullptr;
+  made = MakeStringFromUtf8(name);
+  return made.get();
 }
 
 bool HoldsReplacement(const CKpObject* value) {
@@ -119,6 +120,8 @@ CPropertyListReader::~CPropertyListReader() = default;
 void CPropertyListReader::Reset() {
   result = nullptr;
   state = nullptr;
+  inScalar = false;
+  WantCharacterData(false);
   openElements = 0;
   skipping = 0;
   skippedDeep = 0;
@@ -222,6 +225,16 @@ P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
 }
 
 void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes) {
+  Start(name.get(), attributes.get());
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::EndElement(P<CKpString> name) {
+  End(name.get());
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::Start(CKpString* name, IVector* attributes) {
   if (skipping > 0) {
     ++skipping;
     return;
@@ -239,19 +252,22 @@ void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes)
       return;
     }
     ++openElements;
-    state->StartElement(name, attributes);
+    inScalar = state->StartElement(name, attributes);
   } else if (name == GetPropertyListTags().plist.get()) {
     state = NewPlistTagState();
+    inScalar = false;
     openElements = 0;
   }
 }
 
-void CPropertyListReader::EndElement(P<CKpString> name) {
+void CPropertyListReader::End(CKpString* name) {
   if (skipping > 0) {
     --skipping;
     return;
   }
   if (!state) return;
+  // Any end that reaches the tag states leaves no scalar open.
+  inScalar = false;
   if (openElements > 0) {
     --openElements;
     state->EndElement(name);
@@ -269,11 +285,15 @@ void CPropertyListReader::CharacterData(P<CKpString> text) {
 
 void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
   // No tag state reads attributes.
-  StartElement(TagNamed(name), nullptr);
+  P<CKpString> made;
+  Start(TagNamed(name, made), nullptr);
+  WantCharacterData(inScalar && skipping == 0);
 }
 
 void CPropertyListReader::EndElementUtf8(const char* name) {
-  EndElement(name ? TagNamed(name) : nullptr);
+  P<CKpString> made;
+  End(name ? TagNamed(name, made) : nullptr);
+  WantCharacterData(inScalar && skipping == 0);
 }
 
 void CPropertyListReader::CharacterDataUtf8(const char* text, int length) {

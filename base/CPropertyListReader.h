@@ -72,8 +72,8 @@ class CPropertyListReader : public IXmlParserCallback {
   void EndElement(P<CKpString> name) override;
   void CharacterData(P<CKpString> text) override;
   // The same from the parser's UTF-8: element names are matched to the vocabulary without making
-  // strings, and character data reaches a scalar's text directly (none is made for the space
-  // between elements).
+  // strings, and character data reaches a scalar's text directly; the parser is told to skip the
+  // text outside scalars (the space between elements).
   void StartElementUtf8(const char* name, const char** attributes) override;
   void EndElementUtf8(const char* name) override;
   void CharacterDataUtf8(const char* text, int length) override;
@@ -87,6 +87,9 @@ class CPropertyListReader : public IXmlParserCallback {
   // After a failed parse: the top-level dictionary as far as it was completed.
   P<CKpDict> PartialResult() const;
   void Reset();
+  // The events with borrowed names; unknown names may be null.
+  void Start(CKpString* name, IVector* attributes);
+  void End(CKpString* name);
 
   P<IKpInputStream> stream;
   P<CKpDict> result;
@@ -94,6 +97,7 @@ class CPropertyListReader : public IXmlParserCallback {
   int32_t openElements = 0;  // elements open inside "plist"
   int32_t skipping = 0;      // open elements being skipped below the deepest nesting followed
   int32_t skippedDeep = 0;
+  bool inScalar = false;     // the innermost open element is a scalar: the text is wanted
 };
 
 // Replaces, in UTF-8 text, every byte sequence XML does not allow (control characters other than

@@ -200,5 +200,14 @@ IntRegion IntRegionBuilder::Finish() {
   if (rows == nullptr) return IntRegion(bounds);
   rows[0] = 1;
   std::memcpy(rows + 1, fStart + first, sizeof(int32_t) * words);
+  // The runs become edges: positions from the new left bound. Each lies within the bounds.
+  for (int32_t at = 1; at < 1 + words; at += BandWords(rows + at)) {
+    int32_t* band = rows + at;
+    int32_t x = bounds.left;
+    for (int32_t i = 0; i < band[kBandCount]; ++i) {
+      x += band[kBandRuns + i];
+      band[kBandRuns + i] = x;
+    }
+  }
   return IntRegion(bounds, rows);
 }

@@ -6,11 +6,13 @@
 // signed 32-bit words:
 //   word 0            reference count (plain, not atomic: a region and its copies belong to one
 //                     thread at a time)
-//   then per band     height in pixel rows, run count n, n run lengths
+//   then per band     height in pixel rows, edge count n, n edges
 // Bands follow one another from the top without gaps, and their heights add up to the bounds'
-// height. Reading a band from the left bound, the runs alternate gap, span, gap, span...; with
-// n odd the last span reaches the right bound, and a band with n = 0 is wholly outside. The first
-// and the last band have runs.
+// height. The edges are the x positions, left to right, where the band changes between outside
+// and inside (the builder's runs added up from the left bound, so that a walk reads each
+// rectangle without adding): spans go from edge 0 to edge 1, edge 2 to edge 3, ...; with n odd
+// the last span reaches the right bound, and a band with n = 0 is wholly outside. The first and
+// the last band have edges.
 
 #include <cstdint>
 
@@ -18,11 +20,10 @@
 
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
-  const int32_t* current = nullptr;   // next run of the current band; null before the walk
-  const int32_t* nextBand = nullptr;  // the record after the current band
+  const int32_t* current = nullptr;  // next edge, or the next band record; null before the walk
+  int32_t remaining = 0;             // edges of the current band not read yet
   int32_t bandTop = 0;
   int32_t bandBottom = 0;
-  int32_t x = 0;
 };
 
 class IntRegion {
@@ -57,16 +58,27 @@ class IntRegion {
   IntRegion(const IntRect& bounds, int32_t* rows) : fBounds(bounds), fRows(rows) {}
 
   static void Release(int32_t* rows);
+  // NextRect past the end of a band: the band's last span, the next band with runs, or the end.
+  bool NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const;
 
   IntRect fBounds;
   int32_t* fRows = nullptr;
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  // Band records: height, run count n, then the n run lengths.
-  constexpr int32_t kHeightWord = 0;
-  constexpr int32_t kCountWord = 1;
-  constexpr int32_t kFirstRunWord = 2;
+  // Most rectangles are a pair of edges inside the band already entered.
+  if (iter.remaining >= 2) {
+    out = IntRect{iter.current[0], iter.bandTop, iter.current[1], iter.bandBottom};
+    iter.current += 2;
+    iter.remaining -= 2;
+    return true;
+  }
+  return NextRectAcrossBands(iter, out);
+}
+
+// Forced inline as well: the caller's loop then keeps the walk's position in registers.
+[[gnu::always_inline]] inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter,
+                                                                  IntRect& out) const {
   if (fRows == nullptr) {
     if (iter.current != nullptr) return false;
     // Any non-null mark ends the walk: the rectangle comes once.
@@ -75,32 +87,36 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
     out = fBounds;
     return true;
   }
-
+  if (iter.remaining == 1) {
+    // An odd count: the band's last span reaches the right bound.
+    out = IntRect{*iter.current++, iter.bandTop, fBounds.right, iter.bandBottom};
+    iter.remaining = 0;
+    return true;
+  }
   if (iter.current == nullptr) {
-    iter.current = iter.nextBand = fRows + 1;
-    iter.bandTop = iter.bandBottom = fBounds.top;
+    iter.current = fRows + 1;
+    iter.bandBottom = fBounds.top;
   }
-  // Runs of the current band lie between current and nextBand; empty bands are passed over.
-  while (iter.current >= iter.nextBand) {
-    if (iter.bandBottom >= fBounds.bottom) return false;
-    const int32_t* band = iter.nextBand;
+  // Having read all its edges, current is at the next band record (height, edge count, edges);
+  // bands without edges are passed over.
+  while (iter.bandBottom < fBounds.bottom) {
+    const int32_t* band = iter.current;
     iter.bandTop = iter.bandBottom;
-    iter.bandBottom += band[kHeightWord];
-    iter.current = band + kFirstRunWord;
-    iter.nextBand = band + kFirstRunWord + band[kCountWord];
-    iter.x = fBounds.left;
+    iter.bandBottom += band[0];
+    const int32_t count = band[1];
+    iter.current = band + 2;
+    if (count == 0) continue;
+    if (count == 1) {
+      iter.current += 1;
+      out = IntRect{band[2], iter.bandTop, fBounds.right, iter.bandBottom};
+      return true;
+    }
+    iter.current += 2;
+    iter.remaining = count - 2;
+    out = IntRect{band[2], iter.bandTop, band[3], iter.bandBottom};
+    return true;
   }
-
-  out.top = iter.bandTop;
-  out.bottom = iter.bandBottom;
-  out.left = iter.x + *iter.current++;
-  if (iter.current < iter.nextBand) {
-    out.right = out.left + *iter.current++;
-    iter.x = out.right;
-  } else {
-    out.right = fBounds.right;
-  }
-  return true;
+  return false;
 }
 
 template <typename Visit>
@@ -113,15 +129,10 @@ void IntRegion::ForEachRect(Visit&& visit) const {
   for (int32_t top = fBounds.top; top < fBounds.bottom;) {
     const int32_t bottom = top + band[0];
     const int32_t count = band[1];
-    const int32_t* run = band + 2;
-    int32_t x = fBounds.left;
+    const int32_t* edge = band + 2;
     int32_t k = 0;
-    for (; k + 1 < count; k += 2) {
-      const int32_t left = x + run[k];
-      x = left + run[k + 1];
-      visit(IntRect{left, top, x, bottom});
-    }
-    if (k < count) visit(IntRect{x + run[k], top, fBounds.right, bottom});
+    for (; k + 1 < count; k += 2) visit(IntRect{edge[k], top, edge[k + 1], bottom});
+    if (k < count) visit(IntRect{edge[k], top, fBounds.right, bottom});
     top = bottom;
     band += 2 + count;
   }

@@ -18,16 +18,56 @@ P<IPropertyListReaderState> MakeState(Args&&... args) {
   return P<IPropertyListReaderState>::Adopt(state);
 }
 
-// The child a value element opens: a container for "dict" and "array", a primitive for the four
-// scalar elements, none for anything else.
-P<IPropertyListReaderState> NewValueChild(CKpString* name) {
+// What a value element opens: a container for "dict" and "array", a scalar for the four scalar
+// elements, nothing for anything else.
+enum class ValueKind { kNone, kDict, kArray, kScalar };
+
+ValueKind KindOfValue(const CKpString* name) {
   const PropertyListTags& tags = GetPropertyListTags();
-  if (name == tags.dict.get()) return NewDictTagState();
-  if (name == tags.array.get()) return NewVectorTagState();
+  if (name == tags.dict.get()) return ValueKind::kDict;
+  if (name == tags.array.get()) return ValueKind::kArray;
   if (name == tags.string.get() || name == tags.boolean.get() || name == tags.integer.get() ||
       name == tags.real.get())
-    return NewPrimitiveTagState(name);
-  return nullptr;
+    return ValueKind::kScalar;
+  return ValueKind::kNone;
+}
+
+// Appends well-formed UTF-8 (the parser hands over nothing else) to UTF-16 text.
+void AppendUtf8(WideString& text, const char* piece, int length) {
+  if (length <= 0) return;
+  const size_t start = text.size();
+  // A byte never makes more than one unit.
+  text.resize(start + static_cast<size_t>(length));
+  WideChar* out = text.data() + start;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
+  const auto* end = bytes + length;
+  while (bytes < end) {
+    const unsigned char lead = *bytes;
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++bytes;
+      continue;
+    }
+    char32_t c;
+    int size;
+    if (lead < 0xE0) {
+      c = lead & 0x1F, size = 2;
+    } else if (lead < 0xF0) {
+      c = lead & 0x0F, size = 3;
+    } else {
+      c = lead & 0x07, size = 4;
+    }
+    if (end - bytes < size) break;  // cannot happen with the parser's text
+    for (int k = 1; k < size; ++k) c = (c << 6) | (bytes[k] & 0x3F);
+    bytes += size;
+    if (c >= 0x10000) {
+      *out++ = static_cast<WideChar>(0xD7C0 + (c >> 10));
+      *out++ = static_cast<WideChar>(0xDC00 | (c & 0x3FF));
+    } else {
+      *out++ = static_cast<WideChar>(c);
+    }
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
 }
 
 }  // namespace
@@ -36,15 +76,23 @@ IPropertyListReaderState::~IPropertyListReaderState() = default;
 
 // --- Containers ---
 
-void CContainerTagState::StartElement(CKpString* name, IVector* attributes) {
-  if (child) {
-    child->StartElement(name, attributes);
-  } else {
-    StartOwnElement(name);
-  }
+bool CContainerTagState::StartElement(CKpString* name, IVector* attributes) {
+  if (child) return child->StartElement(name, attributes);
+  // Elements inside a scalar are ignored.
+  if (scalarOpen) return true;
+  StartOwnElement(name);
+  return scalarOpen;
 }
 
 bool CContainerTagState::EndElement(CKpString* name) {
+  if (scalarOpen) {
+    // Closed first, so a failure while the value is made or taken loses that value only.
+    scalarOpen = false;
+    P<CKpString> value =
+        text.empty() ? GetEmptyString() : MakeStringFromStdString(WideStringView(text));
+    TakeScalar(value.get());
+    return false;
+  }
   if (!child) return EndsHere(name);
   if (!child->EndElement(name)) return false;
   // Dropped first, so a failure while the value is taken loses that value only.
@@ -53,12 +101,43 @@ bool CContainerTagState::EndElement(CKpString* name) {
   return false;
 }
 
-void CContainerTagState::CharacterData(CKpString* text) {
-  if (child) child->CharacterData(text);
+void CContainerTagState::CharacterData(CKpString* piece) {
+  if (child) {
+    child->CharacterData(piece);
+  } else if (scalarOpen && piece) {
+    text += piece->View();
+  }
 }
 
-void CContainerTagState::CharacterDataUtf8(const char* text, int length) {
-  if (child) child->CharacterDataUtf8(text, length);
+void CContainerTagState::CharacterDataUtf8(const char* piece, int length) {
+  if (child) {
+    child->CharacterDataUtf8(piece, length);
+  } else if (scalarOpen) {
+    AppendUtf8(text, piece, length);
+  }
+}
+
+void CContainerTagState::TakeScalar(CKpString* value) { TakeChildValue(value); }
+
+void CContainerTagState::OpenScalar() {
+  scalarOpen = true;
+  text.clear();
+}
+
+void CContainerTagState::OpenValue(CKpString* name) {
+  switch (KindOfValue(name)) {
+    case ValueKind::kDict:
+      child = NewDictTagState();
+      break;
+    case ValueKind::kArray:
+      child = NewVectorTagState();
+      break;
+    case ValueKind::kScalar:
+      OpenScalar();
+      break;
+    case ValueKind::kNone:
+      break;
+  }
 }
 
 // --- plist ---
@@ -81,9 +160,9 @@ P<CKpObject> CDictTagState::GetValue() { return dict; }
 
 void CDictTagState::StartOwnElement(CKpString* name) {
   if (expectKey) {
-    if (name == GetPropertyListTags().key.get()) child = NewPrimitiveTagState(name);
+    if (name == GetPropertyListTags().key.get()) OpenScalar();
   } else {
-    child = NewValueChild(name);
+    OpenValue(name);
   }
   expectKey = !expectKey;
 }
@@ -100,67 +179,28 @@ void CDictTagState::TakeChildValue(CKpObject* childValue) {
   }
 }
 
+void CDictTagState::TakeScalar(CKpString* value) {
+  if (expectKey) {
+    TakeChildValue(value);
+  } else {
+    key = value;
+  }
+}
+
 // --- array ---
 
 CVectorTagState::CVectorTagState() : vector(NewVector()) {}
 
 P<CKpObject> CVectorTagState::GetValue() { return vector; }
 
-void CVectorTagState::StartOwnElement(CKpString* name) { child = NewValueChild(name); }
+void CVectorTagState::StartOwnElement(CKpString* name) { OpenValue(name); }
 
 bool CVectorTagState::EndsHere(CKpString* name) const { return name == GetPropertyListTags().array.get(); }
 
 void CVectorTagState::TakeChildValue(CKpObject* childValue) { vector->Append(childValue); }
-
-// --- Scalars ---
-
-CPrimitiveTagState::CPrimitiveTagState(CKpString* tag) : tag(tag) {}
-
-void CPrimitiveTagState::StartElement(CKpString*, IVector*) {}
-
-bool CPrimitiveTagState::EndElement(CKpString*) { return true; }
-
-void CPrimitiveTagState::CharacterData(CKpString* piece) {
-  if (piece) text += piece->View();
-}
-
-void CPrimitiveTagState::CharacterDataUtf8(const char* piece, int length) {
-  // The parser hands over well-formed UTF-8 only; it is decoded straight onto the text.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
-  const auto* end = bytes + length;
-  while (bytes < end) {
-    const unsigned char lead = *bytes;
-    char32_t c;
-    int size;
-    if (lead < 0x80) {
-      c = lead, size = 1;
-    } else if (lead < 0xE0) {
-      c = lead & 0x1F, size = 2;
-    } else if (lead < 0xF0) {
-      c = lead & 0x0F, size = 3;
-    } else {
-      c = lead & 0x07, size = 4;
-    }
-    if (end - bytes < size) break;  // cannot happen with the parser's text
-    for (int k = 1; k < size; ++k) c = (c << 6) | (bytes[k] & 0x3F);
-    bytes += size;
-    if (c >= 0x10000) {
-      text.push_back(static_cast<WideChar>(0xD7C0 + (c >> 10)));
-      text.push_back(static_cast<WideChar>(0xDC00 | (c & 0x3FF)));
-    } else {
-      text.push_back(static_cast<WideChar>(c));
-    }
-  }
-}
-
-P<CKpObject> CPrimitiveTagState::GetValue() {
-  if (text.empty()) return GetEmptyString();
-  return MakeStringFromStdString(text);
-}
 
 // --- Factories ---
 
 P<IPropertyListReaderState> NewPlistTagState() { return MakeState<CPlistTagState>(); }
 P<IPropertyListReaderState> NewDictTagState() { return MakeState<CDictTagState>(); }
 P<IPropertyListReaderState> NewVectorTagState() { return MakeState<CVectorTagState>(); }
-P<IPropertyListReaderState> NewPrimitiveTagState(CKpString* tag) { return MakeState<CPrimitiveTagState>(tag); }

@@ -17,7 +17,12 @@
 //   "dict".
 // - array: "dict", "array", "string", "bool", "integer" and "real" open a child, other elements
 //   are ignored; each value that ends is appended. Ends at "array".
-// - primitive: collects every piece of character data in order; the first end tag ends it.
+// - scalar (key, string, bool, integer, real): collects every piece of character data in order;
+//   elements inside it are ignored and the first end tag ends it. A scalar is kept by the
+//   container it is in, not as a state of its own: most elements are scalars, and their text is
+//   gathered into a buffer the container reuses.
+//
+// Names are compared by identity only; a name outside the vocabulary may arrive as null.
 
 #include "base/CKpObject.h"
 #include "libs/widetext/WideChar.h"
@@ -28,7 +33,8 @@ class IVector;
 
 class IPropertyListReaderState : public virtual CKpObject {
  public:
-  virtual void StartElement(CKpString* name, IVector* attributes) = 0;
+  // True when the innermost open element is then a scalar, which takes character data.
+  virtual bool StartElement(CKpString* name, IVector* attributes) = 0;
   // True when this state's own element has ended.
   virtual bool EndElement(CKpString* name) = 0;
   virtual void CharacterData(CKpString* text) = 0;
@@ -45,21 +51,31 @@ class IPropertyListReaderState : public virtual CKpObject {
   P<IPropertyListReaderState> child;
 };
 
-// The container rules shared by plist, dict and array.
+// The container rules shared by plist, dict and array, and their scalar children.
 class CContainerTagState : public IPropertyListReaderState {
  public:
-  void StartElement(CKpString* name, IVector* attributes) override;
+  bool StartElement(CKpString* name, IVector* attributes) override;
   bool EndElement(CKpString* name) override;
   void CharacterData(CKpString* text) override;
   void CharacterDataUtf8(const char* text, int length) override;
 
  protected:
-  // A start directly inside this element; may set `child`.
+  // A start directly inside this element; may set `child` or open a scalar.
   virtual void StartOwnElement(CKpString* name) = 0;
   // Whether the name ends this element.
   virtual bool EndsHere(CKpString* name) const = 0;
   // The value of a child that ended.
   virtual void TakeChildValue(CKpObject* value) = 0;
+  // The text of a scalar that ended.
+  virtual void TakeScalar(CKpString* value);
+  void OpenScalar();
+  // Opens the child a value element starts: a dictionary, an array, a scalar, or nothing.
+  void OpenValue(CKpString* name);
+
+ private:
+  bool scalarOpen = false;
+  // The open scalar's pieces joined, made one shared string when it ends.
+  WideString text;
 };
 
 class CPlistTagState final : public CContainerTagState {
@@ -85,6 +101,7 @@ class CDictTagState final : public CContainerTagState {
   void StartOwnElement(CKpString* name) override;
   bool EndsHere(CKpString* name) const override;
   void TakeChildValue(CKpObject* value) override;
+  void TakeScalar(CKpString* value) override;
 
  private:
   P<CKpDict> dict;
@@ -106,24 +123,7 @@ class CVectorTagState final : public CContainerTagState {
   P<IVector> vector;
 };
 
-class CPrimitiveTagState final : public IPropertyListReaderState {
- public:
-  explicit CPrimitiveTagState(CKpString* tag);
-  void StartElement(CKpString* name, IVector* attributes) override;
-  bool EndElement(CKpString* name) override;
-  void CharacterData(CKpString* text) override;
-  void CharacterDataUtf8(const char* text, int length) override;
-  P<CKpObject> GetValue() override;
-
- private:
-  // The pieces are joined here and made one shared string when the value is taken, so a text the
-  // parser reports in many pieces is not interned once per piece.
-  WideString text;
-  P<CKpString> tag;  // the element it was made for
-};
-
 // The factories; each returns a new state retained once.
 P<IPropertyListReaderState> NewPlistTagState();
 P<IPropertyListReaderState> NewDictTagState();
 P<IPropertyListReaderState> NewVectorTagState();
-P<IPropertyListReaderState> NewPrimitiveTagState(CKpString* tag);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -219,12 +220,64 @@ P<CKpString> CKpString::ReplaceAll(const CKpString* find, const CKpString* repla
   const WideStringView source = View();
   size_t found = FindText(source, findText, 0);
   if (found == WideStringView::npos) return Self(this);
-  const bool selfRenewing = with.find(findText) != WideStringView::npos;
   const size_t findLength = findText.size();
-  WideString head;
+
+  // When the replacement is not empty and none of its units is in the find text, no occurrence
+  // can hold part of a replacement or join the text on both sides of one: the restarted search
+  // then finds just the occurrences one pass from the left finds.
+  constexpr size_t kDisjointCheckLimit = 4096;
+  const bool onePass =
+      !with.empty() && with.size() * findLength <= kDisjointCheckLimit &&
+      std::none_of(with.begin(), with.end(),
+                   [&](WideChar unit) { return findText.find(unit) != WideStringView::npos; });
+  // A short result is built on the stack: at most one replacement per find length of source.
+  constexpr size_t kShortUnits = 256;
+  if (onePass && source.size() <= kShortUnits &&
+      source.size() + source.size() / findLength * with.size() <= kShortUnits) {
+    WideChar out[kShortUnits];
+    size_t used = 0;
+    size_t at = 0;
+    for (; found != WideStringView::npos; found = FindText(source, findText, at)) {
+      std::copy(source.begin() + static_cast<std::ptrdiff_t>(at),
+                source.begin() + static_cast<std::ptrdiff_t>(found), out + used);
+      used += found - at;
+      std::copy(with.begin(), with.end(), out + used);
+      used += with.size();
+      at = found + findLength;
+    }
+    std::copy(source.begin() + static_cast<std::ptrdiff_t>(at), source.end(), out + used);
+    used += source.size() - at;
+    return MakeCounted(WideStringView(out, used));
+  }
+
+  // A result of moderate length is built in a buffer on the stack, a longer one on the heap.
+  alignas(std::max_align_t) unsigned char scratch[512];
+  std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+  if (onePass) {
+    std::pmr::u16string out(&arena);
+    try {
+      WithOutOfMem([&] {
+        out.reserve(source.size());
+        size_t at = 0;
+        for (; found != WideStringView::npos; found = FindText(source, findText, at)) {
+          out.append(source.substr(at, found - at));
+          out.append(with);
+          at = found + findLength;
+          CheckedLength(out.size() + (source.size() - at));
+        }
+        out.append(source.substr(at));
+      });
+    } catch (const std::length_error&) {
+      ThrowOutOfMemory();
+    }
+    return MakeCounted(out);
+  }
+
+  const bool selfRenewing = with.find(findText) != WideStringView::npos;
+  std::pmr::u16string head(&arena);
   // The replacements still to be read, innermost last: each is the position reached in `with`.
   // The source units still to be read, source[next...], come after them.
-  std::vector<size_t> rest;
+  std::pmr::vector<size_t> rest(&arena);
   size_t next = 0;
   size_t firstStart = 0;  // an occurrence must begin here or later
   // Units to take one at a time after each break in what the head ends with: an occurrence that

@@ -2,6 +2,7 @@
 
 #include <unicode/utf16.h>
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -323,35 +324,58 @@ OSStatus Utf8ToUtf16(const UInt8* in, ByteCount count, ByteCount* read, UniChar*
   UniChar* const outEnd = out + capacityUnits;
   OSStatus status = noErr;
   while (p < end) {
-    // Runs of ASCII go over eight bytes at a time.
-    if (end - p >= 8 && outEnd - o >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080) == 0) {
-        for (int k = 0; k < 8; ++k) o[k] = p[k];
-        p += 8;
-        o += 8;
+    const UInt8 lead = *p;
+    if (lead < 0x80) {
+      // Runs of ASCII go over eight bytes at a time; the probe is tried only where ASCII starts.
+      if (end - p >= 8 && outEnd - o >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t high = word & 0x8080808080808080;
+        // The first byte that is not ASCII is the lowest high bit of a little-endian word (the
+        // highest of a big-endian one); the bytes before it are copied in one go.
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        const int ascii = high == 0 ? 8
+                          : kLittle ? std::countr_zero(high) / 8
+                                    : std::countl_zero(high) / 8;
+        for (int k = 0; k < ascii; ++k) o[k] = p[k];
+        p += ascii;
+        o += ascii;
         continue;
       }
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = lead;
+      ++p;
+      continue;
     }
-    const UInt8 lead = *p;
+    // The two- and three-byte forms of the Basic Multilingual Plane are checked here as
+    // ReadUtf8 checks them; anything else takes the general reader.
     char32_t c;
     size_t length;
-    // ASCII and the two- and three-byte forms of the Basic Multilingual Plane are checked here
-    // as ReadUtf8 checks them; anything else takes the general reader.
-    if (lead < 0x80) {
-      c = lead;
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      c = static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-      length = 2;
-    } else if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80 &&
-               (c = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
-                                          (p[2] & 0x3F))) >= 0x800 &&
-               (c < 0xD800 || c > 0xDFFF)) {
-      length = 3;
-    } else {
+    if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = static_cast<UniChar>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+      continue;
+    }
+    if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+        (c = static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F))) >=
+            0x800 &&
+        (c < 0xD800 || c > 0xDFFF)) {
+      if (o == outEnd) {
+        status = kTECOutputBufferFullStatus;
+        break;
+      }
+      *o++ = static_cast<UniChar>(c);
+      p += 3;
+      continue;
+    }
+    {
       const unicodetext::CodePointRead result =
           unicodetext::ReadUtf8(p, static_cast<size_t>(end - p), &c, &length);
       if (result != unicodetext::CodePointRead::kOk) {

@@ -35,6 +35,7 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
   } catch (...) {
     // Nothing crosses the parser; the reader sees the document without this element's start.
   }
+  Self(userData).FollowCharacterDataWanted();
 }
 
 void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
@@ -42,6 +43,7 @@ void XMLCALL OnEndElement(void* userData, const XML_Char* name) {
     Self(userData).GetCallback()->EndElementUtf8(name);
   } catch (...) {
   }
+  Self(userData).FollowCharacterDataWanted();
 }
 
 void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length) {
@@ -129,9 +131,17 @@ void CXmlParser::Create() {
   XML_Parser p = ParserOf(parser);
   XML_SetUserData(p, this);
   XML_SetElementHandler(p, OnStartElement, OnEndElement);
-  XML_SetCharacterDataHandler(p, OnCharacterData);
+  characterDataHandled = false;
+  FollowCharacterDataWanted();
   XML_SetCommentHandler(p, OnComment);
   XML_SetUnknownEncodingHandler(p, OnUnknownEncoding, nullptr);
+}
+
+void CXmlParser::FollowCharacterDataWanted() {
+  const bool wanted = callback->WantsCharacterData();
+  if (wanted == characterDataHandled || !parser) return;
+  XML_SetCharacterDataHandler(ParserOf(parser), wanted ? OnCharacterData : nullptr);
+  characterDataHandled = wanted;
 }
 
 void CXmlParser::Parse(IKpInputStream* stream) {
@@ -155,6 +165,7 @@ void CXmlParser::ParseBytes(const void* data, uint32_t count) {
   if (!utf8 && !DeclaresEncoding(bytes, count)) XML_SetEncoding(p, kSystemEncodingName);
   errorLine = errorColumn = 0;
   errorText.clear();
+  FollowCharacterDataWanted();
   if (XML_Parse(p, reinterpret_cast<const char*>(bytes), static_cast<int>(count), 1) !=
       XML_STATUS_OK) {
     errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(p));

@@ -37,8 +37,17 @@ class IXmlParserCallback {
   virtual void EndElementUtf8(const char* name);
   virtual void CharacterDataUtf8(const char* text, int length);
 
+  // Whether character data is reported at all; the parser looks after each start and end tag.
+  bool WantsCharacterData() const { return characterDataWanted; }
+
  protected:
   ~IXmlParserCallback() = default;
+  // A reader that ignores the text between some elements turns it off there: the parser then
+  // does not gather it.
+  void WantCharacterData(bool wanted) { characterDataWanted = wanted; }
+
+ private:
+  bool characterDataWanted = true;
 };
 
 // Lives on the reader's stack for one parse. Exceptions thrown by the callback are dropped
@@ -63,6 +72,8 @@ class CXmlParser {
 
   bool IsUtf8() const { return utf8; }
   IXmlParserCallback* GetCallback() const { return callback; }
+  // Installs or removes the character-data handler as the callback now wants.
+  void FollowCharacterDataWanted();
   // Where and why the last parse stopped when it failed (line from 1, column from 0, expat's
   // description): a reader that keeps what it could read says what it could not. 0, 0 and empty
   // otherwise.
@@ -74,6 +85,7 @@ class CXmlParser {
   IXmlParserCallback* callback;
   void* parser = nullptr;  // the expat parser
   bool utf8;
+  bool characterDataHandled = false;
   int32_t errorLine = 0;
   int32_t errorColumn = 0;
   std::string errorText;

@@ -92,3 +92,28 @@ TEST(XmlElement, TextXmlCannotCarryIsRefusedBeforeWriting) {
   EXPECT_EQ(CodeOf([&] { WriteToFile(dir, root.get(), 1); }), kEBadParam);
   EXPECT_EQ(CodeOf([&] { WriteToFile(dir, NewXmlElement(S(u"a b").get()).get(), 1); }), kEBadParam);
 }
+
+namespace {
+
+// Wants character data only inside "t" elements, saying so at each start and end tag.
+class TextOnlyInT : public IXmlParserCallback {
+ public:
+  TextOnlyInT() { WantCharacterData(false); }
+  void StartElement(P<CKpString> name, P<IVector>) override {
+    WantCharacterData(name->ToStdString() == u"t");
+  }
+  void EndElement(P<CKpString>) override { WantCharacterData(false); }
+  void CharacterData(P<CKpString> piece) override { text += piece->ToStdString(); }
+  WideString text;
+};
+
+}  // namespace
+
+TEST(XmlParser, CharacterDataComesOnlyWhileTheCallbackWantsIt) {
+  TextOnlyInT reader;
+  CXmlParser parser(&reader, true);
+  parser.Create();
+  const std::string document = "<r>a<t>b&amp;<![CDATA[c]]></t>d\n<t>e</t><u>f</u></r>";
+  parser.ParseBytes(document.data(), static_cast<uint32_t>(document.size()));
+  EXPECT_EQ(reader.text, u"b&ce");
+}

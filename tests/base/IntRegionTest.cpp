@@ -7,12 +7,14 @@
 
 namespace {
 
-// The rectangles by NextRect; every test thereby also checks that ForEachRect walks the same.
+// The rectangles by NextRect; every test thereby also checks that a finished walk stays finished
+// and that ForEachRect walks the same.
 std::vector<IntRect> Rects(const IntRegion& region) {
   std::vector<IntRect> out;
   IntRegionRectIter iter;
   IntRect r;
   while (region.NextRect(iter, r)) out.push_back(r);
+  EXPECT_FALSE(region.NextRect(iter, r));
   std::vector<IntRect> visited;
   region.ForEachRect([&visited](const IntRect& rect) { visited.push_back(rect); });
   EXPECT_EQ(out, visited);

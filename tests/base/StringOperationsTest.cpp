@@ -229,6 +229,26 @@ TEST(StringReplacing, ReplaceAllGivesTheRestartedSearchsResultForEveryShortInput
   EXPECT_GT(compared, 1000);
 }
 
+// Texts past the short buffer, with replacements that share no unit with the find text and
+// ones that do, compared with the restarted search.
+TEST(StringReplacing, ReplaceAllPastTheShortBufferGivesTheRestartedSearchsResult) {
+  struct Case {
+    std::u16string text, find, with;
+  };
+  std::u16string abab, aab;
+  for (int i = 0; i < 300; ++i) abab += u"ab";
+  for (int i = 0; i < 200; ++i) aab += u"aab";
+  const Case cases[] = {{abab, u"a", u"cc"}, {abab, u"ab", u"xyz"},
+                        {abab, u"ba", u"b"},  {aab, u"ab", u"c"},
+                        {aab, u"aab", u"a"},  {abab, u"ab", u"\u00E9\u00E9\u00E9"}};
+  for (const Case& c : cases) {
+    P<CKpString> result = MakeStringFromStdString(c.text)->ReplaceAll(
+        MakeStringFromStdString(c.find), MakeStringFromStdString(c.with));
+    EXPECT_EQ(RestartedReplaceAll(c.text, c.find, c.with), std::u16string(result->View()))
+        << Narrow(S(c.find.c_str())) << " -> " << Narrow(S(c.with.c_str()));
+  }
+}
+
 TEST(StringReplacing, ReplaceAllOnALongTextTakesOnePass) {
   // Half a million replacements that change the length: searching and moving the whole text
   // for each would take minutes.

@@ -180,4 +180,42 @@ TEST(TextEncodingConverter, Utf8ErrorsStopAtWholeCharacters) {
   TECDisposeConverter(fromUtf8);
 }
 
+// ASCII goes over whole words up to the first byte that is not ASCII: characters, errors and a
+// full buffer must land on the same unit wherever they fall in a word.
+TEST(TextEncodingConverter, Utf8WordBoundariesKeepCharactersErrorsAndFullBuffers) {
+  TECObjectRef fromUtf8 = nullptr;
+  ASSERT_EQ(noErr, TECCreateConverter(&fromUtf8, Utf8(), Utf16()));
+  UniChar units[64];
+  ByteCount read = 0, written = 0;
+  for (size_t lead = 0; lead < 17; ++lead) {
+    const std::string ascii(lead, 'x');
+    const std::string text = ascii + "\xC3\xA9" "ab\xE2\x82\xAC\xF0\x9F\x98\x80" + ascii;
+    ASSERT_EQ(noErr, TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(text.data()),
+                                    text.size(), &read, reinterpret_cast<UInt8*>(units),
+                                    sizeof units, &written))
+        << lead;
+    const WideString asciiUnits(lead, u'x');
+    EXPECT_EQ(asciiUnits + u"\u00E9" u"ab\u20AC\U0001F600" + asciiUnits,
+              WideString(units, written / 2))
+        << lead;
+
+    const std::string bad = ascii + "\xFF" + ascii;
+    EXPECT_EQ(kTextMalformedInputErr,
+              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(bad.data()), bad.size(),
+                             &read, reinterpret_cast<UInt8*>(units), sizeof units, &written))
+        << lead;
+    EXPECT_EQ(lead, read);
+    EXPECT_EQ(2 * lead, written);
+
+    const std::string plain(20, 'y');
+    EXPECT_EQ(kTECOutputBufferFullStatus,
+              TECConvertText(fromUtf8, reinterpret_cast<const UInt8*>(plain.data()), plain.size(),
+                             &read, reinterpret_cast<UInt8*>(units), 2 * lead, &written))
+        << lead;
+    EXPECT_EQ(lead, read);
+    EXPECT_EQ(2 * lead, written);
+  }
+  TECDisposeConverter(fromUtf8);
+}
+
 }  // namespace
