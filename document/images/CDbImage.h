@@ -23,7 +23,9 @@
 #include "document/elements/CDbElement.h"
 #include "document/pixels/CPixelBuffer.h"
 
+class CCompBuffer;
 class CDbMask;
+struct CompositeParams;
 class IUndoable;
 class ImagePixelSnapshot;
 
@@ -184,6 +186,13 @@ class CDbImage : public CDbElement {
   // any other element drawn. EBadParam for a null element or an image with an attached element.
   static P<CDbImage> NewWithElementMerged(const CDbImage& image, CDbElement* element,
                                           const CDbMask* mask);
+  // The colour stamped into rect (clipped) through the coverage mask (0 outside it) with the
+  // stamp row procedure of the kind (0 capped, 1 plain, 2 lightened by the texture); without
+  // params full opacity and no texture. The texture is the texture's value plane, repeated from
+  // (originX, originY); null for none. EBadParam for a kind without a procedure.
+  static void Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
+                    const CDbMask& coverage, uint8_t kind, const CCompBuffer* texture,
+                    int32_t originX, int32_t originY, const CompositeParams* params);
   // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
   // for all three or one per channel; the same region in the same tiling gets the same noise.
   static void AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel);
