@@ -17,6 +17,7 @@
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/images/CDbMask.h"
 #include "document/images/CGImageWithBuffer.h"
+#include "tests/TestData.h"
 
 namespace {
 
@@ -114,10 +115,8 @@ TEST(PngDecoding, InterlacedGivesTheSamePixels) {
 }
 
 std::vector<uint8_t> Fixture(const std::string& name) {
-  const char* root = std::getenv("EMBERLANE_TEST_DATA");
-  if (!root) return {};
-  std::ifstream in(std::string(root) + "/png/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadTestData("png/" + name);
+  return {bytes.begin(), bytes.end()};
 }
 
 // Damaged or lying files are refused with no image, never a crash or a huge allocation.
