@@ -256,6 +256,11 @@ class CDbImage : public CDbElement {
                       P<CNineSliceGuideHandle>& guide) override;
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
+  // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
+  // colour preference for a mask, else the highlight colour. Nothing for kind 2, for a fully
+  // transparent image, or for the bitmap whose pixels are being edited.
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value,
+                       bool maskFeedback) override;
   bool IsBitmap() const override { return true; }
   int32_t GetTypeNameId() const override { return 13042; }
   // Draws itself straight from its pixel buffer into the request's destination (with its floating
