@@ -441,7 +441,8 @@ void CDbImage::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t,
     bool painted = false;
     try {
       if (P<CDbDatabase> database = FindOwningDatabase())
-        painted = GetElementServices().GetBitmapEditElement(database.get()).get() == this;
+        if (P<CPickInfo> pick = GetElementServices().GetBitmapEditPick(database.get()))
+          painted = pick->GetElement().get() == this;
     } catch (...) {
       painted = false;  // a failed question counts as another image
     }

@@ -4,9 +4,11 @@
 
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
 #include "document/services/CFeedbackContext.h"
 
@@ -98,8 +100,9 @@ class PaintingOne final : public IElementServices {
   }
   ~PaintingOne() override { SetElementServices(nullptr); }
   P<CDbDatabase> FindDatabaseHolding(const CDbElement*) override { return database; }
-  P<CDbElement> GetBitmapEditElement(CDbDatabase* asked) override {
-    return asked == database.get() ? painted : nullptr;
+  P<CPickInfo> GetBitmapEditPick(CDbDatabase* asked) override {
+    return asked == database.get() ? CPickInfo::Create(painted.get(), nullptr, -1, nullptr)
+                                   : nullptr;
   }
 
  private:
