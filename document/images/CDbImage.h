@@ -23,7 +23,6 @@
 #include "document/elements/CDbElement.h"
 #include "document/pixels/CPixelBuffer.h"
 
-class CCompBuffer;
 class CDbMask;
 struct CompositeParams;
 class IUndoable;
@@ -188,10 +187,11 @@ class CDbImage : public CDbElement {
                                           const CDbMask* mask);
   // The colour stamped into rect (clipped) through the coverage mask (0 outside it) with the
   // stamp row procedure of the kind (0 capped, 1 plain, 2 lightened by the texture); without
-  // params full opacity and no texture. The texture is the texture's value plane, repeated from
-  // (originX, originY); null for none. EBadParam for a kind without a procedure.
+  // params full opacity and no texture. The texture is the texture's pattern mask (its bounds
+  // starting at (0, 0)), repeated from (originX, originY); null for none. EBadParam for a kind
+  // without a procedure.
   static void Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
-                    const CDbMask& coverage, uint8_t kind, const CCompBuffer* texture,
+                    const CDbMask& coverage, uint8_t kind, const CDbMask* texture,
                     int32_t originX, int32_t originY, const CompositeParams* params);
   // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
   // for all three or one per channel; the same region in the same tiling gets the same noise.

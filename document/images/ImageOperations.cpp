@@ -333,7 +333,7 @@ void Blur(const CDbImage& source, CDbImage& destination, const IntRect& rect, do
 CDbImage::GaussianBlurProc CDbImage::GaussianBlurSlot = &CDbImage::GaussianBlur;
 
 void CDbImage::Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
-                     const CDbMask& coverage, uint8_t kind, const CCompBuffer* texture,
+                     const CDbMask& coverage, uint8_t kind, const CDbMask* pattern,
                      int32_t originX, int32_t originY, const CompositeParams* params) {
   const IntRect r = IntersectIntRects(rect, image.GetPixelBounds());
   if (r.IsEmpty()) return;
@@ -341,7 +341,7 @@ void CDbImage::Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
   full.SetTextureAndOpacity(0, 255);
   const CompositeParams& p = params ? *params : full;
   // A texture without values has nothing to repeat.
-  if (texture && texture->IsEmpty()) texture = nullptr;
+  const CCompBuffer* texture = pattern && !pattern->IsEmpty() ? &pattern->GetValues() : nullptr;
   const StampRowProc proc = GetStampRowProc(kind, p.colorSourceKind != 0, texture != nullptr);
   if (!proc) throw EBadParam();
   StStampProcessor stamp(colour, coverage, texture, originX, originY, proc, p);

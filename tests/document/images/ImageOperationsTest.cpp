@@ -5,7 +5,6 @@
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
-#include "document/pixels/CCompBuffer.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/PixelWorker.h"
 
@@ -224,12 +223,12 @@ TEST(ImageOperations, StampCapsOpacityAndRepeatsTheTextureFromTheOrigin) {
   EXPECT_EQ(PixelAlpha(image->GetPixel(2, 0)), 128);  // kind 0 does not build up
 
   // Texture values 0, 255 repeating; with the origin at 1 the 0 falls on odd columns.
-  CCompBuffer texture({0, 0, 2, 1}, 0);
-  texture.SetComp(1, 0, 255);
+  P<CDbMask> texture = NewDbMask({0, 0, 2, 1}, 0);
+  texture->SetValue(1, 0, 255);
   CompositeParams textured;
   textured.SetTextureAndOpacity(255, 255);
   P<CDbImage> dots = NewImageBuffer({0, 0, 5, 1}, kBlue);
-  CDbImage::Stamp(*dots, {0, 0, 5, 1}, kRed, *NewDbMask({0, 0, 5, 1}, 255), 1, &texture, 1, 0,
+  CDbImage::Stamp(*dots, {0, 0, 5, 1}, kRed, *NewDbMask({0, 0, 5, 1}, 255), 1, texture.get(), 1, 0,
                   &textured);
   const ArgbPixel expected[5] = {kRed, kBlue, kRed, kBlue, kRed};
   for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(dots->GetPixel(x, 0), expected[x]) << x;
