@@ -6,6 +6,7 @@
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
 #include "document/images/CDbImage.h"
+#include "document/root/CPickInfo.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ P<CDbElement> IElementServices::GetCelForState(CDbElement* layer, int32_t state)
 }
 
 P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement*) { return nullptr; }
+
+P<CPickInfo> IElementServices::GetBitmapEditPick(CDbDatabase*) { return nullptr; }
 
 P<IVector> IElementServices::GetPickRecords(CDbDatabase*, IVector*) { return nullptr; }
 

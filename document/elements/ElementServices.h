@@ -20,6 +20,7 @@ class CDbDatabase;
 class CDbElement;
 class CDbImage;
 class CKpString;
+class CPickInfo;
 class IVector;
 
 // Text elements, as the description tells them apart.
@@ -42,6 +43,9 @@ class IElementServices {
   // The database's pick records (CPickInfo) for the elements, in their order; null or empty when
   // it finds none.
   virtual P<IVector> GetPickRecords(CDbDatabase* database, IVector* elements);
+  // While the database edits pixels, its bitmap edit pick (entry 0 is the bitmap being
+  // painted), retained; null otherwise. Default: no database edits pixels.
+  virtual P<CPickInfo> GetBitmapEditPick(CDbDatabase* database);
   // Marks the element's painted area for redrawing in the database's views; nothing by default.
   virtual void NotifyChanged(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
 

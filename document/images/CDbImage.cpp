@@ -15,12 +15,16 @@
 #include "base/PrefKeys.h"
 #include "base/Rounding.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/ElementPreferences.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbMask.h"
 #include "document/images/ImageAdapters.h"
 #include "document/looks/BlendProcessors.h"
 #include "document/pixels/PixelRectUtils.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
+#include "document/services/CFeedbackContext.h"
 #include "base/CKpGView.h"
 #include "document/undo/IUndoable.h"
 
@@ -426,6 +430,32 @@ void CDbImage::DrawCompositeBands(CDbImage& destination, const IntRect& r, const
     }
   }
   destination.mPixelsChanged = true;
+}
+
+void CDbImage::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t,
+                               bool maskFeedback) {
+  if (kind == 2) return;
+  uint32_t colour = 0x0000E0FF;  // red 224
+  if (kind != 5) {
+    // The image being painted shows no outline over its own pixels.
+    bool painted = false;
+    try {
+      if (P<CDbDatabase> database = FindOwningDatabase())
+        if (P<CPickInfo> pick = GetElementServices().GetBitmapEditPick(database.get()))
+          painted = pick->GetElement().get() == this;
+    } catch (...) {
+      painted = false;  // a failed question counts as another image
+    }
+    if (painted) return;
+    colour = maskFeedback ? ReadElementColorPreference(u"MaskBarberColor", GetHighlightColor())
+                          : GetHighlightColor();
+  }
+  const IntRect& content = GetContentBounds();
+  // The content bounds of a fully transparent image are reversed.
+  if (content.left > content.right || content.top > content.bottom) return;
+  const FloatRect r = IntRectToFloatRect(content);
+  context.AddRect(r, colour);
+  context.AddCornerMarks(r, colour);
 }
 
 void CDbImage::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) {

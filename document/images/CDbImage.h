@@ -24,6 +24,7 @@
 #include "document/pixels/CPixelBuffer.h"
 
 class CDbMask;
+struct CompositeParams;
 class IUndoable;
 class ImagePixelSnapshot;
 
@@ -184,6 +185,14 @@ class CDbImage : public CDbElement {
   // any other element drawn. EBadParam for a null element or an image with an attached element.
   static P<CDbImage> NewWithElementMerged(const CDbImage& image, CDbElement* element,
                                           const CDbMask* mask);
+  // The colour stamped into rect (clipped) through the coverage mask (0 outside it) with the
+  // stamp row procedure of the kind (0 capped, 1 plain, 2 lightened by the texture); without
+  // params full opacity and no texture. The texture is the texture's pattern mask (its bounds
+  // starting at (0, 0)), repeated from (originX, originY); null for none. EBadParam for a kind
+  // without a procedure.
+  static void Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
+                    const CDbMask& coverage, uint8_t kind, const CDbMask* texture,
+                    int32_t originX, int32_t originY, const CompositeParams* params);
   // Noise of amount percent (0 .. 100) added to the colour channels of rect (clipped), one value
   // for all three or one per channel; the same region in the same tiling gets the same noise.
   static void AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel);
@@ -247,6 +256,11 @@ class CDbImage : public CDbElement {
                       P<CNineSliceGuideHandle>& guide) override;
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
+  // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
+  // colour preference for a mask, else the highlight colour. Nothing for kind 2, for a fully
+  // transparent image, or for the bitmap whose pixels are being edited.
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t value,
+                       bool maskFeedback) override;
   bool IsBitmap() const override { return true; }
   int32_t GetTypeNameId() const override { return 13042; }
   // Draws itself straight from its pixel buffer into the request's destination (with its floating

@@ -5,6 +5,7 @@
 
 #include "base/EVekErr.h"
 #include "base/OutOfMem.h"
+#include "document/pixels/RasterFills.h"
 
 namespace {
 
@@ -13,28 +14,6 @@ constexpr int64_t kBandPixels = 65536;
 
 constexpr ArgbPixel kCheckerLight = 0xFFFFFFFF;
 constexpr ArgbPixel kCheckerGrey = 0xDFDFDFFF;
-
-// Each pixel of the row (at absolute y, columns from left) that is not opaque laid over the
-// checker square under it: its colour moved toward the checker colour by 255 - alpha, alpha 255.
-void LayOverCheckerboard(uint32_t* row, int32_t left, int32_t y, int32_t width, int32_t size) {
-  for (int32_t i = 0; i < width; ++i) {
-    const ArgbPixel p = row[i];
-    const uint32_t alpha = PixelAlpha(p);
-    if (alpha == 255) continue;
-    const int32_t x = left + i;
-    const ArgbPixel m = ((x ^ y) & size) ? kCheckerGrey : kCheckerLight;
-    if (alpha == 0) {
-      row[i] = m;
-      continue;
-    }
-    const auto toward = [alpha](uint8_t c, uint8_t t) -> uint8_t {
-      return c < t ? static_cast<uint8_t>(c + MulDiv255(255 - alpha, t - c))
-                   : static_cast<uint8_t>(c - MulDiv255(255 - alpha, c - t));
-    };
-    row[i] = MakeArgbPixel(255, toward(PixelRed(p), PixelRed(m)), toward(PixelGreen(p), PixelGreen(m)),
-                           toward(PixelBlue(p), PixelBlue(m)));
-  }
-}
 
 }  // namespace
 
@@ -69,7 +48,9 @@ int32_t CDbImagePixelEnumerator::NextRow(uint32_t* dst, const uint32_t*) {
   std::memcpy(dst, band.data() + static_cast<size_t>(y - bandRect.top) * width,
               static_cast<size_t>(rowBytes));
   nextRow = y + 1;
-  if (checkerSize != 0) LayOverCheckerboard(dst, rect.left, y, width, checkerSize);
+  if (checkerSize != 0)
+    CompositeOverCheckerboard({rect.left, y, rect.right, y + 1}, dst, rowBytes, &kCheckerLight,
+                              &kCheckerGrey, checkerSize);
   return width;
 }
 

@@ -11,7 +11,10 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "base/FloatRect.h"
+#include "document/pixels/CCompBuffer.h"
+#include "document/pixels/Compositing.h"
 #include "document/pixels/LineDrawing.h"
+#include "document/pixels/StampRows.h"
 #include "document/root/CRenderRequest.h"
 #include "document/pixels/PixelWorker.h"
 
@@ -35,6 +38,63 @@ int64_t NoiseStep(int64_t state) {
   if (next <= 0) next += 2147483647;
   return next;
 }
+
+// Stamps a colour through a coverage mask, run by run, in bands of rows small enough that the
+// coverage (and texture) bytes of a band stay in one small buffer.
+class StStampProcessor final : public TPixelReadWriteProcessor {
+ public:
+  StStampProcessor(ArgbPixel colour, const CDbMask& coverage, const CCompBuffer* texture,
+                   int32_t originX, int32_t originY, StampRowProc proc,
+                   const CompositeParams& params)
+      : colour(colour), coverage(coverage), texture(texture), originX(originX),
+        originY(originY), proc(proc), params(params) {}
+
+  bool Process(const IntRect& part, uint32_t* pixels, int32_t rowBytes) override {
+    const int32_t width = part.right - part.left;
+    const int32_t bandValues = texture ? 32768 : 65536;
+    const int32_t bandRows = std::max(1, bandValues / width);
+    if (coverageBytes.size() < static_cast<size_t>(int64_t{width} * bandRows)) {
+      coverageBytes = NewBuffer<uint8_t>(int64_t{width} * bandRows);
+      if (texture) textureBytes = NewBuffer<uint8_t>(int64_t{width} * bandRows);
+    }
+    for (int32_t top = part.top; top < part.bottom; top += bandRows) {
+      const IntRect band{part.left, top, part.right, std::min(part.bottom, top + bandRows)};
+      coverage.ReadValuesFill(band, coverageBytes.data(), width, 0);
+      if (texture) ReadTexture(band, width);
+      auto* first = reinterpret_cast<ArgbPixel*>(reinterpret_cast<unsigned char*>(pixels) +
+                                                 ptrdiff_t{top - part.top} * rowBytes);
+      proc(colour, coverageBytes.data(), width, texture ? textureBytes.data() : nullptr, width,
+           first, rowBytes / static_cast<int32_t>(sizeof(ArgbPixel)), band.bottom - band.top,
+           width, band.left, band.top, params);
+    }
+    return true;
+  }
+
+ private:
+  // The texture plane repeats across the image with its first value at the origin.
+  void ReadTexture(const IntRect& band, int32_t width) {
+    const IntRect& t = texture->GetBounds();
+    const int64_t tw = int64_t{t.right} - t.left, th = int64_t{t.bottom} - t.top;
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      const int64_t ty = ((int64_t{y} - originY) % th + th) % th;
+      int64_t tx = ((int64_t{band.left} - originX) % tw + tw) % tw;
+      uint8_t* out = textureBytes.data() + int64_t{y - band.top} * width;
+      for (int32_t i = 0; i < width; ++i) {
+        out[i] = texture->GetComp(static_cast<int32_t>(t.left + tx),
+                                  static_cast<int32_t>(t.top + ty));
+        if (++tx == tw) tx = 0;
+      }
+    }
+  }
+
+  ArgbPixel colour;
+  const CDbMask& coverage;
+  const CCompBuffer* texture;
+  int32_t originX, originY;
+  StampRowProc proc;
+  const CompositeParams& params;
+  std::vector<uint8_t> coverageBytes, textureBytes;
+};
 
 // Adds noise from a table of signed values; the run's corner chooses where in the table a run
 // starts, so the same region in the same tiling gets the same noise.
@@ -271,6 +331,22 @@ void Blur(const CDbImage& source, CDbImage& destination, const IntRect& rect, do
 }  // namespace
 
 CDbImage::GaussianBlurProc CDbImage::GaussianBlurSlot = &CDbImage::GaussianBlur;
+
+void CDbImage::Stamp(CDbImage& image, const IntRect& rect, ArgbPixel colour,
+                     const CDbMask& coverage, uint8_t kind, const CDbMask* pattern,
+                     int32_t originX, int32_t originY, const CompositeParams* params) {
+  const IntRect r = IntersectIntRects(rect, image.GetPixelBounds());
+  if (r.IsEmpty()) return;
+  CompositeParams full;
+  full.SetTextureAndOpacity(0, 255);
+  const CompositeParams& p = params ? *params : full;
+  // A texture without values has nothing to repeat.
+  const CCompBuffer* texture = pattern && !pattern->IsEmpty() ? &pattern->GetValues() : nullptr;
+  const StampRowProc proc = GetStampRowProc(kind, p.colorSourceKind != 0, texture != nullptr);
+  if (!proc) throw EBadParam();
+  StStampProcessor stamp(colour, coverage, texture, originX, originY, proc, p);
+  image.ProcessPixelsReadWrite(r, stamp);
+}
 
 void CDbImage::AddNoise(CDbImage& image, const IntRect& rect, int32_t amount, bool perChannel) {
   const IntRect r = IntersectIntRects(rect, image.GetPixelBounds());

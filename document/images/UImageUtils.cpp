@@ -10,9 +10,14 @@
 #include "base/CKpFile.h"
 #include "base/CKpFileRef.h"
 #include "base/OutOfMem.h"
+#include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/images/CGImageWithBuffer.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 
 namespace {
 
@@ -135,6 +140,13 @@ P<CDbImage> NewImageFromPlane(const CDbMask& mask, ArgbPixel colour, ArgbPixel f
   SetPixelsFromPlane set(mask, colour);
   image->ProcessPixelsReadWrite(mask.GetBounds(), set);
   return image;
+}
+
+bool IsCopyResultEmpty(CDbDatabase& database, CDbElement& producer) {
+  const P<CPickInfo> pick = GetElementServices().GetBitmapEditPick(&database);
+  const P<CDbElement> copy = producer.CopySelectedPart(pick.get(), database.GetRootElem().get());
+  auto* image = dynamic_cast<CDbImage*>(copy.get());
+  return !image || image->GetAlphaBounds(0).IsEmpty();
 }
 
 std::unique_ptr<CGImageWithBuffer> NewCGImageFromPngData(const uint8_t* data, size_t size) {

@@ -9,6 +9,8 @@
 #include "base/CKpObject.h"
 #include "document/pixels/Compositing.h"
 
+class CDbDatabase;
+class CDbElement;
 class CDbImage;
 class CDbMask;
 class CGImageWithBuffer;
@@ -19,6 +21,11 @@ namespace UImageUtils {
 // An image over the mask's bounds (every pixel first `fill`) whose pixels are the colour's colour
 // bytes with the mask value as alpha. EOutOfMem for an empty mask.
 P<CDbImage> NewImageFromPlane(const CDbMask& mask, ArgbPixel colour, ArgbPixel fill);
+
+// Whether copying in bitmap mode would copy nothing visible: the producer makes the copy from
+// the database's bitmap edit pick and root element; true unless that copy is a bitmap holding a
+// pixel with alpha above 0.
+bool IsCopyResultEmpty(CDbDatabase& database, CDbElement& producer);
 
 // The most bytes a PNG file and its decoded pixels may take: larger ones are refused before
 // anything is allocated for them.

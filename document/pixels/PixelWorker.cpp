@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "base/CKpPrefs.h"
+#include "document/images/CDbImage.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "platform/Multiprocessing.h"
 
@@ -52,6 +53,8 @@ void InstallTwoThreadForms(bool twoThreads) {
                                                 : &CPixelBuffer::ProcessReadOnlyFirstOnly;
   CPixelBuffer::ProcessReadWriteSlot = twoThreads ? &CPixelBuffer::ProcessReadWriteTwoThreads
                                                  : &CPixelBuffer::ProcessReadWriteFirstOnly;
+  CDbImage::GaussianBlurSlot =
+      twoThreads ? &CDbImage::GaussianBlurTwoThreads : &CDbImage::GaussianBlur;
 }
 
 }  // namespace

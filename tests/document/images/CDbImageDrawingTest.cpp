@@ -4,7 +4,13 @@
 
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/ElementServices.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
+#include "document/services/CFeedbackContext.h"
 
 namespace {
 
@@ -80,6 +86,59 @@ TEST(DbImageDrawing, RenderIntoMergesFloatingPixelsAndSkipsItself) {
   EXPECT_EQ(target->GetPixel(1, 1), kRed);
   bitmap->RenderInto(*bitmap, nullptr, 0);
   EXPECT_TRUE(bitmap->HasFloatingPixels());
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose one database edits the pixels of one bitmap.
+class PaintingOne final : public IElementServices {
+ public:
+  PaintingOne(CDbDatabase* database, CDbElement* painted) : database(database), painted(painted) {
+    SetElementServices(this);
+  }
+  ~PaintingOne() override { SetElementServices(nullptr); }
+  P<CDbDatabase> FindDatabaseHolding(const CDbElement*) override { return database; }
+  P<CPickInfo> GetBitmapEditPick(CDbDatabase* asked) override {
+    return asked == database.get() ? CPickInfo::Create(painted.get(), nullptr, -1, nullptr)
+                                   : nullptr;
+  }
+
+ private:
+  P<CDbDatabase> database;
+  P<CDbElement> painted;
+};
+
+TEST(DbImageDrawing, SelectionFeedbackFramesTheVisiblePixels) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 10, 10}, NoPixelValue);
+  image->SetPixel(3, 4, kRed);
+  image->SetPixel(6, 5, kRed);
+  CFeedbackContext feedback;
+  image->DrawOwnFeedback(feedback, 5, 0, false);
+  ASSERT_EQ(feedback.GetRecordCount(), 2u);
+  EXPECT_EQ(feedback.GetRecord(0).Kind(), kFeedbackRect);
+  EXPECT_EQ(feedback.GetRecord(1).Kind(), kFeedbackCornerMarks);
+  EXPECT_EQ(feedback.GetRecord(0).style & 0xFFFFFF00u, 0x0000E000u);
+  const FeedbackRecord& visible = feedback.GetRecord(0);
+  EXPECT_EQ(visible.p1.x, 3);
+  EXPECT_EQ(visible.p1.y, 4);
+  EXPECT_EQ(visible.p2.x, 7);
+  EXPECT_EQ(visible.p2.y, 6);
+
+  CFeedbackContext none;
+  image->DrawOwnFeedback(none, 2, 0, false);  // kind 2 draws nothing
+  NewImageBuffer({0, 0, 4, 4}, NoPixelValue)->DrawOwnFeedback(none, 0, 0, false);
+  EXPECT_EQ(none.GetRecordCount(), 0u);
+
+  // The bitmap being painted shows no outline; another bitmap of the same page does.
+  P<CDbDatabase> database = NewDbDatabase(CDbRootElem::Create().get());
+  P<CDbImage> other = NewImageBuffer({0, 0, 2, 2}, kRed);
+  PaintingOne session(database.get(), image.get());
+  image->DrawOwnFeedback(none, 0, 0, false);
+  EXPECT_EQ(none.GetRecordCount(), 0u);
+  other->DrawOwnFeedback(none, 0, 0, false);
+  EXPECT_EQ(none.GetRecordCount(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/pixels/Compositing.h"
 #include "document/pixels/PixelWorker.h"
 
 namespace {
@@ -185,6 +186,59 @@ TEST(ImageOperations, MergingAnElementThroughSelectionAndMask) {
 
   image->SetDingleberry(stroke.get());
   EXPECT_THROW(CDbImage::NewWithElementMerged(*image, stroke.get(), nullptr), EBadParam);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageOperations, StampPaintsThroughCoverageBandByBand) {
+  // Taller than one band of coverage bytes, so a band read at the wrong rows shows.
+  P<CDbImage> image = NewImageBuffer({0, 0, 300, 300}, kBlue);
+  P<CDbMask> coverage = NewDbMask({0, 250, 300, 300}, 255);
+  coverage->SetValue(7, 260, 0);
+  CDbImage::Stamp(*image, {0, 0, 300, 300}, kRed, *coverage, 1, nullptr, 0, 0, nullptr);
+  EXPECT_EQ(image->GetPixel(5, 260), kRed);
+  EXPECT_EQ(image->GetPixel(299, 299), kRed);
+  EXPECT_EQ(image->GetPixel(7, 260), kBlue);   // coverage 0
+  EXPECT_EQ(image->GetPixel(5, 100), kBlue);   // outside the coverage mask
+  EXPECT_EQ(image->GetContentBounds(), (IntRect{0, 0, 300, 300}));
+
+  P<CDbImage> apart = NewImageBuffer({0, 0, 4, 4}, kBlue);
+  CDbImage::Stamp(*apart, {10, 10, 20, 20}, kRed, *NewDbMask({0, 0, 30, 30}, 255), 1, nullptr,
+                  0, 0, nullptr);
+  EXPECT_EQ(apart->GetPixel(0, 0), kBlue);
+  EXPECT_THROW(CDbImage::Stamp(*apart, {0, 0, 4, 4}, kRed, *NewDbMask({0, 0, 4, 4}, 255), 3,
+                               nullptr, 0, 0, nullptr),
+               EBadParam);
+}
+
+TEST(ImageOperations, StampCapsOpacityAndRepeatsTheTextureFromTheOrigin) {
+  CompositeParams half;
+  half.SetTextureAndOpacity(0, 128);
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+  P<CDbMask> full = NewDbMask({0, 0, 4, 1}, 255);
+  for (int i = 0; i < 3; ++i)
+    CDbImage::Stamp(*image, {0, 0, 4, 1}, kRed, *full, 0, nullptr, 0, 0, &half);
+  EXPECT_EQ(PixelAlpha(image->GetPixel(2, 0)), 128);  // kind 0 does not build up
+
+  // Texture values 0, 255 repeating; with the origin at 1 the 0 falls on odd columns.
+  P<CDbMask> texture = NewDbMask({0, 0, 2, 1}, 0);
+  texture->SetValue(1, 0, 255);
+  CompositeParams textured;
+  textured.SetTextureAndOpacity(255, 255);
+  P<CDbImage> dots = NewImageBuffer({0, 0, 5, 1}, kBlue);
+  CDbImage::Stamp(*dots, {0, 0, 5, 1}, kRed, *NewDbMask({0, 0, 5, 1}, 255), 1, texture.get(), 1, 0,
+                  &textured);
+  const ArgbPixel expected[5] = {kRed, kBlue, kRed, kBlue, kRed};
+  for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(dots->GetPixel(x, 0), expected[x]) << x;
+}
+
+TEST(ImageOperations, PixelWorkerInstallsTheTwoThreadBlur) {
+  if (!StartPixelWorker(2)) GTEST_SKIP() << "no second processor";
+  EXPECT_EQ(CDbImage::GaussianBlurSlot, &CDbImage::GaussianBlurTwoThreads);
+  StopPixelWorker();
+  EXPECT_EQ(CDbImage::GaussianBlurSlot, &CDbImage::GaussianBlur);
 }
 
 }  // namespace

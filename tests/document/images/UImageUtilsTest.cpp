@@ -17,6 +17,12 @@
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/images/CDbMask.h"
 #include "document/images/CGImageWithBuffer.h"
+#include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/ElementServices.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
+#include "tests/TestData.h"
 
 namespace {
 
@@ -114,10 +120,8 @@ TEST(PngDecoding, InterlacedGivesTheSamePixels) {
 }
 
 std::vector<uint8_t> Fixture(const std::string& name) {
-  const char* root = std::getenv("EMBERLANE_TEST_DATA");
-  if (!root) return {};
-  std::ifstream in(std::string(root) + "/png/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadTestData("png/" + name);
+  return {bytes.begin(), bytes.end()};
 }
 
 // Damaged or lying files are refused with no image, never a crash or a huge allocation.
@@ -166,6 +170,49 @@ TEST(DbImagePixelEnumerator, RowsWithFillOutsideAndRewind) {
   EXPECT_EQ(row[0], 0xFF0000FFu);  // opaque pixels stay
   EXPECT_EQ(row[4], 0xFFFFFFFFu);  // transparent ones take the light square
   EXPECT_THROW(NewPixelEnumeratorEx(image, {0, 0, 5, 1}, 3, 0), EBadParam);
+}
+
+}  // namespace
+
+namespace {
+
+// The copy a bitmap-mode copy would make, and the pick it was asked with.
+class CopyProducer final : public CDbImage {
+ public:
+  explicit CopyProducer(P<CDbElement> copy) : CDbImage({0, 0, 1, 1}, NoPixelValue), copy(copy) {}
+  P<CDbElement> CopySelectedPart(CPickInfo* pick, CDbRootElem*) override {
+    askedPick = pick;
+    return copy;
+  }
+  P<CDbElement> copy;
+  CPickInfo* askedPick = nullptr;
+};
+
+class EditingPixels final : public IElementServices {
+ public:
+  explicit EditingPixels(CPickInfo* pick) : pick(pick) { SetElementServices(this); }
+  ~EditingPixels() override { SetElementServices(nullptr); }
+  P<CPickInfo> GetBitmapEditPick(CDbDatabase*) override { return pick; }
+  P<CPickInfo> pick;
+};
+
+TEST(UImageUtils, CopyResultIsEmptyUnlessABitmapHoldsAVisiblePixel) {
+  P<CDbDatabase> database = NewDbDatabase(CDbRootElem::Create().get());
+  P<CDbImage> clear = NewImageBuffer({0, 0, 3, 3}, NoPixelValue);
+  P<CDbImage> dot = NewImageBuffer({0, 0, 3, 3}, NoPixelValue);
+  dot->SetPixel(1, 1, 0x0000FF01);
+  P<CPickInfo> pick = CPickInfo::Create(dot.get(), nullptr, -1, nullptr);
+  EditingPixels session(pick.get());
+
+  struct Case {
+    P<CDbElement> copy;
+    bool empty;
+  } cases[] = {{nullptr, true}, {clear, true}, {dot, false}};
+  for (const Case& c : cases) {
+    P<CopyProducer> producer = MakeObject<CopyProducer>(c.copy);
+    EXPECT_EQ(UImageUtils::IsCopyResultEmpty(*database, *producer), c.empty);
+    EXPECT_EQ(producer->askedPick, pick.get());
+  }
 }
 
 }  // namespace
