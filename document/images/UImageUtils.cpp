@@ -71,6 +71,11 @@ struct PngDecodeState {
   uint8_t* pixels = nullptr;  // the caller's, width x height x 4 bytes
 };
 
+// The reader reports nothing: a damaged file is answered with null, not with lines on standard
+// error. The error handler must not return (libpng would abort), so it jumps like the default.
+[[noreturn]] void PngQuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngQuietWarning(png_structp, png_const_charp) {}
+
 void PngReadFromMemory(png_structp png, png_bytep dst, png_size_t length) {
   auto* reader = static_cast<PngMemoryReader*>(png_get_io_ptr(png));
   if (!reader || length > reader->size - reader->position) png_error(png, "Read Error");
@@ -81,7 +86,8 @@ void PngReadFromMemory(png_structp png, png_bytep dst, png_size_t length) {
 // Makes the read structures, reads the header and sets up the transformations to 8-bit alpha
 // first RGB. Answers false on any libpng error.
 bool ReadPngHeader(PngDecodeState* state) {
-  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngQuietError,
+                                      &PngQuietWarning);
   if (!state->png) return false;
   state->info = png_create_info_struct(state->png);
   if (!state->info) return false;
