@@ -103,6 +103,31 @@ class CDb8BitImage : public CDbImage {
   int32_t GetTransparentIndex() const;
   void UpdateHasher();
 
+  // --- making and editing palettes
+  // A cube of levels^3 colours (2..6 levels), white first, black last.
+  void MakeUniformPalette(int32_t levels);
+  // n grays (2..256) from white to black.
+  void MakeGrayPalette(int32_t n);
+  // Counts the distinct colours of the source's pixels over the work rectangle into the palette
+  // entries, sorted by colour word; false as soon as there are more than 256.
+  bool CollectExactColors(CDbElement* source);
+  // Makes the collected colours the palette (255 of them when there are 256), brightest first;
+  // false when there were more than 256.
+  bool TakeExactPalette();
+  void SortPalette();
+  void SetSortMode(int32_t mode);
+  // Folds equal colours together and cuts the palette to n entries (256 for n <= 1), keeping
+  // locked colours first and then the most used; true when entries were cut.
+  bool ReducePalette(int32_t n);
+  // Offers `color` as the web-snap target of the entry it maps to; best holds 256 distances.
+  void NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, int32_t* best);
+  void SetSelectedColors(const uint8_t* flags, int32_t index);
+  // Every work-rectangle pixel and palette entry equal to oldColors[k] becomes newColors[k].
+  void ReplaceColors(const uint32_t* oldColors, const uint32_t* newColors, int32_t n);
+  // Applies the new colour value of every modified entry to the palette and the pixels.
+  void ApplyColorEdits();
+  static uint32_t SnapToWeb(uint32_t color);
+
   // --- palette state (the palette code of the builder reads and writes these directly)
   std::array<T8BitPaletteEntry, 256> mPalette{};
   std::array<uint32_t, 256> mSnapTargets{};
