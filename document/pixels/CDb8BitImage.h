@@ -128,6 +128,18 @@ class CDb8BitImage : public CDbImage {
   void ApplyColorEdits();
   static uint32_t SnapToWeb(uint32_t color);
 
+  // --- building palettes
+  // The fixed system palettes: kind 4 (cube, colour ramps, black last) or 5, as 256 opaque
+  // colours. EBadParam for another kind.
+  static void FillSystemPalette(int32_t kind, uint32_t* colors);
+  // An adaptive palette of n colours (2..256) for the pixels of the work rectangle, raising the
+  // quantiser's precision while it finds too few colours. Locked colours get an entry each (of
+  // their own when no entry is near), and entries move to web colours found in the image. A
+  // web-snap tolerance of 0 snaps only colours within 3 of a web value. On failure the palette
+  // is one black entry, the image is stale, and the error is passed on.
+  void BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors, int32_t lockedCount,
+                            int32_t webSnapTolerance);
+
   // --- palette state (the palette code of the builder reads and writes these directly)
   std::array<T8BitPaletteEntry, 256> mPalette{};
   std::array<uint32_t, 256> mSnapTargets{};
