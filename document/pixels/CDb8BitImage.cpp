@@ -155,6 +155,43 @@ void CDb8BitImage::SetWorkRect(const FloatRect* rect) {
 
 // --- copy and compare
 
+void CDb8BitImage::CopyFrom(const CDb8BitImage& other) {
+  const int32_t width = GetPixelBuffer().GetWidth();
+  const int32_t height = GetPixelBuffer().GetHeight();
+  try {
+    std::vector<uint32_t> row(static_cast<size_t>(std::max(width, 0)));
+    for (int32_t y = 0; y < height; ++y) {
+      const IntRect line{0, y, width, y + 1};
+      other.GetPixelBuffer().GetPixelsFilled(line, row.data(), width * 4, kTransparentWhite);
+      GetPixelBuffer().SetPixels(line, row.data(), width * 4);
+    }
+    MarkPixelsChanged();
+  } catch (const EVekErr&) {
+    mStaleFlag = 1;
+  }
+  mPalette = other.mPalette;
+  mSnapTargets = other.mSnapTargets;
+  mMatteColor = other.mMatteColor;
+  mCount = other.mCount;
+  mUniformLevels = other.mUniformLevels;
+  mHasher = other.mHasher;
+  mContentRect = other.mContentRect;
+  mFeeder = other.mFeeder;
+  mExactColorCount = other.mExactColorCount;
+  mExportSize = other.mExportSize;
+  mWorkRect = other.mWorkRect;
+  mDitherKindUsed = other.mDitherKindUsed;
+  mTransparencyKind = other.mTransparencyKind;
+  mAlphaLevels = other.mAlphaLevels;
+  mAdaptiveFlag = other.mAdaptiveFlag;
+  mGrayFlag = other.mGrayFlag;
+  mExtendedFlag = other.mExtendedFlag;
+  mReducedFlag = other.mReducedFlag;
+  mAlphaPaletteFlag = other.mAlphaPaletteFlag;
+  mContentFlag = other.mContentFlag;
+  mRoundTripFlag = other.mRoundTripFlag;
+}
+
 bool CDb8BitImage::CoversVisiblePixelsOf(const CDb8BitImage* other) const {
   if (!other) return false;
   const IntRect& work = mWorkRect;

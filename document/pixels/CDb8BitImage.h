@@ -89,6 +89,9 @@ class CDb8BitImage : public CDbImage {
   bool HasContentRect() const { return mContentFlag != 0; }
 
   // --- copy and compare
+  // Takes the other image's pixels (row by row, over this buffer) and all its palette state; a
+  // failed row copy marks this image stale instead of failing.
+  void CopyFrom(const CDb8BitImage& other);
   bool CoversVisiblePixelsOf(const CDb8BitImage* other) const;
 
   // --- colour table

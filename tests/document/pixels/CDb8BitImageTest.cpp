@@ -64,6 +64,25 @@ TEST(CDb8BitImage, CoversVisiblePixelsOnlyWhereTheOtherIsOpaqueToo) {
   EXPECT_FALSE(a->CoversVisiblePixelsOf(nullptr));
 }
 
+TEST(CDb8BitImage, CopyFromTakesPixelsAndPaletteState) {
+  P<CDb8BitImage> source = MakeImage(3, 2);
+  source->GetPixelBuffer().SetPixel(2, 1, Rgb(7, 8, 9));
+  SetPalette(*source, {Rgb(7, 8, 9), Rgb(0, 0, 0)});
+  source->mPalette[1].locked = 1;
+  source->mTransparencyKind = kTransparencyIndex;
+  const FloatRect content{1, 0, 3, 2};
+  source->SetContentRect(&content);
+
+  P<CDb8BitImage> copy = MakeImage(3, 2);
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetPixelBuffer().GetPixel(2, 1), Rgb(7, 8, 9));
+  EXPECT_EQ(copy->mCount, 2);
+  EXPECT_TRUE(copy->mPalette[1].locked);
+  EXPECT_EQ(copy->mTransparencyKind, kTransparencyIndex);
+  EXPECT_EQ(copy->GetWorkRect(), (IntRect{1, 0, 3, 2}));
+  EXPECT_EQ(copy->FindColorIndexFast(Rgb(7, 8, 9)), 0);
+}
+
 TEST(CDb8BitImage, PlugInColorTableCarriesTheTransparentEntry) {
   P<CDb8BitImage> image = MakeImage(2, 2);
   SetPalette(*image, {Rgb(0x12, 0x34, 0x56), Rgb(1, 2, 3)});
