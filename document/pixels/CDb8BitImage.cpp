@@ -5,7 +5,15 @@
 #include <limits>
 #include <vector>
 
+#include "base/CKpFile.h"
+#include "base/CKpStreams.h"
+#include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "document/io/IReader.h"
+#include "document/io/IWriter.h"
+#include "document/pixels/CBogusStream.h"
+#include "document/pixels/ExportSizeServices.h"
+#include "document/services/CExportOptions.h"
 
 namespace {
 
@@ -64,7 +72,85 @@ CDb8BitImage::CDb8BitImage(const IntRect& size, ArgbPixel fill) : CDbImage(size,
   mWorkRect = {0, 0, 0, 0};
 }
 
-CDb8BitImage::~CDb8BitImage() = default;
+CDb8BitImage::~CDb8BitImage() { DropTemporaryFile(); }
+
+void CDb8BitImage::DropTemporaryFile() noexcept {
+  mReadBackReader = nullptr;
+  mReadBackStream = nullptr;
+  if (mTemporaryFile) {
+    try {
+      CKpFile::DeleteIfExists(mTemporaryFile.get());
+    } catch (...) {
+      // A file that cannot be removed is left to the temporary folder's clean-up.
+    }
+    mTemporaryFile = nullptr;
+  }
+}
+
+namespace {
+
+// A new empty file in this user's private temporary folder, under a name no other caller gets,
+// created exclusively so that nothing already there is ever written through.
+P<CKpFile> NewScratchFile(IWriter& writer, const char16_t* suffix) {
+  P<CKpFile> file = CKpFile::NewTempFile(nullptr, MakeString(suffix).get());
+  file->CreateFile(writer.GetMacType(), writer.GetCreator());
+  return file;
+}
+
+// Writes the image into the file; returns the bytes written.
+uint32_t WriteToFile(IWriter& writer, CKpFile& file, CDb8BitImage* image, CDbDatabase* document,
+                     const CExportOptions& options, CProgressIndicator* progress) {
+  P<IKpOutputStream> stream = NewFileOutputStream(file.GetSpec(), writer.GetFormatId());
+  writer.WriteForExport(image, document, options, stream.get(), progress, false);
+  const uint32_t length = stream->GetLength();
+  CloseFileOutputStream(stream.get());
+  return length;
+}
+
+}  // namespace
+
+void CDb8BitImage::MeasureExportSize(const CExportOptions* options, CDbDatabase* document,
+                                     CProgressIndicator* progress) {
+  if (mExportSize >= 0 || mStaleFlag) return;
+  IExportSizeServices& services = GetExportSizeServices();
+  P<IWriter> writer = mWriter;
+  if (!writer && options) writer = services.GetWriterForExportOptions(*options);
+  if (!writer || !options || !document) return;
+  const bool animation = options->formatKind == kExportGIFAnimation;
+  try {
+    if (animation) {
+      DropTemporaryFile();
+      mTemporaryFile = NewScratchFile(*writer, u".gif");
+      mExportSize = static_cast<int32_t>(
+          WriteToFile(*writer, *mTemporaryFile, this, document, *options, progress));
+      mReadBackStream = NewFileInputStream(mTemporaryFile->GetSpec(), writer->GetMacType(), 0);
+      mReadBackReader = services.NewGifFrameReader(mReadBackStream.get());
+    } else if (services.WritesThroughFile(*writer)) {
+      P<CKpFile> file = NewScratchFile(*writer, u".tmp");
+      try {
+        mExportSize =
+            static_cast<int32_t>(WriteToFile(*writer, *file, this, document, *options, progress));
+      } catch (...) {
+        CKpFile::DeleteIfExists(file.get());
+        throw;
+      }
+      CKpFile::DeleteIfExists(file.get());
+    } else {
+      P<CBogusStream> stream = NewBogusStream();
+      writer->WriteForExport(this, document, *options, stream.get(), progress, false);
+      mExportSize = static_cast<int32_t>(stream->GetLength());
+    }
+    if (!animation) DropTemporaryFile();
+  } catch (const EOutOfMem&) {
+    mExportSize = 0;
+    throw;
+  } catch (const EDiskFull&) {
+    mExportSize = 0;
+    throw;
+  } catch (...) {
+    mExportSize = 0;
+  }
+}
 
 P<CDb8BitImage> CDb8BitImage::NewDb8BitImage(const IntRect& rect, IPixelEnumerator* feeder) {
   const int64_t width = rect.Width();
@@ -190,6 +276,9 @@ void CDb8BitImage::CopyFrom(const CDb8BitImage& other) {
   mAlphaPaletteFlag = other.mAlphaPaletteFlag;
   mContentFlag = other.mContentFlag;
   mRoundTripFlag = other.mRoundTripFlag;
+  mWriter = other.mWriter;
+  // The kept temporary file stays with the image that wrote it: it deletes the file when it goes,
+  // and a copy sharing it would be left reading a removed file.
 }
 
 bool CDb8BitImage::CoversVisiblePixelsOf(const CDb8BitImage* other) const {

@@ -14,6 +14,14 @@
 #include "document/pixels/IPixelEnumerator.h"
 #include "document/pixels/ZQHasher.h"
 
+class CDbDatabase;
+class CExportOptions;
+class CKpFile;
+class CProgressIndicator;
+class IKpInputStream;
+class IReader;
+class IWriter;
+
 // Transparency kinds (the export option's names: none, "index", "index alpha", "rgba").
 enum : int32_t {
   kTransparencyNone = 0,
@@ -98,6 +106,16 @@ class CDb8BitImage : public CDbImage {
   int32_t GetColorTableSize() const;
   void FillPlugInColorTable(TPlugInColorTable& record);
 
+  // --- size measurement
+  // Works out the byte size of the exported file once (kept until the builder marks it unknown);
+  // nothing while the image is stale or without writer, options or document. Animated GIFs are
+  // written to a temporary file that is kept for reading back; writers that need a real file
+  // use one of their own, deleted afterwards; others count into a stream. On failure the size is
+  // 0; EOutOfMem and EDiskFull pass on, other errors are swallowed.
+  void MeasureExportSize(const CExportOptions* options, CDbDatabase* document,
+                         CProgressIndicator* progress);
+  const CKpFile* GetTemporaryFile() const { return mTemporaryFile.get(); }
+
   // --- palette lookup
   int32_t MapColor(uint32_t color, ColorIndexCache& cache);
   int32_t FindColorIndex(uint32_t color);
@@ -165,14 +183,19 @@ class CDb8BitImage : public CDbImage {
   uint8_t mSawTransparentFlag = 0;
   uint8_t mStaleFlag = 1;
   int32_t mSortMode = 0;
+  P<IWriter> mWriter;
 
  private:
   void ResetPaletteRecords();
   int32_t FirstTransparentEntry() const;
   void BuildHasher();
+  void DropTemporaryFile() noexcept;
 
   FloatRect mContentRect = FloatRect::EmptyBounds();
   uint8_t mContentFlag = 0;
   // Held in 32 bits: buffers wider or taller than 32767 pixels must not wrap.
   IntRect mWorkRect;
+  P<CKpFile> mTemporaryFile;
+  P<IKpInputStream> mReadBackStream;
+  P<IReader> mReadBackReader;
 };
