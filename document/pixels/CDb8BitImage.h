@@ -161,6 +161,12 @@ class CDb8BitImage : public CDbImage {
   void BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors, int32_t lockedCount,
                             int32_t webSnapTolerance);
 
+  // An adaptive palette with alpha levels: v levels (1 gives "index alpha", 2 and more "rgba",
+  // at most 15) over at most 245, 231 or 200 colours. For "rgba" the palette becomes transparent
+  // white followed by the colours at the alpha levels the pixels use most, by ascending alpha.
+  void BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* lockedColors,
+                         int32_t lockedCount, int32_t webSnapTolerance);
+
   // --- palette state (the palette code of the builder reads and writes these directly)
   std::array<T8BitPaletteEntry, 256> mPalette{};
   std::array<uint32_t, 256> mSnapTargets{};

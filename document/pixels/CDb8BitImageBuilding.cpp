@@ -2,6 +2,7 @@
 // with its precision retries, locked colours and web-snap targets.
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "base/EVekErr.h"
@@ -245,5 +246,75 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
     mCount = 1;
     mPalette[0].color = 0x000000FF;
     throw;
+  }
+}
+
+void CDb8BitImage::BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* lockedColors,
+                                     int32_t lockedCount, int32_t webSnapTolerance) {
+  mHasher = nullptr;
+  if (levels <= 0) {
+    mTransparencyKind = kTransparencyNone;
+  } else if (levels == 1) {
+    mTransparencyKind = kTransparencyIndexAlpha;
+  } else {
+    mTransparencyKind = kTransparencyRgba;
+    levels = std::min(levels, 15);
+    n = std::min(n, levels == 2 ? 245 : levels == 3 ? 231 : 200);
+  }
+  BuildAdaptivePalette(n, lockedColors, lockedCount, webSnapTolerance);
+  if (mTransparencyKind != kTransparencyRgba) return;
+
+  // How many pixels use each entry at each alpha level.
+  std::vector<int32_t> counters(size_t{15} * 256, 0);
+  const IntRect work = mWorkRect;
+  const int32_t width = std::max(work.right - work.left, 0);
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (int32_t y = work.top; y < work.bottom; ++y) {
+    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
+                                     0xFFFFFF00);
+    for (uint32_t pixel : row) {
+      const int32_t level = (levels * static_cast<int32_t>(Alpha(pixel)) + 128) / 255;
+      if (level < 1) continue;
+      const int32_t k = FindColorIndexFast(pixel);
+      if (k < 0 || k >= 256) continue;
+      ++counters[static_cast<size_t>(level - 1) * 256 + static_cast<size_t>(k)];
+    }
+  }
+
+  std::array<T8BitPaletteEntry, 256> made{};
+  int32_t count = 0;
+  made[static_cast<size_t>(count++)].color = 0xFFFFFF00;
+  while (count < 256) {
+    const auto most = std::max_element(counters.begin(), counters.end());  // first wins ties
+    if (*most <= 0) break;
+    const auto cell = static_cast<int32_t>(most - counters.begin());
+    const int32_t level = cell / 256 + 1;
+    const uint32_t alpha = static_cast<uint32_t>((level * 255 + levels / 2 - 1) / levels);
+    made[static_cast<size_t>(count)] = mPalette[static_cast<size_t>(cell % 256)];
+    made[static_cast<size_t>(count)].color =
+        (mPalette[static_cast<size_t>(cell % 256)].color & 0xFFFFFF00) | alpha;
+    ++count;
+    *most = 0;
+  }
+  mAlphaLevels = static_cast<int16_t>(levels);
+  mAlphaPaletteFlag = 1;
+  mSortMode = 0;
+  mPalette = made;
+  mCount = static_cast<int16_t>(count);
+  mHasher = nullptr;
+  // Ascending alpha, brighter first among equal alpha; neighbours swap only when out of order.
+  const auto before = [](const T8BitPaletteEntry& a, const T8BitPaletteEntry& b) {
+    if (Alpha(a.color) != Alpha(b.color)) return Alpha(a.color) < Alpha(b.color);
+    return Luminance709(a.color) > Luminance709(b.color);
+  };
+  for (int32_t end = count; end > 1; --end) {
+    bool swapped = false;
+    for (int32_t i = 1; i < end; ++i) {
+      if (before(mPalette[static_cast<size_t>(i)], mPalette[static_cast<size_t>(i - 1)])) {
+        std::swap(mPalette[static_cast<size_t>(i)], mPalette[static_cast<size_t>(i - 1)]);
+        swapped = true;
+      }
+    }
+    if (!swapped) break;
   }
 }

@@ -102,4 +102,22 @@ TEST(CDb8BitImageBuilding, IndexAlphaPaletteLeavesTheLastSlotForTransparency) {
   EXPECT_LT(error / (64 * 64 * 3), 100);
 }
 
+TEST(CDb8BitImageBuilding, AlphaPaletteStartsTransparentAndRisesInAlpha) {
+  const uint32_t red = Rgb(250, 20, 20), blue = Rgb(20, 20, 250);
+  P<CDb8BitImage> image = ImageOf({red, Rgb(250, 20, 20, 128), Rgb(250, 20, 20, 128), blue,
+                                   Rgb(20, 20, 250, 0), Rgb(20, 20, 250, 255)},
+                                  2);
+  image->BuildAlphaPalette(256, 15, nullptr, 0, 0);
+  EXPECT_EQ(image->mTransparencyKind, kTransparencyRgba);
+  EXPECT_EQ(image->mAlphaLevels, 15);
+  ASSERT_GE(image->mCount, 3);
+  EXPECT_EQ(image->mPalette[0].color, Rgb(255, 255, 255, 0));
+  for (int32_t i = 1; i < image->mCount; ++i)
+    EXPECT_LE(image->mPalette[static_cast<size_t>(i - 1)].color & 0xFF,
+              image->mPalette[static_cast<size_t>(i)].color & 0xFF);
+  // Level 8 of 15 for alpha 128: (8 x 255 + 6) / 15 = 136.
+  EXPECT_TRUE(PaletteOf(*image).count(Rgb(250, 20, 20, 136)));
+  EXPECT_TRUE(PaletteOf(*image).count(Rgb(20, 20, 250, 255)));
+}
+
 }  // namespace
