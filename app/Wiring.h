@@ -25,7 +25,8 @@
 // (DatabaseServices.h, DocMgrServices.h, DocReadServices.h), the alert presenter
 // (AlertPresenter.h), thumbnail notices (ThumbnailNotices.h), pick-record services
 // (PickInfoServices.h), 9-slice scaling of path attributes (NineSliceAttrTransform.h), the
-// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), the services of
+// 9-slice tool state (CKpMatrix.h), rectangle path making (ShapeBuilding.h), the export-size
+// services of 8-bit images (ExportSizeServices.h), the services of
 // element edits by their handles (ElementEditServices.h), script-value services
 // and the script engine bridge (KpValueHooks.h, IKpScriptEngineBridge.h), the preference problem
 // reporter (CKpPrefs.h), the view's services (CKpGView.h), the regular-expression engine

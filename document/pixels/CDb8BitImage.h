@@ -1,0 +1,207 @@
+#pragma once
+// The image that indexed-colour export works on: the rendered pixels in full colour, plus a
+// palette of up to 256 entries with per-colour settings, the transparency kind, the matte colour,
+// the content and work rectangles, and the colour-to-index lookup used when converting pixels.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/FloatRect.h"
+#include "base/IntRect.h"
+#include "document/contours/PaletteMatching.h"
+#include "document/images/CDbImage.h"
+#include "document/pixels/IPixelEnumerator.h"
+#include "document/pixels/ZQHasher.h"
+
+class CDbDatabase;
+class CExportOptions;
+class CKpFile;
+class CProgressIndicator;
+class IKpInputStream;
+class IReader;
+class IWriter;
+
+// Transparency kinds (the export option's names: none, "index", "index alpha", "rgba").
+enum : int32_t {
+  kTransparencyNone = 0,
+  kTransparencyIndex = 1,
+  kTransparencyIndexAlpha = 2,
+  kTransparencyRgba = 3,
+};
+
+struct T8BitPaletteEntry {
+  uint32_t color = 0;
+  // The per-colour record, copied to and from the export options as one block.
+  uint32_t newColorValue = 0xFFFFFFFF;  // none
+  int32_t pixelCount = 0;
+  uint16_t indexWord = 0;
+  uint8_t modified = 0;
+  uint8_t locked = 0;
+  uint8_t transparent = 0;
+  uint8_t selected = 0;
+  uint8_t notInPalette = 0;
+  uint16_t originalIndex = 0;
+};
+
+// The colour table handed to codec plug-ins, in their native layout.
+struct TPlugInColorSpec {
+  uint16_t value;
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};
+struct TPlugInColorTable {
+  uint8_t reserved[8];
+  int16_t transparentIndex;
+  int16_t transparencyFlag;
+  int32_t entryCount;
+  int32_t capacity;
+  TPlugInColorSpec specs[256];
+};
+static_assert(offsetof(TPlugInColorTable, transparentIndex) == 8);
+static_assert(offsetof(TPlugInColorTable, transparencyFlag) == 10);
+static_assert(offsetof(TPlugInColorTable, entryCount) == 12);
+static_assert(offsetof(TPlugInColorTable, capacity) == 16);
+static_assert(offsetof(TPlugInColorTable, specs) == 20);
+static_assert(sizeof(TPlugInColorSpec) == 8);
+
+// Recent (colour, index) answers, overwritten round robin.
+class ColorIndexCache {
+ public:
+  explicit ColorIndexCache(int32_t capacity = 8);
+  // True on a hit; `index` is then the stored answer (which may be negative).
+  bool Find(uint32_t color, int32_t& index) const;
+  void Store(uint32_t color, int32_t index);
+
+ private:
+  TColorCache mCache;
+};
+
+class CDb8BitImage : public CDbImage {
+ public:
+  // Pixels over `size`, each `fill`; every palette record reset, the content rectangle empty and
+  // the image stale until the builder renders it.
+  CDb8BitImage(const IntRect& size, ArgbPixel fill);
+  ~CDb8BitImage() override;
+
+  // A buffer of the rectangle's size at the origin, transparent white, fed by `feeder`.
+  static P<CDb8BitImage> NewDb8BitImage(const IntRect& rect, IPixelEnumerator* feeder);
+
+  // --- rectangles
+  FloatRect GetContentRect() const;
+  void SetContentRect(const FloatRect* rect);
+  void SetWorkRect(const FloatRect* rect);
+  // The pixels palette scanning and colour replacement visit; always inside the buffer.
+  IntRect GetWorkRect() const { return mWorkRect; }
+  bool HasContentRect() const { return mContentFlag != 0; }
+
+  // --- copy and compare
+  // Takes the other image's pixels (row by row, over this buffer) and all its palette state; a
+  // failed row copy marks this image stale instead of failing.
+  void CopyFrom(const CDb8BitImage& other);
+  bool CoversVisiblePixelsOf(const CDb8BitImage* other) const;
+
+  // --- colour table
+  int32_t GetColorTableSize() const;
+  void FillPlugInColorTable(TPlugInColorTable& record);
+
+  // --- size measurement
+  // Works out the byte size of the exported file once (kept until the builder marks it unknown);
+  // nothing while the image is stale or without writer, options or document. Animated GIFs are
+  // written to a temporary file that is kept for reading back; writers that need a real file
+  // use one of their own, deleted afterwards; others count into a stream. On failure the size is
+  // 0; EOutOfMem and EDiskFull pass on, other errors are swallowed.
+  void MeasureExportSize(const CExportOptions* options, CDbDatabase* document,
+                         CProgressIndicator* progress);
+  const CKpFile* GetTemporaryFile() const { return mTemporaryFile.get(); }
+
+  // --- palette lookup
+  int32_t MapColor(uint32_t color, ColorIndexCache& cache);
+  int32_t FindColorIndex(uint32_t color);
+  int32_t FindColorIndexFast(uint32_t color);
+  int32_t FindUnlockedColorIndex(uint32_t color);
+  int32_t GetTransparentIndex() const;
+  void UpdateHasher();
+
+  // --- making and editing palettes
+  // A cube of levels^3 colours (2..6 levels), white first, black last.
+  void MakeUniformPalette(int32_t levels);
+  // n grays (2..256) from white to black.
+  void MakeGrayPalette(int32_t n);
+  // Counts the distinct colours of the source's pixels over the work rectangle into the palette
+  // entries, sorted by colour word; false as soon as there are more than 256.
+  bool CollectExactColors(CDbElement* source);
+  // Makes the collected colours the palette (255 of them when there are 256), brightest first;
+  // false when there were more than 256.
+  bool TakeExactPalette();
+  void SortPalette();
+  void SetSortMode(int32_t mode);
+  // Folds equal colours together and cuts the palette to n entries (256 for n <= 1), keeping
+  // locked colours first and then the most used; true when entries were cut.
+  bool ReducePalette(int32_t n);
+  // Offers `color` as the web-snap target of the entry it maps to; best holds 256 distances.
+  void NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, int32_t* best);
+  void SetSelectedColors(const uint8_t* flags, int32_t index);
+  // Every work-rectangle pixel and palette entry equal to oldColors[k] becomes newColors[k].
+  void ReplaceColors(const uint32_t* oldColors, const uint32_t* newColors, int32_t n);
+  // Applies the new colour value of every modified entry to the palette and the pixels.
+  void ApplyColorEdits();
+  static uint32_t SnapToWeb(uint32_t color);
+
+  // --- building palettes
+  // The fixed system palettes: kind 4 (cube, colour ramps, black last) or 5, as 256 opaque
+  // colours. EBadParam for another kind.
+  static void FillSystemPalette(int32_t kind, uint32_t* colors);
+  // An adaptive palette of n colours (2..256) for the pixels of the work rectangle, raising the
+  // quantiser's precision while it finds too few colours. Locked colours get an entry each (of
+  // their own when no entry is near), and entries move to web colours found in the image. A
+  // web-snap tolerance of 0 snaps only colours within 3 of a web value. On failure the palette
+  // is one black entry, the image is stale, and the error is passed on.
+  void BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors, int32_t lockedCount,
+                            int32_t webSnapTolerance);
+
+  // An adaptive palette with alpha levels: v levels (1 gives "index alpha", 2 and more "rgba",
+  // at most 15) over at most 245, 231 or 200 colours. For "rgba" the palette becomes transparent
+  // white followed by the colours at the alpha levels the pixels use most, by ascending alpha.
+  void BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* lockedColors,
+                         int32_t lockedCount, int32_t webSnapTolerance);
+
+  // --- palette state (the palette code of the builder reads and writes these directly)
+  std::array<T8BitPaletteEntry, 256> mPalette{};
+  std::array<uint32_t, 256> mSnapTargets{};
+  uint32_t mMatteColor = 0xFFFFFF00;
+  int16_t mCount = 0;
+  int16_t mUniformLevels = 0;
+  P<ZQHasher> mHasher;
+  P<IPixelEnumerator> mFeeder;
+  int32_t mExactColorCount = 0;
+  int32_t mExportSize = 0;
+  uint32_t mDitherKindUsed = 0;
+  int32_t mTransparencyKind = kTransparencyNone;
+  int16_t mAlphaLevels = 0;
+  uint8_t mAdaptiveFlag = 0;
+  uint8_t mGrayFlag = 0;
+  uint8_t mExtendedFlag = 0;
+  uint8_t mReducedFlag = 0;
+  uint8_t mAlphaPaletteFlag = 0;
+  uint8_t mRoundTripFlag = 0;
+  uint8_t mSawTransparentFlag = 0;
+  uint8_t mStaleFlag = 1;
+  int32_t mSortMode = 0;
+  P<IWriter> mWriter;
+
+ private:
+  void ResetPaletteRecords();
+  int32_t FirstTransparentEntry() const;
+  void BuildHasher();
+  void DropTemporaryFile() noexcept;
+
+  FloatRect mContentRect = FloatRect::EmptyBounds();
+  uint8_t mContentFlag = 0;
+  // Held in 32 bits: buffers wider or taller than 32767 pixels must not wrap.
+  IntRect mWorkRect;
+  P<CKpFile> mTemporaryFile;
+  P<IKpInputStream> mReadBackStream;
+  P<IReader> mReadBackReader;
+};

@@ -1,0 +1,145 @@
+// Making and editing 8-bit palettes: fixed cubes and gray ramps that agree with the closed-form
+// lookup, exact palettes at and past 256 colours, reduction around locked colours, web-snap
+// candidates, and colour edits that keep the pixels mapped.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "document/pixels/CDb8BitImage.h"
+
+namespace {
+
+uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 0xFF) {
+  return a | r << 8 | g << 16 | b << 24;
+}
+
+P<CDb8BitImage> MakeImage(int32_t width, int32_t height) {
+  return CDb8BitImage::NewDb8BitImage({0, 0, width, height}, nullptr);
+}
+
+TEST(CDb8BitImagePalette, UniformCubeAgreesWithTheClosedFormLookup) {
+  P<CDb8BitImage> image = MakeImage(1, 1);
+  image->MakeUniformPalette(1);
+  ASSERT_EQ(image->mCount, 8);
+  EXPECT_EQ(image->mPalette[0].color, Rgb(255, 255, 255));
+  EXPECT_EQ(image->mPalette[7].color, Rgb(0, 0, 0));
+
+  image->MakeUniformPalette(9);
+  ASSERT_EQ(image->mCount, 216);
+  std::mt19937 random(3);
+  ColorIndexCache cache;
+  for (int k = 0; k < 500; ++k) {
+    const uint32_t c = Rgb(random() & 0xFF, random() & 0xFF, random() & 0xFF);
+    EXPECT_EQ(image->mPalette[static_cast<size_t>(image->MapColor(c, cache))].color,
+              CDb8BitImage::SnapToWeb(c));
+  }
+}
+
+TEST(CDb8BitImagePalette, GrayRampLeavesRoomForTheMatteEntry) {
+  P<CDb8BitImage> image = MakeImage(1, 1);
+  image->mTransparencyKind = kTransparencyIndexAlpha;
+  image->mMatteColor = Rgb(10, 20, 30, 0xFF);
+  image->MakeGrayPalette(256);
+  ASSERT_EQ(image->mCount, 255);
+  EXPECT_EQ(image->mPalette[0].color, Rgb(255, 255, 255));
+  EXPECT_EQ(image->mPalette[254].color, Rgb(0, 0, 0));
+  EXPECT_EQ(image->mPalette[255].color, Rgb(10, 20, 30, 0));
+  ColorIndexCache cache;
+  EXPECT_EQ(image->MapColor(Rgb(0, 0, 0), cache), 254);
+}
+
+// Colour k (distinct for k < 512, brighter with k while k < 3) appears k + 1 times in one row.
+uint32_t ColourOf(int32_t k) { return Rgb((k * 97) & 0xFF, k >> 8, 7); }
+
+P<CDb8BitImage> ImageWithColours(int32_t colours) {
+  int32_t total = colours * (colours + 1) / 2;
+  P<CDb8BitImage> image = MakeImage(total, 1);
+  int32_t x = 0;
+  for (int32_t k = 0; k < colours; ++k)
+    for (int32_t n = 0; n <= k; ++n) image->GetPixelBuffer().SetPixel(x++, 0, ColourOf(k));
+  return image;
+}
+
+TEST(CDb8BitImagePalette, ExactPaletteHoldsEveryColourBrightestFirst) {
+  P<CDb8BitImage> image = ImageWithColours(3);
+  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->TakeExactPalette());
+  ASSERT_EQ(image->mCount, 3);
+  EXPECT_EQ(image->mPalette[0].color, ColourOf(2));
+  EXPECT_EQ(image->mPalette[0].pixelCount, 3);
+  EXPECT_EQ(image->mPalette[2].color, ColourOf(0));
+  for (int32_t x = 0; x < 6; ++x) {
+    const uint32_t c = image->GetPixelBuffer().GetPixel(x, 0);
+    EXPECT_EQ(image->mPalette[static_cast<size_t>(image->FindColorIndexFast(c))].color, c);
+  }
+}
+
+TEST(CDb8BitImagePalette, ExactPaletteOf256DropsTheLeastUsedAndRefuses257) {
+  P<CDb8BitImage> image = ImageWithColours(256);
+  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->TakeExactPalette());
+  ASSERT_EQ(image->mCount, 255);
+  for (int32_t i = 0; i < 255; ++i) EXPECT_NE(image->mPalette[static_cast<size_t>(i)].color, ColourOf(0));
+
+  P<CDb8BitImage> many = ImageWithColours(257);
+  many->mCount = 4;
+  EXPECT_FALSE(many->CollectExactColors(many.get()));
+  EXPECT_FALSE(many->TakeExactPalette());
+  EXPECT_EQ(many->mCount, 4);
+}
+
+TEST(CDb8BitImagePalette, ReduceKeepsLockedColours) {
+  P<CDb8BitImage> image = MakeImage(1, 1);
+  const uint32_t colors[] = {Rgb(1, 1, 1), Rgb(2, 2, 2), Rgb(1, 1, 1), Rgb(3, 3, 3), Rgb(4, 4, 4)};
+  const int32_t counts[] = {9, 8, 1, 1, 1};
+  for (size_t i = 0; i < 5; ++i) {
+    image->mPalette[i].color = colors[i];
+    image->mPalette[i].pixelCount = counts[i];
+  }
+  image->mPalette[2].locked = 1;  // the duplicate is locked: one locked entry remains
+  image->mPalette[3].locked = 1;
+  image->mPalette[4].locked = 1;
+  image->mCount = 5;
+  EXPECT_TRUE(image->ReducePalette(2));
+  // Three locked colours: never cut below them, the unlocked one goes.
+  ASSERT_EQ(image->mCount, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(image->mPalette[static_cast<size_t>(i)].locked);
+    EXPECT_NE(image->mPalette[static_cast<size_t>(i)].color, Rgb(2, 2, 2));
+  }
+}
+
+TEST(CDb8BitImagePalette, WebSafeSnapCandidateBeatsACloserOtherColour) {
+  P<CDb8BitImage> image = MakeImage(1, 1);
+  image->mPalette[0].color = Rgb(100, 100, 100);
+  image->mPalette[1].color = Rgb(250, 250, 250);
+  image->mCount = 2;
+  ColorIndexCache cache;
+  int32_t best[256] = {};
+  image->NoteWebSnapCandidate(Rgb(102, 102, 102), cache, best);
+  image->NoteWebSnapCandidate(Rgb(101, 100, 100), cache, best);
+  EXPECT_EQ(image->mSnapTargets[0], Rgb(102, 102, 102));
+  image->NoteWebSnapCandidate(Rgb(245, 245, 245), cache, best);
+  EXPECT_EQ(image->mSnapTargets[1], Rgb(245, 245, 245));
+  image->NoteWebSnapCandidate(Rgb(240, 240, 240), cache, best);  // 300 away: beyond reach
+  EXPECT_EQ(image->mSnapTargets[1], Rgb(245, 245, 245));
+}
+
+TEST(CDb8BitImagePalette, ColorEditsKeepThePixelsMapped) {
+  P<CDb8BitImage> image = ImageWithColours(3);
+  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->TakeExactPalette());
+  image->mPalette[1].modified = 1;
+  image->mPalette[1].newColorValue = Rgb(200, 0, 0);
+  image->ApplyColorEdits();
+  EXPECT_EQ(image->mPalette[1].color, Rgb(200, 0, 0));
+  // The two pixels of the edited colour now carry the new colour, and map to it.
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(1, 0), Rgb(200, 0, 0));
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(2, 0), Rgb(200, 0, 0));
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(0, 0), ColourOf(0));
+  image->UpdateHasher();
+  EXPECT_EQ(image->FindColorIndexFast(Rgb(200, 0, 0)), 1);
+}
+
+}  // namespace
