@@ -60,6 +60,26 @@ Reference Expected(const TextShape& a, const TextShape& b, Op op) {
   return Reference{area, 0.05 + 2 * kPgEps * perimeter};
 }
 
+// The shape resolved by its own fill rule matches the sampled area of its text, or the engine
+// reports that it could not resolve it.
+void ExpectNormalizedRightOrUnresolved(const TextShape& shape) {
+  PgPathPtr path = PathFromText(shape);
+  try {
+    PgPathPtr n = PgNormalize(path.get());
+    SampledShape s = Sample(shape);
+    double perimeter = 0;
+    for (const Polyline& c : s.contours) {
+      for (size_t i = 0; i < c.size(); ++i) {
+        perimeter += std::hypot(c[(i + 1) % c.size()].x - c[i].x, c[(i + 1) % c.size()].y - c[i].y);
+      }
+    }
+    double want = CombinedGridArea(s, s, [](bool x, bool) { return x; }, -40, 40, 1.0 / 8);
+    EXPECT_NEAR(SignedArea(n.get()), want, 0.05 + 2 * kPgEps * perimeter);
+  } catch (const PgEngineError& e) {
+    EXPECT_EQ(e.Code(), PG_ERR_UNRESOLVED);
+  }
+}
+
 // Every operation either matches the reference or reports that it could not resolve the inputs;
 // a wrong path is never answered. Returns whether all three resolved.
 bool ExpectRightOrUnresolved(const TextShape& a, const TextShape& b) {
@@ -230,7 +250,27 @@ TEST(PgBooleanRegressionTest, AreaIdentityHoldsOnSmallCurvedContours) {
     TextShape a = make.Shape(), b = make.Shape();
     SCOPED_TRACE(testing::Message() << "seed " << seed << "\nA " << a.data << "\nB " << b.data);
     ExpectRightOrUnresolved(a, b);
+    ExpectNormalizedRightOrUnresolved(a);
+    ExpectNormalizedRightOrUnresolved(b);
   }
+}
+
+// Crossings the engine misses between curves that leave or reach a shared point along one
+// tangent. The intersection of the first pair kept a piece with the outside of both operands on
+// either side (475 square units for about 411); the single shape, normalised alone, came back as
+// its input with one lobe wound the wrong way (416 for about 446), and no area bound applies to
+// a single operand. The result's own pieces, tested against the input beside them, now refuse
+// both.
+TEST(PgBooleanRegressionTest, MissedTangentCrossingsAreRefusedNotAnsweredWrong) {
+  const TextShape tangentA{"M 20 4 C 20 4 16 20 -24 -8 C 8 -28 20 4 20 4 Z", true};
+  const TextShape tangentB{
+      "M 8 -28 C 20 4 -24 -8 -24 -8 C 32 32 20 8 20 -20 C 12 4 32 -12 -28 0 C 28 -12 20 4 8 -28 Z", false};
+  ExpectRightOrUnresolved(tangentA, tangentB);
+  const TextShape lobes{"M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z", true};
+  ExpectNormalizedRightOrUnresolved(lobes);
+  // The union covers the wrongly wound lobe too, and is refused with it.
+  const TextShape square{"M -40 -40 L -36 -40 L -36 -36 L -40 -36 Z", true};
+  ExpectRightOrUnresolved(lobes, square);
 }
 
 // Inputs the random check found. The lens pair leaves a shared end along one tangent at
