@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,10 +187,6 @@ std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const P
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result) {
   if (probes.empty()) return;
   const PgWindingIndex windings(result);
-  PgVerifyCoverage(probes, windings);
-}
-
-void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgWindingIndex& windings) {
   for (const PgCoverageProbe& p : probes) {
     int wrong = 0;
     for (int i = 0; i < p.count; ++i) {
@@ -201,8 +198,8 @@ void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgWindin
   }
 }
 
-void PgVerifyPieces(const PgPath* result, const PgWindingIndex& windings, const PgWindingIndex& snapshot,
-                    int32_t op) {
+void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op) {
+  std::optional<PgWindingIndex> windings;  // the result's own, built for the first doubtful piece
   for (const PgContour* c = result->contours; c; c = c->next) {
     PgPoint from = PgContourStart(c);
     for (const PgSegment* s = c->first->next; s; s = s->next) {
@@ -213,19 +210,19 @@ void PgVerifyPieces(const PgPath* result, const PgWindingIndex& windings, const 
       for (float t : {0.5f, 0.25f, 0.75f}) {
         PgPoint first, second;
         if (!PgSidePoints(k, first, second, t, 10 * kPgEps)) continue;
-        // Crossing the piece alone from the first side to the second adds 1 to the result's
-        // winding, so the usual case needs only two queries: 0 on the first side, and the input
-        // inside on the second. Anything else is looked at in full.
-        int16_t wFirst = windings.Winding(first.x, first.y);
+        // Every contour of a normalised path has its inside on the second side, so the input
+        // covering that side is the usual answer and needs one query. Otherwise the piece is a
+        // spike (the input and the result outside on both sides) or wrong: both sides are looked
+        // at in full.
         bool inSecond = PgInsideRule(snapshot.Winding(second.x, second.y), op);
-        if (wFirst == 0 && inSecond) {
-          if (wrong == 0) break;
-          continue;
+        if (!inSecond || wrong > 0) {
+          if (!windings) windings.emplace(result);
+          int16_t wFirst = windings->Winding(first.x, first.y);
+          int16_t wSecond = windings->Winding(second.x, second.y);
+          bool inFirst = PgInsideRule(snapshot.Winding(first.x, first.y), op);
+          bool resolved = (wFirst == 0 || wFirst == 1) && (wSecond == 0 || wSecond == 1);
+          if (!resolved || (wFirst == 1) != inFirst || (wSecond == 1) != inSecond) wrong += 1;
         }
-        int16_t wSecond = windings.Winding(second.x, second.y);
-        bool inFirst = PgInsideRule(snapshot.Winding(first.x, first.y), op);
-        bool resolved = (wFirst == 0 || wFirst == 1) && (wSecond == 0 || wSecond == 1);
-        if (!resolved || (wFirst == 1) != inFirst || (wSecond == 1) != inSecond) wrong += 1;
         if (wrong == 0) break;  // the middle agreed: the piece bounds what it should
       }
       if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
@@ -340,11 +337,8 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   result->normalized = 1;
   SortByOrderKey(result);
   PgRecomputeBounds(result);
-  {
-    const PgWindingIndex windings(result);
-    if (check) PgVerifyCoverage(probes, windings);
-    PgVerifyPieces(result, windings, snapshot, op);
-  }
+  if (check) PgVerifyCoverage(probes, result);
+  PgVerifyPieces(result, snapshot, op);
   PgFreePath(snapshotPath);
   return result;
 }

@@ -54,14 +54,12 @@ struct PgCoverageProbe {
 };
 std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
-void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgWindingIndex& resultWindings);
 // The check of the result's own pieces: beside each, the result must have winding 1 on one side
 // and 0 on the other, and the input's inside rule must agree on both. The coverage probes find
 // boundary the result lost; this finds boundary it gained or turned the wrong way, as when a
 // crossing of the input was missed and a loop of it kept its own orientation. A piece whose test
 // points fail in two places out of three: PG_ERR_UNRESOLVED.
-void PgVerifyPieces(const PgPath* result, const PgWindingIndex& resultWindings, const PgWindingIndex& snapshot,
-                    int32_t op);
+void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op);
 // The summed length of the stretches of a traced result that it runs along in both directions.
 // Every kept edge has the region on one side only, so such a stretch is either a spike of the
 // input (harmless) or a wrong turn at a vertex the graph did not resolve (a missed crossing,
