@@ -245,7 +245,7 @@ class SmallContours {
 };
 
 TEST(PgBooleanRegressionTest, AreaIdentityHoldsOnSmallCurvedContours) {
-  for (uint32_t seed = 0; seed < 300; ++seed) {
+  for (uint32_t seed = 0; seed < 400; ++seed) {
     SmallContours make(seed);
     TextShape a = make.Shape(), b = make.Shape();
     SCOPED_TRACE(testing::Message() << "seed " << seed << "\nA " << a.data << "\nB " << b.data);
