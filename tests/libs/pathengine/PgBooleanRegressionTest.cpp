@@ -255,22 +255,52 @@ TEST(PgBooleanRegressionTest, AreaIdentityHoldsOnSmallCurvedContours) {
   }
 }
 
-// Crossings the engine misses between curves that leave or reach a shared point along one
-// tangent. The intersection of the first pair kept a piece with the outside of both operands on
-// either side (475 square units for about 411); the single shape, normalised alone, came back as
-// its input with one lobe wound the wrong way (416 for about 446), and no area bound applies to
-// a single operand. The result's own pieces, tested against the input beside them, now refuse
-// both.
-TEST(PgBooleanRegressionTest, MissedTangentCrossingsAreRefusedNotAnsweredWrong) {
-  const TextShape tangentA{"M 20 4 C 20 4 16 20 -24 -8 C 8 -28 20 4 20 4 Z", true};
-  const TextShape tangentB{
+// Curves that meet at a shared end with their control points and far ends on the same two rays
+// from it: neither one's cone held a point strictly inside the other's, so the pair counted as
+// only touching there and its crossing was never searched. The intersection of the first pair
+// kept a piece with the outside of both operands on either side (475 square units for about 411);
+// the single shape, normalised alone, came back as its input with one lobe wound the wrong way
+// (416 for about 446), which no area bound of a single operand can see. Both now resolve; the
+// check of the result's own pieces refuses such answers wherever a crossing is still missed.
+TEST(PgBooleanRegressionTest, CurvesInOneConeAtASharedEndAreCrossed) {
+  const TextShape coneA{"M 20 4 C 20 4 16 20 -24 -8 C 8 -28 20 4 20 4 Z", true};
+  const TextShape coneB{
       "M 8 -28 C 20 4 -24 -8 -24 -8 C 32 32 20 8 20 -20 C 12 4 32 -12 -28 0 C 28 -12 20 4 8 -28 Z", false};
-  ExpectRightOrUnresolved(tangentA, tangentB);
+  EXPECT_TRUE(ExpectRightOrUnresolved(coneA, coneB));
   const TextShape lobes{"M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z", true};
+  PgPathPtr path = PathFromText(lobes);
+  PgPathPtr n = PgNormalize(path.get());
+  ExpectNormalized(n.get());
   ExpectNormalizedRightOrUnresolved(lobes);
-  // The union covers the wrongly wound lobe too, and is refused with it.
   const TextShape square{"M -40 -40 L -36 -40 L -36 -36 L -40 -36 Z", true};
-  ExpectRightOrUnresolved(lobes, square);
+  EXPECT_TRUE(ExpectRightOrUnresolved(lobes, square));
+}
+
+// The check behind that refusal, shown the wrong answers the two inputs above used to give.
+TEST(PgBooleanRegressionTest, PieceCheckRefusesGainedAreaAndWrongWinding) {
+  struct Case {
+    const char* name;
+    TextShape input;
+    int32_t op;
+    const char* wrong;
+  } cases[] = {
+      // The normalised lobes: the input itself, one lobe wound -1.
+      {"lobe wound the wrong way", {"M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z", true}, PG_OP_NONZERO,
+       "M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z"},
+      // A square with a triangle beyond it that the input does not cover.
+      {"gained area", {"M 0 0 L 10 0 L 10 10 L 0 10 Z", true}, PG_OP_NONZERO,
+       "M 0 0 L 0 10 L 10 10 L 20 5 L 10 0 Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PgPathPtr input = PathFromText(c.input);
+    PgPathPtr wrong = PathFromText(TextShape{c.wrong, true});
+    StPgEngineCall call;
+    PgWindingIndex snapshot(input.get());
+    EXPECT_THROW(PgVerifyPieces(wrong.get(), snapshot, c.op, {}), PgEngineError);
+    PgPath* right = PgRunBoolean(input.get(), c.op, kPgDropCoincident, true);
+    EXPECT_NO_THROW(PgVerifyPieces(right, snapshot, c.op, {}));
+  }
 }
 
 // Inputs the random check found. The lens pair leaves a shared end along one tangent at
