@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,8 @@ bool SeparatesNothing(const PgEdge* g, const PgWindingIndex& snapshot, int32_t o
 
 }  // namespace
 
-void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op) {
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op,
+                     std::vector<PgKnownSide>* known) {
   if (!graph->rings) return;
   PgEdgeRing* ring = graph->rings;
   do {
@@ -79,7 +81,13 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
       do {
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
           SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
-          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) Discard(g);
+          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
+            Discard(g);
+          } else if (known && near.exists && near.differ) {
+            PgCubic k = PgEdgeCubic(g);
+            PgCanonicalLine(k);
+            known->push_back(PgKnownSide{k, near.firstInside});
+          }
         }
         if (!PgEdgeDiscarded(g)) {
           for (PgEdge* l = g->vertexNext; l != g; l = l->vertexNext) {
@@ -248,6 +256,59 @@ float PgDoubledLength(const PgPath* result) {
   return doubled;
 }
 
+void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op,
+                    const std::vector<PgKnownSide>& known) {
+  std::vector<std::pair<uint64_t, uint32_t>> keys;
+  keys.reserve(known.size());
+  for (uint32_t i = 0; i < known.size(); ++i) {
+    keys.push_back({PointHash(known[i].cubic.p0) ^ PointHash(known[i].cubic.p3), i});
+  }
+  std::sort(keys.begin(), keys.end());
+  // Whether classification already found the input inside on the second side of the piece: the
+  // piece is a kept edge, traced either way.
+  auto knownInside = [&](const PgCubic& k) {
+    const uint64_t key = PointHash(k.p0) ^ PointHash(k.p3);
+    auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, uint32_t>{key, 0});
+    for (; it != keys.end() && it->first == key; ++it) {
+      const PgKnownSide& side = known[it->second];
+      if (side.cubic.p0 == k.p0 && side.cubic.c1 == k.c1 && side.cubic.c2 == k.c2 && side.cubic.p3 == k.p3) {
+        if (!side.firstInside) return true;
+      } else if (Reverses(k, side.cubic) && side.firstInside) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::optional<PgWindingIndex> windings;  // the result's own, built for the first doubtful piece
+  for (const PgContour* c = result->contours; c; c = c->next) {
+    PgPoint from = PgContourStart(c);
+    for (const PgSegment* s = c->first->next; s; s = s->next) {
+      PgCubic k = PgSegmentCubic(from, s);
+      from = s->end;
+      if (PgCurveLength(k) < kPgSliverLength) continue;
+      PgCanonicalLine(k);
+      if (knownInside(k)) continue;
+      int wrong = 0;
+      for (float t : {0.5f, 0.25f, 0.75f}) {
+        PgPoint first, second;
+        if (!PgSidePoints(k, first, second, t, 10 * kPgEps)) continue;
+        // The input covering the second side is the usual answer and needs one query.
+        bool inSecond = PgInsideRule(snapshot.Winding(second.x, second.y), op);
+        if (!inSecond || wrong > 0) {
+          if (!windings) windings.emplace(result);
+          int16_t wFirst = windings->Winding(first.x, first.y);
+          int16_t wSecond = windings->Winding(second.x, second.y);
+          bool inFirst = PgInsideRule(snapshot.Winding(first.x, first.y), op);
+          bool resolved = (wFirst == 0 || wFirst == 1) && (wSecond == 0 || wSecond == 1);
+          if (!resolved || (wFirst == 1) != inFirst || (wSecond == 1) != inSecond) wrong += 1;
+        }
+        if (wrong == 0) break;  // the middle agreed: the piece bounds what it should
+      }
+      if (wrong >= 2) ThrowEngineError(PG_ERR_UNRESOLVED);
+    }
+  }
+}
+
 namespace {
 
 // Stable sort of the contour list by order key: an outer boundary and its holes stay together
@@ -283,7 +344,8 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   // The snapshot answers the input's winding numbers; every query goes through its index.
   PgPath* snapshotPath = PgEdgeGraphToPath(graph);
   const PgWindingIndex snapshot(snapshotPath);
-  PgClassifyEdges(graph, snapshot, op);
+  std::vector<PgKnownSide> known;
+  PgClassifyEdges(graph, snapshot, op, &known);
   PgRestoreEdges(graph);
   float abandoned = 0;
   PgTraceEdgeGraph(graph, result, &abandoned);
@@ -305,6 +367,7 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   SortByOrderKey(result);
   PgRecomputeBounds(result);
   if (check) PgVerifyCoverage(probes, result);
+  PgVerifyPieces(result, snapshot, op, known);
   PgFreePath(snapshotPath);
   return result;
 }

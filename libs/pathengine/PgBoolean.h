@@ -36,7 +36,14 @@ PgPath* PgSelfUnionPath(const PgPath* path);
 
 // Step 4: edges that separate nothing (the inside rule agrees on both sides) and duplicates are
 // discarded; rings without a shared vertex are left to the containment step.
-void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
+// Each kept edge whose sides it tested goes into `known` (when given): a fact about the input
+// that spares the result check a query.
+struct PgKnownSide {
+  PgCubic cubic;     // lines in canonical form
+  bool firstInside;  // the input beside the first side at a third of the edge
+};
+void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op,
+                     std::vector<PgKnownSide>* known = nullptr);
 // Step 5: an edge between two unshared vertices shares the fate of its neighbours.
 void PgRestoreEdges(PgEdgeGraph* graph);
 // Unlinks and frees the traced contours that do not end on their start point; their length.
@@ -54,6 +61,16 @@ struct PgCoverageProbe {
 };
 std::vector<PgCoverageProbe> PgCollectCoverage(const PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t op);
 void PgVerifyCoverage(const std::vector<PgCoverageProbe>& probes, const PgPath* result);
+// The check of the result's own pieces. A normalised path has its inside on the second side of
+// every piece, so the input must cover that side. Where it does not, the piece is a spike (the
+// input and the result outside on both sides) or wrong: both sides are then tested in full, and
+// the result must have winding 0 or 1 on each, 1 exactly where the input covers the point. The
+// coverage probes find boundary the result lost; this finds boundary it gained or wound the
+// wrong way, as when a crossing of the input was missed and a loop of it kept its own
+// orientation. A piece wrong in two places out of three: PG_ERR_UNRESOLVED. A piece that is a
+// kept edge of `known`, with the input inside on its second side, needs no query.
+void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op,
+                    const std::vector<PgKnownSide>& known);
 // The summed length of the stretches of a traced result that it runs along in both directions.
 // Every kept edge has the region on one side only, so such a stretch is either a spike of the
 // input (harmless) or a wrong turn at a vertex the graph did not resolve (a missed crossing,

@@ -557,14 +557,20 @@ bool PgOnlyTouchAtEnd(const PgCubic& a, const PgCubic& b) {
       if (all) hi = i;
     }
     if (lo < 0 || hi < 0) return true;
+    // o's points on both bounding rays of a sector that is not a single ray: the two sectors are
+    // the same, and two curves in one cone may cross anywhere in it.
+    bool onLo = false, onHi = false;
     PgPoint others[4] = {o.p0, o.c1, o.c2, o.p3};
     for (PgPoint q : others) {
       double qx = static_cast<double>(q.x) - p.x;
       double qy = static_cast<double>(q.y) - p.y;
       if (qx == 0 && qy == 0) continue;
-      if (cross(vx[lo], vy[lo], qx, qy) > 0 && cross(qx, qy, vx[hi], vy[hi]) > 0) return true;
+      double fromLo = cross(vx[lo], vy[lo], qx, qy), toHi = cross(qx, qy, vx[hi], vy[hi]);
+      if (fromLo > 0 && toHi > 0) return true;
+      if (fromLo == 0 && vx[lo] * qx + vy[lo] * qy > 0) onLo = true;
+      if (toHi == 0 && vx[hi] * qx + vy[hi] * qy > 0) onHi = true;
     }
-    return false;
+    return onLo && onHi && cross(vx[lo], vy[lo], vx[hi], vy[hi]) > 0;
   };
   return !overlaps(a, b) && !overlaps(b, a);
 }

@@ -60,6 +60,26 @@ Reference Expected(const TextShape& a, const TextShape& b, Op op) {
   return Reference{area, 0.05 + 2 * kPgEps * perimeter};
 }
 
+// The shape resolved by its own fill rule matches the sampled area of its text, or the engine
+// reports that it could not resolve it.
+void ExpectNormalizedRightOrUnresolved(const TextShape& shape) {
+  PgPathPtr path = PathFromText(shape);
+  try {
+    PgPathPtr n = PgNormalize(path.get());
+    SampledShape s = Sample(shape);
+    double perimeter = 0;
+    for (const Polyline& c : s.contours) {
+      for (size_t i = 0; i < c.size(); ++i) {
+        perimeter += std::hypot(c[(i + 1) % c.size()].x - c[i].x, c[(i + 1) % c.size()].y - c[i].y);
+      }
+    }
+    double want = CombinedGridArea(s, s, [](bool x, bool) { return x; }, -40, 40, 1.0 / 8);
+    EXPECT_NEAR(SignedArea(n.get()), want, 0.05 + 2 * kPgEps * perimeter);
+  } catch (const PgEngineError& e) {
+    EXPECT_EQ(e.Code(), PG_ERR_UNRESOLVED);
+  }
+}
+
 // Every operation either matches the reference or reports that it could not resolve the inputs;
 // a wrong path is never answered. Returns whether all three resolved.
 bool ExpectRightOrUnresolved(const TextShape& a, const TextShape& b) {
@@ -225,11 +245,61 @@ class SmallContours {
 };
 
 TEST(PgBooleanRegressionTest, AreaIdentityHoldsOnSmallCurvedContours) {
-  for (uint32_t seed = 0; seed < 300; ++seed) {
+  for (uint32_t seed = 0; seed < 400; ++seed) {
     SmallContours make(seed);
     TextShape a = make.Shape(), b = make.Shape();
     SCOPED_TRACE(testing::Message() << "seed " << seed << "\nA " << a.data << "\nB " << b.data);
     ExpectRightOrUnresolved(a, b);
+    ExpectNormalizedRightOrUnresolved(a);
+    ExpectNormalizedRightOrUnresolved(b);
+  }
+}
+
+// Curves that meet at a shared end with their control points and far ends on the same two rays
+// from it: neither one's cone held a point strictly inside the other's, so the pair counted as
+// only touching there and its crossing was never searched. The intersection of the first pair
+// kept a piece with the outside of both operands on either side (475 square units for about 411);
+// the single shape, normalised alone, came back as its input with one lobe wound the wrong way
+// (416 for about 446), which no area bound of a single operand can see. Both now resolve; the
+// check of the result's own pieces refuses such answers wherever a crossing is still missed.
+TEST(PgBooleanRegressionTest, CurvesInOneConeAtASharedEndAreCrossed) {
+  const TextShape coneA{"M 20 4 C 20 4 16 20 -24 -8 C 8 -28 20 4 20 4 Z", true};
+  const TextShape coneB{
+      "M 8 -28 C 20 4 -24 -8 -24 -8 C 32 32 20 8 20 -20 C 12 4 32 -12 -28 0 C 28 -12 20 4 8 -28 Z", false};
+  EXPECT_TRUE(ExpectRightOrUnresolved(coneA, coneB));
+  const TextShape lobes{"M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z", true};
+  PgPathPtr path = PathFromText(lobes);
+  PgPathPtr n = PgNormalize(path.get());
+  ExpectNormalized(n.get());
+  ExpectNormalizedRightOrUnresolved(lobes);
+  const TextShape square{"M -40 -40 L -36 -40 L -36 -36 L -40 -36 Z", true};
+  EXPECT_TRUE(ExpectRightOrUnresolved(lobes, square));
+}
+
+// The check behind that refusal, shown the wrong answers the two inputs above used to give.
+TEST(PgBooleanRegressionTest, PieceCheckRefusesGainedAreaAndWrongWinding) {
+  struct Case {
+    const char* name;
+    TextShape input;
+    int32_t op;
+    const char* wrong;
+  } cases[] = {
+      // The normalised lobes: the input itself, one lobe wound -1.
+      {"lobe wound the wrong way", {"M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z", true}, PG_OP_NONZERO,
+       "M 28 24 L -28 32 C 28 24 28 24 -12 0 C -12 0 -28 32 28 24 Z"},
+      // A square with a triangle beyond it that the input does not cover.
+      {"gained area", {"M 0 0 L 10 0 L 10 10 L 0 10 Z", true}, PG_OP_NONZERO,
+       "M 0 0 L 0 10 L 10 10 L 20 5 L 10 0 Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PgPathPtr input = PathFromText(c.input);
+    PgPathPtr wrong = PathFromText(TextShape{c.wrong, true});
+    StPgEngineCall call;
+    PgWindingIndex snapshot(input.get());
+    EXPECT_THROW(PgVerifyPieces(wrong.get(), snapshot, c.op, {}), PgEngineError);
+    PgPath* right = PgRunBoolean(input.get(), c.op, kPgDropCoincident, true);
+    EXPECT_NO_THROW(PgVerifyPieces(right, snapshot, c.op, {}));
   }
 }
 

@@ -141,6 +141,22 @@ TEST(PgIntersectSegmentsTest, ArcsSharingBothEndsStillCrossBetweenThem) {
   EXPECT_NEAR(a1.p3.y, 52.145, 0.01);
 }
 
+TEST(PgIntersectSegmentsTest, CurvesInTheSameConeAtASharedEndAreSearched) {
+  // A ends where B starts, and each one's control points and far end lie on the same two rays
+  // from there: neither cone holds a point strictly inside the other, yet the curves cross near
+  // (10.59, 25.27).
+  PgCubic a{{-28, 32}, {28, 24}, {28, 24}, {-12, 0}};
+  PgCubic b{{-12, 0}, {-12, 0}, {-28, 32}, {28, 24}};
+  EXPECT_FALSE(PgOnlyTouchAtEnd(a, b));
+  PgCubic a1, a2, b1, b2;
+  ASSERT_TRUE(PgIntersectSegments(a, b, a1, a2, b1, b2));
+  EXPECT_EQ(a1.p3, b1.p3);
+  EXPECT_NEAR(a1.p3.x, 10.59, 0.02);
+  EXPECT_NEAR(a1.p3.y, 25.27, 0.02);
+  // Cones that share only one ray still only touch.
+  EXPECT_TRUE(PgOnlyTouchAtEnd(PgCubic{{0, 0}, {0, 5}, {5, 5}, {5, 0}}, PgCubic{{5, 0}, {5, 5}, {10, 5}, {10, 0}}));
+}
+
 TEST(PgIntersectSegmentsTest, ACurlPastTheSharedEndDoesNotHideACrossingElsewhere) {
   // B leaves the end it shares with A, curls back through A within the end tolerance of that
   // end, swings round and crosses A again at (46.52, 42.06). Newton's first answer is the curl,
