@@ -45,13 +45,36 @@ double ChainArea(const OutlineChain& chain) {
   return std::fabs(twice) / 2 / 64;
 }
 
-std::vector<FloatPoint> Anchors(const CDbPath& path, int32_t index) {
+std::vector<TBezierPoint> Records(const CDbPath& path, int32_t index) {
   P<CContour> contour = path.GetContour(index);
   std::vector<TBezierPoint> records(static_cast<size_t>(contour->GetPointCount()));
   contour->GetPoints(0, contour->GetPointCount(), records.data());
+  return records;
+}
+
+std::vector<FloatPoint> Anchors(const CDbPath& path, int32_t index) {
   std::vector<FloatPoint> anchors;
-  for (const TBezierPoint& r : records) anchors.push_back(r.anchor);
+  for (const TBezierPoint& r : Records(path, index)) anchors.push_back(r.anchor);
   return anchors;
+}
+
+// The closed contour flattened at 16 samples a segment.
+std::vector<FloatPoint> Flattened(const CDbPath& path, int32_t index) {
+  const std::vector<TBezierPoint> records = Records(path, index);
+  std::vector<FloatPoint> out;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TBezierPoint& a = records[i];
+    const TBezierPoint& b = records[(i + 1) % records.size()];
+    for (int k = 0; k < 16; ++k) {
+      const double t = k / 16.0, u = 1 - t;
+      auto at = [&](float p0, float p1, float p2, float p3) {
+        return static_cast<float>(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+      };
+      out.push_back({at(a.anchor.x, a.succ.x, b.pred.x, b.anchor.x),
+                     at(a.anchor.y, a.succ.y, b.pred.y, b.anchor.y)});
+    }
+  }
+  return out;
 }
 
 double PolygonArea(const std::vector<FloatPoint>& points) {
@@ -165,17 +188,18 @@ TEST(MaskTracing, TraceToPathMakesOneClosedContourPerBoundary) {
   });
   TraceMaskToPath(ring.get(), path.get());
   ASSERT_EQ(path->GetContourCount(), 2);
-  const std::vector<FloatPoint> outer = Anchors(*path, 0);
-  const std::vector<FloatPoint> inner = Anchors(*path, 1);
+  const std::vector<FloatPoint> outer = Flattened(*path, 0);
+  const std::vector<FloatPoint> inner = Flattened(*path, 1);
   EXPECT_TRUE(path->GetContour(0)->IsClosed());
   EXPECT_TRUE(path->GetContour(1)->IsClosed());
   EXPECT_NEAR(PolygonArea(outer), M_PI * 15.5 * 15.5, 0.05 * M_PI * 16 * 16);
   EXPECT_NEAR(PolygonArea(inner), M_PI * 7.5 * 7.5, 0.1 * M_PI * 8 * 8);
-  for (const FloatPoint& p : outer) {
-    EXPECT_LE(std::fabs(std::hypot(p.x - 20, p.y - 20) - 16), 1.6);
-    EXPECT_EQ(p.x - std::floor(p.x), 0.5f);  // pixel centres
-  }
-  EXPECT_LT(outer.size(), 100u);  // straight stretches are merged, not one point per pixel
+  // The chain runs through boundary pixel centres; the fit may stray 1.25 pixel from it.
+  for (const FloatPoint& p : outer) EXPECT_LE(std::fabs(std::hypot(p.x - 20, p.y - 20) - 15.5), 1.75);
+  for (const FloatPoint& p : inner) EXPECT_LE(std::fabs(std::hypot(p.x - 20, p.y - 20) - 7.5), 1.75);
+  const std::vector<FloatPoint> anchors = Anchors(*path, 0);
+  for (const FloatPoint& p : anchors) EXPECT_EQ(p.x - std::floor(p.x), 0.5f);  // pixel centres
+  EXPECT_LT(anchors.size(), 24u);  // a few curves, not one point per pixel
 
   P<CDbPath> squares = NewDbPath(nullptr, nullptr, nullptr, 0);
   TraceMaskToPath(MaskFrom({0, 0, 10, 10}, [](int, int) { return 255; }).get(), squares.get());
@@ -197,4 +221,55 @@ TEST(OutlineFittingRegression, CurveEvaluationHoldsForLargeCoordinates) {
     EXPECT_NEAR(at.x, x, 3) << v;
     EXPECT_NEAR(at.y, y, 3) << v;
   }
+}
+
+// Large shapes through the whole pipeline: area and straying from the true edge of the traced
+// pixel centres.
+TEST(MaskTracing, LargeShapesFitWithinTolerance) {
+  struct Shape {
+    const char* name;
+    IntRect bounds;
+    std::function<uint8_t(int, int)> value;
+    double area;        // area enclosed by the boundary pixel centres
+    size_t maxAnchors;  // the fit must actually reduce the chain
+  };
+  const double cx = 3000.5, cy = 120.5, r = 100;
+  const std::vector<Shape> shapes = {
+      {"disc far from the origin", {2800, 0, 3200, 240},
+       [&](int x, int y) { return InDisc(x, y, cx, cy, r) ? 255 : 0; }, M_PI * 99.5 * 99.5, 40},
+      {"square of 40", {0, 0, 40, 40}, [](int, int) { return 255; }, 39.0 * 39.0, 4},
+      {"strip 10000 wide", {0, 0, 10000, 3}, [](int, int) { return 255; }, 9999.0 * 2, 48},  // runs over 1000 points are cut
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom(shape.bounds, shape.value).get(), path.get());
+    ASSERT_EQ(path->GetContourCount(), 1);
+    EXPECT_NEAR(PolygonArea(Flattened(*path, 0)), shape.area, 0.01 * shape.area + 2);
+    EXPECT_LE(Anchors(*path, 0).size(), shape.maxAnchors);
+  }
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  TraceMaskToPath(MaskFrom(shapes[0].bounds, shapes[0].value).get(), path.get());
+  for (const FloatPoint& p : Flattened(*path, 0))
+    EXPECT_LE(std::fabs(std::hypot(p.x - cx, p.y - cy) - 99.5), 1.75);
+}
+
+TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
+  TraceSettings settings;
+  TraceSettingsAux aux;
+  InitTraceSettings(settings, aux, false);
+  OutlineChain chain(2);
+  chain[0].x = 17, chain[0].y = 31;
+  chain[1].x = 800, chain[1].y = 31;
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  FitOutlineToContour(settings, chain, path.get(), false);
+  ASSERT_EQ(path->GetContourCount(), 1);
+  const std::vector<TBezierPoint> records = Records(*path, 0);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_FALSE(path->GetContour(0)->IsClosed());
+  EXPECT_EQ(records[0].anchor.x, 2.5f);
+  EXPECT_EQ(records[0].anchor.y, 3.5f);
+  EXPECT_EQ(records[1].anchor.x, 100.5f);
+  EXPECT_EQ(records[0].flags, 0u);
+  EXPECT_EQ(records[1].flags, 0u);
 }
