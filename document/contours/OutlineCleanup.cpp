@@ -104,6 +104,124 @@ void MarkCorners(FitContext& ctx) {
   MarkChainEnds(ctx);
 }
 
+
+// Shortens a straight run between a and b to its two ends, or marks its middle with the axis
+// kind; the number of points removed.
+int32_t ReduceRun(FitContext& ctx, int32_t a, int32_t b, uint8_t axisKind) {
+  const int32_t n = ctx.N();
+  if (a < 0 || b >= n || a > b) return 0;
+  const int32_t a2 = std::min(a + 2, n - 1);
+  const int32_t b2 = std::max(b - 2, 0);
+  const int32_t d = ctx.Distance(a, b);
+  const bool ends = !(axisKind != 0 && IsPlain(ctx.At(a)) && IsPlain(ctx.At(b)));
+  const bool isLong = ctx.s.splitKinds &&
+                      (d >= 3 * ctx.runLimit ||
+                       (d >= ctx.runLimit && (axisKind == 0 || ctx.At(a2).angle > 15 ||
+                                              ctx.At(b2).angle > 15)));
+  if (ends || isLong) {
+    if (d <= ctx.s.mergeDistance) return 0;
+    int32_t first = a;
+    int32_t last = b;
+    auto treatEnd = [&](int32_t at, int32_t inner, int32_t& working, int32_t moved) {
+      OutlinePoint& p = ctx.At(at);
+      if (p.angle <= 45 && isLong && IsPlain(p)) {
+        OutlinePoint& q = ctx.At(inner);
+        if (p.x != q.x && p.y != q.y) p.kind = OutlineRunEnd;
+        else if (IsPlain(q)) q.kind = OutlineRunEnd;
+        working = moved;
+      } else if (IsPlain(p)) {
+        p.kind = OutlineCorner;
+      }
+    };
+    treatEnd(a, a2, first, a2);
+    treatEnd(b, b2, last, b2);
+    if (last > first + 1) {
+      ctx.chain->erase(ctx.chain->begin() + first + 1, ctx.chain->begin() + last);
+      return last - first - 1;
+    }
+    return 0;
+  }
+  if (a == b) {
+    const int32_t before = ctx.PrevIndex(a);
+    const int32_t after = ctx.NextIndex(a);
+    if (before != a && IsCorner(ctx.At(before)) && ctx.Distance(before, a) <= ctx.s.mergeDistance)
+      ctx.At(before).kind = OutlinePlain;
+    if (after != a && IsCorner(ctx.At(after)) && ctx.Distance(a, after) <= ctx.s.mergeDistance)
+      ctx.At(after).kind = OutlinePlain;
+    axisKind = 0;
+  }
+  const int32_t mid = ctx.MidIndex(a, b);
+  if (IsPlain(ctx.At(mid))) {
+    ctx.At(mid).kind = axisKind;
+    ctx.Set(mid, {(ctx.At(a).x + ctx.At(b).x) >> 1, (ctx.At(a).y + ctx.At(b).y) >> 1});
+  }
+  return 0;
+}
+
+// 3. Flat tops, bottoms and sides: one scan each, on y for the first two and x for the others.
+void ReduceAxisRuns(FitContext& ctx) {
+  const int32_t wobble = std::max(2 * ctx.step - 2, 2);
+  for (int scan = 0; scan < 4; ++scan) {
+    const bool onY = scan < 2;
+    const int sign = (scan == 0 || scan == 2) ? 1 : -1;  // +1: a smaller value starts a run
+    auto coord = [&](int32_t i) { return onY ? ctx.At(i).y : ctx.At(i).x; };
+    auto other = [&](int32_t i) { return onY ? ctx.At(i).x : ctx.At(i).y; };
+    const uint8_t kind = onY ? OutlineHorizontal : OutlineVertical;
+    auto finish = [&](int32_t start, int32_t end) {
+      const int32_t before = ctx.PrevIndex(start);
+      const int32_t sv = other(start), pv = other(before), lv = other(end);
+      const bool qualifies = sv == pv || (sv > pv && lv >= sv) || (sv < pv && lv <= sv);
+      return qualifies ? ReduceRun(ctx, start, end, kind) : 0;
+    };
+    if (ctx.N() == 0) return;
+    int32_t reference = coord(0);
+    bool inRun = false;
+    int32_t start = 0, end = 0;
+    for (int32_t i = 1; i < ctx.N(); ++i) {
+      const int32_t delta = (coord(i) - reference) * sign;  // below 0: beyond the reference
+      if (delta < 0) {
+        inRun = true;
+        start = end = i;
+        reference = coord(i);
+      } else if (delta == 0) {
+        if (inRun) end = i;
+      } else if (delta <= wobble) {
+        // a wobble inside the run
+      } else {
+        reference = coord(i);
+        if (inRun) {
+          inRun = false;
+          i -= finish(start, end);
+        }
+      }
+    }
+    if (scan == 2 && inRun) finish(start, end);
+  }
+}
+
+// 5. Long runs of equal y, then of equal x, become straight segments.
+void ReduceLongRuns(FitContext& ctx) {
+  for (int pass = 0; pass < 2; ++pass) {
+    auto coord = [&](int32_t i) { return pass == 0 ? ctx.At(i).y : ctx.At(i).x; };
+    auto along = [&](int32_t i) { return pass == 0 ? ctx.At(i).x : ctx.At(i).y; };
+    int32_t first = 0;
+    for (int32_t i = 1; i <= ctx.N(); ++i) {
+      if (i < ctx.N() && coord(i) == coord(first)) continue;
+      const int32_t last = i - 1;
+      int32_t removed = 0;
+      if (last > first && std::abs(along(last) - along(first)) > ctx.runLimit) {
+        int32_t anchor = -1;
+        for (int32_t k = first; k <= last && anchor < 0; ++k)
+          if (IsAnchor(ctx.At(k))) anchor = k;
+        if (anchor < 0 || anchor - first <= 3 || last - anchor <= 2)
+          removed = ReduceRun(ctx, first, last, 0);
+      }
+      i -= removed;
+      first = i;
+    }
+  }
+}
+
 int32_t MaxDeviation(FitContext& ctx, int32_t a, int32_t b, int32_t limit) {
   const int64_t limit2 = int64_t{limit} * limit;
   int64_t worst = 0;
@@ -257,9 +375,12 @@ void EnsureTwoAnchors(FitContext& ctx) {
 
 void CleanupOutline(FitContext& ctx) {
   RemoveStaircase(ctx);
-  if (ctx.N() > 2) MarkCorners(ctx);
+  if (ctx.N() <= 2) return;
+  MarkCorners(ctx);
+  if (ctx.s.straightRuns) ReduceAxisRuns(ctx);
   if (ctx.Closed() && ctx.N() > 2) ctx.chain->pop_back();
   if (ctx.N() <= 2) return;
+  if (ctx.s.straightRuns) ReduceLongRuns(ctx);
   for (int round = 0; round < 4; ++round) {
     if (RemoveStraightAnchors(ctx) == 0) break;
   }
