@@ -77,7 +77,11 @@ struct FitContext {
   int32_t MidIndex(int32_t a, int32_t b) const;
   void ThirdIndices(int32_t a, int32_t len, int32_t& i1, int32_t& i2) const;
   int32_t EraseBetween(int32_t a, int32_t b);
-  int32_t Distance(int32_t i, int32_t j) const;
+  int32_t Distance(int32_t i, int32_t j) const {
+    const OutlinePoint& p = (*chain)[static_cast<size_t>(i)];
+    const OutlinePoint& q = (*chain)[static_cast<size_t>(j)];
+    return OctagonalDistance(q.x - p.x, q.y - p.y);
+  }
 
   OutlineVec ForwardTangent(int32_t i);
   OutlineVec BackwardTangent(int32_t i);

@@ -64,10 +64,6 @@ int32_t FitContext::EraseBetween(int32_t a, int32_t b) {
   return 0;
 }
 
-int32_t FitContext::Distance(int32_t i, int32_t j) const {
-  const OutlineVec d = Vec(j) - Vec(i);
-  return OctagonalDistance(d.x, d.y);
-}
 
 namespace {
 
@@ -154,7 +150,9 @@ void FitContext::MeasureCurveError() {
   }
   auto errorAt = [&](OutlineVec p, int32_t v) {
     const OutlineVec on = OutlineCurveAt(p0, c1, c2, p3, v, length);
-    return static_cast<int32_t>(std::hypot(double{p.x} - on.x, double{p.y} - on.y));
+    const double dx = double{p.x} - on.x;
+    const double dy = double{p.y} - on.y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
   };
   const int32_t half = step / 2;
   int32_t v = 0;
@@ -302,13 +300,6 @@ void EmitLineSpan(FitContext& ctx, int32_t i, int32_t j) {
 
 using namespace outline_fit;
 
-int32_t OctagonalDistance(int32_t dx, int32_t dy) {
-  const int64_t ax = std::llabs(int64_t{dx});
-  const int64_t ay = std::llabs(int64_t{dy});
-  const int64_t d = std::max(ax, ay) + std::min(ax, ay) / 2;
-  return d > INT32_MAX ? 29000 : static_cast<int32_t>(d);
-}
-
 int64_t SqDistToSegment(OutlineVec a, OutlineVec b, OutlineVec p) {
   const double dx = double{b.x} - a.x;
   const double dy = double{b.y} - a.y;
@@ -324,17 +315,6 @@ int64_t SqDistToSegment(OutlineVec a, OutlineVec b, OutlineVec p) {
   }
   const double cross = px * dy - py * dx;
   return static_cast<int64_t>(cross * cross / len2);
-}
-
-OutlineVec OutlineCurveAt(OutlineVec p0, OutlineVec c1, OutlineVec c2, OutlineVec p3, int32_t v,
-                          int32_t length) {
-  if (length <= 0) return p0;
-  auto axis = [v, length](int64_t a, int64_t b, int64_t c, int64_t d) {
-    const int64_t k = d + 3 * b - 3 * c - a;
-    const int64_t inner = v * (3 * (c + a - 2 * b) + (v * k) / length) / length;
-    return static_cast<int32_t>(a + ((3 * (b - a) + inner) * v) / length);
-  };
-  return {axis(p0.x, c1.x, c2.x, p3.x), axis(p0.y, c1.y, c2.y, p3.y)};
 }
 
 void FitOutlineToContour(const TraceSettings& settings, OutlineChain& chain, CDbPath* path,
