@@ -1,0 +1,149 @@
+// Boundary following over a bordered copy of the mask.
+
+#include "document/contours/MaskTracing.h"
+
+#include <new>
+
+#include "base/EVekErr.h"
+#include "document/contours/OutlineFitting.h"
+#include "document/elements/CDbPath.h"
+#include "document/images/CDbMask.h"
+
+namespace {
+
+// Each working raster is one byte a pixel plus a border; beyond this the trace refuses the mask
+// rather than exhaust memory on sizes that came from a file or a script.
+constexpr int64_t kMaxRasterBytes = int64_t{1} << 31;
+
+// Directions clockwise on screen (y down): east, south-east, south, south-west, west, north-west,
+// north, north-east.
+constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// What the scan's parity counter does when it meets a traced pixel: 1 adds one, 2 subtracts one,
+// 3 leaves it. Indexed by whether the boundary arrived heading west-ish, then the new direction.
+constexpr uint8_t kCrossing[2][8] = {{3, 2, 2, 2, 2, 3, 3, 3}, {1, 3, 3, 3, 3, 1, 1, 1}};
+// A pixel the boundary passes twice keeps the combination of both crossings.
+constexpr uint8_t kCombined[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 1}, {0, 3, 2, 2}, {0, 1, 2, 3}};
+
+struct Rasters {
+  int64_t stride = 0;
+  std::vector<uint8_t> values;
+  std::vector<uint8_t> marks;
+  bool Inside(int64_t at) const { return values[at] >= 128; }
+};
+
+}  // namespace
+
+void InitTraceSettings(TraceSettings& settings, TraceSettingsAux& aux, bool fine) {
+  settings = TraceSettings{};
+  aux = TraceSettingsAux{};
+  if (fine) {
+    settings.errorOffset = 3;
+    settings.closeDistance = 3;
+    settings.mergeDistance = 4;
+    settings.detail = 2;
+    settings.midpointMerge = 1;
+    settings.splitKinds = 0;
+  }
+  settings.aux = &aux;
+}
+
+void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChain&)>& sink) {
+  const IntRect bounds = mask.GetBounds();
+  const int64_t width = int64_t{bounds.right} - bounds.left;
+  const int64_t height = int64_t{bounds.bottom} - bounds.top;
+  if (width <= 0 || height <= 0) return;
+  if (width + 2 > INT32_MAX || height + 2 > INT32_MAX) throw EBadParam();
+  const int64_t stride = width + 2;
+  const int64_t rows = height + 2;
+  if (stride > kMaxRasterBytes / rows) throw EOutOfMem();
+
+  Rasters r;
+  r.stride = stride;
+  try {
+    r.values.assign(static_cast<size_t>(stride * rows), 0);
+    r.marks.assign(static_cast<size_t>(stride * rows), 0);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMem();
+  }
+  mask.ReadValuesFill(bounds, &r.values[static_cast<size_t>(stride + 1)],
+                      static_cast<int32_t>(stride), 0);
+
+  int64_t offsets[8];
+  for (int d = 0; d < 8; ++d) offsets[d] = kDy[d] * stride + kDx[d];
+
+  OutlineChain chain;
+  int64_t parity = 0;
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t col = 0; col < stride; ++col) {
+      const int64_t start = row * stride + col;
+      const uint8_t mark = r.marks[start];
+      if (mark == 1) { ++parity; continue; }
+      if (mark == 2) { --parity; continue; }
+      if (mark == 3) continue;
+      const bool side = r.Inside(start);
+      if (side == ((parity & 1) != 0)) continue;  // not a boundary the scan has not crossed
+
+      // A pixel whose side continues only upward lies on a boundary already followed.
+      auto onSide = [&](int64_t at) { return r.Inside(at) == side; };
+      const bool upper = onSide(start + offsets[5]) || onSide(start + offsets[6]) ||
+                         onSide(start + offsets[7]);
+      const bool other = onSide(start + offsets[0]) || onSide(start + offsets[1]) ||
+                         onSide(start + offsets[2]) || onSide(start + offsets[3]) ||
+                         onSide(start + offsets[4]);
+      if (upper && !other) continue;
+
+      // An island follows any of its 8 neighbours; a hole takes a diagonal only when the
+      // background also continues beside it, so the background stays 4-connected.
+      const bool hole = !side;
+      chain.clear();
+      int64_t current = start;
+      int64_t curCol = col;
+      int64_t curRow = row;
+      int64_t maxCol = col;
+      int dir = 1;
+      int prev = 0;
+      do {
+        dir = (dir + 6) & 7;
+        if (curRow == row && dir >= 5) dir = 0;
+        int tried = 0;
+        for (; tried < 8; ++tried, dir = (dir + 1) & 7) {
+          if (!onSide(current + offsets[dir])) continue;
+          if (hole && (dir & 1) && !onSide(current + offsets[(dir + 1) & 7])) continue;
+          break;
+        }
+        if (tried == 8) break;  // a lone pixel: no step
+
+        const uint8_t code = kCrossing[prev >= 4][dir];
+        uint8_t& pixelMark = r.marks[current];
+        pixelMark = kCombined[pixelMark][code];
+        OutlinePoint point;
+        point.x = static_cast<int32_t>((curCol + bounds.left - 1) * 8);
+        point.y = static_cast<int32_t>((curRow + bounds.top - 1) * 8);
+        chain.push_back(point);
+        if (curRow == row && curCol > maxCol) maxCol = curCol;
+
+        current += offsets[dir];
+        curCol += kDx[dir];
+        curRow += kDy[dir];
+        prev = dir;
+      } while (current != start);
+
+      col = maxCol;  // the boundary's own pixels on this row are not read again
+      if (chain.size() <= 4) continue;
+      chain.push_back(chain.front());
+      sink(chain);
+    }
+  }
+}
+
+void TraceMaskToPath(const CDbMask* mask, CDbPath* path) {
+  if (!mask || !path) throw EBadParam();
+  TraceSettings settings;
+  TraceSettingsAux aux;
+  InitTraceSettings(settings, aux, false);
+  TraceMaskOutlines(*mask, [&](OutlineChain& chain) {
+    FitOutlineToContour(settings, chain, path, false);
+  });
+}

@@ -1,0 +1,275 @@
+#include "document/contours/MaskTracing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/EVekErr.h"
+#include "document/contours/CContour.h"
+#include "document/contours/OutlineFitting.h"
+#include "document/elements/CDbPath.h"
+#include "document/images/CDbMask.h"
+
+namespace {
+
+P<CDbMask> MaskFrom(const IntRect& bounds, const std::function<uint8_t(int, int)>& value) {
+  P<CDbMask> mask = new CDbMask(bounds, 0);
+  for (int y = bounds.top; y < bounds.bottom; ++y)
+    for (int x = bounds.left; x < bounds.right; ++x) mask->SetValue(x, y, value(x, y));
+  return mask;
+}
+
+// '#' selected, anything else not; the top-left character is pixel (left, top).
+P<CDbMask> MaskFromArt(std::vector<std::string> rows, int left = 0, int top = 0) {
+  const int width = static_cast<int>(rows[0].size());
+  const int height = static_cast<int>(rows.size());
+  return MaskFrom({left, top, left + width, top + height}, [&](int x, int y) {
+    return rows[y - top][x - left] == '#' ? 255 : 0;
+  });
+}
+
+std::vector<OutlineChain> Trace(const CDbMask& mask) {
+  std::vector<OutlineChain> chains;
+  TraceMaskOutlines(mask, [&](OutlineChain& chain) { chains.push_back(chain); });
+  return chains;
+}
+
+// Area enclosed by a chain, in square pixels.
+double ChainArea(const OutlineChain& chain) {
+  double twice = 0;
+  for (size_t i = 0; i + 1 < chain.size(); ++i)
+    twice += double{chain[i].x} * chain[i + 1].y - double{chain[i + 1].x} * chain[i].y;
+  return std::fabs(twice) / 2 / 64;
+}
+
+std::vector<TBezierPoint> Records(const CDbPath& path, int32_t index) {
+  P<CContour> contour = path.GetContour(index);
+  std::vector<TBezierPoint> records(static_cast<size_t>(contour->GetPointCount()));
+  contour->GetPoints(0, contour->GetPointCount(), records.data());
+  return records;
+}
+
+std::vector<FloatPoint> Anchors(const CDbPath& path, int32_t index) {
+  std::vector<FloatPoint> anchors;
+  for (const TBezierPoint& r : Records(path, index)) anchors.push_back(r.anchor);
+  return anchors;
+}
+
+// The closed contour flattened at 16 samples a segment.
+std::vector<FloatPoint> Flattened(const CDbPath& path, int32_t index) {
+  const std::vector<TBezierPoint> records = Records(path, index);
+  std::vector<FloatPoint> out;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TBezierPoint& a = records[i];
+    const TBezierPoint& b = records[(i + 1) % records.size()];
+    for (int k = 0; k < 16; ++k) {
+      const double t = k / 16.0, u = 1 - t;
+      auto at = [&](float p0, float p1, float p2, float p3) {
+        return static_cast<float>(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+      };
+      out.push_back({at(a.anchor.x, a.succ.x, b.pred.x, b.anchor.x),
+                     at(a.anchor.y, a.succ.y, b.pred.y, b.anchor.y)});
+    }
+  }
+  return out;
+}
+
+double PolygonArea(const std::vector<FloatPoint>& points) {
+  double twice = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const FloatPoint& a = points[i];
+    const FloatPoint& b = points[(i + 1) % points.size()];
+    twice += double{a.x} * b.y - double{b.x} * a.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+bool InDisc(int x, int y, double cx, double cy, double r) {
+  return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r;
+}
+
+}  // namespace
+
+struct TraceCase {
+  const char* name;
+  std::vector<std::string> art;
+  std::vector<double> areas;  // one per boundary, in scan order
+};
+
+TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
+  const std::vector<TraceCase> cases = {
+      {"empty", {"....", "....", "...."}, {}},
+      {"lone pixel", {"...", ".#.", "..."}, {}},
+      {"full mask touching every border", {"####", "####", "####"}, {6}},
+      {"square with square hole, outer first",
+       {"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
+       {36, 4}},
+      {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {}},
+      {"holes touching at a corner are two",
+       {"########", "#...####", "#...####", "#...####", "####...#", "####...#", "####...#",
+        "########"},
+       {49, 4, 4}},
+  };
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<OutlineChain> chains = Trace(*MaskFromArt(c.art));
+    if (std::string(c.name).find("corner are one") != std::string::npos) {
+      ASSERT_EQ(chains.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(chains.size(), c.areas.size());
+    for (size_t i = 0; i < chains.size(); ++i) {
+      EXPECT_DOUBLE_EQ(ChainArea(chains[i]), c.areas[i]) << "boundary " << i;
+      EXPECT_EQ(chains[i].front().x, chains[i].back().x);
+      EXPECT_EQ(chains[i].front().y, chains[i].back().y);
+    }
+  }
+}
+
+TEST(MaskTracing, InsideMeansValue128OrMoreAndPointsAreInMaskCoordinates) {
+  P<CDbMask> low = MaskFrom({5, -3, 15, 7}, [](int, int) { return 127; });
+  EXPECT_TRUE(Trace(*low).empty());
+  P<CDbMask> high = MaskFrom({5, -3, 15, 7}, [](int, int) { return 128; });
+  const std::vector<OutlineChain> chains = Trace(*high);
+  ASSERT_EQ(chains.size(), 1u);
+  int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  for (const OutlinePoint& p : chains[0]) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_EQ(p.kind, OutlinePlain);
+  }
+  EXPECT_EQ(minX, 5 * 8);
+  EXPECT_EQ(maxX, 14 * 8);
+  EXPECT_EQ(minY, -3 * 8);
+  EXPECT_EQ(maxY, 6 * 8);
+}
+
+TEST(MaskTracing, DiscBoundaryFollowsTheEdge) {
+  const double cx = 40, cy = 40, r = 30;
+  P<CDbMask> disc = MaskFrom({0, 0, 80, 80}, [&](int x, int y) { return InDisc(x, y, cx, cy, r) ? 255 : 0; });
+  const std::vector<OutlineChain> chains = Trace(*disc);
+  ASSERT_EQ(chains.size(), 1u);
+  // The chain runs through the centres of the boundary pixels, half a pixel inside the edge.
+  EXPECT_NEAR(ChainArea(chains[0]), M_PI * (r - 0.5) * (r - 0.5), 0.02 * M_PI * r * r);
+  for (const OutlinePoint& p : chains[0])
+    EXPECT_LE(std::fabs(std::hypot(p.x / 8.0 + 0.5 - cx, p.y / 8.0 + 0.5 - cy) - r), 1.0);
+}
+
+// A boundary used to be abandoned, and the scan ended, once its chain passed 29,999 points.
+TEST(MaskTracingRegression, ChainLongerThan30000PointsIsNotTruncated) {
+  const int width = 20000;
+  P<CDbMask> strip = new CDbMask({0, 0, width, 2}, 255);
+  P<CDbMask> both = new CDbMask({0, 0, width, 6}, 0);
+  both->Fill({0, 0, width, 2}, 255);
+  both->Fill({0, 4, 10, 6}, 255);  // a second island found after the long one
+  const std::vector<OutlineChain> chains = Trace(*both);
+  ASSERT_EQ(chains.size(), 2u);
+  EXPECT_GT(chains[0].size(), 30000u);
+  int maxX = 0;
+  for (const OutlinePoint& p : chains[0]) maxX = std::max(maxX, p.x);
+  EXPECT_EQ(maxX, (width - 1) * 8);
+  EXPECT_DOUBLE_EQ(ChainArea(chains[0]), width - 1);
+  EXPECT_EQ(Trace(*strip).size(), 1u);
+}
+
+// The working rasters' size is a product of sizes that can come from files and scripts.
+TEST(MaskTracingRegression, OversizedBoundsAreRefusedBeforeAllocating) {
+  P<CDbMask> huge = new CDbMask({0, 0, 47000, 47000}, 0);
+  EXPECT_THROW(Trace(*huge), EOutOfMem);
+}
+
+TEST(MaskTracing, TraceToPathMakesOneClosedContourPerBoundary) {
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  P<CDbMask> ring = MaskFrom({0, 0, 40, 40}, [](int x, int y) {
+    return InDisc(x, y, 20, 20, 16) && !InDisc(x, y, 20, 20, 8) ? 255 : 0;
+  });
+  TraceMaskToPath(ring.get(), path.get());
+  ASSERT_EQ(path->GetContourCount(), 2);
+  const std::vector<FloatPoint> outer = Flattened(*path, 0);
+  const std::vector<FloatPoint> inner = Flattened(*path, 1);
+  EXPECT_TRUE(path->GetContour(0)->IsClosed());
+  EXPECT_TRUE(path->GetContour(1)->IsClosed());
+  EXPECT_NEAR(PolygonArea(outer), M_PI * 15.5 * 15.5, 0.05 * M_PI * 16 * 16);
+  EXPECT_NEAR(PolygonArea(inner), M_PI * 7.5 * 7.5, 0.1 * M_PI * 8 * 8);
+  // The chain runs through boundary pixel centres; the fit may stray 1.25 pixel from it.
+  for (const FloatPoint& p : outer) EXPECT_LE(std::fabs(std::hypot(p.x - 20, p.y - 20) - 15.5), 1.75);
+  for (const FloatPoint& p : inner) EXPECT_LE(std::fabs(std::hypot(p.x - 20, p.y - 20) - 7.5), 1.75);
+  const std::vector<FloatPoint> anchors = Anchors(*path, 0);
+  for (const FloatPoint& p : anchors) EXPECT_EQ(p.x - std::floor(p.x), 0.5f);  // pixel centres
+  EXPECT_LT(anchors.size(), 24u);  // a few curves, not one point per pixel
+
+  P<CDbPath> squares = NewDbPath(nullptr, nullptr, nullptr, 0);
+  TraceMaskToPath(MaskFrom({0, 0, 10, 10}, [](int, int) { return 255; }).get(), squares.get());
+  ASSERT_EQ(squares->GetContourCount(), 1);
+  EXPECT_EQ(Anchors(*squares, 0).size(), 4u);
+  EXPECT_DOUBLE_EQ(PolygonArea(Anchors(*squares, 0)), 81);
+}
+
+// The power-form evaluation overflowed 32 bits once coordinates reached a few thousand pixels.
+TEST(OutlineFittingRegression, CurveEvaluationHoldsForLargeCoordinates) {
+  const OutlineVec p0{0, 0}, c1{0, 40000}, c2{40000, 40000}, p3{40000, 0};
+  const int32_t length = 32000;
+  for (int32_t v : {0, 8000, 16000, 24000, 32000}) {
+    const double t = double{v} / length;
+    const double u = 1 - t;
+    const double x = 3 * u * t * t * c2.x + t * t * t * p3.x + 3 * u * u * t * c1.x;
+    const double y = 3 * u * u * t * c1.y + 3 * u * t * t * c2.y;
+    const OutlineVec at = OutlineCurveAt(p0, c1, c2, p3, v, length);
+    EXPECT_NEAR(at.x, x, 3) << v;
+    EXPECT_NEAR(at.y, y, 3) << v;
+  }
+}
+
+// Large shapes through the whole pipeline: area and straying from the true edge of the traced
+// pixel centres.
+TEST(MaskTracing, LargeShapesFitWithinTolerance) {
+  struct Shape {
+    const char* name;
+    IntRect bounds;
+    std::function<uint8_t(int, int)> value;
+    double area;        // area enclosed by the boundary pixel centres
+    size_t maxAnchors;  // the fit must actually reduce the chain
+  };
+  const double cx = 3000.5, cy = 120.5, r = 100;
+  const std::vector<Shape> shapes = {
+      {"disc far from the origin", {2800, 0, 3200, 240},
+       [&](int x, int y) { return InDisc(x, y, cx, cy, r) ? 255 : 0; }, M_PI * 99.5 * 99.5, 40},
+      {"square of 40", {0, 0, 40, 40}, [](int, int) { return 255; }, 39.0 * 39.0, 4},
+      {"strip 10000 wide", {0, 0, 10000, 3}, [](int, int) { return 255; }, 9999.0 * 2, 48},  // runs over 1000 points are cut
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom(shape.bounds, shape.value).get(), path.get());
+    ASSERT_EQ(path->GetContourCount(), 1);
+    EXPECT_NEAR(PolygonArea(Flattened(*path, 0)), shape.area, 0.01 * shape.area + 2);
+    EXPECT_LE(Anchors(*path, 0).size(), shape.maxAnchors);
+  }
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  TraceMaskToPath(MaskFrom(shapes[0].bounds, shapes[0].value).get(), path.get());
+  for (const FloatPoint& p : Flattened(*path, 0))
+    EXPECT_LE(std::fabs(std::hypot(p.x - cx, p.y - cy) - 99.5), 1.75);
+}
+
+TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
+  TraceSettings settings;
+  TraceSettingsAux aux;
+  InitTraceSettings(settings, aux, false);
+  OutlineChain chain(2);
+  chain[0].x = 17, chain[0].y = 31;
+  chain[1].x = 800, chain[1].y = 31;
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  FitOutlineToContour(settings, chain, path.get(), false);
+  ASSERT_EQ(path->GetContourCount(), 1);
+  const std::vector<TBezierPoint> records = Records(*path, 0);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_FALSE(path->GetContour(0)->IsClosed());
+  EXPECT_EQ(records[0].anchor.x, 2.5f);
+  EXPECT_EQ(records[0].anchor.y, 3.5f);
+  EXPECT_EQ(records[1].anchor.x, 100.5f);
+  EXPECT_EQ(records[0].flags, 0u);
+  EXPECT_EQ(records[1].flags, 0u);
+}
