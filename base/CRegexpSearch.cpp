@@ -65,6 +65,10 @@ void* RunSearchJob(void* argument) {
 bool SearchOnDeepStack(const std::wstring& subject, size_t start, const std::wregex& expression,
                        std::regex_constants::match_flag_type flags, std::wsmatch& found, size_t patternLength) {
   size_t perUnit = 1024 + 128 * std::min<size_t>(patternLength, 4096);
+#if defined(__SANITIZE_ADDRESS__)
+  // Instrumented frames are several times larger.
+  perUnit *= 2;
+#endif
   size_t units = subject.size() - start + 1;
   if (units > (kMaxSearchStack - (size_t{1} << 20)) / perUnit) throw EVekErr(kEOutOfMem);
   size_t stackSize = (size_t{1} << 20) + units * perUnit;

@@ -17,6 +17,9 @@ void AskForEverything() {
 }
 
 TEST(OutOfMem, AFailedAllocationArrivesAsOutOfMem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on an impossible allocation instead of throwing";
+#endif
   EXPECT_THROW(WithOutOfMem(AskForEverything), EOutOfMem);
   EXPECT_THROW(WithOutOfMem([] { throw std::bad_array_new_length(); }), EOutOfMem);
   try {
@@ -45,6 +48,9 @@ class GreedyObject : public CKpObject {
 };
 
 TEST(OutOfMem, MakingAnObjectWhoseConstructorRunsOutIsOutOfMem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on an impossible allocation instead of throwing";
+#endif
   EXPECT_THROW(MakeObject<GreedyObject>(), EOutOfMem);
 }
 

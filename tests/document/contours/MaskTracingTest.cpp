@@ -16,7 +16,7 @@
 namespace {
 
 P<CDbMask> MaskFrom(const IntRect& bounds, const std::function<uint8_t(int, int)>& value) {
-  P<CDbMask> mask = new CDbMask(bounds, 0);
+  P<CDbMask> mask = NewDbMask(bounds, 0);
   for (int y = bounds.top; y < bounds.bottom; ++y)
     for (int x = bounds.left; x < bounds.right; ++x) mask->SetValue(x, y, value(x, y));
   return mask;
@@ -161,8 +161,8 @@ TEST(MaskTracing, DiscBoundaryFollowsTheEdge) {
 // A boundary used to be abandoned, and the scan ended, once its chain passed 29,999 points.
 TEST(MaskTracingRegression, ChainLongerThan30000PointsIsNotTruncated) {
   const int width = 20000;
-  P<CDbMask> strip = new CDbMask({0, 0, width, 2}, 255);
-  P<CDbMask> both = new CDbMask({0, 0, width, 6}, 0);
+  P<CDbMask> strip = NewDbMask({0, 0, width, 2}, 255);
+  P<CDbMask> both = NewDbMask({0, 0, width, 6}, 0);
   both->Fill({0, 0, width, 2}, 255);
   both->Fill({0, 4, 10, 6}, 255);  // a second island found after the long one
   const std::vector<OutlineChain> chains = Trace(*both);
@@ -177,7 +177,7 @@ TEST(MaskTracingRegression, ChainLongerThan30000PointsIsNotTruncated) {
 
 // The working rasters' size is a product of sizes that can come from files and scripts.
 TEST(MaskTracingRegression, OversizedBoundsAreRefusedBeforeAllocating) {
-  P<CDbMask> huge = new CDbMask({0, 0, 47000, 47000}, 0);
+  P<CDbMask> huge = NewDbMask({0, 0, 47000, 47000}, 0);
   EXPECT_THROW(Trace(*huge), EOutOfMem);
 }
 

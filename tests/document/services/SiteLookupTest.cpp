@@ -34,8 +34,8 @@ class SiteLookupTest : public ::testing::Test {
 };
 
 TEST_F(SiteLookupTest, FirstSiteHoldingThePlainAsciiFileWins) {
-  P<SiteShareSite> outer = new FolderSite(FolderPath("site"));
-  P<SiteShareSite> inner = new FolderSite(FolderPath("site/inner"));
+  P<SiteShareSite> outer = MakeObject<FolderSite>(FolderPath("site"));
+  P<SiteShareSite> inner = MakeObject<FolderSite>(FolderPath("site/inner"));
   SetDefinedSites({inner, outer});
   EXPECT_EQ(FindSiteForFile(FileAt("site/inner/page.png").get()), inner);
   EXPECT_EQ(FindSiteForFile(FileAt("site/page.png").get()), outer);
@@ -44,7 +44,7 @@ TEST_F(SiteLookupTest, FirstSiteHoldingThePlainAsciiFileWins) {
 }
 
 TEST_F(SiteLookupTest, NoSiteForUnsavedOutsideOrNonPlainNames) {
-  SetDefinedSites({new FolderSite(FolderPath("site"))});
+  SetDefinedSites({MakeObject<FolderSite>(FolderPath("site"))});
   EXPECT_EQ(FindSiteForFile(nullptr), nullptr);
   EXPECT_EQ(FindSiteForFile(FileAt("elsewhere.png").get()), nullptr);
   for (const char* name : {"site/caf\xC3\xA9.png", "site/price$.png", "site/me@home.png"})
