@@ -165,6 +165,162 @@ bool Agrees(OutlineVec tangent, OutlineVec toward) {
   return Round(double(dot) * 1000 / 707) >= int64_t{Length(tangent)} * Length(toward);
 }
 
+// Axis-tangent constructions. "On" is the coordinate an axis tangent pins (x for an upright
+// tangent, y for a level one); "off" is the other, solved through the samples.
+int32_t& Co(OutlineVec& v, bool y) { return y ? v.y : v.x; }
+int32_t Co(const OutlineVec& v, bool y) { return y ? v.y : v.x; }
+
+// Of point i and up to n - 1 points on either side, the first whose coordinate comes strictly
+// nearer to target than every earlier candidate; best is the distance to beat at the start.
+int32_t NearestByAxis(FitContext& ctx, int32_t i, int32_t n, int32_t best, int32_t target, bool y) {
+  int32_t found = i;
+  auto consider = [&](int32_t k) {
+    const int32_t d = std::abs(Co(ctx.Vec(k), y) - target);
+    if (d < best) best = d, found = k;
+  };
+  for (int32_t k = i, left = n - 1; left > 0; --left) {
+    const int32_t prev = ctx.PrevIndex(k);
+    if (prev == k) break;
+    consider(k = prev);
+  }
+  for (int32_t k = i, left = n - 1; left > 0; --left) {
+    const int32_t next = ctx.NextIndex(k);
+    if (next == k) break;
+    consider(k = next);
+  }
+  return found;
+}
+int32_t NearestByX(FitContext& ctx, int32_t i, int32_t n, int32_t best, int32_t x) {
+  return NearestByAxis(ctx, i, n, best, x, false);
+}
+int32_t NearestByY(FitContext& ctx, int32_t i, int32_t n, int32_t best, int32_t y) {
+  return NearestByAxis(ctx, i, n, best, y, true);
+}
+
+// Replaces a smoothed sample by the chain point round its index that best meets the coordinate
+// the curve will have there.
+OutlineVec SnapSample(FitContext& ctx, int32_t index, OutlineVec sample, int32_t window, int32_t target,
+                      bool y) {
+  const int32_t best = std::abs(Co(sample, y) - target);
+  const int32_t k = y ? NearestByY(ctx, index, window, best, target)
+                      : NearestByX(ctx, index, window, best, target);
+  return k == index ? sample : ctx.Vec(k);
+}
+
+// The off coordinate of both controls through samples at t = 1/3 and 2/3.
+void SolveOffThirds(FitContext& ctx, OutlineVec p0, OutlineVec p3, OutlineVec q1, OutlineVec q2,
+                    bool y) {
+  const int32_t s = Round(4.5 * Co(q1, y)) - Round(4.0 * Co(p0, y) / 3) - Co(p3, y) / 6;
+  const int32_t r = Round(4.5 * Co(q2, y)) - Round(4.0 * Co(p3, y) / 3) - Co(p0, y) / 6;
+  Co(ctx.c1, y) = 2 * s / 3 - r / 3;
+  Co(ctx.c2, y) = 2 * r / 3 - s / 3;
+}
+
+// The off coordinate of both controls through samples at t = 1/4 and 3/4.
+void SolveOffQuarters(FitContext& ctx, OutlineVec p0, OutlineVec p3, OutlineVec l, OutlineVec m,
+                      bool y) {
+  const int32_t s = 64 * Co(l, y) / 9 - 3 * Co(p0, y) - Co(p3, y) / 9;
+  const int32_t r = 64 * Co(m, y) / 9 - Co(p0, y) / 9 - 3 * Co(p3, y);
+  Co(ctx.c1, y) = 3 * s / 8 - r / 8;
+  Co(ctx.c2, y) = 3 * r / 8 - s / 8;
+}
+
+// Both ends share one axis tangent. on = false: upright tangents (x pinned).
+void SolveBothAxisEnds(FitContext& ctx, int32_t i1, int32_t i2, int32_t span, bool on) {
+  const OutlineVec p0 = ctx.Vec(ctx.spanStart), p3 = ctx.Vec(ctx.spanEnd);
+  OutlineVec q1 = SmoothedPoint(ctx, i1), q2 = SmoothedPoint(ctx, i2);
+  Co(ctx.c1, on) = Co(p0, on);
+  Co(ctx.c2, on) = Co(p3, on);
+  const int32_t at1 = Round(20.0 * Co(p0, on) / 27) + Round(7.0 * Co(p3, on) / 27);
+  const int32_t at2 = Round(7.0 * Co(p0, on) / 27) + Round(20.0 * Co(p3, on) / 27);
+  q1 = SnapSample(ctx, i1, q1, span / 6, at1, on);
+  q2 = SnapSample(ctx, i2, q2, span / 6, at2, on);
+  SolveOffThirds(ctx, p0, p3, q1, q2, !on);
+}
+void SolveVerticalEnds(FitContext& ctx, int32_t i1, int32_t i2, int32_t span) {
+  SolveBothAxisEnds(ctx, i1, i2, span, false);
+}
+void SolveHorizontalEnds(FitContext& ctx, int32_t i1, int32_t i2, int32_t span) {
+  SolveBothAxisEnds(ctx, i1, i2, span, true);
+}
+
+// One end has an axis tangent, the other is free; atStart tells which end is pinned.
+void SolveOneAxisEnd(FitContext& ctx, int32_t i1, int32_t i2, int32_t span, bool on, bool atStart) {
+  const OutlineVec p0 = ctx.Vec(ctx.spanStart), p3 = ctx.Vec(ctx.spanEnd);
+  OutlineVec q1 = SmoothedPoint(ctx, i1), q2 = SmoothedPoint(ctx, i2);
+  const int32_t a0 = Co(p0, on), a3 = Co(p3, on);
+  if (atStart) {
+    Co(ctx.c1, on) = a0;
+    Co(ctx.c2, on) = Round(4.5 * Co(q1, on)) - Round(10.0 * a0 / 3) - a3 / 6;
+    const int32_t at2 = Round(7.0 * a0 / 27) + Round(4.0 * Co(ctx.c2, on) / 9) + Round(8.0 * a3 / 27);
+    q2 = SnapSample(ctx, i2, q2, span / 5, at2, on);
+  } else {
+    Co(ctx.c2, on) = a3;
+    Co(ctx.c1, on) = Round(4.5 * Co(q2, on)) - Round(10.0 * a3 / 3) - a0 / 6;
+    const int32_t at1 = Round(7.0 * a3 / 27) + Round(4.0 * Co(ctx.c1, on) / 9) + Round(8.0 * a0 / 27);
+    q1 = SnapSample(ctx, i1, q1, span / 5, at1, on);
+  }
+  SolveOffThirds(ctx, p0, p3, q1, q2, !on);
+}
+
+// The same through samples at t = 1/4 (index il) and 3/4 (index im).
+void SolveOneAxisEndQuarters(FitContext& ctx, int32_t il, int32_t im, int32_t span, bool on,
+                             bool atStart) {
+  const OutlineVec p0 = ctx.Vec(ctx.spanStart), p3 = ctx.Vec(ctx.spanEnd);
+  OutlineVec l = SmoothedPoint(ctx, il), m = SmoothedPoint(ctx, im);
+  const int32_t a0 = Co(p0, on), a3 = Co(p3, on);
+  if (atStart) {
+    Co(ctx.c1, on) = a0;
+    Co(ctx.c2, on) = Round(64.0 * Co(l, on) / 9) - 6 * a0 - a3 / 9;
+    const int32_t atM = Round(10.0 * a0 / 64) + Round(27.0 * Co(ctx.c2, on) / 64) + Round(27.0 * a3 / 64);
+    m = SnapSample(ctx, im, m, span / 6, atM, on);
+  } else {
+    Co(ctx.c2, on) = a3;
+    Co(ctx.c1, on) = Round(64.0 * Co(m, on) / 9) - 6 * a3 - a0 / 9;
+    const int32_t atL = Round(10.0 * a3 / 64) + Round(27.0 * Co(ctx.c1, on) / 64) + Round(27.0 * a0 / 64);
+    l = SnapSample(ctx, il, l, span / 6, atL, on);
+  }
+  SolveOffQuarters(ctx, p0, p3, l, m, !on);
+}
+
+// Upright tangent at one end and level at the other, through m at t = 1/2 (8 m = p0 + 3 c1 +
+// 3 c2 + p3). startOn is the coordinate pinned at the start.
+void SolveCrossedAxes(FitContext& ctx, OutlineVec m, bool startOn) {
+  const OutlineVec p0 = ctx.Vec(ctx.spanStart), p3 = ctx.Vec(ctx.spanEnd);
+  const bool endOn = !startOn;
+  Co(ctx.c1, startOn) = Co(p0, startOn);
+  Co(ctx.c2, endOn) = Co(p3, endOn);
+  Co(ctx.c2, startOn) =
+      Round(8.0 * Co(m, startOn) / 3) - Round(4.0 * Co(p0, startOn) / 3) - Co(p3, startOn) / 3;
+  Co(ctx.c1, endOn) = Round(8.0 * Co(m, endOn) / 3) - Round(4.0 * Co(p3, endOn) / 3) - Co(p0, endOn) / 3;
+}
+void SolveVerticalStartHorizontalEnd(FitContext& ctx, OutlineVec m) { SolveCrossedAxes(ctx, m, false); }
+void SolveHorizontalStartVerticalEnd(FitContext& ctx, OutlineVec m) { SolveCrossedAxes(ctx, m, true); }
+
+// A control beside an axis-tangent anchor the chain passes straight through must not carry the
+// curve back past the anchor: it is pulled to just inside the span.
+void NudgeOvershoot(FitContext& ctx, int32_t anchor, int32_t neighbour, int32_t other, OutlineVec& control) {
+  const uint8_t kind = ctx.At(anchor).kind;
+  if (kind != OutlineVertical && kind != OutlineHorizontal) return;
+  const bool y = kind == OutlineVertical;
+  const int32_t at = Co(ctx.Vec(anchor), y);
+  const int32_t n = Co(ctx.Vec(neighbour), y) - at;
+  const int32_t o = Co(ctx.Vec(other), y) - at;
+  if (!((n < 0 && o > 0) || (n > 0 && o < 0))) return;
+  const int32_t c = Co(control, y) - at;
+  if ((n < 0 && c < 0) || (n > 0 && c > 0)) Co(control, y) = at + (o > 0 ? 3 : -3);
+}
+
+int32_t PrevAnchor(FitContext& ctx, int32_t i) {
+  int32_t k = ctx.PrevIndex(i);
+  while (k != i && IsPlain(ctx.At(k))) {
+    const int32_t prev = ctx.PrevIndex(k);
+    if (prev == k) break;
+    k = prev;
+  }
+  return k;
+}
+
 }  // namespace
 
 bool FitSpan(FitContext& ctx, int32_t a, int32_t b, int32_t& split) {
@@ -268,7 +424,6 @@ bool FitSpan(FitContext& ctx, int32_t a, int32_t b, int32_t& split) {
     const int32_t arcHalf = arc[1] >= 0 ? arc[1] : mid;
     const int32_t arcThird = arc[0] >= 0 ? arc[0] : i1;
     const int32_t arcTwoThirds = arc[2] >= 0 ? arc[2] : i2;
-    (void)arcHalf;
     const bool enableStart = Agrees(ctx.t0, ctx.Vec(idxL) - p0);
     const bool enableEnd = Agrees(ctx.t3, ctx.Vec(idxM) - p3);
     if (start.kind == OutlineRunEnd) start.kind = OutlineCorner;
@@ -293,19 +448,65 @@ bool FitSpan(FitContext& ctx, int32_t a, int32_t b, int32_t& split) {
     const OutlineVec s2 = SmoothedPoint(ctx, i2);
     const OutlineVec sl = SmoothedPoint(ctx, idxL);
     const OutlineVec sm = SmoothedPoint(ctx, idxM);
-    bool fitted = (SolveThirdPoints(ctx, p0, p3, s1, s2), checks()) ||
+    const bool startV = start.kind == OutlineVertical, startH = start.kind == OutlineHorizontal;
+    const bool endV = end.kind == OutlineVertical, endH = end.kind == OutlineHorizontal;
+    auto measured = [&]() {
+      ctx.MeasureCurveError();
+      return ctx.maxError <= ctx.tolerance;
+    };
+    auto endChecks = [&](bool limit) {
+      if (limit) LimitControlToSample(ctx, b, a, idxK, ctx.c2);
+      ctx.c2 = ConstrainControl(ctx.c2, p3, ctx.t3, enableEnd, IsCorner(end));
+      return measured();
+    };
+    auto startChecks = [&]() {
+      LimitControlToSample(ctx, a, b, idxJ, ctx.c1);
+      if (!heldNow) {
+        ctx.c1 = ConstrainControl(ctx.c1, p0, ctx.t0, enableStart, IsCorner(start));
+      } else {
+        ctx.c1 = ConstrainControl(ctx.c1, p0, ctx.t0, enableStart, false);
+        const OutlineVec correction = ctx.heldEnd == a ? p0 - ctx.heldC2 : OutlineVec{};
+        ctx.joinDirection = (ctx.c1 - p0) + correction;
+        ctx.c1 = AlignToDirection(ctx.c1, p0, ctx.joinDirection);
+      }
+      return measured();
+    };
+    bool fitted = false;
+    if ((startV && endV) || (startH && endH)) {
+      const auto solve = startH ? SolveHorizontalEnds : SolveVerticalEnds;
+      fitted = (solve(ctx, i1, i2, span), measured()) ||
+               (solve(ctx, arcThird, arcTwoThirds, span), measured());
+    } else if ((startV && endH) || (startH && endV)) {
+      const auto solve = startH ? SolveHorizontalStartVerticalEnd : SolveVerticalStartHorizontalEnd;
+      fitted = (solve(ctx, SmoothedPoint(ctx, mid)), measured()) ||
+               (solve(ctx, SmoothedPoint(ctx, arcHalf)), measured());
+    } else if (startV || startH) {
+      const bool on = startH;
+      fitted = (SolveOneAxisEnd(ctx, i1, i2, span, on, true), endChecks(true)) ||
+               (SolveOneAxisEndQuarters(ctx, idxL, idxM, span, on, true), endChecks(true)) ||
+               (SolveOneAxisEnd(ctx, arcThird, arcTwoThirds, span, on, true), endChecks(startH));
+    } else if (endV || endH) {
+      const bool on = endH;
+      fitted = (SolveOneAxisEnd(ctx, i1, i2, span, on, false), startChecks()) ||
+               (SolveOneAxisEndQuarters(ctx, idxL, idxM, span, on, false), startChecks()) ||
+               (SolveOneAxisEnd(ctx, arcThird, arcTwoThirds, span, on, false), startChecks());
+    } else {
+    fitted = (SolveThirdPoints(ctx, p0, p3, s1, s2), checks()) ||
                   (SolveChordSamples(ctx, p0, p3, s1, s2), checks()) ||
                   (SolveQuarterPoints(ctx, p0, p3, sl, sm), checks()) ||
                   (SolveChordSamples(ctx, p0, p3, sl, sm), checks()) ||
                   (SolveThirdPoints(ctx, p0, p3, SmoothedPoint(ctx, arcThird),
                                     SmoothedPoint(ctx, arcTwoThirds)),
                    checks());
+    }
     if (!fitted) {
       split = ctx.worstIndex;
       ctx.Set(split, SmoothedPoint(ctx, split));
       ctx.held = wasHeld;
       return false;
     }
+    NudgeOvershoot(ctx, a, PrevAnchor(ctx, a), b, ctx.c1);
+    NudgeOvershoot(ctx, b, ctx.NextAnchor(b), a, ctx.c2);
     FlushHeldSpan(ctx, p0);
   }
 
