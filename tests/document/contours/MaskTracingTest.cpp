@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/EVekErr.h"
@@ -272,4 +273,45 @@ TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
   EXPECT_EQ(records[1].anchor.x, 100.5f);
   EXPECT_EQ(records[0].flags, 0u);
   EXPECT_EQ(records[1].flags, 0u);
+}
+
+// At the extremes of a traced disc the outline turns smoothly: the anchors there carry level
+// handles at the bottom and upright ones at the sides, so the circle has no kinks. (The top is
+// where the traced boundary starts; its anchor is the chain's start and is not given an axis.)
+TEST(OutlineFitting, DiscGetsAxisHandlesAtItsExtremes) {
+  for (const double r : {15.0, 40.0}) {
+    SCOPED_TRACE(r);
+    const double c = r + 2;
+    const int size = static_cast<int>(2 * c);
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom({0, 0, size, size}, [&](int x, int y) { return InDisc(x, y, c, c, r) ? 255 : 0; })
+                        .get(),
+                    path.get());
+    ASSERT_EQ(path->GetContourCount(), 1);
+    const std::vector<TBezierPoint> records = Records(*path, 0);
+    // The anchor nearest each extreme of the disc.
+    auto nearest = [&](double x, double y) {
+      const TBezierPoint* best = &records[0];
+      for (const TBezierPoint& p : records)
+        if (std::hypot(p.anchor.x - x, p.anchor.y - y) < std::hypot(best->anchor.x - x, best->anchor.y - y))
+          best = &p;
+      return *best;
+    };
+    for (const auto& [x, y, level] : std::vector<std::tuple<double, double, bool>>{
+             {c, c + r, true}, {c - r, c, false}, {c + r, c, false}}) {
+      SCOPED_TRACE(testing::Message() << "extreme at " << x << "," << y);
+      const TBezierPoint p = nearest(x, y);
+      EXPECT_LE(std::hypot(p.anchor.x - x, p.anchor.y - y), 1.5);
+      EXPECT_NE(p.pred, p.anchor);
+      EXPECT_NE(p.succ, p.anchor);
+      if (level) {
+        EXPECT_FLOAT_EQ(p.pred.y, p.anchor.y);
+        EXPECT_FLOAT_EQ(p.succ.y, p.anchor.y);
+      } else {
+        EXPECT_FLOAT_EQ(p.pred.x, p.anchor.x);
+        EXPECT_FLOAT_EQ(p.succ.x, p.anchor.x);
+      }
+    }
+    for (const FloatPoint& p : Flattened(*path, 0)) EXPECT_LE(std::fabs(std::hypot(p.x - c, p.y - c) - (r - 0.5)), 1.25);
+  }
 }
