@@ -277,6 +277,94 @@ int32_t RemoveStraightAnchors(FitContext& ctx) {
   return count;
 }
 
+// Small steps between anchors: a jog of a pixel or two next to a long edge is squared off into a
+// corner, a slight slope along a long edge is levelled, and an almost straight stretch between
+// two anchors becomes a straight segment.
+bool StraightenSteps(FitContext& ctx) {
+  const int32_t tol = ctx.s.straightTolerance;
+  const int32_t runLen = ctx.s.runLength;
+  auto monotonic = [](int32_t u, int32_t v, int32_t w) { return (u <= v && v <= w) || (u >= v && v >= w); };
+  int32_t pairs = 0;
+  for (const OutlinePoint& pt : *ctx.chain) pairs += IsAnchor(pt);
+  bool changed = false;
+  int32_t a = ctx.FirstAnchorIndex();
+  for (; pairs > 0 && ctx.N() > 2; --pairs) {
+    int32_t e = ctx.NextAnchor(a);
+    if (e == a) break;
+    const OutlineVec p = ctx.Vec(ctx.PrevIndex(a));
+    const OutlineVec q = ctx.Vec(ctx.NextIndex(e));
+    OutlineVec av = ctx.Vec(a), ev = ctx.Vec(e);
+    const OutlineVec before{av.x, av.y}, beforeE{ev.x, ev.y};
+    const int32_t dx = std::abs(av.x - ev.x), dy = std::abs(av.y - ev.y);
+    const bool nearP = std::abs(p.x - av.x) <= tol && std::abs(p.y - av.y) <= tol;
+    const bool nearQ = std::abs(q.x - ev.x) <= tol && std::abs(q.y - ev.y) <= tol;
+    // p comes into a along x and e leaves along y: the corner belongs at e, and the reverse.
+    const bool cornerFirst = std::abs(p.x - av.x) <= tol && std::abs(p.y - av.y) >= runLen &&
+                             std::abs(q.y - ev.y) <= tol && std::abs(q.x - ev.x) >= runLen &&
+                             monotonic(p.y, av.y, ev.y) && monotonic(av.x, ev.x, q.x);
+    const bool cornerSecond = std::abs(p.y - av.y) <= tol && std::abs(p.x - av.x) >= runLen &&
+                              std::abs(q.x - ev.x) <= tol && std::abs(q.y - ev.y) >= runLen &&
+                              monotonic(p.x, av.x, ev.x) && monotonic(av.y, ev.y, q.y);
+    if (dx < dy && dx > 0 && dx <= tol) {
+      if (dy < runLen) {
+        if (cornerFirst) ev.x = av.x;
+        else if (cornerSecond) av.x = ev.x;
+      } else {
+        const int32_t mean = (av.x + ev.x) >> 1;
+        if (!nearP) av.x = mean;
+        if (!nearQ) ev.x = mean;
+      }
+    } else if (dy <= dx && dy > 0 && dy <= tol) {
+      if (dx < runLen) {
+        if (cornerFirst) av.y = ev.y;
+        else if (cornerSecond) ev.y = av.y;
+      } else {
+        const int32_t mean = (av.y + ev.y) >> 1;
+        if (!nearP && std::abs(p.y - av.y) > std::abs(p.x - av.x) / 4) av.y = mean;
+        if (!nearQ && std::abs(q.y - ev.y) > std::abs(q.x - ev.x) / 4) ev.y = mean;
+      }
+    }
+    if (!(av == before) || !(ev == beforeE)) {
+      ctx.Set(a, av);
+      ctx.Set(e, ev);
+      changed = true;
+    }
+    if (av == ev) {
+      ctx.chain->erase(ctx.chain->begin() + e);
+      if (a > e) --a;
+      changed = true;
+      continue;  // a meets the anchor after the removed one
+    }
+    if (ctx.NextIndex(a) != e) {
+      const int32_t k = ctx.Distance(a, e);
+      const int32_t limit =
+          k >= runLen ? std::min(ctx.s.errorOffset + 2 * ctx.s.errorGain - 4, k * ctx.s.errorGain / 100) : 0;
+      if (MaxDeviation(ctx, a, e, limit) <= limit) {
+        const int32_t sx = std::abs(av.x - ev.x), sy = std::abs(av.y - ev.y);
+        OutlinePoint& pa = ctx.At(a);
+        OutlinePoint& pe = ctx.At(e);
+        if (IsCorner(pa) && IsCorner(pe)) {
+          if (sx > 0 && sx <= tol && sy >= runLen) pa.x = pe.x = (av.x >> 1) + (ev.x >> 1);
+          else if (sy > 0 && sy <= tol && sx >= runLen) pa.y = pe.y = (av.y >> 1) + (ev.y >> 1);
+        }
+        for (OutlinePoint* end : {&pa, &pe}) {
+          if (end->kind == OutlineHorizontal) {
+            if (8 * sy >= sx) end->kind = OutlineCorner;
+          } else if (end->kind == OutlineVertical) {
+            if (8 * sx >= sy) end->kind = OutlineCorner;
+          } else if (AnchorType(end->kind) == 2) {
+            end->kind = OutlineCorner;
+          }
+        }
+        e = ctx.EraseBetween(a, e);
+        changed = true;
+      }
+    }
+    a = e;
+  }
+  return changed;
+}
+
 bool RightAngle(OutlineVec g, OutlineVec m, OutlineVec s) {
   return (g.x == m.x && m.y == s.y) || (g.y == m.y && m.x == s.x);
 }
@@ -382,7 +470,9 @@ void CleanupOutline(FitContext& ctx) {
   if (ctx.N() <= 2) return;
   if (ctx.s.straightRuns) ReduceLongRuns(ctx);
   for (int round = 0; round < 4; ++round) {
-    if (RemoveStraightAnchors(ctx) == 0) break;
+    const bool removed = RemoveStraightAnchors(ctx) != 0;
+    const bool straightened = StraightenSteps(ctx);
+    if (!removed && !straightened) break;
   }
   MergeAnchors(ctx);
   EnsureTwoAnchors(ctx);

@@ -315,3 +315,22 @@ TEST(OutlineFitting, DiscGetsAxisHandlesAtItsExtremes) {
     for (const FloatPoint& p : Flattened(*path, 0)) EXPECT_LE(std::fabs(std::hypot(p.x - c, p.y - c) - (r - 0.5)), 1.25);
   }
 }
+
+// A one-pixel jog halfway along a long edge is noise from the pixel grid: the edge on either side
+// of it is levelled into one straight side instead of keeping a stair step.
+TEST(OutlineFitting, OnePixelJogOnALongEdgeIsLevelled) {
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  TraceMaskToPath(MaskFrom({0, 0, 60, 40}, [](int x, int y) { return (x >= 30 && y == 0) ? 0 : 255; }).get(),
+                  path.get());
+  ASSERT_EQ(path->GetContourCount(), 1);
+  const std::vector<FloatPoint> anchors = Anchors(*path, 0);
+  ASSERT_EQ(anchors.size(), 4u);
+  // The two anchors of the top edge lie on one row.
+  std::vector<FloatPoint> top;
+  for (const FloatPoint& p : anchors)
+    if (p.y < 20) top.push_back(p);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_FLOAT_EQ(top[0].y, top[1].y);
+  EXPECT_NEAR(top[0].y, 1.0, 0.5);
+  EXPECT_NEAR(std::fabs(top[0].x - top[1].x), 59.0, 0.01);
+}
