@@ -459,6 +459,191 @@ void EnsureTwoAnchors(FitContext& ctx) {
   ctx.At(far).kind = OutlineCorner;
 }
 
+int32_t PrevAnchorOf(FitContext& ctx, int32_t i) {
+  int32_t k = ctx.PrevIndex(i);
+  for (int32_t guard = ctx.N(); guard > 0 && k != i && IsPlain(ctx.At(k)); --guard) {
+    const int32_t prev = ctx.PrevIndex(k);
+    if (prev == k) break;
+    k = prev;
+  }
+  return k;
+}
+
+// Direction of a vector folded to 0..90 degrees from the horizontal.
+int32_t Steepness(OutlineVec v) {
+  int32_t a = Angle(v) % 180;
+  if (a < 0) a += 180;
+  return a > 90 ? 180 - a : a;
+}
+
+// A level-tangent anchor is kept only where the outline really turns over smoothly through it:
+// at a sideways extreme it is a corner, on a steady slope it is dropped, and where steep sides
+// meet a short flat it is squared off.
+void RefineHorizontalTangents(FitContext& ctx) {
+  for (int32_t b = 0; b + 1 < ctx.N(); ++b) {
+    if (ctx.At(b).kind != OutlineHorizontal) continue;
+    const int32_t before = ctx.PrevIndex(b), after = ctx.NextIndex(b);
+    if (before == b || !IsPlain(ctx.At(before)) || !IsPlain(ctx.At(after))) continue;
+    const int32_t pi = PrevAnchorOf(ctx, b), ni = ctx.NextAnchor(b);
+    const OutlineVec P = ctx.Vec(pi), N = ctx.Vec(ni), B = ctx.Vec(b);
+    if ((B.x >= P.x && N.x <= B.x) || (B.x <= P.x && N.x >= B.x)) {
+      ctx.At(b).kind = OutlineCorner;
+      continue;
+    }
+    if ((P.y >= B.y && N.y <= B.y - 20) || (P.y + 20 <= B.y && N.y >= B.y)) {
+      ctx.At(b).kind = OutlinePlain;
+      continue;
+    }
+    if (ctx.SpanLength(b, ni) < 21 || ctx.SpanLength(pi, b) < 21) continue;
+    int32_t i = before, k = after;
+    for (int32_t guard = ctx.N(); guard > 0 && ctx.At(i).y == B.y; --guard) i = ctx.PrevIndex(i);
+    for (int32_t guard = ctx.N(); guard > 0 && ctx.At(k).y == B.y; --guard) k = ctx.NextIndex(k);
+    const int32_t w = ctx.Distance(i, k);
+    const int32_t D = IsAnchor(ctx.At(before)) ? 0 : Steepness(ctx.BackwardTangent(i));
+    const int32_t H = IsAnchor(ctx.At(after)) ? 0 : Steepness(ctx.ForwardTangent(k));
+    const int32_t runFirst = ctx.NextIndex(i), runLast = ctx.PrevIndex(k);
+    auto nearAnchor = [&](int32_t anchor) {
+      const int32_t d = ctx.Distance(anchor, b);
+      return (d >= 9 && d <= 80) || ctx.At(b).kind == OutlineVertical;
+    };
+    if (w <= 15 && ((D > 50 && H > 40) || (D > 40 && H > 50) || (D > 45 && H > 45))) {
+      ctx.At(b).kind = OutlineCorner;
+    } else if (D > 50 && H >= 30 && H <= 50) {
+    } else if (D > 50 && H <= 29) {
+      if (nearAnchor(pi)) continue;
+      ctx.At(b).kind = OutlinePlain;
+      ctx.At(runFirst).kind = OutlineCorner;
+      if (runFirst > b) b = runFirst;
+    } else if (D > 50 && H >= 51 && w > 15) {
+      OutlinePoint& first = ctx.At(runFirst);
+      OutlinePoint& last = ctx.At(runLast);
+      first.kind = last.kind = OutlineCorner;
+      const int32_t out = first.x <= last.x ? 1 : -1;
+      first.x -= out;
+      last.x += out;
+      const int32_t newLast = ctx.EraseBetween(runFirst, runLast);
+      b = std::min(b, newLast);
+    } else if (H >= 51 && D <= 29) {
+      if (nearAnchor(ni)) continue;
+      ctx.At(runLast).kind = OutlineCorner;
+      ctx.At(b).kind = OutlinePlain;
+    }
+  }
+}
+
+// Two adjacent anchors a pixel-row step apart on a straight row (or column) are stretched to
+// the ends of that row, which becomes one straight segment.
+void StraightenAxisSteps(FitContext& ctx) {
+  int32_t pairs = 0;
+  for (const OutlinePoint& pt : *ctx.chain) pairs += IsAnchor(pt);
+  int32_t h = ctx.FirstAnchorIndex();
+  for (; pairs > 0 && ctx.N() > 2; --pairs) {
+    const int32_t m = ctx.NextAnchor(h);
+    if (m == h) break;
+    if (ctx.NextIndex(h) != m) {
+      h = m;
+      continue;
+    }
+    const int32_t dx = ctx.At(m).x - ctx.At(h).x, dy = ctx.At(m).y - ctx.At(h).y;
+    const bool row = std::abs(dy) <= 4 && std::abs(dx) > 4;
+    const bool column = std::abs(dx) <= 4 && std::abs(dy) > 4;
+    if (!row && !column) {
+      h = m;
+      continue;
+    }
+    auto level = [&](int32_t i) { return row ? ctx.At(i).y : ctx.At(i).x; };
+    auto along = [&](int32_t i) { return row ? ctx.At(i).x : ctx.At(i).y; };
+    const int32_t dir = (row ? dx : dy) > 0 ? 1 : -1;
+    int32_t last = m, first = h;
+    for (int32_t guard = ctx.N(); guard > 0; --guard) {
+      const int32_t next = ctx.NextIndex(last);
+      if (next == last || next == first || level(next) != level(m) || (along(next) - along(last)) * dir <= 0) break;
+      last = next;
+    }
+    for (int32_t guard = ctx.N(); guard > 0; --guard) {
+      const int32_t prev = ctx.PrevIndex(first);
+      if (prev == first || prev == last || level(prev) != level(h) || (along(first) - along(prev)) * dir <= 0)
+        break;
+      first = prev;
+    }
+    ctx.At(first).kind = OutlineCorner;
+    ctx.At(last).kind = OutlineCorner;
+    h = ctx.EraseBetween(first, last);
+  }
+}
+
+// Anchors at the ends of a level (or upright) pair whose neighbour turns away gently get an
+// axis tangent and step back a little, so the curve beyond leaves the straight part smoothly.
+void MarkAxisTangents(FitContext& ctx) {
+  int32_t pairs = 0;
+  for (const OutlinePoint& pt : *ctx.chain) pairs += IsAnchor(pt);
+  const int32_t firstAnchor = ctx.FirstAnchorIndex();
+  int32_t w = firstAnchor;
+  for (; pairs > 0; --pairs) {
+    const int32_t e = ctx.NextAnchor(w);
+    if (e == w) break;
+    auto flat = [&](bool onY) {
+      auto c = [&](int32_t i) { return onY ? ctx.At(i).y : ctx.At(i).x; };
+      if (std::abs(c(e) - c(w)) > 4) return false;
+      if (ctx.NextIndex(w) == e) return true;
+      int32_t i1, i2;
+      ctx.ThirdIndices(w, ctx.SpanLength(w, e), i1, i2);
+      for (const int32_t i : {i1, i2})
+        if (std::abs(c(i) - c(w)) > 4 || std::abs(c(i) - c(e)) > 4) return false;
+      return true;
+    };
+    const bool horizontal = flat(true);
+    const bool vertical = !horizontal && flat(false);
+    if (horizontal || vertical) {
+      const uint8_t kind = horizontal ? OutlineHorizontal : OutlineVertical;
+      auto along = [&](int32_t i) { return horizontal ? ctx.At(i).x : ctx.At(i).y; };
+      const int32_t dir = along(e) > along(w) ? 1 : -1;
+      // The end e against the anchor after it.
+      const int32_t r = ctx.NextAnchor(e);
+      if (r != e && ctx.NextIndex(e) != r) {
+        OutlinePoint& pe = ctx.At(e);
+        const int32_t beyond = (along(r) - along(e)) * dir;
+        const int32_t d = ctx.Distance(e, r);
+        int32_t& moved = horizontal ? pe.x : pe.y;
+        if (pe.angle <= 39 && std::abs(along(r) - along(e)) > 20 && beyond > 9) {
+          if (vertical && pe.kind == OutlineHorizontal) {
+            pe.kind = OutlineCorner;
+          } else {
+            moved -= horizontal ? dir : 1;
+            pe.kind = kind;
+          }
+        } else if (d <= 14 && beyond > 3) {
+          moved -= horizontal ? 8 * dir : 8;
+          pe.kind = kind;
+        } else if (pe.angle <= 59 && d <= 24 && beyond > 7) {
+          moved -= horizontal ? 4 * dir : 2;
+          pe.kind = kind;
+        }
+      }
+      // The start w against the anchor before it.
+      const int32_t l = PrevAnchorOf(ctx, w);
+      if (l != w && ctx.PrevIndex(w) != l) {
+        OutlinePoint& pw = ctx.At(w);
+        const int32_t beyond = (along(w) - along(l)) * dir;
+        const int32_t d = ctx.Distance(l, w);
+        int32_t& moved = horizontal ? pw.x : pw.y;
+        if (pw.angle <= 39 && std::abs(along(w) - along(l)) > 20 && beyond > 9) {
+          moved += horizontal ? dir : 1;
+          pw.kind = kind;
+        } else if (d <= 14 && beyond > 3) {
+          moved += horizontal ? 8 * dir : 8;
+          pw.kind = kind;
+        } else if (pw.angle <= 59 && d <= 24 && beyond > 7) {
+          moved += horizontal ? 4 * dir : 4;
+          pw.kind = kind;
+        }
+      }
+    }
+    if ((!ctx.Closed() && e == ctx.N() - 1) || (ctx.Closed() && e == firstAnchor)) break;
+    w = e;
+  }
+}
+
 }  // namespace
 
 void CleanupOutline(FitContext& ctx) {
@@ -482,6 +667,9 @@ void CleanupOutline(FitContext& ctx) {
           ctx.ForwardTangent(i) != OutlineVec{})
         ctx.At(i).kind = OutlineSmooth;
   }
+  RefineHorizontalTangents(ctx);
+  StraightenAxisSteps(ctx);
+  MarkAxisTangents(ctx);
 }
 
 }  // namespace outline_fit
