@@ -334,3 +334,26 @@ TEST(OutlineFitting, OnePixelJogOnALongEdgeIsLevelled) {
   EXPECT_NEAR(top[0].y, 1.0, 0.5);
   EXPECT_NEAR(std::fabs(top[0].x - top[1].x), 59.0, 0.01);
 }
+
+// Where the flat bottom of a stadium eases into its rounded right end, the curve arrives level
+// at the anchor that ends the straight run, so no kink shows at the joint.
+TEST(OutlineFitting, StraightRunEasesIntoCurveWithLevelHandle) {
+  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+  TraceMaskToPath(MaskFrom({0, 0, 100, 44},
+                           [](int x, int y) {
+                             const double cx = x < 22 ? 22 : x > 78 ? 78 : x + 0.5;
+                             return InDisc(x, y, cx, 22, 20) ? 255 : 0;
+                           })
+                      .get(),
+                  path.get());
+  ASSERT_EQ(path->GetContourCount(), 1);
+  const std::vector<TBezierPoint> records = Records(*path, 0);
+  const TBezierPoint* joint = nullptr;
+  for (const TBezierPoint& p : records)
+    if (p.anchor.y > 40 && p.anchor.x > 60 && (!joint || p.anchor.x > joint->anchor.x)) joint = &p;
+  ASSERT_NE(joint, nullptr);
+  EXPECT_NEAR(joint->anchor.x, 79.0, 2.0);
+  // The handle toward the rounded end lies on the bottom row, beyond the anchor.
+  EXPECT_FLOAT_EQ(joint->pred.y, joint->anchor.y);
+  EXPECT_GT(joint->pred.x, joint->anchor.x + 2);
+}
