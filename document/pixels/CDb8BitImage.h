@@ -143,6 +143,12 @@ class CDb8BitImage : public CDbImage {
   // Offers `color` as the web-snap target of the entry it maps to; best holds 256 distances.
   void NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, int32_t* best);
   void SetSelectedColors(const uint8_t* flags, int32_t index);
+  // Merges the per-colour settings of `options` (locked, transparent, selected, modified) into
+  // a freshly made palette, then writes the palette and its records back into `options`.
+  void ApplyExportPaletteSettings(CExportOptions& options);
+  // For adaptive and exact palettes: moves the colours carrying user settings to the front of
+  // the options' list and ends it with one opaque black entry.
+  static void TrimExportPalette(CExportOptions& options);
   // Every work-rectangle pixel and palette entry equal to oldColors[k] becomes newColors[k].
   void ReplaceColors(const uint32_t* oldColors, const uint32_t* newColors, int32_t n);
   // Applies the new colour value of every modified entry to the palette and the pixels.

@@ -9,10 +9,13 @@
 #include "document/pixels/CDb8BitImage.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/LineAccess.h"
+#include "document/services/CExportOptions.h"
 
 namespace {
 
 constexpr int32_t kMaxExactColors = 256;
+// A requested transparent colour this close (RGB distance) to an entry makes that entry transparent.
+constexpr int32_t kTransparentMatchDistance = 625;
 // Farther than this from its entry a colour is no candidate for the entry's web-snap target.
 constexpr int32_t kWebSnapReach = 107;
 // Locked entries sort ahead of any pixel count when a palette is cut.
@@ -304,4 +307,148 @@ void CDb8BitImage::ApplyColorEdits() {
 uint32_t CDb8BitImage::SnapToWeb(uint32_t color) {
   SnapToWebSafe(color, 256);
   return color;
+}
+
+namespace {
+
+void RecordFromOptions(T8BitPaletteEntry& entry, const TExportColorRecord& record) {
+  entry.newColorValue = record.newColorValue;
+  entry.pixelCount = record.pixelCount;
+  entry.indexWord = record.indexWord;
+  entry.modified = record.modified;
+  entry.locked = record.locked;
+  entry.transparent = record.transparent;
+  entry.selected = record.selected;
+  entry.notInPalette = record.notInPalette;
+}
+
+void RecordToOptions(TExportColorRecord& record, const T8BitPaletteEntry& entry) {
+  record.newColorValue = entry.newColorValue;
+  record.pixelCount = entry.pixelCount;
+  record.indexWord = entry.indexWord;
+  record.modified = entry.modified;
+  record.locked = entry.locked;
+  record.transparent = entry.transparent;
+  record.selected = entry.selected;
+  record.notInPalette = entry.notInPalette;
+}
+
+bool IsGray(uint32_t c) { return Red(c) == Green(c) && Green(c) == Blue(c); }
+
+}  // namespace
+
+void CDb8BitImage::ApplyExportPaletteSettings(CExportOptions& options) {
+  bool transparentRequested = false;
+  bool transparentMatched = false;
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  for (int32_t k = 0; k < entries; ++k) {
+    TExportColorRecord& record = options.colorRecords[static_cast<size_t>(k)];
+    if (!(record.modified || record.locked || record.transparent || record.selected)) continue;
+    if (options.transparencyKind == kTransparencyNone) record.transparent = 0;
+    const uint32_t c = (options.colors[static_cast<size_t>(k)] & ~0xFFu) | 0xFF;
+    const int32_t i = FindColorIndexFast(c);
+    T8BitPaletteEntry& e = mPalette[static_cast<size_t>(std::clamp(i, 0, 255))];
+    const bool exact = c == ((e.color & ~0xFFu) | 0xFF);
+    if (mGrayFlag && !IsGray(c)) {
+      if (record.locked) continue;
+      mGrayFlag = 0;
+    }
+    if (record.locked) {
+      if (exact) {
+        e.locked = 1;
+      } else if (mCount <= 255) {
+        T8BitPaletteEntry& added = mPalette[static_cast<size_t>(mCount)];
+        added.color = c;
+        RecordFromOptions(added, record);
+        ++mCount;
+        mExtendedFlag = 1;
+        mHasher = nullptr;  // the new entry must be found by later lookups
+        continue;
+      }
+    }
+    if (record.transparent && mTransparencyKind != kTransparencyNone) {
+      transparentRequested = true;
+      if (RgbDistance(c, e.color) <= kTransparentMatchDistance) {
+        e.transparent = 1;
+        transparentMatched = true;
+        if (record.selected) e.selected = 1;
+      } else if (record.selected && exact) {
+        e.selected = 1;
+      }
+    } else if (record.selected && exact) {
+      e.selected = 1;
+    }
+    if (record.modified && exact) {
+      e.modified = 1;
+      e.newColorValue = record.newColorValue | 0xFF;
+    }
+  }
+
+  if (mTransparencyKind == kTransparencyIndex) {
+    if (transparentRequested && !transparentMatched) {
+      int32_t first = -1;
+      for (int32_t k = 0; k < entries && first < 0; ++k) {
+        if (options.colorRecords[static_cast<size_t>(k)].transparent) first = k;
+      }
+      if (first >= 0 && mCount <= 255) {
+        T8BitPaletteEntry& added = mPalette[static_cast<size_t>(mCount)];
+        added.color = (options.colors[static_cast<size_t>(first)] & ~0xFFu) | 0xFF;
+        RecordFromOptions(added, options.colorRecords[static_cast<size_t>(first)]);
+        added.transparent = 1;
+        ++mCount;
+        mHasher = nullptr;
+      } else {
+        mTransparencyKind = kTransparencyNone;
+      }
+    } else if (!transparentRequested) {
+      const uint32_t matte = mMatteColor | 0xFF;
+      int32_t i = mCount > 0 ? FindColorIndexFast(matte) : -1;
+      if ((i < 0 || RgbDistance(mPalette[static_cast<size_t>(i)].color, matte) >
+                        kTransparentMatchDistance) &&
+          mCount < 256) {
+        i = mCount;
+        mPalette[static_cast<size_t>(i)].color = matte;
+        ++mCount;
+        mHasher = nullptr;
+      }
+      if (i >= 0) {
+        mPalette[static_cast<size_t>(i)].transparent = 1;
+        options.colorRecords[static_cast<size_t>(i)].transparent = 1;
+      }
+    }
+  }
+  if (mTransparencyKind != kTransparencyNone) {
+    for (T8BitPaletteEntry& e : mPalette) {
+      if (!e.transparent) continue;
+      e.color &= ~0xFFu;
+      if (e.modified) e.newColorValue &= ~0xFFu;
+    }
+  }
+
+  options.transparencyKind = mTransparencyKind;
+  options.entryCount = mCount;
+  for (size_t k = 0; k < 256; ++k) {
+    options.colors[k] = mPalette[k].color;
+    RecordToOptions(options.colorRecords[k], mPalette[k]);
+  }
+  mSnapTargets.fill(0xFFFFFFFF);
+}
+
+void CDb8BitImage::TrimExportPalette(CExportOptions& options) {
+  if (options.paletteKind != 1 && options.paletteKind != 6) return;
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  int32_t kept = 0;
+  for (int32_t k = 0; k < entries; ++k) {
+    const TExportColorRecord record = options.colorRecords[static_cast<size_t>(k)];
+    if (!(record.modified || record.locked || record.transparent)) continue;
+    options.colors[static_cast<size_t>(kept)] = options.colors[static_cast<size_t>(k)];
+    options.colorRecords[static_cast<size_t>(kept)] = record;
+    ++kept;
+  }
+  const size_t end = static_cast<size_t>(std::min(kept, 255));
+  options.colors[end] = 0x000000FF;
+  options.colorRecords[end].modified = 0;
+  options.colorRecords[end].locked = 0;
+  options.colorRecords[end].transparent = 0;
+  options.entryCount = static_cast<int16_t>(end + 1);
 }
