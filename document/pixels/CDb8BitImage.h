@@ -22,6 +22,10 @@ class IKpInputStream;
 class IReader;
 class IWriter;
 
+// Fills the options' colour list with a fixed palette (every kind but adaptive and exact, 8-bit
+// depth only), computed on a one-pixel image.
+void BuildOptionsPalette(CExportOptions& options);
+
 // Transparency kinds (the export option's names: none, "index", "index alpha", "rgba").
 enum : int32_t {
   kTransparencyNone = 0,
@@ -173,6 +177,22 @@ class CDb8BitImage : public CDbImage {
   void BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* lockedColors,
                          int32_t lockedCount, int32_t webSnapTolerance);
 
+  // Makes the palette the options ask for (by palette kind, or the options' own palette when it is
+  // marked valid), then merges the options' per-colour settings and writes the result back.
+  // Adaptive failures other than cancellation are reported and leave the image stale.
+  void BuildPalette(CExportOptions& options, CProgressIndicator* progress);
+  // The exact colours of the work rectangle (locked option colours first), brightest first;
+  // false when there are more than 256 (the palette is then empty).
+  bool BuildExactPalette(CExportOptions& options);
+  // BuildPalette for the palette editor: edited colours take their new values and the options'
+  // palette is marked to be rebuilt. Returns the colour count.
+  int32_t RebuildPalette(CExportOptions& options);
+  // Distinct, web-safe and transparent-white pixel counts of the whole buffer for the export
+  // wizard; the distinct list stops growing at 4096 colours.
+  void GatherColorStatistics();
+  // Marks the image stale and fills the content area with transparent white.
+  void ClearToTransparent(CDbElement& element);
+
   // --- palette state (the palette code of the builder reads and writes these directly)
   std::array<T8BitPaletteEntry, 256> mPalette{};
   std::array<uint32_t, 256> mSnapTargets{};
@@ -196,6 +216,14 @@ class CDb8BitImage : public CDbImage {
   uint8_t mStaleFlag = 1;
   int32_t mSortMode = 0;
   P<IWriter> mWriter;
+
+  // --- colour statistics (GatherColorStatistics)
+  uint8_t mStatisticsValid = 0;
+  uint8_t mTooManyColors = 0;
+  int32_t mPixelsCounted = 0;
+  int32_t mWebSafePixels = 0;
+  int32_t mTransparentWhitePixels = 0;
+  int32_t mDistinctColors = 0;
 
  private:
   void ResetPaletteRecords();
