@@ -144,6 +144,18 @@ class CDb8BitImage : public CDbImage {
   // Folds equal colours together and cuts the palette to n entries (256 for n <= 1), keeping
   // locked colours first and then the most used; true when entries were cut.
   bool ReducePalette(int32_t n);
+  // An adaptive palette in steps: Begin opens the quantiser for n colours (feeding the options'
+  // locked colours, each weighing as much as an average palette slot), ScanColors feeds the
+  // source's pixels over `rect` (mode 1) or offers them as web-snap candidates (mode 0), and
+  // Finish makes the palette, brightest first, with the locked colours in place, and marks the
+  // options' palette valid. Only one such palette can be in the making at a time.
+  void BeginAdaptivePalette(int32_t n, const CExportOptions& options);
+  void ScanColors(int32_t mode, CDbElement* source, const IntRect& rect, bool snap,
+                  int32_t tolerance, ColorIndexCache& cache, int32_t* best,
+                  CProgressIndicator* progress);
+  int32_t FinishAdaptivePalette(CExportOptions& options);
+  // The quantiser precision (bits per channel, 1..8) the stepwise adaptive palette uses.
+  static void SetAdaptivePrecision(int32_t bits);
   // Offers `color` as the web-snap target of the entry it maps to; best holds 256 distances.
   void NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, int32_t* best);
   void SetSelectedColors(const uint8_t* flags, int32_t index);

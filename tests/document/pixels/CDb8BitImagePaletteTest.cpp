@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
 #include "document/services/CExportOptions.h"
@@ -260,6 +262,51 @@ TEST(CDb8BitImagePalette, TrimKeepsTheSetColoursAndEndsInBlack) {
   CDb8BitImage::TrimExportPalette(options);
   EXPECT_EQ(options.entryCount, 3);
   EXPECT_EQ(options.colors[0], Rgb(10, 0, 0));
+}
+
+TEST(CDb8BitImagePalette, SteppedAdaptivePaletteFindsTheColoursAndKeepsLockedOnes) {
+  const uint32_t colours[4] = {Rgb(200, 16, 16), Rgb(16, 200, 16), Rgb(16, 16, 200),
+                               Rgb(240, 240, 240)};
+  P<CDb8BitImage> image = MakeImage(8, 2);
+  for (int32_t x = 0; x < 8; ++x)
+    for (int32_t y = 0; y < 2; ++y) image->GetPixelBuffer().SetPixel(x, y, colours[x % 4]);
+  CExportOptions options;
+  options.entryCount = 1;
+  options.colors[0] = Rgb(10, 10, 10);  // not in the image
+  options.colorRecords[0].locked = 1;
+  CDb8BitImage::SetAdaptivePrecision(8);
+  image->BeginAdaptivePalette(8, options);
+  ColorIndexCache cache;
+  image->ScanColors(1, image.get(), image->GetWorkRect(), false, 0, cache, nullptr, nullptr);
+  const int32_t found = image->FinishAdaptivePalette(options);
+  CDb8BitImage::SetAdaptivePrecision(5);
+
+  EXPECT_EQ(found, 5);
+  ASSERT_EQ(image->mCount, 5);
+  std::vector<uint32_t> palette;
+  for (int32_t i = 0; i < image->mCount; ++i)
+    palette.push_back(image->mPalette[static_cast<size_t>(i)].color);
+  for (uint32_t c : colours) EXPECT_NE(std::find(palette.begin(), palette.end(), c), palette.end());
+  EXPECT_EQ(palette.back(), Rgb(10, 10, 10));  // darkest last
+  EXPECT_EQ(palette.front(), Rgb(240, 240, 240));
+  EXPECT_TRUE(image->mAdaptiveFlag);
+  EXPECT_EQ(options.paletteValid, 1);
+  EXPECT_EQ(options.paletteComputedFor, 1);
+}
+
+TEST(CDb8BitImagePalette, ScanningForSnapCandidatesMovesEntriesToWebColours) {
+  P<CDb8BitImage> image = MakeImage(3, 1);
+  image->GetPixelBuffer().SetPixel(0, 0, Rgb(104, 100, 100));
+  image->GetPixelBuffer().SetPixel(1, 0, Rgb(102, 102, 102));
+  image->GetPixelBuffer().SetPixel(2, 0, Rgb(104, 100, 100));
+  image->mPalette[0].color = Rgb(100, 100, 100);
+  image->mCount = 1;
+  image->mSnapTargets.fill(0xFFFFFFFF);
+  int32_t best[256];
+  std::fill(best, best + 256, 0xFFFFF);
+  ColorIndexCache cache;
+  image->ScanColors(0, image.get(), image->GetWorkRect(), false, 0, cache, best, nullptr);
+  EXPECT_EQ(image->mSnapTargets[0], Rgb(102, 102, 102));
 }
 
 }  // namespace
