@@ -136,9 +136,10 @@ class CDb8BitImage : public CDbImage {
   // Counts the distinct colours of the source's pixels over the work rectangle into the palette
   // entries, sorted by colour word; false as soon as there are more than 256.
   bool CollectExactColors(CDbElement* source);
-  // Makes the collected colours the palette (255 of them when there are 256), brightest first;
-  // false when there were more than 256.
-  bool TakeExactPalette();
+  // Makes the collected colours the palette (255 of them when there are 256), brightest first,
+  // and writes it into `options` (when given) as a valid exact palette; false, changing nothing,
+  // when there were more than 256.
+  bool TakeExactPalette(CExportOptions* options = nullptr);
   void SortPalette();
   void SetSortMode(int32_t mode);
   // Folds equal colours together and cuts the palette to n entries (256 for n <= 1), keeping

@@ -139,7 +139,7 @@ bool CDb8BitImage::CollectExactColors(CDbElement* source) {
   return mExactColorCount <= kMaxExactColors;
 }
 
-bool CDb8BitImage::TakeExactPalette() {
+bool CDb8BitImage::TakeExactPalette(CExportOptions* options) {
   if (mExactColorCount > kMaxExactColors) return false;
   mHasher = nullptr;
   mCount = static_cast<int16_t>(mExactColorCount);
@@ -147,6 +147,16 @@ bool CDb8BitImage::TakeExactPalette() {
   BubbleSort(mPalette.data(), mCount, [](const T8BitPaletteEntry& a, const T8BitPaletteEntry& b) {
     return Luminance709(a.color) > Luminance709(b.color);
   });
+  if (options) {
+    for (int32_t i = 0; i < mCount; ++i)
+      options->colors[static_cast<size_t>(i)] = mPalette[static_cast<size_t>(i)].color;
+    options->entryCount = mCount;
+    options->paletteValid = 1;
+    options->paletteComputedFor = 6;
+    // No room for the added transparent entry.
+    if (options->transparencyKind == kTransparencyIndexAlpha && mCount == 256)
+      options->transparencyKind = kTransparencyNone;
+  }
   return true;
 }
 

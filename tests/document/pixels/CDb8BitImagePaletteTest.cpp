@@ -81,15 +81,26 @@ TEST(CDb8BitImagePalette, ExactPaletteHoldsEveryColourBrightestFirst) {
 TEST(CDb8BitImagePalette, ExactPaletteOf256DropsTheLeastUsedAndRefuses257) {
   P<CDb8BitImage> image = ImageWithColours(256);
   ASSERT_TRUE(image->CollectExactColors(image.get()));
-  ASSERT_TRUE(image->TakeExactPalette());
+  CExportOptions options;
+  options.transparencyKind = kTransparencyIndexAlpha;
+  ASSERT_TRUE(image->TakeExactPalette(&options));
   ASSERT_EQ(image->mCount, 255);
   for (int32_t i = 0; i < 255; ++i) EXPECT_NE(image->mPalette[static_cast<size_t>(i)].color, ColourOf(0));
+  EXPECT_EQ(options.entryCount, 255);
+  EXPECT_EQ(options.colors[0], image->mPalette[0].color);
+  EXPECT_EQ(options.colors[254], image->mPalette[254].color);
+  EXPECT_EQ(options.paletteValid, 1);
+  EXPECT_EQ(options.paletteComputedFor, 6);
+  EXPECT_EQ(options.transparencyKind, kTransparencyIndexAlpha);  // 255 leave room for it
 
   P<CDb8BitImage> many = ImageWithColours(257);
   many->mCount = 4;
   EXPECT_FALSE(many->CollectExactColors(many.get()));
-  EXPECT_FALSE(many->TakeExactPalette());
+  CExportOptions untouched;
+  EXPECT_FALSE(many->TakeExactPalette(&untouched));
   EXPECT_EQ(many->mCount, 4);
+  EXPECT_EQ(untouched.entryCount, 0);
+  EXPECT_EQ(untouched.paletteValid, 0);
 }
 
 TEST(CDb8BitImagePalette, ReduceKeepsLockedColours) {
