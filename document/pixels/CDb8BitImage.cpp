@@ -13,6 +13,7 @@
 #include "document/io/IWriter.h"
 #include "document/pixels/CBogusStream.h"
 #include "document/pixels/ExportSizeServices.h"
+#include "document/pixels/PixelFeederServices.h"
 #include "document/services/CExportOptions.h"
 
 namespace {
@@ -472,4 +473,16 @@ int32_t CDb8BitImage::FindUnlockedColorIndex(uint32_t color) {
     }
   }
   return found;
+}
+
+void CDb8BitImage::ClearToTransparent(CDbElement& element) {
+  mStaleFlag = 1;
+  FloatRect bounds;
+  GetPixelFeederServices().GetElementGeometricBounds(element, bounds);
+  FloatRect area = mContentRect;
+  area.left += bounds.left;
+  area.right += bounds.left;
+  area.top += bounds.top;
+  area.bottom += bounds.top;
+  FillPixels(FloatRectToIntRect(area), 0xFFFFFF00, 1, nullptr);
 }

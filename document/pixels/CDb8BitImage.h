@@ -22,6 +22,10 @@ class IKpInputStream;
 class IReader;
 class IWriter;
 
+// Fills the options' colour list with a fixed palette (every kind but adaptive and exact, 8-bit
+// depth only), computed on a one-pixel image.
+void BuildOptionsPalette(CExportOptions& options);
+
 // Transparency kinds (the export option's names: none, "index", "index alpha", "rgba").
 enum : int32_t {
   kTransparencyNone = 0,
@@ -132,17 +136,36 @@ class CDb8BitImage : public CDbImage {
   // Counts the distinct colours of the source's pixels over the work rectangle into the palette
   // entries, sorted by colour word; false as soon as there are more than 256.
   bool CollectExactColors(CDbElement* source);
-  // Makes the collected colours the palette (255 of them when there are 256), brightest first;
-  // false when there were more than 256.
-  bool TakeExactPalette();
+  // Makes the collected colours the palette (255 of them when there are 256), brightest first,
+  // and writes it into `options` (when given) as a valid exact palette; false, changing nothing,
+  // when there were more than 256.
+  bool TakeExactPalette(CExportOptions* options = nullptr);
   void SortPalette();
   void SetSortMode(int32_t mode);
   // Folds equal colours together and cuts the palette to n entries (256 for n <= 1), keeping
   // locked colours first and then the most used; true when entries were cut.
   bool ReducePalette(int32_t n);
+  // An adaptive palette in steps: Begin opens the quantiser for n colours (feeding the options'
+  // locked colours, each weighing as much as an average palette slot), ScanColors feeds the
+  // source's pixels over `rect` (mode 1) or offers them as web-snap candidates (mode 0), and
+  // Finish makes the palette, brightest first, with the locked colours in place, and marks the
+  // options' palette valid. Only one such palette can be in the making at a time.
+  void BeginAdaptivePalette(int32_t n, const CExportOptions& options);
+  void ScanColors(int32_t mode, CDbElement* source, const IntRect& rect, bool snap,
+                  int32_t tolerance, ColorIndexCache& cache, int32_t* best,
+                  CProgressIndicator* progress);
+  int32_t FinishAdaptivePalette(CExportOptions& options);
+  // The quantiser precision (bits per channel, 1..8) the stepwise adaptive palette uses.
+  static void SetAdaptivePrecision(int32_t bits);
   // Offers `color` as the web-snap target of the entry it maps to; best holds 256 distances.
   void NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, int32_t* best);
   void SetSelectedColors(const uint8_t* flags, int32_t index);
+  // Merges the per-colour settings of `options` (locked, transparent, selected, modified) into
+  // a freshly made palette, then writes the palette and its records back into `options`.
+  void ApplyExportPaletteSettings(CExportOptions& options);
+  // For adaptive and exact palettes: moves the colours carrying user settings to the front of
+  // the options' list and ends it with one opaque black entry.
+  static void TrimExportPalette(CExportOptions& options);
   // Every work-rectangle pixel and palette entry equal to oldColors[k] becomes newColors[k].
   void ReplaceColors(const uint32_t* oldColors, const uint32_t* newColors, int32_t n);
   // Applies the new colour value of every modified entry to the palette and the pixels.
@@ -167,6 +190,22 @@ class CDb8BitImage : public CDbImage {
   void BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* lockedColors,
                          int32_t lockedCount, int32_t webSnapTolerance);
 
+  // Makes the palette the options ask for (by palette kind, or the options' own palette when it is
+  // marked valid), then merges the options' per-colour settings and writes the result back.
+  // Adaptive failures other than cancellation are reported and leave the image stale.
+  void BuildPalette(CExportOptions& options, CProgressIndicator* progress);
+  // The exact colours of the work rectangle (locked option colours first), brightest first;
+  // false when there are more than 256 (the palette is then empty).
+  bool BuildExactPalette(CExportOptions& options);
+  // BuildPalette for the palette editor: edited colours take their new values and the options'
+  // palette is marked to be rebuilt. Returns the colour count.
+  int32_t RebuildPalette(CExportOptions& options);
+  // Distinct, web-safe and transparent-white pixel counts of the whole buffer for the export
+  // wizard; the distinct list stops growing at 4096 colours.
+  void GatherColorStatistics();
+  // Marks the image stale and fills the content area with transparent white.
+  void ClearToTransparent(CDbElement& element);
+
   // --- palette state (the palette code of the builder reads and writes these directly)
   std::array<T8BitPaletteEntry, 256> mPalette{};
   std::array<uint32_t, 256> mSnapTargets{};
@@ -190,6 +229,14 @@ class CDb8BitImage : public CDbImage {
   uint8_t mStaleFlag = 1;
   int32_t mSortMode = 0;
   P<IWriter> mWriter;
+
+  // --- colour statistics (GatherColorStatistics)
+  uint8_t mStatisticsValid = 0;
+  uint8_t mTooManyColors = 0;
+  int32_t mPixelsCounted = 0;
+  int32_t mWebSafePixels = 0;
+  int32_t mTransparentWhitePixels = 0;
+  int32_t mDistinctColors = 0;
 
  private:
   void ResetPaletteRecords();

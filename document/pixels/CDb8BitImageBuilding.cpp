@@ -5,10 +5,14 @@
 #include <array>
 #include <vector>
 
+#include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
+#include "document/services/CErrorReport.h"
+#include "document/services/CExportOptions.h"
+#include "document/services/DocumentPreferences.h"
 
 namespace {
 
@@ -317,4 +321,267 @@ void CDb8BitImage::BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* 
     }
     if (!swapped) break;
   }
+}
+
+namespace {
+
+constexpr int32_t kMaxExactColors = 256;
+constexpr size_t kMaxStatisticsColors = 4096;
+// Context of the out-of-memory report when an adaptive palette cannot be made.
+constexpr int32_t kPaletteErrorContext = 22019;
+
+void ResetRecords(std::array<T8BitPaletteEntry, 256>& palette) {
+  for (size_t i = 0; i < palette.size(); ++i) {
+    T8BitPaletteEntry& e = palette[i];
+    e.newColorValue = 0xFFFFFFFF;
+    e.modified = e.locked = e.transparent = e.selected = e.notInPalette = 0;
+    e.indexWord = static_cast<uint16_t>(i);
+  }
+}
+
+bool HasUserSetting(const TExportColorRecord& r) { return r.modified || r.locked || r.transparent; }
+
+// Inserts `color` into the sorted list unless present; false when it was there already.
+bool InsertSorted(std::vector<uint32_t>& list, uint32_t color) {
+  const auto at = std::lower_bound(list.begin(), list.end(), color);
+  if (at != list.end() && *at == color) return false;
+  list.insert(at, color);
+  return true;
+}
+
+}  // namespace
+
+bool CDb8BitImage::BuildExactPalette(CExportOptions& options) {
+  mCount = 0;
+  mHasher = nullptr;
+  const bool matting = Alpha(mMatteColor) != 0;
+  std::vector<uint32_t> list;
+  list.reserve(kMaxExactColors + 1);
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  for (int32_t k = 0; k < entries; ++k) {
+    if (options.colorRecords[static_cast<size_t>(k)].locked)
+      InsertSorted(list, options.colors[static_cast<size_t>(k)] | 0xFF);
+  }
+  const IntRect work = mWorkRect;
+  const int32_t width = std::max(work.right - work.left, 0);
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (int32_t y = work.bottom - 1; y >= work.top && list.size() <= kMaxExactColors; --y) {
+    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
+                                     0xFFFFFF00);
+    for (uint32_t pixel : row) {
+      if (matting && Alpha(pixel) != 0xFF) pixel = OverMatte(pixel, mMatteColor, 0xFF);
+      if (InsertSorted(list, pixel) && list.size() > kMaxExactColors) break;
+    }
+  }
+  if (list.size() <= kMaxExactColors) {
+    mCount = static_cast<int16_t>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) mPalette[i].color = list[i];
+    // Brightest first; neighbours swap only when strictly out of order.
+    for (int32_t end = mCount; end > 1; --end) {
+      bool swapped = false;
+      for (int32_t i = 1; i < end; ++i) {
+        T8BitPaletteEntry& a = mPalette[static_cast<size_t>(i - 1)];
+        T8BitPaletteEntry& b = mPalette[static_cast<size_t>(i)];
+        if (Luminance709(b.color) > Luminance709(a.color)) {
+          std::swap(a, b);
+          swapped = true;
+        }
+      }
+      if (!swapped) break;
+    }
+    if (mTransparencyKind == kTransparencyIndexAlpha && mCount <= 255)
+      mPalette[static_cast<size_t>(mCount)].color = mMatteColor & 0xFFFFFF00;
+  }
+  return mCount > 0;
+}
+
+void CDb8BitImage::BuildPalette(CExportOptions& options, CProgressIndicator* progress) {
+  mReducedFlag = 0;
+  mTransparencyKind = options.transparencyKind;
+  int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  bool anyTransparentRequest = false;
+  for (int32_t k = 0; k < entries; ++k)
+    anyTransparentRequest |= options.colorRecords[static_cast<size_t>(k)].transparent != 0;
+  if (mTransparencyKind == kTransparencyIndex && Alpha(mMatteColor) < 128 &&
+      !anyTransparentRequest && mSawTransparentFlag)
+    mTransparencyKind = kTransparencyIndexAlpha;
+  mAdaptiveFlag = mGrayFlag = mExtendedFlag = mAlphaPaletteFlag = 0;
+  mUniformLevels = 0;
+
+  const auto takeOptionsPalette = [&] {
+    mHasher = nullptr;
+    for (size_t i = 0; i < 256; ++i) mPalette[i].color = options.colors[i] | 0xFF;
+    mExtendedFlag = 1;
+    mCount = static_cast<int16_t>(std::clamp<int32_t>(options.entryCount, 0, 256));
+    if (mTransparencyKind == kTransparencyIndexAlpha) {
+      if (mCount == 256)
+        mTransparencyKind = kTransparencyIndex;
+      else
+        mPalette[static_cast<size_t>(mCount)].color = mMatteColor & 0xFFFFFF00;
+    }
+  };
+
+  const auto buildAdaptive = [&] {
+    const bool reserve =
+        (!options.webSnapAdaptive && options.formatKind == kExportCustom) ||
+        ReadBooleanPreference(GetDocumentPreferences().get(), u"BlackAndWhiteForStagewright",
+                              false);
+    const int32_t colours =
+        options.paletteSize - (mTransparencyKind == kTransparencyIndexAlpha ? 1 : 0);
+    std::vector<size_t> reserved;
+    if (reserve) {
+      const uint32_t whiteBlack[2] = {0xFFFFFFFF, 0x000000FF};
+      if (options.entryCount <= 253) {
+        for (uint32_t c : whiteBlack) {
+          const auto k = static_cast<size_t>(std::max<int16_t>(options.entryCount, 0));
+          options.colors[k] = c;
+          options.colorRecords[k].locked = 1;
+          reserved.push_back(k);
+          ++options.entryCount;
+        }
+      } else {
+        for (size_t k = 0; k < 256 && reserved.size() < 2; ++k) {
+          if (HasUserSetting(options.colorRecords[k])) continue;
+          options.colors[k] = whiteBlack[reserved.size()];
+          options.colorRecords[k].locked = 1;
+          reserved.push_back(k);
+        }
+      }
+    }
+    std::vector<uint32_t> locked;
+    for (int32_t k = 0; k < std::clamp<int32_t>(options.entryCount, 0, 256); ++k) {
+      if (options.colorRecords[static_cast<size_t>(k)].locked)
+        locked.push_back(options.colors[static_cast<size_t>(k)]);
+    }
+    const int32_t tolerance = options.webSnapAdaptive ? options.webSnapTolerance : 0;
+    try {
+      if (options.formatKind == kExportPNG && mTransparencyKind == kTransparencyRgba)
+        BuildAlphaPalette(colours, 15, locked.data(), static_cast<int32_t>(locked.size()),
+                          tolerance);
+      else
+        BuildAdaptivePalette(colours, locked.data(), static_cast<int32_t>(locked.size()),
+                             tolerance);
+    } catch (const EOutOfMem& error) {
+      mStaleFlag = 1;
+      ReportErrorWithStringId(error, kPaletteErrorContext);
+    } catch (const EUserCanceled&) {
+      mStaleFlag = 1;
+      for (size_t k : reserved) options.colorRecords[k].locked = 0;
+      throw;
+    } catch (const EUserInterrupted&) {
+      mStaleFlag = 1;
+      for (size_t k : reserved) options.colorRecords[k].locked = 0;
+      throw;
+    } catch (...) {
+      mStaleFlag = 1;
+      ReportUnexpectedError();
+    }
+    for (size_t k : reserved) options.colorRecords[k].locked = 0;
+  };
+  (void)progress;  // the palette kinds here report no progress of their own
+
+  if (options.paletteValid) {
+    takeOptionsPalette();
+  } else {
+    ResetRecords(mPalette);
+    options.paletteValid = 0;
+    switch (options.paletteKind) {
+      case 0:
+        takeOptionsPalette();
+        break;
+      case 1:
+        buildAdaptive();
+        break;
+      case 2:
+        MakeUniformPalette(options.colorLevels);
+        break;
+      case 3:
+        MakeGrayPalette(options.paletteSize -
+                        (mTransparencyKind == kTransparencyIndexAlpha ? 1 : 0));
+        break;
+      case 4:
+      case 5: {
+        mHasher = nullptr;
+        uint32_t colors[256];
+        FillSystemPalette(options.paletteKind, colors);
+        for (size_t i = 0; i < 256; ++i) mPalette[i].color = colors[i];
+        mCount = 256;
+        if (mTransparencyKind == kTransparencyIndexAlpha) mTransparencyKind = kTransparencyIndex;
+        break;
+      }
+      case 7:
+        MakeUniformPalette(6);
+        break;
+      default:  // exact, and unknown kinds
+        if (BuildExactPalette(options)) {
+          if (mTransparencyKind == kTransparencyIndexAlpha && mCount == 256)
+            mTransparencyKind = kTransparencyIndex;
+          options.paletteSize = 256;
+        } else {
+          options.paletteKind = 1;
+          options.paletteSize = 256;
+          buildAdaptive();
+        }
+        break;
+    }
+  }
+
+  if (mExtendedFlag) {
+    mGrayFlag = 1;
+    for (int32_t i = 0; i < mCount && mGrayFlag; ++i) {
+      const uint32_t c = mPalette[static_cast<size_t>(i)].color;
+      if (Alpha(c) != 0 && (Red(c) != Blue(c) || Red(c) != Green(c))) mGrayFlag = 0;
+    }
+  }
+  ResetRecords(mPalette);
+  ApplyExportPaletteSettings(options);
+  options.colorListWritten = 1;
+  if (options.paletteSize > mCount && options.paletteKind != 1 && options.paletteKind != 3)
+    options.paletteSize = mCount;
+}
+
+int32_t CDb8BitImage::RebuildPalette(CExportOptions& options) {
+  BuildPalette(options, nullptr);
+  if (options.paletteKind != 1 && options.paletteKind != 6) BuildPalette(options, nullptr);
+  for (T8BitPaletteEntry& e : mPalette) {
+    if (e.modified) e.color = e.newColorValue;
+  }
+  mHasher = nullptr;
+  options.paletteValid = 0;
+  return mCount;
+}
+
+void BuildOptionsPalette(CExportOptions& options) {
+  if (options.paletteKind == 1 || options.paletteKind == 6 || options.bitDepth != 0) return;
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 1, 1}, nullptr);
+  image->BuildPalette(options, nullptr);
+}
+
+void CDb8BitImage::GatherColorStatistics() {
+  if (!mFeeder) return;
+  const bool matting = Alpha(mMatteColor) != 0;
+  mFeeder->Rewind();
+  const int32_t width = GetPixelBuffer().GetWidth();
+  const int32_t height = GetPixelBuffer().GetHeight();
+  mPixelsCounted = mWebSafePixels = mTransparentWhitePixels = 0;
+  mStatisticsValid = 1;
+  std::vector<uint32_t> list;
+  std::vector<uint32_t> row(static_cast<size_t>(std::max(width, 0)));
+  for (int32_t y = 0; y < height; ++y) {
+    if (mFeeder->NextRow(row.data(), nullptr) < width) break;
+    for (uint32_t raw : row) {
+      uint32_t c = raw;
+      if (matting && Alpha(c) != 0xFF) c = OverMatte(c, mMatteColor, 0xFF);
+      ++mPixelsCounted;
+      if (Red(c) % 51 == 0 && Green(c) % 51 == 0 && Blue(c) % 51 == 0) ++mWebSafePixels;
+      if (raw == 0xFFFFFF00) ++mTransparentWhitePixels;
+      const auto at = std::lower_bound(list.begin(), list.end(), c);
+      if (at != list.end() && *at == c) continue;
+      if (list.size() >= kMaxStatisticsColors) break;  // the rest of this row is skipped
+      list.insert(at, c);
+    }
+  }
+  mDistinctColors = static_cast<int32_t>(list.size());
+  mExactColorCount = mDistinctColors;
+  mTooManyColors = list.size() > kMaxStatisticsColors - 1;
 }

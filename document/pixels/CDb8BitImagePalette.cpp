@@ -7,12 +7,17 @@
 
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
+#include "document/contours/PaletteMatching.h"
 #include "document/pixels/LineAccess.h"
+#include "document/services/CExportOptions.h"
 
 namespace {
 
 constexpr int32_t kMaxExactColors = 256;
+// A requested transparent colour this close (RGB distance) to an entry makes that entry transparent.
+constexpr int32_t kTransparentMatchDistance = 625;
 // Farther than this from its entry a colour is no candidate for the entry's web-snap target.
 constexpr int32_t kWebSnapReach = 107;
 // Locked entries sort ahead of any pixel count when a palette is cut.
@@ -134,7 +139,7 @@ bool CDb8BitImage::CollectExactColors(CDbElement* source) {
   return mExactColorCount <= kMaxExactColors;
 }
 
-bool CDb8BitImage::TakeExactPalette() {
+bool CDb8BitImage::TakeExactPalette(CExportOptions* options) {
   if (mExactColorCount > kMaxExactColors) return false;
   mHasher = nullptr;
   mCount = static_cast<int16_t>(mExactColorCount);
@@ -142,6 +147,16 @@ bool CDb8BitImage::TakeExactPalette() {
   BubbleSort(mPalette.data(), mCount, [](const T8BitPaletteEntry& a, const T8BitPaletteEntry& b) {
     return Luminance709(a.color) > Luminance709(b.color);
   });
+  if (options) {
+    for (int32_t i = 0; i < mCount; ++i)
+      options->colors[static_cast<size_t>(i)] = mPalette[static_cast<size_t>(i)].color;
+    options->entryCount = mCount;
+    options->paletteValid = 1;
+    options->paletteComputedFor = 6;
+    // No room for the added transparent entry.
+    if (options->transparencyKind == kTransparencyIndexAlpha && mCount == 256)
+      options->transparencyKind = kTransparencyNone;
+  }
   return true;
 }
 
@@ -304,4 +319,277 @@ void CDb8BitImage::ApplyColorEdits() {
 uint32_t CDb8BitImage::SnapToWeb(uint32_t color) {
   SnapToWebSafe(color, 256);
   return color;
+}
+
+namespace {
+
+void RecordFromOptions(T8BitPaletteEntry& entry, const TExportColorRecord& record) {
+  entry.newColorValue = record.newColorValue;
+  entry.pixelCount = record.pixelCount;
+  entry.indexWord = record.indexWord;
+  entry.modified = record.modified;
+  entry.locked = record.locked;
+  entry.transparent = record.transparent;
+  entry.selected = record.selected;
+  entry.notInPalette = record.notInPalette;
+}
+
+void RecordToOptions(TExportColorRecord& record, const T8BitPaletteEntry& entry) {
+  record.newColorValue = entry.newColorValue;
+  record.pixelCount = entry.pixelCount;
+  record.indexWord = entry.indexWord;
+  record.modified = entry.modified;
+  record.locked = entry.locked;
+  record.transparent = entry.transparent;
+  record.selected = entry.selected;
+  record.notInPalette = entry.notInPalette;
+}
+
+bool IsGray(uint32_t c) { return Red(c) == Green(c) && Green(c) == Blue(c); }
+
+}  // namespace
+
+void CDb8BitImage::ApplyExportPaletteSettings(CExportOptions& options) {
+  bool transparentRequested = false;
+  bool transparentMatched = false;
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  for (int32_t k = 0; k < entries; ++k) {
+    TExportColorRecord& record = options.colorRecords[static_cast<size_t>(k)];
+    if (!(record.modified || record.locked || record.transparent || record.selected)) continue;
+    if (options.transparencyKind == kTransparencyNone) record.transparent = 0;
+    const uint32_t c = (options.colors[static_cast<size_t>(k)] & ~0xFFu) | 0xFF;
+    const int32_t i = FindColorIndexFast(c);
+    T8BitPaletteEntry& e = mPalette[static_cast<size_t>(std::clamp(i, 0, 255))];
+    const bool exact = c == ((e.color & ~0xFFu) | 0xFF);
+    if (mGrayFlag && !IsGray(c)) {
+      if (record.locked) continue;
+      mGrayFlag = 0;
+    }
+    if (record.locked) {
+      if (exact) {
+        e.locked = 1;
+      } else if (mCount <= 255) {
+        T8BitPaletteEntry& added = mPalette[static_cast<size_t>(mCount)];
+        added.color = c;
+        RecordFromOptions(added, record);
+        ++mCount;
+        mExtendedFlag = 1;
+        mHasher = nullptr;  // the new entry must be found by later lookups
+        continue;
+      }
+    }
+    if (record.transparent && mTransparencyKind != kTransparencyNone) {
+      transparentRequested = true;
+      if (RgbDistance(c, e.color) <= kTransparentMatchDistance) {
+        e.transparent = 1;
+        transparentMatched = true;
+        if (record.selected) e.selected = 1;
+      } else if (record.selected && exact) {
+        e.selected = 1;
+      }
+    } else if (record.selected && exact) {
+      e.selected = 1;
+    }
+    if (record.modified && exact) {
+      e.modified = 1;
+      e.newColorValue = record.newColorValue | 0xFF;
+    }
+  }
+
+  if (mTransparencyKind == kTransparencyIndex) {
+    if (transparentRequested && !transparentMatched) {
+      int32_t first = -1;
+      for (int32_t k = 0; k < entries && first < 0; ++k) {
+        if (options.colorRecords[static_cast<size_t>(k)].transparent) first = k;
+      }
+      if (first >= 0 && mCount <= 255) {
+        T8BitPaletteEntry& added = mPalette[static_cast<size_t>(mCount)];
+        added.color = (options.colors[static_cast<size_t>(first)] & ~0xFFu) | 0xFF;
+        RecordFromOptions(added, options.colorRecords[static_cast<size_t>(first)]);
+        added.transparent = 1;
+        ++mCount;
+        mHasher = nullptr;
+      } else {
+        mTransparencyKind = kTransparencyNone;
+      }
+    } else if (!transparentRequested) {
+      const uint32_t matte = mMatteColor | 0xFF;
+      int32_t i = mCount > 0 ? FindColorIndexFast(matte) : -1;
+      if ((i < 0 || RgbDistance(mPalette[static_cast<size_t>(i)].color, matte) >
+                        kTransparentMatchDistance) &&
+          mCount < 256) {
+        i = mCount;
+        mPalette[static_cast<size_t>(i)].color = matte;
+        ++mCount;
+        mHasher = nullptr;
+      }
+      if (i >= 0) {
+        mPalette[static_cast<size_t>(i)].transparent = 1;
+        options.colorRecords[static_cast<size_t>(i)].transparent = 1;
+      }
+    }
+  }
+  if (mTransparencyKind != kTransparencyNone) {
+    for (T8BitPaletteEntry& e : mPalette) {
+      if (!e.transparent) continue;
+      e.color &= ~0xFFu;
+      if (e.modified) e.newColorValue &= ~0xFFu;
+    }
+  }
+
+  options.transparencyKind = mTransparencyKind;
+  options.entryCount = mCount;
+  for (size_t k = 0; k < 256; ++k) {
+    options.colors[k] = mPalette[k].color;
+    RecordToOptions(options.colorRecords[k], mPalette[k]);
+  }
+  mSnapTargets.fill(0xFFFFFFFF);
+}
+
+void CDb8BitImage::TrimExportPalette(CExportOptions& options) {
+  if (options.paletteKind != 1 && options.paletteKind != 6) return;
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  int32_t kept = 0;
+  for (int32_t k = 0; k < entries; ++k) {
+    const TExportColorRecord record = options.colorRecords[static_cast<size_t>(k)];
+    if (!(record.modified || record.locked || record.transparent)) continue;
+    options.colors[static_cast<size_t>(kept)] = options.colors[static_cast<size_t>(k)];
+    options.colorRecords[static_cast<size_t>(kept)] = record;
+    ++kept;
+  }
+  const size_t end = static_cast<size_t>(std::min(kept, 255));
+  options.colors[end] = 0x000000FF;
+  options.colorRecords[end].modified = 0;
+  options.colorRecords[end].locked = 0;
+  options.colorRecords[end].transparent = 0;
+  options.entryCount = static_cast<int16_t>(end + 1);
+}
+
+namespace {
+
+// The stepwise adaptive palette's quantiser settings, shared by its three steps.
+struct TAdaptiveState {
+  int32_t precision = 5;
+  int32_t target = 0;
+  uint8_t red[256] = {};
+  uint8_t green[256] = {};
+  uint8_t blue[256] = {};
+};
+TAdaptiveState gAdaptive;
+
+uint8_t Reduced(int32_t value) {
+  return static_cast<uint8_t>(QuantizeChannel(value, gAdaptive.precision));
+}
+
+}  // namespace
+
+void CDb8BitImage::SetAdaptivePrecision(int32_t bits) { gAdaptive.precision = bits; }
+
+void CDb8BitImage::BeginAdaptivePalette(int32_t n, const CExportOptions& options) {
+  n = std::clamp(n, 1, 256);
+  gAdaptive.target = n == 256 && mTransparencyKind == kTransparencyIndexAlpha ? 255 : n;
+  mHasher = nullptr;
+  mAdaptiveFlag = 1;
+  mGrayFlag = mExtendedFlag = mAlphaPaletteFlag = 0;
+  mUniformLevels = 0;
+  uint8_t* const map[3] = {gAdaptive.red, gAdaptive.green, gAdaptive.blue};
+  colorquant(nullptr, nullptr, nullptr, 0, map, gAdaptive.target, gAdaptive.precision, nullptr,
+             kQuantNoIndexMap, kQuantStart);
+  std::vector<uint8_t> lr, lg, lb;
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  for (int32_t k = 0; k < entries; ++k) {
+    if (!options.colorRecords[static_cast<size_t>(k)].locked) continue;
+    const uint32_t c = options.colors[static_cast<size_t>(k)];
+    lr.push_back(Reduced(Red(c)));
+    lg.push_back(Reduced(Green(c)));
+    lb.push_back(Reduced(Blue(c)));
+  }
+  const auto locked = static_cast<int32_t>(lr.size());
+  if (locked == 0) return;
+  const int64_t area = int64_t{std::max(mWorkRect.right - mWorkRect.left, 0)} *
+                       std::max(mWorkRect.bottom - mWorkRect.top, 0);
+  const int64_t repeats = area / (n > locked ? n - locked : 1);
+  for (int64_t k = 0; k < repeats; ++k)
+    colorquant(lr.data(), lg.data(), lb.data(), static_cast<uint32_t>(locked), map,
+               gAdaptive.target, gAdaptive.precision, nullptr, kQuantNoIndexMap, kQuantAdd);
+}
+
+void CDb8BitImage::ScanColors(int32_t mode, CDbElement* source, const IntRect& rect, bool snap,
+                              int32_t tolerance, ColorIndexCache& cache, int32_t* best,
+                              CProgressIndicator* /*progress*/) {
+  if (!source || (mode == 0 && !best)) throw EBadParam();
+  const bool matting = Alpha(mMatteColor) != 0;
+  const int32_t width = rect.right - rect.left;
+  if (width <= 0) return;
+  CImageLineReader reader(source);
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  std::vector<uint8_t> sr, sg, sb;
+  uint32_t recent[8];
+  int32_t recentCount = 0, recentNext = 0;
+  uint8_t* const map[3] = {gAdaptive.red, gAdaptive.green, gAdaptive.blue};
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    reader.GetLine(y, row.data(), rect.left, width);
+    sr.clear();
+    sg.clear();
+    sb.clear();
+    for (uint32_t pixel : row) {
+      if (mode == 0) {
+        if (std::find(recent, recent + recentCount, pixel) != recent + recentCount) continue;
+        recent[recentNext] = pixel;
+        recentNext = (recentNext + 1) % 8;
+        recentCount = std::min(recentCount + 1, 8);
+      }
+      uint32_t c = pixel;
+      if (matting && Alpha(c) != 0xFF && c != 0x03020100) c = OverMatte(c, mMatteColor);
+      if (snap) SnapToWebSafe(c, tolerance);
+      if (mode == 1) {
+        if (Alpha(pixel) <= 16 && mTransparencyKind != kTransparencyNone) continue;
+        sr.push_back(Reduced(Red(c)));
+        sg.push_back(Reduced(Green(c)));
+        sb.push_back(Reduced(Blue(c)));
+      } else if (mode == 0) {
+        NoteWebSnapCandidate(c, cache, best);
+      }
+    }
+    if (mode == 1 && !sr.empty())
+      colorquant(sr.data(), sg.data(), sb.data(), static_cast<uint32_t>(sr.size()), map,
+                 gAdaptive.target, gAdaptive.precision, nullptr, kQuantNoIndexMap, kQuantAdd);
+  }
+}
+
+int32_t CDb8BitImage::FinishAdaptivePalette(CExportOptions& options) {
+  uint8_t* const map[3] = {gAdaptive.red, gAdaptive.green, gAdaptive.blue};
+  const int32_t h = colorquant(nullptr, nullptr, nullptr, 0, map, gAdaptive.target,
+                               gAdaptive.precision, nullptr, kQuantNoIndexMap, kQuantFinish);
+  mHasher = nullptr;
+  mCount = static_cast<int16_t>(h);
+  for (int32_t i = 0; i < h; ++i) {
+    uint32_t c = MakeColor(gAdaptive.red[i], gAdaptive.green[i], gAdaptive.blue[i], 0xFF);
+    if (options.webSnapAdaptive) SnapToWebSafe(c, options.webSnapTolerance / 2);
+    mPalette[static_cast<size_t>(i)].color = c;
+  }
+  // Each locked colour replaces the entry nearest to it (first of equals).
+  const int32_t entries = std::clamp<int32_t>(options.entryCount, 0, 256);
+  for (int32_t k = 0; k < entries && h > 0; ++k) {
+    if (!options.colorRecords[static_cast<size_t>(k)].locked) continue;
+    const uint32_t c = options.colors[static_cast<size_t>(k)] | 0xFF;
+    int32_t nearest = 0;
+    for (int32_t i = 1; i < h; ++i) {
+      if (RgbDistance(mPalette[static_cast<size_t>(i)].color, c) <
+          RgbDistance(mPalette[static_cast<size_t>(nearest)].color, c))
+        nearest = i;
+    }
+    mPalette[static_cast<size_t>(nearest)].color = c;
+  }
+  BubbleSort(mPalette.data(), mCount, [](const T8BitPaletteEntry& a, const T8BitPaletteEntry& b) {
+    return Luminance709(a.color) > Luminance709(b.color);
+  });
+  for (int32_t i = 0; i < mCount; ++i) mPalette[static_cast<size_t>(i)].color |= 0xFF;
+  if (mTransparencyKind == kTransparencyIndexAlpha) {
+    mCount = std::min<int16_t>(mCount, 255);
+    mPalette[static_cast<size_t>(mCount)].color = mMatteColor & ~0xFFu;
+  }
+  options.paletteValid = 1;
+  options.paletteComputedFor = 1;
+  return h;
 }

@@ -12,6 +12,7 @@
 //   ditherKind        0 none, 1 diffusion, 2 "2 by 2"
 //   transparencyKind  0 none, 1 index, 2 index alpha, 3 rgba
 
+#include <array>
 #include <cstdint>
 
 #include "libs/widetext/WideChar.h"
@@ -22,6 +23,18 @@ enum ExportFormatKind : int32_t {
   kExportPNG = 2,
   kExportCustom = 3,
   kExportGIFAnimation = 4,
+};
+
+// The user's settings for one palette colour, kept across palette rebuilds.
+struct TExportColorRecord {
+  uint32_t newColorValue = 0xFFFFFFFF;  // none
+  int32_t pixelCount = 0;
+  uint16_t indexWord = 0;
+  uint8_t modified = 0;
+  uint8_t locked = 0;
+  uint8_t transparent = 0;
+  uint8_t selected = 0;
+  uint8_t notInPalette = 0;
 };
 
 class CExportOptions {
@@ -36,8 +49,19 @@ class CExportOptions {
   int32_t ditherKind = 0;
   int16_t diffusionAmount = 0;  // percent
   int32_t transparencyKind = 0;
+  std::array<TExportColorRecord, 256> colorRecords{};
+  std::array<uint32_t, 256> colors{};  // the palette last computed or edited, alpha low byte
+  int16_t entryCount = 0;
+  int16_t webSnapTolerance = 0;
+  int16_t lossyAmount = 0;
   int16_t jpegQuality = 80;
   int16_t jpegSmoothing = 0;
   uint8_t progressive = 0;
+  uint8_t optimize = 0;
+  uint8_t webSnapAdaptive = 0;
+  uint8_t paletteValid = 0;          // `colors` holds a palette to take as it stands
+  int32_t paletteComputedFor = 0;    // the palette kind `colors` was computed for
+  int32_t sortMode = 0;
+  uint8_t colorListWritten = 0;      // the palette builder has written `colors` back
   WideString name;
 };

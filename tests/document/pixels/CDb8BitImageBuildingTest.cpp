@@ -5,7 +5,10 @@
 
 #include <set>
 
+#include "base/CKpDict.h"
+#include "document/images/CDbImagePixelEnumerator.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/services/CExportOptions.h"
 
 namespace {
 
@@ -118,6 +121,200 @@ TEST(CDb8BitImageBuilding, AlphaPaletteStartsTransparentAndRisesInAlpha) {
   // Level 8 of 15 for alpha 128: (8 x 255 + 6) / 15 = 136.
   EXPECT_TRUE(PaletteOf(*image).count(Rgb(250, 20, 20, 136)));
   EXPECT_TRUE(PaletteOf(*image).count(Rgb(20, 20, 250, 255)));
+}
+
+// Width n x 1, pixel k of colour k*step grey-ish (distinct, distinct luminance).
+P<CDb8BitImage> DistinctColours(int32_t n) {
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, n, 1}, nullptr);
+  for (int32_t k = 0; k < n; ++k)
+    image->GetPixelBuffer().SetPixel(k, 0, Rgb(static_cast<uint32_t>(k % 256),
+                                              static_cast<uint32_t>(k / 256 * 40), 7));
+  return image;
+}
+
+TEST(CDb8BitImageBuilding, BuildPaletteMakesEachFixedKind) {
+  struct Case {
+    int32_t kind;
+    int16_t size;
+    int16_t levels;
+    int32_t transparency;
+    int32_t expectCount;
+    uint32_t expectFirst;
+    int32_t expectTransparency;
+  };
+  const Case cases[] = {
+      {2, 128, 3, kTransparencyNone, 27, Rgb(255, 255, 255), kTransparencyNone},
+      {3, 16, 0, kTransparencyNone, 16, Rgb(255, 255, 255), kTransparencyNone},
+      {3, 16, 0, kTransparencyIndexAlpha, 15, Rgb(255, 255, 255), kTransparencyIndexAlpha},
+      // No room for an added entry: plain index transparency on the entry nearest the matte.
+      {4, 256, 0, kTransparencyIndexAlpha, 256, Rgb(255, 255, 255, 0), kTransparencyIndex},
+      {5, 256, 0, kTransparencyNone, 256, Rgb(0, 0, 0), kTransparencyNone},
+      {7, 256, 0, kTransparencyNone, 216, Rgb(255, 255, 255), kTransparencyNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    P<CDb8BitImage> image = ImageOf({Rgb(1, 2, 3)}, 2);
+    image->mMatteColor = Rgb(255, 255, 255, 0);
+    CExportOptions options;
+    options.paletteKind = c.kind;
+    options.paletteSize = c.size;
+    options.colorLevels = c.levels;
+    options.transparencyKind = c.transparency;
+    image->BuildPalette(options, nullptr);
+    EXPECT_EQ(image->mCount, c.expectCount);
+    EXPECT_EQ(image->mPalette[0].color, c.expectFirst);
+    EXPECT_EQ(options.entryCount, c.expectCount);
+    EXPECT_EQ(options.colors[0], c.expectFirst);
+    EXPECT_EQ(options.transparencyKind, c.expectTransparency);
+    EXPECT_TRUE(options.colorListWritten);
+    EXPECT_LE(options.paletteSize, std::max<int32_t>(c.expectCount, c.size));
+  }
+}
+
+TEST(CDb8BitImageBuilding, ExactPaletteUpTo256ColoursAndAdaptiveBeyond) {
+  for (int32_t n : {3, 256}) {
+    SCOPED_TRACE(n);
+    P<CDb8BitImage> image = DistinctColours(n);
+    CExportOptions options;
+    options.paletteKind = 6;
+    image->BuildPalette(options, nullptr);
+    ASSERT_EQ(image->mCount, n);
+    EXPECT_EQ(options.paletteKind, 6);
+    EXPECT_EQ(options.paletteSize, n);  // cut down from 256 to what is used
+    EXPECT_EQ(PaletteOf(*image).size(), static_cast<size_t>(n));
+    for (int32_t i = 1; i < n; ++i)
+      EXPECT_GE(Luminance709(image->mPalette[static_cast<size_t>(i - 1)].color),
+                Luminance709(image->mPalette[static_cast<size_t>(i)].color));
+  }
+  P<CDb8BitImage> image = DistinctColours(257);
+  CExportOptions options;
+  options.paletteKind = 6;
+  image->BuildPalette(options, nullptr);
+  EXPECT_EQ(options.paletteKind, 1);
+  EXPECT_EQ(options.paletteSize, 256);
+  EXPECT_TRUE(image->mAdaptiveFlag);
+  EXPECT_GT(image->mCount, 2);
+  EXPECT_LE(image->mCount, 256);
+}
+
+TEST(CDb8BitImageBuilding, ExactPaletteTakesLockedColoursAndLeavesTheMatteSlot) {
+  P<CDb8BitImage> image = ImageOf({Rgb(10, 20, 30), Rgb(200, 100, 50)}, 1);
+  image->mTransparencyKind = kTransparencyIndexAlpha;
+  image->mMatteColor = Rgb(1, 1, 1, 0x80);
+  CExportOptions options;
+  options.entryCount = 1;
+  options.colors[0] = Rgb(0, 0, 255);
+  options.colorRecords[0].locked = 1;
+  ASSERT_TRUE(image->BuildExactPalette(options));
+  ASSERT_EQ(image->mCount, 3);
+  EXPECT_EQ(PaletteOf(*image),
+            (std::set<uint32_t>{Rgb(10, 20, 30), Rgb(200, 100, 50), Rgb(0, 0, 255)}));
+  EXPECT_EQ(image->mPalette[3].color, Rgb(1, 1, 1, 0));
+}
+
+TEST(CDb8BitImageBuilding, ValidOptionsPaletteIsTakenAsItStands) {
+  P<CDb8BitImage> image = ImageOf({Rgb(1, 2, 3)}, 1);
+  CExportOptions options;
+  options.paletteKind = 1;
+  options.paletteValid = 1;
+  options.entryCount = 2;
+  options.colors[0] = Rgb(9, 8, 7, 0);
+  options.colors[1] = Rgb(6, 5, 4);
+  image->BuildPalette(options, nullptr);
+  ASSERT_EQ(image->mCount, 2);
+  EXPECT_EQ(image->mPalette[0].color, Rgb(9, 8, 7));
+  EXPECT_TRUE(image->mExtendedFlag);
+  EXPECT_FALSE(image->mAdaptiveFlag);
+}
+
+TEST(CDb8BitImageBuilding, ReservedBlackAndWhiteAreNotLeftLocked) {
+  P<CDb8BitImage> image =
+      ImageOf({Rgb(200, 10, 10), Rgb(10, 200, 10), Rgb(10, 10, 200), Rgb(120, 120, 0)}, 4);
+  CExportOptions options;
+  options.formatKind = kExportCustom;  // reserves black and white without web snapping
+  options.paletteKind = 1;
+  options.paletteSize = 8;
+  image->BuildPalette(options, nullptr);
+  const std::set<uint32_t> colours = PaletteOf(*image);
+  EXPECT_TRUE(colours.count(Rgb(255, 255, 255)));
+  EXPECT_TRUE(colours.count(Rgb(0, 0, 0)));
+  EXPECT_GE(colours.size(), 6u);  // the image's four colours keep their own entries
+  for (int32_t k = 0; k < options.entryCount; ++k)
+    EXPECT_FALSE(options.colorRecords[static_cast<size_t>(k)].locked);
+  EXPECT_TRUE(options.paletteValid == 0);
+}
+
+TEST(CDb8BitImageBuilding, RebuildAppliesEditsAndInvalidatesTheOptionsPalette) {
+  P<CDb8BitImage> image = ImageOf({Rgb(1, 2, 3)}, 1);
+  CExportOptions options;
+  options.paletteKind = 7;
+  options.paletteValid = 1;
+  options.entryCount = 3;
+  options.colors = {};
+  options.colors[0] = Rgb(255, 255, 255);
+  options.colors[1] = Rgb(0, 0, 0);
+  options.colors[2] = Rgb(51, 51, 51);
+  options.colorRecords[1].modified = 1;
+  options.colorRecords[1].newColorValue = Rgb(7, 7, 7);
+  EXPECT_EQ(image->RebuildPalette(options), 3);
+  EXPECT_EQ(image->mPalette[1].color, Rgb(7, 7, 7));
+  EXPECT_EQ(options.paletteValid, 0);
+}
+
+TEST(CDb8BitImageBuilding, OptionsPaletteForFixedKindsOnly) {
+  CExportOptions gray;
+  gray.paletteKind = 3;
+  gray.paletteSize = 4;
+  BuildOptionsPalette(gray);
+  EXPECT_EQ(gray.entryCount, 4);
+  EXPECT_EQ(gray.colors[3], Rgb(0, 0, 0));
+
+  for (int32_t kind : {1, 6}) {
+    CExportOptions untouched;
+    untouched.paletteKind = kind;
+    BuildOptionsPalette(untouched);
+    EXPECT_EQ(untouched.entryCount, 0);
+    EXPECT_FALSE(untouched.colorListWritten);
+  }
+  CExportOptions deep;
+  deep.paletteKind = 3;
+  deep.bitDepth = 1;
+  BuildOptionsPalette(deep);
+  EXPECT_EQ(deep.entryCount, 0);
+}
+
+TEST(CDb8BitImageBuilding, ColorStatisticsCountBeforeMatting) {
+  P<CDbImage> source = MakeObject<CDbImage>(IntRect{0, 0, 4, 1}, 0xFFFFFF00u);
+  source->SetPixel(0, 0, Rgb(51, 102, 153));
+  source->SetPixel(1, 0, Rgb(50, 102, 153));
+  P<IPixelEnumerator> feeder = NewPixelEnumerator(source, {0, 0, 4, 1}, 0xFFFFFF00u);
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 4, 1}, feeder.get());
+  image->mMatteColor = Rgb(0, 0, 0, 0xFF);
+  image->GatherColorStatistics();
+  EXPECT_TRUE(image->mStatisticsValid);
+  EXPECT_EQ(image->mPixelsCounted, 4);
+  EXPECT_EQ(image->mTransparentWhitePixels, 2);
+  EXPECT_EQ(image->mWebSafePixels, 3);  // the two transparent whites matte to black
+  EXPECT_EQ(image->mDistinctColors, 3);
+  EXPECT_FALSE(image->mTooManyColors);
+
+  P<CDb8BitImage> unfed = CDb8BitImage::NewDb8BitImage({0, 0, 4, 1}, nullptr);
+  unfed->GatherColorStatistics();
+  EXPECT_FALSE(unfed->mStatisticsValid);
+}
+
+TEST(CDb8BitImageBuilding, ClearToTransparentFillsTheContentArea) {
+  P<CDb8BitImage> image = ImageOf({Rgb(1, 2, 3)}, 4);
+  const FloatRect content{1, 0, 3, 2};
+  image->SetContentRect(&content);
+  image->mStaleFlag = 0;
+  image->ClearToTransparent(*image);
+  EXPECT_TRUE(image->mStaleFlag);
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(0, 0), Rgb(1, 2, 3));
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(1, 1), 0xFFFFFF00u);
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(2, 0), 0xFFFFFF00u);
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(3, 0), Rgb(1, 2, 3));
+  EXPECT_EQ(image->GetPixelBuffer().GetPixel(1, 2), Rgb(1, 2, 3));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
+#include "document/services/CExportOptions.h"
 
 namespace {
 
@@ -78,15 +81,26 @@ TEST(CDb8BitImagePalette, ExactPaletteHoldsEveryColourBrightestFirst) {
 TEST(CDb8BitImagePalette, ExactPaletteOf256DropsTheLeastUsedAndRefuses257) {
   P<CDb8BitImage> image = ImageWithColours(256);
   ASSERT_TRUE(image->CollectExactColors(image.get()));
-  ASSERT_TRUE(image->TakeExactPalette());
+  CExportOptions options;
+  options.transparencyKind = kTransparencyIndexAlpha;
+  ASSERT_TRUE(image->TakeExactPalette(&options));
   ASSERT_EQ(image->mCount, 255);
   for (int32_t i = 0; i < 255; ++i) EXPECT_NE(image->mPalette[static_cast<size_t>(i)].color, ColourOf(0));
+  EXPECT_EQ(options.entryCount, 255);
+  EXPECT_EQ(options.colors[0], image->mPalette[0].color);
+  EXPECT_EQ(options.colors[254], image->mPalette[254].color);
+  EXPECT_EQ(options.paletteValid, 1);
+  EXPECT_EQ(options.paletteComputedFor, 6);
+  EXPECT_EQ(options.transparencyKind, kTransparencyIndexAlpha);  // 255 leave room for it
 
   P<CDb8BitImage> many = ImageWithColours(257);
   many->mCount = 4;
   EXPECT_FALSE(many->CollectExactColors(many.get()));
-  EXPECT_FALSE(many->TakeExactPalette());
+  CExportOptions untouched;
+  EXPECT_FALSE(many->TakeExactPalette(&untouched));
   EXPECT_EQ(many->mCount, 4);
+  EXPECT_EQ(untouched.entryCount, 0);
+  EXPECT_EQ(untouched.paletteValid, 0);
 }
 
 TEST(CDb8BitImagePalette, ReduceKeepsLockedColours) {
@@ -140,6 +154,170 @@ TEST(CDb8BitImagePalette, ColorEditsKeepThePixelsMapped) {
   EXPECT_EQ(image->GetPixelBuffer().GetPixel(0, 0), ColourOf(0));
   image->UpdateHasher();
   EXPECT_EQ(image->FindColorIndexFast(Rgb(200, 0, 0)), 1);
+}
+
+// A gray ramp of n opaque entries, white first.
+P<CDb8BitImage> GrayImage(int32_t n) {
+  P<CDb8BitImage> image = MakeImage(1, 1);
+  image->MakeGrayPalette(n);
+  image->mGrayFlag = 0;
+  return image;
+}
+
+TEST(CDb8BitImagePalette, ExportSettingsLockAppendAndTransferToTheOptions) {
+  P<CDb8BitImage> image = GrayImage(4);  // 255, 170, 85, 0
+  CExportOptions options;
+  options.entryCount = 3;
+  options.colors[0] = Rgb(170, 170, 170);  // present: locked in place
+  options.colorRecords[0].locked = 1;
+  options.colors[1] = Rgb(10, 200, 30);  // missing: appended with its record
+  options.colorRecords[1].locked = 1;
+  options.colorRecords[1].newColorValue = Rgb(1, 2, 3);
+  options.colors[2] = Rgb(85, 85, 85);  // present and modified
+  options.colorRecords[2].modified = 1;
+  options.colorRecords[2].newColorValue = Rgb(90, 90, 90, 0);
+  image->ApplyExportPaletteSettings(options);
+
+  ASSERT_EQ(image->mCount, 5);
+  EXPECT_TRUE(image->mPalette[1].locked);
+  EXPECT_EQ(image->mPalette[4].color, Rgb(10, 200, 30));
+  EXPECT_TRUE(image->mPalette[4].locked);
+  EXPECT_TRUE(image->mExtendedFlag);
+  EXPECT_TRUE(image->mPalette[2].modified);
+  EXPECT_EQ(image->mPalette[2].newColorValue, Rgb(90, 90, 90));
+  EXPECT_EQ(options.entryCount, 5);
+  EXPECT_EQ(options.colors[4], Rgb(10, 200, 30));
+  EXPECT_TRUE(options.colorRecords[4].locked);
+  EXPECT_TRUE(options.colorRecords[2].modified);
+  EXPECT_FALSE(options.colorRecords[0].locked);  // white: the records follow the palette
+  EXPECT_EQ(image->FindColorIndexFast(Rgb(10, 200, 30)), 4);
+}
+
+TEST(CDb8BitImagePalette, ExportSettingsWithAFullPaletteMatchTheNearestEntry) {
+  P<CDb8BitImage> image = GrayImage(256);
+  CExportOptions options;
+  options.entryCount = 1;
+  options.colors[0] = Rgb(10, 200, 30);
+  options.colorRecords[0].locked = 1;
+  image->ApplyExportPaletteSettings(options);
+  EXPECT_EQ(image->mCount, 256);
+  EXPECT_EQ(options.entryCount, 256);
+}
+
+TEST(CDb8BitImagePalette, IndexTransparencyMarksTheRequestedOrTheMatteEntry) {
+  struct Case {
+    const char* name;
+    bool request;
+    uint32_t requested;
+    int32_t expectCount;
+    int32_t expectTransparent;
+    uint32_t expectColor;
+  };
+  const Case cases[] = {
+      {"request near an entry", true, Rgb(80, 90, 85), 4, 2, Rgb(85, 85, 85, 0)},
+      {"request far from all", true, Rgb(0, 0, 255), 5, 4, Rgb(0, 0, 255, 0)},
+      {"no request: matte near white", false, 0, 4, 0, Rgb(255, 255, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    P<CDb8BitImage> image = GrayImage(4);
+    image->mTransparencyKind = kTransparencyIndex;
+    image->mMatteColor = Rgb(250, 250, 250, 0);
+    CExportOptions options;
+    options.transparencyKind = kTransparencyIndex;
+    if (c.request) {
+      options.entryCount = 1;
+      options.colors[0] = c.requested;
+      options.colorRecords[0].transparent = 1;
+    }
+    image->ApplyExportPaletteSettings(options);
+    ASSERT_EQ(image->mCount, c.expectCount);
+    const auto t = static_cast<size_t>(c.expectTransparent);
+    EXPECT_TRUE(image->mPalette[t].transparent);
+    EXPECT_EQ(image->mPalette[t].color, c.expectColor);
+    EXPECT_EQ(options.colors[t], c.expectColor);
+    EXPECT_TRUE(options.colorRecords[t].transparent);
+    EXPECT_EQ(options.transparencyKind, kTransparencyIndex);
+  }
+}
+
+TEST(CDb8BitImagePalette, TransparentRequestsAreDroppedWithoutTransparency) {
+  P<CDb8BitImage> image = GrayImage(4);
+  CExportOptions options;
+  options.entryCount = 1;
+  options.colors[0] = Rgb(85, 85, 85);
+  options.colorRecords[0].transparent = 1;
+  image->ApplyExportPaletteSettings(options);
+  EXPECT_FALSE(image->mPalette[2].transparent);
+  EXPECT_EQ(image->mPalette[2].color, Rgb(85, 85, 85));
+}
+
+TEST(CDb8BitImagePalette, TrimKeepsTheSetColoursAndEndsInBlack) {
+  CExportOptions options;
+  options.paletteKind = 1;
+  options.entryCount = 4;
+  for (size_t k = 0; k < 4; ++k) options.colors[k] = Rgb(k * 10, 0, 0);
+  options.colorRecords[1].locked = 1;
+  options.colorRecords[2].selected = 1;  // selection alone is not kept
+  options.colorRecords[3].transparent = 1;
+  CDb8BitImage::TrimExportPalette(options);
+  EXPECT_EQ(options.entryCount, 3);
+  EXPECT_EQ(options.colors[0], Rgb(10, 0, 0));
+  EXPECT_TRUE(options.colorRecords[0].locked);
+  EXPECT_EQ(options.colors[1], Rgb(30, 0, 0));
+  EXPECT_EQ(options.colors[2], 0x000000FFu);
+  EXPECT_FALSE(options.colorRecords[2].transparent);
+
+  options.paletteKind = 2;  // fixed palettes are left alone
+  options.entryCount = 3;
+  CDb8BitImage::TrimExportPalette(options);
+  EXPECT_EQ(options.entryCount, 3);
+  EXPECT_EQ(options.colors[0], Rgb(10, 0, 0));
+}
+
+TEST(CDb8BitImagePalette, SteppedAdaptivePaletteFindsTheColoursAndKeepsLockedOnes) {
+  const uint32_t colours[4] = {Rgb(200, 16, 16), Rgb(16, 200, 16), Rgb(16, 16, 200),
+                               Rgb(240, 240, 240)};
+  P<CDb8BitImage> image = MakeImage(8, 2);
+  for (int32_t x = 0; x < 8; ++x)
+    for (int32_t y = 0; y < 2; ++y) image->GetPixelBuffer().SetPixel(x, y, colours[x % 4]);
+  CExportOptions options;
+  options.entryCount = 1;
+  options.colors[0] = Rgb(10, 10, 10);  // not in the image
+  options.colorRecords[0].locked = 1;
+  CDb8BitImage::SetAdaptivePrecision(8);
+  image->BeginAdaptivePalette(8, options);
+  ColorIndexCache cache;
+  image->ScanColors(1, image.get(), image->GetWorkRect(), false, 0, cache, nullptr, nullptr);
+  const int32_t found = image->FinishAdaptivePalette(options);
+  CDb8BitImage::SetAdaptivePrecision(5);
+
+  EXPECT_EQ(found, 5);
+  ASSERT_EQ(image->mCount, 5);
+  std::vector<uint32_t> palette;
+  for (int32_t i = 0; i < image->mCount; ++i)
+    palette.push_back(image->mPalette[static_cast<size_t>(i)].color);
+  for (uint32_t c : colours) EXPECT_NE(std::find(palette.begin(), palette.end(), c), palette.end());
+  EXPECT_EQ(palette.back(), Rgb(10, 10, 10));  // darkest last
+  EXPECT_EQ(palette.front(), Rgb(240, 240, 240));
+  EXPECT_TRUE(image->mAdaptiveFlag);
+  EXPECT_EQ(options.paletteValid, 1);
+  EXPECT_EQ(options.paletteComputedFor, 1);
+}
+
+TEST(CDb8BitImagePalette, ScanningForSnapCandidatesMovesEntriesToWebColours) {
+  P<CDb8BitImage> image = MakeImage(3, 1);
+  image->GetPixelBuffer().SetPixel(0, 0, Rgb(104, 100, 100));
+  image->GetPixelBuffer().SetPixel(1, 0, Rgb(102, 102, 102));
+  image->GetPixelBuffer().SetPixel(2, 0, Rgb(104, 100, 100));
+  image->mPalette[0].color = Rgb(100, 100, 100);
+  image->mCount = 1;
+  image->mSnapTargets.fill(0xFFFFFFFF);
+  int32_t best[256];
+  std::fill(best, best + 256, 0xFFFFF);
+  ColorIndexCache cache;
+  image->ScanColors(0, image.get(), image->GetWorkRect(), false, 0, cache, best, nullptr);
+  EXPECT_EQ(image->mSnapTargets[0], Rgb(102, 102, 102));
 }
 
 }  // namespace
