@@ -1,7 +1,7 @@
 #pragma once
 // FileSpec records: turning a qv::FileSpec into a file-system reference and back, into and from
-// paths and URLs, comparing FileSpec records and finding their parents, and the one table by which
-// every file operation of the platform layer turns a File Manager result into a program code.
+// paths and URLs, comparing FileSpec records and finding their parents, and the one mapping by
+// which every file operation of the platform layer turns a File Manager result into a program code.
 //
 // Nothing here throws: each operation returns 0 or an error code. FileSpec records are built in the
 // name form (parent folder reference, composed leaf name, flag byte 1); names are decomposed only
@@ -27,7 +27,8 @@ inline constexpr int32_t kFileBufferTooSmall = static_cast<int32_t>(0x80040385);
 inline constexpr int32_t kFileBusy = static_cast<int32_t>(0x80040388);
 inline constexpr int32_t kFileSpecUnusable = static_cast<int32_t>(0x80040389);
 
-// The File Manager result as a program code; values the table does not list pass unchanged.
+// The File Manager result as a program code; a result with no program code of its own passes
+// unchanged.
 int32_t MapFileError(int32_t result);
 
 // Raw File Manager result; nsvErr (-35) for a FileSpec record without a leaf name, so that such a

@@ -11,7 +11,7 @@
 #include "base/EVekErr.h"
 #include "document/io/IReader.h"
 #include "document/io/IWriter.h"
-#include "document/pixels/CBogusStream.h"
+#include "base/CBogusStream.h"
 #include "document/pixels/ExportSizeServices.h"
 #include "document/pixels/PixelFeederServices.h"
 #include "document/services/CExportOptions.h"

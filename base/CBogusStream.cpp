@@ -1,40 +1,36 @@
 // Counting output streams.
 
-#include "document/pixels/CBogusStream.h"
+#include "base/CBogusStream.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 
 #include "base/EVekErr.h"
+#include "base/VekStreamAdapters_p.h"
 
 namespace {
 
-bool SameID(const VekClassID& a, const VekClassID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Counts what is written and keeps none of it; reference counting and interfaces are the
+// adapters' own.
+class CBogusVekStream final : public CKpVekStreamBase {
+ public:
+  int32_t Open(int32_t accessMode, int32_t seekMode) override;
+  int32_t Read(void* buffer, uint32_t count, uint32_t* countRead) override;
+  int32_t Peek(void* buffer, uint32_t count, uint32_t* countRead) override;
+  // Moves the position by count and raises the length to it; the bytes are not looked at.
+  int32_t Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
+  int32_t GetPosition(uint32_t* position) override;
+  // No bound check: a later write past the length extends it from there.
+  int32_t SetPosition(uint32_t position) override;
+  int32_t GetEnd(uint32_t* length) override;
+  int32_t Flush() override { return 0; }
+  // 2 and 2: written, and positioned.
+  int32_t GetOpenModes(int32_t* accessMode, int32_t* seekMode) override;
 
-}  // namespace
-
-int32_t CBogusVekStream::QueryInterface(const VekClassID& iid, void** out) {
-  if (!out) return kVekNoInterface;
-  if (SameID(iid, IID_IVekUnknown) || SameID(iid, IID_IVekStream)) {
-    AddRef();
-    *out = static_cast<IVekStream*>(this);
-    return 0;
-  }
-  *out = nullptr;
-  return kVekNoInterface;
-}
-
-uint32_t CBogusVekStream::AddRef() { return static_cast<uint32_t>(++refCount); }
-
-uint32_t CBogusVekStream::Release() {
-  const int32_t count = --refCount;
-  if (count == 0) {
-    length = 0;
-    delete this;
-  }
-  return static_cast<uint32_t>(count);
-}
+ private:
+  uint32_t position = 0;
+  uint32_t length = 0;
+};
 
 int32_t CBogusVekStream::Open(int32_t accessMode, int32_t) {
   if (accessMode == kVekAccessRead) return kVekNotPermitted;
@@ -55,7 +51,6 @@ int32_t CBogusVekStream::Write(const void*, uint32_t count, uint32_t* countWritt
   // A size past 4 GB stays at the largest length rather than wrapping round to a small one.
   const uint32_t room = std::numeric_limits<uint32_t>::max() - position;
   position += count < room ? count : room;
-  ++writeCount;
   if (countWritten) *countWritten = count;
   if (position > length) length = position;
   return 0;
@@ -81,6 +76,8 @@ int32_t CBogusVekStream::GetOpenModes(int32_t* accessMode, int32_t* seekMode) {
   if (seekMode) *seekMode = kVekSeekPositioned;
   return 0;
 }
+
+}  // namespace
 
 IVekStream* NewBogusVekStream() {
   auto* stream = new (std::nothrow) CBogusVekStream;

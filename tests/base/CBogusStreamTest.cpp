@@ -1,6 +1,6 @@
 // Counting output streams: the length is the highest position any write reached.
 
-#include "document/pixels/CBogusStream.h"
+#include "base/CBogusStream.h"
 
 #include <gtest/gtest.h>
 
