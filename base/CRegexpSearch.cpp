@@ -1,95 +1,20 @@
 #include "base/CRegexpSearch.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <bitset>
-#include <exception>
 #include <memory>
-#include <new>
-#include <regex>
 #include <string>
 
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "platform/RegularExpressions.h"
 
 namespace {
 
 IRegexpEngine gDefaultEngine;
 IRegexpEngine* gEngine = nullptr;
-
-// One wide character per UTF-16 unit, as the script engine sees the text.
-std::wstring Widen(const CKpString* text) {
-  std::wstring out;
-  out.reserve(static_cast<size_t>(text->GetLength()));
-  for (int32_t i = 0; i < text->GetLength(); ++i) out += static_cast<wchar_t>(text->GetText()[i]);
-  return out;
-}
-
-P<CKpString> Narrow(const std::wstring& text, size_t start, size_t count) {
-  WideString out;
-  out.reserve(count);
-  for (size_t i = start; i < start + count; ++i) out += static_cast<WideChar>(text[i]);
-  return MakeStringFromStdString(out);
-}
-
-// The library's matcher recurses once or more per unit of text, so a search over a few ten
-// thousand units overflows an ordinary thread stack. It runs on a thread whose stack is sized
-// for the text and the pattern (only the pages used are ever touched); a search that would need
-// more than the largest such stack fails with EOutOfMem instead of crashing.
-constexpr size_t kMaxSearchStack = size_t{1} << 30;
-
-struct SearchJob {
-  const std::wstring* subject;
-  size_t start;
-  const std::wregex* expression;
-  std::regex_constants::match_flag_type flags;
-  std::wsmatch* found;
-  bool hit = false;
-  std::exception_ptr error;
-};
-
-void* RunSearchJob(void* argument) {
-  auto* job = static_cast<SearchJob*>(argument);
-  try {
-    job->hit = std::regex_search(job->subject->cbegin() + static_cast<std::ptrdiff_t>(job->start),
-                                 job->subject->cend(), *job->found, *job->expression, job->flags);
-  } catch (...) {
-    job->error = std::current_exception();
-  }
-  return nullptr;
-}
-
-bool SearchOnDeepStack(const std::wstring& subject, size_t start, const std::wregex& expression,
-                       std::regex_constants::match_flag_type flags, std::wsmatch& found, size_t patternLength) {
-  size_t perUnit = 1024 + 128 * std::min<size_t>(patternLength, 4096);
-#if defined(__SANITIZE_ADDRESS__)
-  // Instrumented frames are several times larger.
-  perUnit *= 2;
-#endif
-  size_t units = subject.size() - start + 1;
-  if (units > (kMaxSearchStack - (size_t{1} << 20)) / perUnit) throw EVekErr(kEOutOfMem);
-  size_t stackSize = (size_t{1} << 20) + units * perUnit;
-  SearchJob job{&subject, start, &expression, flags, &found, false, nullptr};
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) throw EVekErr(kEOutOfMem);
-  pthread_t thread;
-  int made = pthread_attr_setstacksize(&attributes, stackSize);
-  if (made == 0) made = pthread_create(&thread, &attributes, &RunSearchJob, &job);
-  pthread_attr_destroy(&attributes);
-  if (made != 0) throw EVekErr(kEOutOfMem);
-  pthread_join(thread, nullptr);
-  if (job.error) {
-    try {
-      std::rethrow_exception(job.error);
-    } catch (const std::regex_error&) {
-      throw EVekErr(kEOutOfMem);  // the matcher ran out of its complexity budget
-    }
-  }
-  return job.hit;
-}
 
 }  // namespace
 
@@ -97,28 +22,25 @@ bool IRegexpEngine::Search(const CKpString* pattern, const CKpString* text, bool
                            RegexpMatch& match) {
   if (!pattern || !text) throw EBadParam();
   if (start < 0 || start > text->GetLength()) return false;
-  auto flags = std::regex_constants::ECMAScript;
-  if (!matchCase) flags |= std::regex_constants::icase;
-  std::wregex expression;
-  try {
-    expression.assign(Widen(pattern), flags);
-  } catch (const std::regex_error&) {
-    throw EBadParam();
+  RegexSearchResult found;
+  switch (SearchRegularExpression(pattern->GetText(), pattern->GetLength(), text->GetText(),
+                                  text->GetLength(), start, !matchCase, found)) {
+    case RegexSearchStatus::kNotFound:
+      return false;
+    case RegexSearchStatus::kBadPattern:
+      throw EBadParam();
+    case RegexSearchStatus::kOutOfResources:
+      throw EOutOfMem();
+    case RegexSearchStatus::kFound:
+      break;
   }
-  std::wstring subject = Widen(text);
-  std::wsmatch found;
-  auto matchFlags = start > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
-  bool hit = SearchOnDeepStack(subject, static_cast<size_t>(start), expression, matchFlags, found,
-                               static_cast<size_t>(pattern->GetLength()));
-  if (!hit) return false;
-  match.position = start + static_cast<int32_t>(found.position(0));
-  match.length = static_cast<int32_t>(found.length(0));
+  match.position = found.start;
+  match.length = found.length;
   match.groups = NewVector();
-  for (size_t i = 1; i < found.size(); ++i) {
-    size_t at = static_cast<size_t>(start) + static_cast<size_t>(found.position(i));
-    match.groups->Append(found[i].matched ? Narrow(subject, at, static_cast<size_t>(found.length(i))).get()
-                                          : GetEmptyString().get());
-  }
+  for (const auto& [groupStart, groupLength] : found.groups)
+    match.groups->Append(groupStart < 0 ? GetEmptyString().get()
+                                        : MakeStringFromChars(text->GetText() + groupStart,
+                                                                 groupLength).get());
   return true;
 }
 

@@ -3,11 +3,9 @@
 // pattern and the text, runs the search, and when replacing expands the group references ("$1",
 // "$10") of the replacement with the groups of the last match.
 //
-// The search itself runs through one seam, IRegexpEngine. The default engine is the C++ library's
-// ECMAScript grammar over UTF-16 units, the same grammar and unit model as the script engine's
-// regular expressions without the "u" flag (no look-behind and no named groups); the script host
-// may install the script engine's own. The default runs each search on a thread with a stack sized
-// for the text, since the library matcher recurses per unit of text.
+// The search itself runs through one seam, IRegexpEngine. The default engine is the platform's
+// regular-expression search over UTF-16 units (platform/RegularExpressions.h), whose syntax covers
+// the script engine's expressions; the script host may install the script engine's own.
 
 #include <cstdint>
 
