@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/EVekErr.h"
 
 class CDb8BitImage;
 class CDbDatabase;
 class CExportOptions;
+class CKpObject;
 class CProgressIndicator;
 class IKpOutputStream;
 
@@ -23,5 +25,14 @@ class IWriter : public virtual CKpObject {
   // the writer's own status.
   virtual int32_t WriteForExport(CDb8BitImage* image, CDbDatabase* document, const CExportOptions& options,
                                  IKpOutputStream* stream, CProgressIndicator* progress, bool flag) = 0;
+  // Whether the writer has options of its own (vector art, movie and page formats, the native
+  // document): such writers write whole documents through WriteDocument.
+  virtual bool HasOptions() { return false; }
+  // Writes the whole document into the stream, with the writer's options handed through; errors
+  // pass on. Writers that write documents override it; the others refuse.
+  virtual void WriteDocument(CDbDatabase* /*database*/, IKpOutputStream* /*stream*/,
+                             CKpObject* /*options*/) {
+    throw EInternalError();
+  }
   ~IWriter() override = default;
 };

@@ -189,6 +189,31 @@ class CDocMgr {
   P<IKpDoc> OpenDocumentQuietly(CKpFile* file, int32_t flags, CProgressIndicator* handler,
                                 bool keepInteractive);
 
+  // --- Writing and saving document files ---------------------------------------------------------
+
+  // Writes the document of the database (the outermost document of a symbol-editing database,
+  // which then replaces `database`) to the file through the writer of the format, with the
+  // writer's options handed through. The file is never written in place: the new contents are
+  // written and flushed into a new file beside it, which then takes the file's place in one step,
+  // so a failure at any point leaves an existing file byte for byte as it was, removes the new
+  // file and passes on. The document's modified state is not touched. EInternalError when no
+  // writer has the format, EFileIsReadOnly when the file exists and cannot be both read and
+  // written. Writing the native format ("PNG") announces kind 56 first. Off the main thread the
+  // write holds the write lock, and everything that reads the document or reaches its observers
+  // runs on the main thread (IDocWriteServices::RunOnMainThread) while this thread waits.
+  bool WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFile* file,
+                         CKpObject* options);
+  // Saves an open document that is modified or has no file yet; true when there is nothing to do
+  // or the save left it saved. With `asked` pointing at false, the user is asked once (alert
+  // 10265) before the first save and `asked` becomes true; declining answers false. A failed save
+  // is reported (context 22024, or as unexpected) and answers false.
+  bool SaveDocumentIfNeeded(IKpDoc* document, bool* asked);
+  // Before a batch operation over the files (items that are not files are skipped): saves the
+  // open documents among them, asking at most once; false when the user or a failure stopped it.
+  // `result`, when given, receives for each file the file to work on: the open document's
+  // (perhaps new) file, else the file itself.
+  bool SaveOpenDocumentsInList(IVector* files, IVector* result);
+
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }
 
