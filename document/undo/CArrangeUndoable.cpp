@@ -11,6 +11,7 @@
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbGroup.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
 #include "document/undo/UndoDatabaseServices.h"
 
@@ -23,6 +24,12 @@ constexpr int32_t kMaskDrawnWithElement = 6;
 
 P<CDbElement> ElementAt(const IVector& vector, int32_t index) {
   return DynamicPointerCast<CDbElement>(vector.At(index));
+}
+
+// Slices and hotspots.
+bool IsWebObject(const CDbElement* element) {
+  IElementServices& services = GetElementServices();
+  return element && (services.IsSlice(element) || services.IsHotspot(element));
 }
 
 bool IsMaskPick(const CPickInfo* pick) { return (pick->GetMaskLevelBits() & 1u) != 0; }
@@ -66,14 +73,15 @@ void CArrangeUndoable::Undo(const P<CDbDatabase>& database) {
 void CArrangeUndoable::RedrawLeavingOrArriving(const P<CDbDatabase>& database,
                                                IVector* elements) {
   IUndoDatabaseServices& services = GetUndoDatabaseServices();
+  IElementServices& elementServices = GetElementServices();
   for (int32_t i = 0; i < elements->Count(); ++i) {
     P<CDbElement> element = ElementAt(*elements, i);
     if (!element) continue;
     if (mInvalidRect.IsEmpty()) {
-      services.NotifyChanged(database.get(), element.get(), nullptr);
+      elementServices.NotifyChanged(database.get(), element.get());
       P<CDbElement> mask = element->GetMask();
       if (mask && (element->GetMaskFlags() & kMaskDrawnWithElement) == kMaskDrawnWithElement)
-        services.NotifyChanged(database.get(), mask.get(), nullptr);
+        elementServices.NotifyChanged(database.get(), mask.get());
     }
     if (services.DrawsFeedback(element.get())) services.AddCanvasToFeedbackArea(database.get());
   }
@@ -85,7 +93,7 @@ void CArrangeUndoable::SwapPass(const P<CDbDatabase>& database, bool after, IVec
   if (mInvalidRect.IsEmpty())
     services.InvalidatePicks(database.get(), mFirstPicks.get(), false);
   else
-    services.NotifyChanged(database.get(), nullptr, &mInvalidRect);
+    services.NotifyAreaChanged(database.get(), mInvalidRect);
   RedrawLeavingOrArriving(database, leaving);
 
   bool maskChanged = false;
@@ -113,17 +121,16 @@ void CArrangeUndoable::SwapPass(const P<CDbDatabase>& database, bool after, IVec
   if (mInvalidRect.IsEmpty())
     services.InvalidatePicks(database.get(), mLatePicks.get(), true);
   else
-    services.NotifyChanged(database.get(), nullptr, &mInvalidRect);
+    services.NotifyAreaChanged(database.get(), mInvalidRect);
   if (AffectsWebObjects() && !ChangesImage()) services.MarkPreviewWebObjectsStale(database.get());
   if (maskChanged) services.InvalidateRenderer(database.get());
   services.SelectionChanged(database.get(), 1);
 }
 
 bool CArrangeUndoable::ChangesImage() {
-  IUndoDatabaseServices& services = GetUndoDatabaseServices();
   for (const IVector* list : {mFirstElements.get(), mSecondElements.get()})
     for (int32_t i = 0; i < list->Count(); ++i)
-      if (!services.IsWebObject(ElementAt(*list, i).get())) return true;
+      if (!IsWebObject(ElementAt(*list, i).get())) return true;
   return false;
 }
 
@@ -132,7 +139,7 @@ bool CArrangeUndoable::AffectsWebObjects() {
   for (const IVector* list : {mFirstElements.get(), mSecondElements.get()})
     for (int32_t i = 0; i < list->Count(); ++i) {
       P<CDbElement> element = ElementAt(*list, i);
-      if (services.IsWebObject(element.get()) || services.HasOwnSlice(element.get())) return true;
+      if (IsWebObject(element.get()) || services.HasOwnSlice(element.get())) return true;
     }
   return false;
 }
@@ -376,7 +383,7 @@ P<CPickInfo> GetPickInfoInDatabase(CDbDatabase* database, CDbElement* element) {
   if (!database || !element) return nullptr;
   P<IVector> elements = NewVector();
   elements->Append(element);
-  P<IVector> picks = GetUndoDatabaseServices().GetPicksForElements(database, elements.get());
+  P<IVector> picks = GetElementServices().GetPickRecords(database, elements.get());
   if (!picks || picks->IsEmpty()) return nullptr;
   return DynamicPointerCast<CPickInfo>(picks->At(0));
 }

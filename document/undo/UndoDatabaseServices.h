@@ -1,8 +1,9 @@
 #pragma once
 // What the undoables that restructure the element tree or exchange bitmap contents ask of a page
-// database and of the element kinds above the element model: redrawing, the feedback area, the
-// selection, bitmap edit mode, the export previews' web objects, and whether an element is a web
-// object or a symbol instance with a slice of its own.
+// database beyond the element services (ElementServices.h, which answer picks, the bitmap edit
+// pick, element redraws and web-object kinds): redrawing areas and picks, the feedback area, the
+// selection, bitmap edit mode, the export previews' web objects, and whether an element is a
+// symbol instance with a slice of its own.
 //
 // The database and the web-object and symbol subsystems install one implementation that forwards
 // to them. Until they do (and in a run without them, such as a test) the defaults below answer as
@@ -19,7 +20,6 @@ class CDbDatabase;
 class CDbElement;
 class CDbImage;
 class CDbMask;
-class CPickInfo;
 class IVector;
 
 class IUndoDatabaseServices {
@@ -27,9 +27,8 @@ class IUndoDatabaseServices {
   virtual ~IUndoDatabaseServices() = default;
 
   // --- Redrawing ---------------------------------------------------------------------------------
-  // The element's area (null: only the rectangle) is redrawn in the database's views.
-  virtual void NotifyChanged(CDbDatabase* /*database*/, CDbElement* /*element*/,
-                             const FloatRect* /*area*/) {}
+  // The area is redrawn in the database's views.
+  virtual void NotifyAreaChanged(CDbDatabase* /*database*/, const FloatRect& /*area*/) {}
   // The picks' areas are redrawn: as they were before a change (`after` false) or as they are
   // after it, with their containers' cached renderings dropped.
   virtual void InvalidatePicks(CDbDatabase* /*database*/, IVector* /*picks*/, bool /*after*/) {}
@@ -46,8 +45,6 @@ class IUndoDatabaseServices {
   virtual void MarkPreviewWebObjectsStale(CDbDatabase* /*database*/) {}
 
   // --- Element kinds -----------------------------------------------------------------------------
-  // A web object (slice, hotspot).
-  virtual bool IsWebObject(CDbElement* /*element*/) { return false; }
   // A symbol instance that carries a slice of its own.
   virtual bool HasOwnSlice(CDbElement* /*element*/) { return false; }
 
@@ -59,8 +56,6 @@ class IUndoDatabaseServices {
                                IVector* /*select*/) {}
   virtual void SelectElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
   virtual void DeselectElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
-  // The picks of the elements in the database, in the database's order; null or empty for none.
-  virtual P<IVector> GetPicksForElements(CDbDatabase* /*database*/, IVector* /*elements*/);
   // Whether the database holds the element.
   virtual bool ContainsElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {
     return false;
@@ -72,10 +67,6 @@ class IUndoDatabaseServices {
   // Edits the image's pixels with the pixel selection, keeping the edge display, unannounced.
   virtual void BeginBitmapEdit(CDbDatabase* /*database*/, CDbImage* /*image*/,
                                CDbMask* /*pixelSelection*/) {}
-  // The pick of the bitmap being edited; null outside bitmap edit mode.
-  virtual P<CPickInfo> GetBitmapEditPick(CDbDatabase* /*database*/);
-  // The pick of the element in the database (its path out to its cel); null when it has none.
-  virtual P<CPickInfo> GetPickOfElement(CDbDatabase* database, CDbElement* element);
 };
 
 // The installed services, or the defaults.

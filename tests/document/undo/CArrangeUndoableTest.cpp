@@ -15,6 +15,7 @@
 #include "base/IVector.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbGroup.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
 #include "document/undo/CAddUndoable.h"
 #include "document/undo/CArrangeUndoable.h"
@@ -38,9 +39,14 @@ class Reorder final : public CArrangeUndoable {
   int32_t reverted = 0;
 };
 
+class SliceServices : public IElementServices {
+ public:
+  bool IsSlice(const CDbElement* element) override { return web.count(element) > 0; }
+  std::set<const CDbElement*> web;
+};
+
 class RecordingDatabaseServices : public IUndoDatabaseServices {
  public:
-  bool IsWebObject(CDbElement* element) override { return web.count(element) > 0; }
   void ChangeSelection(CDbDatabase*, IVector* deselect, IVector* select) override {
     for (IVector* list : {deselect, select})
       for (int32_t i = 0; list && i < list->Count(); ++i) {
@@ -54,7 +60,6 @@ class RecordingDatabaseServices : public IUndoDatabaseServices {
   void InvalidateRenderer(CDbDatabase*) override { rendererInvalidations += 1; }
   void MarkPreviewWebObjectsStale(CDbDatabase*) override { staleWebObjects += 1; }
 
-  std::set<CDbElement*> web;
   std::set<CDbElement*> selected;
   CDbImage* edited = nullptr;
   int32_t selectionChanges = 0;
@@ -67,11 +72,13 @@ class ArrangeTest : public UndoTest {
   void SetUp() override {
     UndoTest::SetUp();
     SetUndoDatabaseServices(&database);
+    SetElementServices(&elements);
     cel = NewDbCel(nullptr);
     celPick = CPickInfo::Create(cel.get(), nullptr, 0, nullptr);
   }
   void TearDown() override {
     SetUndoDatabaseServices(nullptr);
+    SetElementServices(nullptr);
     UndoTest::TearDown();
   }
 
@@ -106,6 +113,7 @@ class ArrangeTest : public UndoTest {
   void Perform(CUndoBuffer* buffer, IUndoable* undoable) { Command(buffer, {undoable}); }
 
   RecordingDatabaseServices database;
+  SliceServices elements;
   P<CDbCel> cel;
   P<CPickInfo> celPick;
   std::map<CDbElement*, char> names;
@@ -302,7 +310,7 @@ TEST_F(ArrangeTest, MasksAreInstalledAndTakenBack) {
 
 TEST_F(ArrangeTest, ImageAndWebObjectAnswersFollowTheLists) {
   P<CDbElement> slice = Leaf('s'), hotspot = Leaf('h'), shape = Leaf('r');
-  database.web = {slice.get(), hotspot.get()};
+  elements.web = {slice.get(), hotspot.get()};
   struct Case {
     std::vector<CDbElement*> first, second;
     bool image, web;
