@@ -56,10 +56,6 @@ class IUndoDatabaseServices {
                                IVector* /*select*/) {}
   virtual void SelectElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
   virtual void DeselectElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
-  // Whether the database holds the element.
-  virtual bool ContainsElement(CDbDatabase* /*database*/, CDbElement* /*element*/) {
-    return false;
-  }
   // The document's fill colour (a colour word, alpha in the low byte).
   virtual uint32_t GetFillColor(CDbDatabase* /*database*/) { return 0xFFFFFFFF; }
 
