@@ -29,6 +29,8 @@ class IKpDoc;
 class IKpInputStream;
 class IVector;
 struct CDocumentDefaults;
+struct FloatPoint;
+struct TResolution;
 
 namespace qv {
 class FileSpec;
@@ -213,6 +215,25 @@ class CDocMgr {
   // `result`, when given, receives for each file the file to work on: the open document's
   // (perhaps new) file, else the file itself.
   bool SaveOpenDocumentsInList(IVector* files, IVector* result);
+
+  // --- New documents and files opened as states ---------------------------------------------------
+
+  // A new open document, marked modified, with one page. What is not given comes from the
+  // preferences: the size from "DefaultDocSize" ("%g %g"), the resolution from "DefaultDocRes"
+  // with the unit named by "DefaultDocResUnitName" ("inch", "cm" or "pixels"; any other name, or
+  // none, is EBadParam), the canvas colour from "DefaultDocColorState" (2 transparent, 3
+  // "CustomCanvasColor", else opaque white). The last export settings, when they can be read,
+  // become its current export option set. Null when no database or window could be made.
+  P<IKpDoc> NewDocument(const FloatPoint* size, const TResolution* resolution,
+                        const uint32_t* canvasColor);
+  // NewDocument with what the new-document dialog filled; null when it was cancelled.
+  P<IKpDoc> NewDocumentWithDialog();
+  // One new document database from the files (items that are not files, and files without a
+  // page, are skipped): each state of each file becomes one state, in order, holding a bitmap of
+  // that state drawn over its file's canvas colour; the canvas covers every file's canvas. Null
+  // when no file gave a page. A file that cannot be read ends the operation with its error; the
+  // databases read and the one being built are closed first, and no document is opened.
+  P<CDbDatabase> ReadFilesAsStates(IVector* files);
 
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }
