@@ -235,6 +235,16 @@ class CDocMgr {
   // databases read and the one being built are closed first, and no document is opened.
   P<CDbDatabase> ReadFilesAsStates(IVector* files);
 
+  // --- Site check-out before opening --------------------------------------------------------------
+
+  // Before the loader front opens the file: when the file lies in a site that uses check-in and
+  // check-out, checks it out, lets the open go on without a check-out, or cancels the open
+  // (EUserCanceled), depending on "CheckSiteInfo" (below 1 nothing is checked, 1 locked files
+  // only, above 1 every file), the site's settings, the server's status and the user's answers.
+  // A failed first connection counts as offline; a failed second one (for the check-out) is error
+  // 0x80041427. No question is asked while a script disallows interaction.
+  void CheckOutBeforeOpen(CKpFile* file);
+
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }
 

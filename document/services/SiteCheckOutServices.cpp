@@ -1,0 +1,18 @@
+#include "document/services/SiteCheckOutServices.h"
+
+#include "document/services/SiteLookup.h"
+
+namespace {
+
+ISiteCheckOutServices gDefaults;
+ISiteCheckOutServices* gInstalled = nullptr;
+
+}  // namespace
+
+P<SiteShareSite> ISiteCheckOutServices::FindSiteOfFile(CKpFile* file) {
+  return FindSiteForFile(file);
+}
+
+ISiteCheckOutServices& GetSiteCheckOutServices() { return gInstalled ? *gInstalled : gDefaults; }
+
+void SetSiteCheckOutServices(ISiteCheckOutServices* services) { gInstalled = services; }
