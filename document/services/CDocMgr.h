@@ -20,6 +20,7 @@
 #include "base/CObservableThing.h"
 
 class CDbDatabase;
+class CDbElement;
 class CDbRootElem;
 class CKpFile;
 class CKpGView;
@@ -244,6 +245,35 @@ class CDocMgr {
   // A failed first connection counts as offline; a failed second one (for the check-out) is error
   // 0x80041427. No question is asked while a script disallows interaction.
   void CheckOutBeforeOpen(CKpFile* file);
+
+  // --- Symbol editing in open documents -----------------------------------------------------------
+  //
+  // The manager keeps no list of symbol editors: they are the open documents whose current page
+  // database is a symbol-editing database, found again each time.
+
+  // Starts editing the symbol from the database (a page or a symbol-editing database) and answers
+  // the document that shows the editor. While the current document is being saved, notice 25065
+  // is shown and that document is answered instead. An instance that is rotated or scaled and
+  // holds a bitmap, or whose symbol uses 9-slice scaling, is not edited in place.
+  P<IKpDoc> OpenSymbolForEditing(CKpObject* symbol, CDbDatabase* database);
+  // The open symbol-editing database whose symbol's unique name is `name` (the interned object);
+  // null when none.
+  P<CDbDatabase> FindOpenSymbolEditor(CKpString* name);
+  // Closes, asking the usual questions, every open symbol-editing document whose outermost
+  // database is the database. Nothing for null or a symbol-editing database.
+  void CloseSymbolEditors(CDbDatabase* database);
+  // Passes an update of the database's symbol instances on to its open symbol editors.
+  void UpdateSymbolEditors(CDbDatabase* database, CKpObject* changedSymbols);
+  // The current page database of an open document whose root holds the layer among its top-level
+  // layers; EBadParam when none (or for null).
+  P<CDbDatabase> FindDatabaseOfLayer(CDbElement* layer);
+  // The current page database of an open document that holds the element in any state; while a
+  // widget script runs, also the editor of a symbol holding a child of the element's name (a new
+  // one when none is open). EBadParam for null, EObjectNotInDatabase when none holds it.
+  P<CDbDatabase> FindDatabaseOfElement(CDbElement* element);
+  // The open document that shows the database (as its current page, or as a page of its main
+  // database); null when none.
+  P<IKpDoc> FindDocForModel(CDbDatabase* database);
 
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }
