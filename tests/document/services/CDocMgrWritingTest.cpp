@@ -38,6 +38,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocWriteServices.h"
+#include "document/services/SymbolEditingServices.h"
 #include "tests/document/services/TestDocument.h"
 
 namespace {
@@ -239,6 +240,35 @@ TEST_F(WritingTest, TheNativeFormatAnnouncesTheWriteOnce) {
   ASSERT_EQ(log->data.size(), 1u);
   EXPECT_EQ(log->data[0], database.get());
   EXPECT_EQ(native->written.size(), 1u) << "written through a stream although it has no options";
+}
+
+// Answers the outermost document of a symbol-editing database.
+class Outermost : public ISymbolEditingServices {
+ public:
+  P<CDbDatabase> GetOutermostDatabase(CDbDatabase*) override { return document; }
+  void OnMadeCurrent(CDbDatabase* database) override { madeCurrent.push_back(database); }
+  P<CDbDatabase> document;
+  std::vector<CDbDatabase*> madeCurrent;
+};
+
+class SymbolEditor : public CDbDatabase {
+ public:
+  static P<SymbolEditor> Make() { return P<SymbolEditor>::Adopt(new SymbolEditor()); }
+  bool IsSymbolDatabase() const override { return true; }
+};
+
+TEST_F(WritingTest, ASymbolBeingEditedIsSavedAsItsWholeDocument) {
+  Outermost symbols;
+  symbols.document = database;
+  SetSymbolEditingServices(&symbols);
+  P<SymbolEditor> editor = SymbolEditor::Make();
+  P<CDbDatabase> written = editor;
+  EXPECT_TRUE(GetDocMgr()->WriteDocumentFile(written, format, Target().get(), nullptr));
+  SetSymbolEditingServices(nullptr);
+  EXPECT_EQ(written, database) << "the caller's database is replaced by the document";
+  EXPECT_EQ(symbols.madeCurrent, std::vector<CDbDatabase*>{editor.get()});
+  ASSERT_EQ(writer->written.size(), 1u);
+  EXPECT_EQ(writer->written[0], database.get());
 }
 
 // Hands work to the test's main thread through a one-slot queue, as the application's event
