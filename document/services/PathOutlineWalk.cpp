@@ -68,9 +68,9 @@ double DistanceToPath(const CDbPath* path, const FloatPoint& point) {
   P<IDbSegEnumeration> segments = path->NewDbSegEnumeration();
   TPointPair pair;
   InitPointPair(pair);
+  TPointAttributes ends[2] = {pair.start, pair.end};
   while (segments->HasMore()) {
     bool first = false;
-    TPointAttributes ends[2] = {pair.start, pair.end};
     segments->Next(&first, ends);
     const double distance = DistancePointToSegment(FloatPoint{ends[0].x, ends[0].y},
                                                    FloatPoint{ends[1].x, ends[1].y}, point);
