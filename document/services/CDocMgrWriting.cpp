@@ -1,6 +1,7 @@
 // Writing document files and saving open documents.
 
 #include <functional>
+#include <memory>
 
 #include "base/CKpFile.h"
 #include "base/CKpMutex.h"
@@ -19,6 +20,7 @@
 #include "document/services/DocWriteServices.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
+#include "document/services/StSiteConnection.h"
 #include "document/services/SymbolEditingServices.h"
 
 namespace {
@@ -29,21 +31,6 @@ constexpr int32_t kSaveBeforeBatchAlertId = 10265;
 constexpr int32_t kSaveErrorContextId = 22024;
 // Both read and write access (CKpFile::GetAccess).
 constexpr uint32_t kReadWriteAccess = 3;
-
-class StWriteLock {
- public:
-  explicit StWriteLock(CKpMutex* mutex) : mutex(mutex) {
-    if (mutex) mutex->Lock();
-  }
-  ~StWriteLock() {
-    if (mutex) mutex->Unlock();
-  }
-  StWriteLock(const StWriteLock&) = delete;
-  StWriteLock& operator=(const StWriteLock&) = delete;
-
- private:
-  CKpMutex* mutex;
-};
 
 class StWaitCursor {
  public:
@@ -92,7 +79,8 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
                                 CKpObject* options) {
   if (!database || !file) throw EBadParam();
   const bool onMain = IsOnMainThread();
-  StWriteLock lock(onMain ? nullptr : &mWriteLock);
+  std::unique_ptr<StKpMutexLock> lock;
+  LockDocMgrUnlessMainThread(lock, mWriteLock);
 
   if (database->IsSymbolDatabase()) {
     P<CDbDatabase> symbolDatabase = database;

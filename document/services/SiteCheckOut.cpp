@@ -3,6 +3,7 @@
 #include "document/services/SiteCheckOut.h"
 
 #include <memory>
+#include <optional>
 
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
@@ -16,6 +17,7 @@
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/SiteCheckOutServices.h"
+#include "document/services/StSiteConnection.h"
 
 namespace {
 
@@ -57,26 +59,15 @@ P<CKpString> CheckOutQuestion(CKpString* fileName) {
   return WithName(Text(kCheckOutQuestionStringId, u"%ls is locked."), fileName);
 }
 
-// A connection to the site for the life of the scope; it disconnects only a connection it made.
-class StSiteConnection {
- public:
-  StSiteConnection(SiteShareSite* site, bool allowPrompt)
-      : site(site),
-        result(GetSiteCheckOutServices().Connect(site, allowPrompt, &openedHere)) {}
-  ~StSiteConnection() {
-    if (!openedHere) return;
-    try {
-      GetSiteCheckOutServices().Disconnect(site);
-    } catch (...) {
-      // A connection that will not close is the server's business; the open goes on.
-    }
+// A connection to the site's server for the life of the scope (when the site has one); it
+// disconnects only a connection it made.
+struct StCheckOutConnection {
+  StCheckOutConnection(ISiteConnection* connection, bool mayAsk) {
+    if (connection) scope.emplace(connection, mayAsk, &connected, &cancelled);
   }
-  StSiteConnection(const StSiteConnection&) = delete;
-  StSiteConnection& operator=(const StSiteConnection&) = delete;
-
-  SiteShareSite* site;
-  bool openedHere = false;
-  SiteConnection result;
+  bool connected = false;
+  bool cancelled = false;
+  std::optional<StSiteConnection> scope;
 };
 
 }  // namespace
@@ -128,22 +119,14 @@ void CDocMgr::CheckOutBeforeOpen(CKpFile* file) {
     return;
   }
 
-  StSiteConnection first(site.get(), true);
+  P<ISiteConnection> connection = services.GetConnection(site.get());
+  StCheckOutConnection first(connection.get(), true);
+  if (first.cancelled) return;
   std::unique_ptr<ISiteFileItem> item = services.GetSiteFileItem(site.get(), file);
-  bool checkedOut = false;
-  bool lockedByOther = false;
-  bool offline = false;
-  switch (first.result) {
-    case SiteConnection::kConnected:
-      checkedOut = item && item->IsCheckedOut();
-      lockedByOther = checkedOut && !item->IsCheckedOutByMe();
-      break;
-    case SiteConnection::kPromptCancelled:
-      return;
-    case SiteConnection::kFailed:
-      offline = true;
-      break;
-  }
+  // A first connection that fails is no error: the file is treated as offline.
+  const bool offline = !first.connected;
+  const bool checkedOut = !offline && item && item->IsCheckedOut();
+  const bool lockedByOther = checkedOut && !item->IsCheckedOutByMe();
   const bool onOpen = services.ChecksOutWhenOpening(site.get());
   bool askedAboutLock = false;
   bool cancelled = false;
@@ -168,10 +151,11 @@ void CDocMgr::CheckOutBeforeOpen(CKpFile* file) {
     }
   }
 
-  StSiteConnection second(site.get(), interactive);
-  if (second.result == SiteConnection::kPromptCancelled) throw EUserCanceled();
-  if (second.result == SiteConnection::kFailed) {
-    P<CKpString> siteName = MakeStringFromStdString(site->GetLocalFolderPath());
+  StCheckOutConnection second(connection.get(), interactive);
+  if (second.cancelled) throw EUserCanceled();
+  if (!second.connected) {
+    P<CKpString> siteName =
+        MakeStringFromStdString(connection ? connection->GetName() : site->GetLocalFolderPath());
     throw EVekErr(kSiteConnectionFailed,
                   WithName(Text(kConnectionFailedStringId, u"Could not connect to ^0."),
                            siteName.get()));

@@ -1,6 +1,7 @@
 #include "document/services/SiteCheckOutServices.h"
 
 #include "document/services/SiteLookup.h"
+#include "document/services/StSiteConnection.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ ISiteCheckOutServices* gInstalled = nullptr;
 P<SiteShareSite> ISiteCheckOutServices::FindSiteOfFile(CKpFile* file) {
   return FindSiteForFile(file);
 }
+
+P<ISiteConnection> ISiteCheckOutServices::GetConnection(SiteShareSite*) { return nullptr; }
 
 ISiteCheckOutServices& GetSiteCheckOutServices() { return gInstalled ? *gInstalled : gDefaults; }
 

@@ -18,6 +18,7 @@
 
 class CKpFile;
 class CKpString;
+class ISiteConnection;
 class SiteShareSite;
 
 // A file's item on its site's server.
@@ -36,8 +37,6 @@ class ISiteFileItem {
   virtual void CheckOut(bool getLatest) = 0;
 };
 
-enum class SiteConnection { kConnected, kPromptCancelled, kFailed };
-
 class ISiteCheckOutServices {
  public:
   virtual ~ISiteCheckOutServices() = default;
@@ -45,14 +44,9 @@ class ISiteCheckOutServices {
   virtual P<SiteShareSite> FindSiteOfFile(CKpFile* file);
   // The site's "check out when opening files" setting.
   virtual bool ChecksOutWhenOpening(SiteShareSite* /*site*/) { return false; }
-  // Connects to the site's server unless a connection is open, asking for the password only when
-  // allowed; `openedHere` says whether this call made the connection (only such a connection is
-  // closed again by Disconnect).
-  virtual SiteConnection Connect(SiteShareSite* /*site*/, bool /*allowPrompt*/, bool* openedHere) {
-    *openedHere = false;
-    return SiteConnection::kFailed;
-  }
-  virtual void Disconnect(SiteShareSite* /*site*/) {}
+  // The connection to the site's server (connected through StSiteConnection); null when the site
+  // cannot connect.
+  virtual P<ISiteConnection> GetConnection(SiteShareSite* site);
   // The file's item on the site's server; null when there is none.
   virtual std::unique_ptr<ISiteFileItem> GetSiteFileItem(SiteShareSite* /*site*/,
                                                          CKpFile* /*file*/) {

@@ -21,6 +21,7 @@
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/SiteCheckOutServices.h"
+#include "document/services/StSiteConnection.h"
 #include "tests/document/io/ReaderTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
@@ -62,6 +63,42 @@ class TestItem : public ISiteFileItem {
   ServerState& state;
 };
 
+// How a connection attempt ends.
+enum class Attempt { kConnected, kPromptCancelled, kFailed };
+
+// A server connection whose attempts end as the queue says; an attempt whose prompt is cancelled
+// fails first and then offers the FTP password dialog.
+class TestConnection : public ISiteConnection {
+ public:
+  WideString GetName() const override { return u"Test site"; }
+  bool IsConnected() const override { return false; }
+  bool Connect() override {
+    log->push_back("connect");
+    Attempt attempt = attempts->empty() ? Attempt::kConnected : attempts->front();
+    if (!attempts->empty()) attempts->pop_front();
+    ftp = attempt == Attempt::kPromptCancelled;
+    return attempt == Attempt::kConnected;
+  }
+  void Disconnect() override { log->push_back("disconnect"); }
+  bool UsesFtp() const override { return ftp; }
+  void SetFtpPassword(const WideString&) override {}
+
+  std::vector<std::string>* log = nullptr;
+  std::deque<Attempt>* attempts = nullptr;
+  bool ftp = false;
+};
+
+// The FTP password dialog, cancelled.
+class CancelledPrompt : public IPasswordPrompt {
+ public:
+  bool CanAsk() override { return true; }
+  std::optional<WideString> ShowPasswordDialog(const WideString&) override {
+    log->push_back("password");
+    return std::nullopt;
+  }
+  std::vector<std::string>* log = nullptr;
+};
+
 class FakeSites : public ISiteCheckOutServices {
  public:
   P<SiteShareSite> FindSiteOfFile(CKpFile*) override {
@@ -69,14 +106,12 @@ class FakeSites : public ISiteCheckOutServices {
     return site;
   }
   bool ChecksOutWhenOpening(SiteShareSite*) override { return onOpen; }
-  SiteConnection Connect(SiteShareSite*, bool allowPrompt, bool* openedHere) override {
-    log.push_back(allowPrompt ? "connect:prompt" : "connect");
-    SiteConnection result = connections.empty() ? SiteConnection::kConnected : connections.front();
-    if (!connections.empty()) connections.pop_front();
-    *openedHere = result == SiteConnection::kConnected;
-    return result;
+  P<ISiteConnection> GetConnection(SiteShareSite*) override {
+    P<TestConnection> connection = MakeObject<TestConnection>();
+    connection->log = &log;
+    connection->attempts = &connections;
+    return connection;
   }
-  void Disconnect(SiteShareSite*) override { log.push_back("disconnect"); }
   std::unique_ptr<ISiteFileItem> GetSiteFileItem(SiteShareSite*, CKpFile*) override {
     server.log = &log;
     return std::make_unique<TestItem>(server);
@@ -92,7 +127,7 @@ class FakeSites : public ISiteCheckOutServices {
   P<SiteShareSite> site;
   bool onOpen = false;
   ServerState server;
-  std::deque<SiteConnection> connections;
+  std::deque<Attempt> connections;
   std::deque<int32_t> answers;
   std::vector<std::string> log;
   std::vector<std::string> messages;
@@ -112,6 +147,8 @@ class CheckOutTest : public ::testing::Test {
     given.emplace(preferences.get(), nullptr);
     SetSiteCheckOutServices(&sites);
     SetDocReadServices(&interaction);
+    prompt.log = &sites.log;
+    SetPasswordPrompt(&prompt);
     site = MakeObject<TestSite>();
     sites.site = site;
     reader = MakeReader("PAGE", u"Emberlane test pages", FourCC("tPAG"), {u".page"});
@@ -124,6 +161,7 @@ class CheckOutTest : public ::testing::Test {
       ::chmod(folder.Path(name).c_str(), 0644);
     SetSiteCheckOutServices(nullptr);
     SetDocReadServices(nullptr);
+    SetPasswordPrompt(nullptr);
     given.reset();
   }
 
@@ -145,6 +183,7 @@ class CheckOutTest : public ::testing::Test {
   std::optional<StDocumentPreferences> given;
   FakeSites sites;
   Interaction interaction;
+  CancelledPrompt prompt;
   P<TestSite> site;
   P<TestReader> reader;
   StRegistryReaders readers;
@@ -197,48 +236,52 @@ TEST_F(CheckOutTest, SiteStatesAndAnswersDecideTheCheckOut) {
     bool interactive;
     bool onOpen;
     ServerState server;
-    std::deque<SiteConnection> connections;
+    std::deque<Attempt> connections;
     std::deque<int32_t> answers;
     std::string result;
     Log log;
   };
-  using enum SiteConnection;
+  using enum Attempt;
   const Case cases[] = {
       {"known status, check out on opening: no question", true, true, {false, false, true}, {}, {},
-       "ok", {"lookup", "connect:prompt", "connect:prompt", "check-out:latest", "disconnect",
+       "ok", {"lookup", "connect", "connect", "check-out:latest", "disconnect",
               "disconnect"}},
       {"checked out by this user", true, true, {true, true, true}, {}, {}, "ok",
-       {"lookup", "connect:prompt", "disconnect"}},
+       {"lookup", "connect", "disconnect"}},
       {"somebody else's lock while a script disallows questions", false, false,
-       {true, false, true}, {}, {}, "ok", {"lookup", "connect:prompt", "disconnect"}},
+       {true, false, true}, {}, {}, "ok", {"lookup", "connect", "disconnect"}},
       {"somebody else's lock, the user checks out anyway", true, false, {true, false, true}, {},
        {1101}, "ok",
-       {"lookup", "connect:prompt", "dialog:976", "connect:prompt", "check-out:latest",
+       {"lookup", "connect", "dialog:976", "connect", "check-out:latest",
         "disconnect", "disconnect"}},
       {"somebody else's lock, the user cancels", true, false, {true, false, true}, {}, {901},
-       "cancelled", {"lookup", "connect:prompt", "dialog:976", "disconnect"}},
+       "cancelled", {"lookup", "connect", "dialog:976", "disconnect"}},
       {"the user opens without checking out", true, false, {false, false, true}, {}, {900}, "ok",
-       {"lookup", "connect:prompt", "dialog:976", "disconnect"}},
+       {"lookup", "connect", "dialog:976", "disconnect"}},
       {"no questions, not on opening: checked out after connecting", false, false,
        {false, false, true}, {}, {}, "ok",
-       {"lookup", "connect:prompt", "connect", "check-out:latest", "disconnect", "disconnect"}},
+       {"lookup", "connect", "connect", "check-out:latest", "disconnect", "disconnect"}},
       {"no questions, on opening, offline: nothing", false, true, {false, false, true},
-       {kFailed}, {}, "ok", {"lookup", "connect:prompt"}},
+       {kFailed}, {}, "ok", {"lookup", "connect"}},
       {"offline, the user checks out: the status is fetched first", true, false,
        {false, false, false, true}, {kFailed, kConnected}, {1101}, "ok",
-       {"lookup", "connect:prompt", "dialog:976", "connect:prompt", "refresh", "check-out:latest",
+       {"lookup", "connect", "dialog:976", "connect", "refresh", "check-out:latest",
         "disconnect"}},
       {"the status cannot be had: nothing is checked out", true, false,
        {false, false, false, false}, {kFailed, kConnected}, {1101}, "ok",
-       {"lookup", "connect:prompt", "dialog:976", "connect:prompt", "refresh", "disconnect"}},
+       {"lookup", "connect", "dialog:976", "connect", "refresh", "disconnect"}},
       {"password prompt cancelled at first: the open goes on", true, true, {false, false, true},
-       {kPromptCancelled}, {}, "ok", {"lookup", "connect:prompt"}},
+       {kPromptCancelled}, {}, "ok", {"lookup", "connect", "password"}},
       {"the connection for the check-out fails", true, true, {false, false, true},
        {kConnected, kFailed}, {}, std::to_string(static_cast<int32_t>(0x80041427)),
-       {"lookup", "connect:prompt", "connect:prompt", "disconnect"}},
+       {"lookup", "connect", "connect", "disconnect"}},
       {"password prompt cancelled for the check-out", true, true, {false, false, true},
        {kConnected, kPromptCancelled}, {}, "cancelled",
-       {"lookup", "connect:prompt", "connect:prompt", "disconnect"}},
+       {"lookup", "connect", "connect", "password", "disconnect"}},
+      {"without interaction the check-out's connection asks no password", false, false,
+       {false, false, true}, {kConnected, kPromptCancelled}, {},
+       std::to_string(static_cast<int32_t>(0x80041427)),
+       {"lookup", "connect", "connect", "disconnect"}},
   };
   for (const Case& c : cases) {
     interaction.allowed = c.interactive;
