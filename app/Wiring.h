@@ -41,6 +41,11 @@
 // them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
 // StSiteConnection.h) and the states, pages and recorded calls of layer, state and page
 // navigation (INavigationServices, DocumentNavigation.h).
+// Also on their defaults: what the arrange and image-change undoables ask of a page database
+// (UndoDatabaseServices.h), the main-thread dispatcher, export driver and confirmation of document
+// writing (DocWriteServices.h), the database factory, page states and window building of new
+// documents (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site
+// connections, file status and dialogs of the check-out before opening (SiteCheckOutServices.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;
