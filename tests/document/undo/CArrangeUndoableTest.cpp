@@ -16,6 +16,7 @@
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/ElementServices.h"
+#include "document/images/CDbImage.h"
 #include "document/root/CPickInfo.h"
 #include "document/undo/CAddUndoable.h"
 #include "document/undo/CArrangeUndoable.h"
@@ -379,6 +380,39 @@ TEST_F(ArrangeTest, DeletingSkipsReadOnlyContentAndGoesBackOnUndo) {
   EXPECT_EQ(Names(cel.get()), "ags");
   EXPECT_EQ(Names(g.get()), "b");
   EXPECT_EQ(database.selected, (std::set<CDbElement*>{a.get(), b.get(), g.get()}));
+}
+
+// A bitmap whose selected pixels are cleared into a copy when its selected part is deleted.
+class PartlySelectedImage : public CDbImage {
+ public:
+  PartlySelectedImage() : CDbImage(IntRect{0, 0, 4, 4}, 0x0000FFFF) {}
+  P<CDbElement> TakeSubselection(CPickInfo*, bool part, uint32_t color) override {
+    if (!part) return nullptr;
+    P<CDbImage> copy = NewDbImage(*this);
+    copy->SetPixel(0, 0, color);
+    return copy;
+  }
+};
+
+TEST_F(ArrangeTest, DeletingSelectedPixelsEditsTheClearedCopyUntilUndone) {
+  P<CDbImage> image = P<CDbImage>::Adopt(new PartlySelectedImage());
+  names[image.get()] = 'i';
+  Fill(cel.get(), {image.get()});
+  Document doc;
+  P<CPickInfo> pick = PickIn(image.get());
+  P<IVector> picks = NewVector();
+  picks->Append(pick.get());
+  P<CDeleteUndoable> deletion = CDeleteUndoable::Create(picks.get(), true, pick.get(), false);
+  ASSERT_TRUE(deletion->GetImageAfter());
+  Perform(doc.main.get(), deletion.get());
+  P<CDbImage> copy = deletion->GetImageAfter();
+  EXPECT_EQ(cel->GetChild(0).get(), copy.get());
+  EXPECT_EQ(copy->GetPixel(0, 0), 0xFFFFFF00u) << "cleared to transparent white";
+  EXPECT_EQ(database.edited, copy.get()) << "bitmap editing goes on with the copy";
+  doc.main->Undo();
+  EXPECT_EQ(cel->GetChild(0).get(), image.get());
+  EXPECT_EQ(database.edited, image.get());
+  EXPECT_EQ(image->GetPixel(0, 0), 0x0000FFFFu);
 }
 
 }  // namespace
