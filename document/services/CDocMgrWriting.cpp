@@ -22,6 +22,8 @@
 #include "document/services/OpenDocuments.h"
 #include "document/services/StSiteConnection.h"
 #include "document/services/SymbolEditingServices.h"
+#include "libs/qvutility/FileSpec.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -64,6 +66,17 @@ class StRemoveFile {
  private:
   P<CKpFile> file;
 };
+
+// The new file takes the permissions of the file it replaces, so that saving never opens a
+// private document to others. A failure leaves the new file's own permissions.
+void KeepPermissions(const CKpFile& target, const CKpFile& scratch) {
+  FSRef from{}, to{};
+  if (target.GetSpec().GetFSRef(from) != noErr || scratch.GetSpec().GetFSRef(to) != noErr) return;
+  FSCatalogInfo info{};
+  if (FSGetCatalogInfo(&from, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr) != noErr)
+    return;
+  FSSetCatalogInfo(&to, kFSCatInfoPermissions, &info);
+}
 
 // Runs the work here on the main thread, else on the main thread while this one waits.
 void OnMainThread(bool onMain, const std::function<void()>& work) {
@@ -119,8 +132,10 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   if (!CKpFile::Exists(scratch.get())) throw EInternalError();
 
   if (CKpFile::IsSame(scratch.get(), file)) return true;
-  if (CKpFile::Exists(file))
+  if (CKpFile::Exists(file)) {
+    KeepPermissions(*file, *scratch);
     file->ExchangeWith(scratch.get());
+  }
   else
     scratch->Rename(file->GetName().get());
   return true;

@@ -156,6 +156,12 @@ TEST_F(WritingTest, SavingReplacesTheFileWithTheCompleteNewContents) {
   EXPECT_EQ(writer->written[0], database.get());
   EXPECT_TRUE(log->data.empty()) << "only the native format announces kind 56";
 
+  // A private file stays private.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(Write(format));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
   // Save As to a new name.
   target = folder / "new.test";
   EXPECT_TRUE(Write(format));
