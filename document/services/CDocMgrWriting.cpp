@@ -98,13 +98,21 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   if (database->IsSymbolDatabase()) {
     P<CDbDatabase> symbolDatabase = database;
     ISymbolEditingServices& symbols = GetSymbolEditingServices();
-    OnMainThread(onMain, [&] { symbols.OnMadeCurrent(symbolDatabase.get()); });
-    database = symbols.GetOutermostDatabase(symbolDatabase.get());
+    OnMainThread(onMain, [&] {
+      symbols.OnMadeCurrent(symbolDatabase.get());
+      database = symbols.GetOutermostDatabase(symbolDatabase.get());
+    });
     if (!database) throw EInternalError();
   }
   StWaitCursor cursor(onMain);
 
-  P<IWriter> writer = GetReaderWriterRegistry().FindWriter(format);
+  // The registry is the main thread's too (naming a format may register it).
+  P<IWriter> writer;
+  bool native = false;
+  OnMainThread(onMain, [&] {
+    writer = GetReaderWriterRegistry().FindWriter(format);
+    native = format == GetFormatId(u"PNG");
+  });
   if (!writer) throw EInternalError();
   if (CKpFile::Exists(file) && (file->GetAccess() & kReadWriteAccess) != kReadWriteAccess)
     throw EFileIsReadOnly();
@@ -114,7 +122,6 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   // exchange it holds the former contents).
   P<CKpFile> scratch = CKpFile::NewTempFile(file->GetParent().get(), GetEmptyString().get());
   StRemoveFile removeScratch(scratch);
-  const bool native = format == GetFormatId(u"PNG");
   CDbDatabase* document = database.get();
   OnMainThread(onMain, [&] {
     if (native) Notify(kDocMgrDocumentWriting, document);
@@ -135,9 +142,9 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   if (CKpFile::Exists(file)) {
     KeepPermissions(*file, *scratch);
     file->ExchangeWith(scratch.get());
-  }
-  else
+  } else {
     scratch->Rename(file->GetName().get());
+  }
   return true;
 }
 
