@@ -1,0 +1,13 @@
+#include "document/services/StateInfoServices.h"
+
+#include "document/database/CDbDatabase.h"
+
+namespace {
+IStateInfoServices gDefaults;
+IStateInfoServices* gInstalled = nullptr;
+}  // namespace
+
+IStateInfoServices& GetStateInfoServices() { return gInstalled ? *gInstalled : gDefaults; }
+void SetStateInfoServices(IStateInfoServices* services) { gInstalled = services; }
+
+P<CDbDatabase> IStateInfoServices::GetOutermostDatabase(CDbDatabase* /*database*/) { return nullptr; }
