@@ -1,5 +1,6 @@
 #include "document/services/StateInfoServices.h"
 
+#include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 
 namespace {
@@ -11,3 +12,4 @@ IStateInfoServices& GetStateInfoServices() { return gInstalled ? *gInstalled : g
 void SetStateInfoServices(IStateInfoServices* services) { gInstalled = services; }
 
 P<CDbDatabase> IStateInfoServices::GetOutermostDatabase(CDbDatabase* /*database*/) { return nullptr; }
+P<IVector> IStateInfoServices::GetButtonLabels(CDbDatabase* /*database*/) { return nullptr; }

@@ -5,7 +5,7 @@
 //
 // The application installs one implementation that forwards to the document root. Until it does
 // (tests, batch runs) the defaults answer as a plain page would: no state has a name of its own,
-// no database edits a button symbol, a database holds no symbol. Main thread only.
+// no database edits a button symbol (so none has labels), a database holds no symbol. Main thread only.
 
 #include <cstdint>
 
@@ -25,6 +25,9 @@ class IStateInfoServices {
   virtual bool EditsButtonSymbol(CDbDatabase* /*database*/) { return false; }
   // The outermost document holding the symbol a database edits; null for a page.
   virtual P<CDbDatabase> GetOutermostDatabase(CDbDatabase* database);
+  // The labels of the button symbol a database edits: for each state, the first text element of
+  // the state's content. Null when it edits none.
+  virtual P<IVector> GetButtonLabels(CDbDatabase* database);
 };
 
 IStateInfoServices& GetStateInfoServices();
