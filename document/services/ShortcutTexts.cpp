@@ -38,6 +38,15 @@ constexpr struct {
 // Virtual key codes of F1 to F15.
 constexpr int32_t kFunctionKeyCodes[] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113};
 
+// Keys that produce no visible character are shown by their usual glyphs.
+constexpr struct {
+  int32_t character;
+  WideChar glyph;
+} kKeyGlyphs[] = {
+    {8, u'\u232B'},  {9, u'\u21E5'},  {13, u'\u21A9'}, {27, u'\u238B'}, {28, u'\u2190'},
+    {29, u'\u2192'}, {30, u'\u2191'}, {31, u'\u2193'}, {32, u'\u2423'}, {127, u'\u2326'},
+};
+
 WideString Text(int32_t id) { return GetResourceString(0, id)->ToStdString(); }
 
 struct ParsedShortcut {
@@ -91,7 +100,9 @@ P<CKpString> GetShortcutKeyText(const CKpString* shortcut) {
       }
     }
   }
-  if (character == 0) return GetEmptyString();
+  for (const auto& key : kKeyGlyphs)
+    if (key.character == character) return MakeStringFromStdString(WideString(1, key.glyph));
+  if (character < 32) return GetEmptyString();  // no name to show
   return MakeStringFromStdString(WideString(1, static_cast<WideChar>(character)));
 }
 

@@ -47,7 +47,9 @@ void SetShortcutSet(IShortcutSet* set);
 // "Control+Shift+Option+Command+" for the modifiers present, in that order, each name followed by
 // the separator (string 13155); empty for none. EOutOfMem for a null shortcut.
 P<CKpString> GetShortcutModifierText(const CKpString* shortcut);
-// The key's name: "F1" to "F15" for function keys, otherwise the character itself.
+// The key's name: "F1" to "F15" for function keys, a glyph for the arrows, return, tab, escape,
+// space, backspace and forward delete, otherwise the character itself (nothing for other control
+// characters).
 P<CKpString> GetShortcutKeyText(const CKpString* shortcut);
 // The modifier text followed by the key text.
 P<CKpString> GetShortcutDisplayText(const CKpString* shortcut);

@@ -12,7 +12,12 @@
 
 namespace {
 
-std::string Narrow(const P<CKpString>& text) { return text ? text->ToNarrowStdString() : "(null)"; }
+// UTF-8, so that key glyphs compare too.
+std::string Narrow(const P<CKpString>& text) {
+  if (!text) return "(null)";
+  char buffer[256];
+  return text->GetUtf8(buffer, sizeof buffer) ? std::string(buffer) : "(unconvertible)";
+}
 
 P<IVector> ShortcutsOf(std::initializer_list<const char*> shortcuts) {
   P<IVector> list = NewVector();
@@ -78,6 +83,9 @@ TEST(ShortcutDisplayText, NamesModifiersInAFixedOrder) {
       {"5 46", "Opt+Cmd+."},
       {"0 31248", "F1"},     // 16 + 256 * 122
       {"2 28944", "Shift+F15"},  // 16 + 256 * 113
+      {"4 28", "Cmd+\xE2\x86\x90"},   // left arrow
+      {"0 13", "\xE2\x86\xA9"},        // return
+      {"0 1", ""},
       {"0", ""},
       {"", ""},
   };
