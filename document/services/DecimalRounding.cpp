@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -44,6 +45,9 @@ double RoundToDecimals(double value, int32_t decimals) {
   if (digits.empty()) return negative ? -0.0 : 0.0;
   const std::string rounded = (negative ? "-" : "") + digits + "e" + std::to_string(scale);
   double result = 0.0;
-  std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+  const auto read = std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+  // Rounding the largest doubles up can pass the largest finite value: the result is then an
+  // infinity of the value's sign, never the 0 a failed read leaves behind.
+  if (read.ec == std::errc::result_out_of_range) return std::copysign(HUGE_VAL, value);
   return result;
 }

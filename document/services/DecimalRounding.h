@@ -7,7 +7,8 @@
 // from zero, and the result is the double nearest to the rounded decimal. The rounded value
 // therefore prints with at most n decimals, and a half in the shown digits always rounds up in
 // magnitude: (2.675, 2) is 2.68, (1.005, 2) is 1.01, (-1.25, 1) is -1.3. A negative n rounds to
-// tens, hundreds and so on: (1234.5, -2) is 1200. NaN and the infinities are returned as they are.
+// tens, hundreds and so on: (1234.5, -2) is 1200. NaN and the infinities are returned as they are;
+// a value that rounds past the largest double becomes an infinity of its sign.
 
 #include <cstdint>
 

@@ -54,4 +54,12 @@ TEST(RoundToDecimals, NonFiniteValuesAndZeroPassThrough) {
   EXPECT_EQ(RoundToDecimals(0.0, 2), 0.0);
   EXPECT_EQ(RoundToDecimals(5.0, -400), 0.0);
   EXPECT_EQ(RoundToDecimals(5.25, 400), 5.25);
+  EXPECT_EQ(RoundToDecimals(4.9406564584124654e-324, 323), 9.8813129168249309e-324) << "subnormals round too";
+}
+
+TEST(RoundToDecimals, RoundingPastTheLargestDoubleGivesInfinityNotZero) {
+  const double largest = std::numeric_limits<double>::max();  // 1.7976931348623157e308
+  EXPECT_EQ(RoundToDecimals(largest, -307), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(RoundToDecimals(-largest, -307), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(RoundToDecimals(largest, -300), 1.79769313e308);
 }
