@@ -168,6 +168,15 @@ constexpr StringResource kStrings[] = {
 
     // The name of the command panels folder.
     {1021, "Command Panels"},
+
+    // The effects list's pop-up menu and the steps of the states panel and button editor.
+    {12518, "None"},
+    {13579, "Options"},
+    {13583, "All On"},
+    {13584, "All Off"},
+    {13585, "More..."},
+    {12568, "Switch Button State"},
+    {13121, "Replace State with Previous"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
