@@ -16,6 +16,7 @@
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/StateInfoServices.h"
 #include "document/services/TokenScanning.h"
 #include "libs/qvutility/FileSpec.h"
@@ -335,10 +336,10 @@ void GetStateDisplayName(CDbDatabase* database, int32_t index, WideChar* buffer,
   buffer[0] = 0;
   if (!database) return;
   try {
-    IStateInfoServices& states = GetStateInfoServices();
-    P<CKpString> name = states.GetStateName(database, index);
+    P<CKpString> name = GetNavigationServices().GetFrameInfo(database, index).name;
     if (!name || name->GetLength() == 0) {
-      if (index >= 0 && index < kButtonStateCount && states.EditsButtonSymbol(database))
+      name = nullptr;
+      if (index >= 0 && index < kButtonStateCount && GetStateInfoServices().EditsButtonSymbol(database))
         name = GetResourceString(0, kFirstButtonStateTextId + index);
     }
     if (name) {

@@ -1,5 +1,7 @@
 #include "document/services/LayersPanelRows.h"
 
+#include <exception>
+
 #include "base/CKpPrefs.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
@@ -10,6 +12,7 @@
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CurrentDatabase.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/LookLibraries.h"
 #include "document/services/RecordedDocumentMethods.h"
 #include "document/undo/UndoServices.h"
@@ -23,20 +26,25 @@ bool IsImageLoadPart(int32_t part) {
   return part == kRowThumbnail || part == kRowMaskThumbnail || part == kRowName;
 }
 
-// Commits the step group when the scope ends, also when a recorded call fails, so that no group
-// stays open; the calls made before the failure form the step.
+// A script step group for the life of the scope: committed under the undo name when the scope
+// ends normally, abandoned when a recorded call fails, so no group stays open.
 class StStepGroup {
  public:
-  StStepGroup(CDbDatabase* database, int32_t undoNameId) : database(database), undoNameId(undoNameId) {
-    GetRecordedDocumentMethods().BeginStepGroup(database);
+  StStepGroup(CDbDatabase* database, int32_t undoNameId)
+      : database(database), undoNameId(undoNameId), exceptions(std::uncaught_exceptions()) {
+    GetNavigationServices().BeginStepGroup(database);
   }
-  ~StStepGroup() { GetRecordedDocumentMethods().CommitStepGroup(database, undoNameId); }
+  ~StStepGroup() {
+    if (std::uncaught_exceptions() > exceptions) GetNavigationServices().AbandonStepGroup(database);
+    else GetNavigationServices().CommitStepGroup(database, undoNameId);
+  }
   StStepGroup(const StStepGroup&) = delete;
   StStepGroup& operator=(const StStepGroup&) = delete;
 
  private:
   CDbDatabase* database;
   int32_t undoNameId;
+  int exceptions;
 };
 
 // Part 6 of a layer row: the layer's content becomes the selection.
@@ -60,7 +68,7 @@ int32_t SelectLayerContent(CDbDatabase* database, CDbLayer* layer, int32_t layer
       // Adds the layer's content to the selection, by the row's own index.
     } else {
       database->SetCurrentLayer(layer);
-      selectIndex = services.GetFlatLayerIndex(database, layer);
+      selectIndex = GetFlatLayerIndex(database, layer);
       methods.SetCurrentLayerNum(database, selectIndex);
       if (keys.shift) {
         marking = true;
@@ -133,12 +141,6 @@ P<CDbLayer> ILayersPanelServices::GetLayerAt(CDbDatabase* database, int32_t laye
   return DynamicPointerCast<CDbLayer, CKpObject>(layers->At(layerIndex));
 }
 
-int32_t ILayersPanelServices::GetFlatLayerIndex(CDbDatabase* database, CDbLayer* layer) {
-  P<CDbRootElem> root = database ? database->GetRootElem() : nullptr;
-  P<IVector> layers = root ? root->GetLayers() : nullptr;
-  return layers ? layers->IndexOf(layer, 0) : -1;
-}
-
 P<CDbElement> ILayersPanelServices::GetRowElement(CDbCel* cel, int32_t elementIndex) {
   if (!cel || elementIndex < 0 || elementIndex >= cel->GetChildCount()) return nullptr;
   return cel->GetChild(elementIndex);
@@ -171,8 +173,7 @@ int32_t HandleLayerRowClick(CDbDatabase* database, CDbElement* rowElement, int32
   if (!database || layerIndex < 0) return kRowNothing;
   ILayersPanelServices& services = GetLayersPanelServices();
   IRecordedDocumentMethods& methods = GetRecordedDocumentMethods();
-  const int32_t state = services.GetCurrentState(database);
-  services.PrepareFlatLayers(database, state);
+  const int32_t state = GetNavigationServices().GetCurrentState(database);
   auto* layer = dynamic_cast<CDbLayer*>(rowElement);
   if (!layer) return HandleElementRowClick(database, state, layerIndex, elementIndex, keys, part);
 
@@ -279,12 +280,12 @@ int32_t GetLayersListCursor(CDbDatabase* database, CDbElement* rowElement, const
 void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
   if (!database || !element) return;
   ILayersPanelServices& services = GetLayersPanelServices();
-  IRecordedDocumentMethods& methods = GetRecordedDocumentMethods();
+  INavigationServices& navigation = GetNavigationServices();
   P<CDbImage> edited = services.GetPaintModeImage(database);
 
   auto* image = dynamic_cast<CDbImage*>(element);
   if (!image) {
-    if (edited) methods.ExitPaintMode(database);
+    if (edited) navigation.ExitPaintMode(database);
     services.RefreshCurrentView();
     services.FinishActiveToolInteraction();
     services.SelectOnly(database, element);
@@ -308,7 +309,7 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
     return;
   }
   services.FinishActiveToolInteraction();
-  if (edited) methods.ExitPaintMode(database);
+  if (edited) navigation.ExitPaintMode(database);
   if (!editingThis) services.SelectOnly(database, element);
 }
 
@@ -321,7 +322,7 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
   }
   if (services.IsEditingMask(database)) services.FinishActiveToolInteraction();
   P<CDbImage> edited = services.GetPaintModeImage(database);
-  if (edited && edited.get() != element) GetRecordedDocumentMethods().ExitPaintMode(database);
+  if (edited && edited.get() != element) GetNavigationServices().ExitPaintMode(database);
   if (shift) services.SelectRangeTo(database, element);
   else services.ToggleSelection(database, element);
   services.MarkRendererDirty(database);

@@ -4,9 +4,11 @@
 // layer index, element index, modifier keys and the part hit, and acts on the answer. The mask
 // services also serve the document commands, the selection tool and the colour controls.
 //
-// Changes go through the script document's recorded methods (RecordedDocumentMethods.h), so each
-// is a history step; selection changes that the history does not record, and everything else the
-// panel needs of the selection, the tools and bitmap editing, go through ILayersPanelServices.
+// Changes go through the script document's recorded methods (RecordedDocumentMethods.h, and the
+// navigation services of DocumentNavigation.h for the current state, step groups and leaving
+// bitmap editing), so each is a history step; the flattened layer order is the navigation's too.
+// Selection changes that the history does not record, and everything else the panel needs of the
+// selection, the tools and bitmap editing, go through ILayersPanelServices.
 
 #include <cstdint>
 
@@ -65,20 +67,17 @@ struct RowModifiers {
 // The tool that is active, as the row clicks tell tools apart.
 enum class RowToolKind { kNone, kBitmap, kPointer, kSubselection, kOther };
 
-// What the row actions need of the selection, the tools, bitmap editing and the layer list. The
-// owners install one implementation; the defaults answer as a document without those owners:
-// state 0, the root's layers in order as the flat list, a row's element at its index in the cel,
-// selection changes made on the elements' own flags, no active tool, no bitmap being edited, and
-// the bitmap commands doing nothing.
+// What the row actions need of the selection, the tools, bitmap editing and the layer rows. The
+// owners install one implementation; the defaults answer as a document without those owners: a
+// row's layer is the root's layer at its index, a row's element the cel's child at its index,
+// selection changes are made on the elements' own flags, no tool is active, no bitmap is being
+// edited, and the bitmap commands do nothing.
 class ILayersPanelServices {
  public:
   virtual ~ILayersPanelServices() = default;
 
-  virtual int32_t GetCurrentState(CDbDatabase* /*database*/) { return 0; }
-  // Rebuilds the root's flattened layer list when it was built for another state.
-  virtual void PrepareFlatLayers(CDbDatabase* /*database*/, int32_t /*state*/) {}
+  // The layer of a row's layer index.
   virtual P<CDbLayer> GetLayerAt(CDbDatabase* database, int32_t layerIndex);
-  virtual int32_t GetFlatLayerIndex(CDbDatabase* database, CDbLayer* layer);
   // The element shown at the index under a layer (the list model's order).
   virtual P<CDbElement> GetRowElement(CDbCel* cel, int32_t elementIndex);
   // Whether a layer may never be unlocked (its lock column does nothing).

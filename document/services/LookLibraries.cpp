@@ -6,7 +6,7 @@
 #include "document/looks/IDbLook.h"
 #include "document/looks/IDbPathLook.h"
 #include "document/services/CurrentDatabase.h"
-#include "document/services/RecordedDocumentMethods.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -88,11 +88,16 @@ void SetStrokeAndFillColors(uint32_t brushColor, uint32_t fillColor, bool replac
   const TargetColor fill{fillColor, kFillWell, 0};
 
   P<CDbDatabase> database = GetCurrentDocumentDatabase();
-  IRecordedDocumentMethods& methods = GetRecordedDocumentMethods();
-  methods.BeginStepGroup(database.get());
-  services.SetTargetColor(brush, replace);
-  services.SetTargetColor(fill, replace);
-  methods.CommitStepGroup(database.get(), kSetColorsUndoNameId);
+  INavigationServices& steps = GetNavigationServices();
+  steps.BeginStepGroup(database.get());
+  try {
+    services.SetTargetColor(brush, replace);
+    services.SetTargetColor(fill, replace);
+  } catch (...) {
+    steps.AbandonStepGroup(database.get());
+    throw;
+  }
+  steps.CommitStepGroup(database.get(), kSetColorsUndoNameId);
 
   if (!hadTarget) return;
   if (remembered.well == kBrushWell) services.SetTargetColor(brush, false);

@@ -9,6 +9,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool NudgePixelSelection(CDbDatabase* database, CKpObject* view, int32_t directi
       services.MoveSelectionMaskBy(database, image.get(), holder.get());
     }
     services.MarkLastUndoRecord(database);
-    services.AskEditPermission(database, kEditPermissionReason);
+    if (database) GetNavigationServices().AskEditPermission(database, kEditPermissionReason);
     services.RefreshView(view);
   }
   return true;

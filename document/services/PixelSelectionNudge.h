@@ -31,7 +31,8 @@ class IArrowKeyTool : public virtual CKpObject {
   virtual bool HandleArrowKey(CDbDatabase* database, int32_t direction, uint32_t flags) = 0;
 };
 
-// What the nudge needs of the tools, the selection, the script document and the canvas view. The
+// What the nudge needs of the tools, the selection, the script document and the canvas view (the
+// database's edit permission is asked through the navigation services, DocumentNavigation.h). The
 // application installs one implementation forwarding to them. The defaults act on the document
 // alone: no active tool, no image selected for pixel editing, no view to refresh; the outline move
 // offsets the image's pixel selection itself (see NudgePixelSelectionOutline), while the move of
@@ -49,7 +50,6 @@ class IPixelNudgeServices {
   virtual void MoveSelectionMaskBy(CDbDatabase* database, CDbImage* image, CKpPointHolder* delta);
   virtual void HoldRedraws(CDbDatabase* /*database*/, bool /*hold*/) {}
   virtual void MarkLastUndoRecord(CDbDatabase* /*database*/) {}
-  virtual void AskEditPermission(CDbDatabase* /*database*/, int32_t /*reason*/) {}
   virtual void RefreshView(CKpObject* /*view*/) {}
 };
 

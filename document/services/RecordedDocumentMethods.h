@@ -1,8 +1,10 @@
 #pragma once
 // The script document object's recorded methods that panels and the canvas call, so that each
-// action becomes one history step, and its step groups (several recorded calls under one undo
-// name). The script document installs its implementation; until it does (tests, batch runs) the
-// defaults record nothing and change nothing. Each call names the page database it acts on.
+// action becomes one history step. Step groups (several recorded calls under one undo name) and
+// exitPaintMode are reached through the navigation services (DocumentNavigation.h), with the other
+// calls those share. The script document installs its implementation; until it does (tests, batch
+// runs) the defaults record nothing and change nothing. Each call names the page database it acts
+// on.
 
 #include <cstdint>
 
@@ -14,10 +16,6 @@ class CKpString;
 class IRecordedDocumentMethods {
  public:
   virtual ~IRecordedDocumentMethods() = default;
-
-  // Step groups: calls between the two become one step named by the string id.
-  virtual void BeginStepGroup(CDbDatabase* /*database*/) {}
-  virtual void CommitStepGroup(CDbDatabase* /*database*/, int32_t /*undoNameId*/) {}
 
   // Button labels.
   virtual void ReplaceButtonTextStrings(CDbDatabase* /*database*/, CKpString* /*newString*/, bool /*uniformAttrs*/) {}
@@ -42,7 +40,6 @@ class IRecordedDocumentMethods {
                                 int32_t /*objectIndex*/, bool /*locked*/, bool /*allLayers*/, bool /*lockLayers*/) {}
   virtual void LinkElementMask(CDbDatabase* /*database*/, bool /*link*/) {}
   virtual void EnableElementMask(CDbDatabase* /*database*/, bool /*enable*/) {}
-  virtual void ExitPaintMode(CDbDatabase* /*database*/) {}
 };
 
 IRecordedDocumentMethods& GetRecordedDocumentMethods();

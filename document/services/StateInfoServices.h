@@ -1,11 +1,11 @@
 #pragma once
-// What the panel and naming helpers ask of the document model about states and symbols that the
-// database does not answer yet: the name a user gave a state, whether the database edits a
-// button symbol, the button's per-state labels and the document that holds a symbol.
+// What the panel and naming helpers ask of the document model about symbols that the database
+// does not answer yet: whether the database edits a button symbol, the button's per-state labels
+// and the document that holds a symbol. (States and their records are the navigation services',
+// DocumentNavigation.h.)
 //
 // The application installs one implementation that forwards to the document root. Until it does
-// (tests, batch runs) the defaults answer as a plain page would: no state has a name of its own,
-// no database edits a button symbol (so none has labels), a database holds no symbol. Main thread only.
+// (tests, batch runs) the defaults answer as a plain page would: no database edits a button symbol (so none has labels), a database holds no symbol. Main thread only.
 
 #include <cstdint>
 
@@ -19,8 +19,6 @@ class IVector;
 class IStateInfoServices {
  public:
   virtual ~IStateInfoServices() = default;
-  // The state's own name, or null when the user never named it.
-  virtual P<CKpString> GetStateName(CDbDatabase* /*database*/, int32_t /*state*/) { return nullptr; }
   // Whether the database edits a button symbol.
   virtual bool EditsButtonSymbol(CDbDatabase* /*database*/) { return false; }
   // The outermost document holding the symbol a database edits; null for a page.

@@ -17,6 +17,7 @@
 #include "document/io/IReader.h"
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/StateInfoServices.h"
 #include "platform/ProcessPaths.h"
 #include "tests/platform/TempFolder.h"
@@ -399,10 +400,13 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
 
 namespace {
 
-class ButtonStates : public IStateInfoServices {
+// State records name one state; the button flag says whether a button symbol is edited.
+class ButtonStates : public IStateInfoServices, public INavigationServices {
  public:
-  P<CKpString> GetStateName(CDbDatabase*, int32_t state) override {
-    return state == named ? MakeString(name) : nullptr;
+  CDbFrameRecord GetFrameInfo(CDbDatabase* database, int32_t state) override {
+    CDbFrameRecord record = database->GetDefaultFrame();
+    if (state == named) record.name = MakeString(name);
+    return record;
   }
   bool EditsButtonSymbol(CDbDatabase*) override { return button; }
   int32_t named = -1;
@@ -411,8 +415,14 @@ class ButtonStates : public IStateInfoServices {
 };
 
 struct StStateInfo {
-  explicit StStateInfo(IStateInfoServices* services) { SetStateInfoServices(services); }
-  ~StStateInfo() { SetStateInfoServices(nullptr); }
+  explicit StStateInfo(ButtonStates* services) {
+    SetStateInfoServices(services);
+    SetNavigationServices(services);
+  }
+  ~StStateInfo() {
+    SetNavigationServices(nullptr);
+    SetStateInfoServices(nullptr);
+  }
 };
 
 }  // namespace

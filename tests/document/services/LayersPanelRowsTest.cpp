@@ -14,6 +14,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/LookLibraries.h"
 #include "document/services/RecordedDocumentMethods.h"
 
@@ -23,10 +24,17 @@ using Log = std::vector<std::string>;
 
 std::string B(bool on) { return on ? "1" : "0"; }
 
-class Methods : public IRecordedDocumentMethods {
+class Navigation : public INavigationServices {
  public:
   void BeginStepGroup(CDbDatabase*) override { log->push_back("begin"); }
   void CommitStepGroup(CDbDatabase*, int32_t id) override { log->push_back("commit " + std::to_string(id)); }
+  void AbandonStepGroup(CDbDatabase*) override { log->push_back("abandon"); }
+  void ExitPaintMode(CDbDatabase*) override { log->push_back("exit paint mode"); }
+  Log* log = nullptr;
+};
+
+class Methods : public IRecordedDocumentMethods {
+ public:
   void SetAllLayersDisclosure(CDbDatabase*, bool on) override { log->push_back("all disclosure " + B(on)); }
   void SetLayerDisclosure(CDbDatabase*, int32_t layer, bool on) override {
     log->push_back("disclosure " + std::to_string(layer) + " " + B(on));
@@ -53,7 +61,6 @@ class Methods : public IRecordedDocumentMethods {
   }
   void LinkElementMask(CDbDatabase*, bool link) override { log->push_back("link mask " + B(link)); }
   void EnableElementMask(CDbDatabase*, bool enable) override { log->push_back("enable mask " + B(enable)); }
-  void ExitPaintMode(CDbDatabase*) override { log->push_back("exit paint mode"); }
   Log* log = nullptr;
 };
 
@@ -131,7 +138,8 @@ class LayersPanel : public ::testing::Test {
     root->AddLayer(layer.get(), 0);
     root->AddLayer(web.get(), 1);
     database = NewDbDatabase(root.get());
-    methods.log = services.log = looks.log = &log;
+    methods.log = services.log = looks.log = navigation.log = &log;
+    SetNavigationServices(&navigation);
     SetRecordedDocumentMethods(&methods);
     SetLayersPanelServices(&services);
     SetLookServices(&looks);
@@ -140,6 +148,7 @@ class LayersPanel : public ::testing::Test {
     SetLookServices(nullptr);
     SetLayersPanelServices(nullptr);
     SetRecordedDocumentMethods(nullptr);
+    SetNavigationServices(nullptr);
     database->Close();
   }
   int32_t ClickLayer(CDbLayer* row, int32_t index, RowModifiers keys, int32_t part) {
@@ -153,6 +162,7 @@ class LayersPanel : public ::testing::Test {
   P<CDbGroup> shape, pinned;
   P<CDbLayer> layer, web;
   P<CDbDatabase> database;
+  Navigation navigation;
   Methods methods;
   Services services;
   Looks looks;

@@ -11,7 +11,7 @@
 #include "document/looks/IDbPathLook.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
-#include "document/services/RecordedDocumentMethods.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class Libraries : public ILookServices {
   std::vector<std::string> log;
 };
 
-class Steps : public IRecordedDocumentMethods {
+class Steps : public INavigationServices {
  public:
   void BeginStepGroup(CDbDatabase*) override { log->push_back("begin"); }
   void CommitStepGroup(CDbDatabase*, int32_t id) override { log->push_back("commit " + std::to_string(id)); }
@@ -98,10 +98,10 @@ class LookLibrariesTest : public ::testing::Test {
     GetDocMgr()->SetCurrentDatabaseQuietly(document.get());
     SetLookServices(&libraries);
     steps.log = &libraries.log;
-    SetRecordedDocumentMethods(&steps);
+    SetNavigationServices(&steps);
   }
   void TearDown() override {
-    SetRecordedDocumentMethods(nullptr);
+    SetNavigationServices(nullptr);
     SetLookServices(nullptr);
     GetDocMgr()->SetCurrentDatabaseQuietly(nullptr);
     document->Close();

@@ -9,6 +9,9 @@
 #include "base/IntRect.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/database/CDbDatabase.h"
+#include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -37,7 +40,6 @@ class RecordingServices : public IPixelNudgeServices {
   }
   void HoldRedraws(CDbDatabase*, bool hold) override { calls.push_back(hold ? "hold" : "release"); }
   void MarkLastUndoRecord(CDbDatabase*) override { calls.push_back("mark"); }
-  void AskEditPermission(CDbDatabase*, int32_t reason) override { calls.push_back("permission " + std::to_string(reason)); }
   void RefreshView(CKpObject*) override { calls.push_back("refresh"); }
 
   static std::string Delta(CKpPointHolder* delta) {
@@ -49,18 +51,37 @@ class RecordingServices : public IPixelNudgeServices {
   std::vector<std::string> calls;
 };
 
+class Permissions : public INavigationServices {
+ public:
+  bool AskEditPermission(CDbDatabase*, int32_t reason) override {
+    calls->push_back("permission " + std::to_string(reason));
+    return true;
+  }
+  std::vector<std::string>* calls = nullptr;
+};
+
 class Nudge : public ::testing::Test {
  protected:
   void SetUp() override {
     services.image = NewImageBuffer(IntRect{0, 0, 20, 10}, 0xFFFFFFFF);
     Select(IntRect{2, 2, 6, 5});
     SetPixelNudgeServices(&services);
+    permissions.calls = &services.calls;
+    SetNavigationServices(&permissions);
+    database = NewDbDatabase(CDbRootElem::Create().get());
   }
-  void TearDown() override { SetPixelNudgeServices(nullptr); }
+  void TearDown() override {
+    database->Close();
+    SetNavigationServices(nullptr);
+    SetPixelNudgeServices(nullptr);
+  }
+  bool Press(int32_t direction, uint32_t flags) { return NudgePixelSelection(database.get(), nullptr, direction, flags); }
   void Select(const IntRect& rect) { services.image->SetPixelSelection(NewDbMask(rect, 255).get()); }
   IntRect Selection() { return services.image->GetPixelSelection()->GetBounds(); }
 
   RecordingServices services;
+  Permissions permissions;
+  P<CDbDatabase> database;
 };
 
 bool Same(const IntRect& a, const IntRect& b) {
@@ -70,7 +91,7 @@ bool Same(const IntRect& a, const IntRect& b) {
 }  // namespace
 
 TEST_F(Nudge, ShiftRightMovesOnlyTheOutlineTenPixels) {
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeRight, kNudgeShift));
+  EXPECT_TRUE(Press(kNudgeRight, kNudgeShift));
   EXPECT_TRUE(Same(Selection(), IntRect{12, 2, 16, 5}));
   const std::vector<std::string> expected{"hold", "outline 10,0", "mark", "permission 0", "refresh", "release"};
   EXPECT_EQ(services.calls, expected);
@@ -91,7 +112,7 @@ TEST_F(Nudge, DirectionsAndStepsGiveTheirDeltas) {
   };
   for (const auto& c : cases) {
     services.calls.clear();
-    EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, c.direction, c.flags));
+    EXPECT_TRUE(Press(c.direction, c.flags));
     ASSERT_GE(services.calls.size(), 2u);
     EXPECT_EQ(services.calls[1], c.call) << c.direction << " " << c.flags;
   }
@@ -99,33 +120,33 @@ TEST_F(Nudge, DirectionsAndStepsGiveTheirDeltas) {
 
 TEST_F(Nudge, FloatingPixelsMoveWithAPlainKey) {
   services.image->GetFloatingPixelBuffer() = CPixelBuffer(IntRect{2, 2, 6, 5}, 0xFF0000FF);
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeRight, 0));
+  EXPECT_TRUE(Press(kNudgeRight, 0));
   EXPECT_EQ(services.calls[1], "pixels 1,0 sub");
 }
 
 TEST_F(Nudge, KeysNotForTheSelectionAreNotUsed) {
-  EXPECT_FALSE(NudgePixelSelection(nullptr, nullptr, 0, 0));
-  EXPECT_FALSE(NudgePixelSelection(nullptr, nullptr, 5, 0));
+  EXPECT_FALSE(Press(0, 0));
+  EXPECT_FALSE(Press(5, 0));
   services.image->SetPixelSelection(nullptr);
-  EXPECT_FALSE(NudgePixelSelection(nullptr, nullptr, kNudgeLeft, 0)) << "no pixel selection";
+  EXPECT_FALSE(Press(kNudgeLeft, 0)) << "no pixel selection";
   services.image = nullptr;
-  EXPECT_FALSE(NudgePixelSelection(nullptr, nullptr, kNudgeLeft, 0)) << "a vector element is selected";
+  EXPECT_FALSE(Press(kNudgeLeft, 0)) << "a vector element is selected";
   EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(Nudge, AToolThatTakesArrowKeysComesFirst) {
   P<CropTool> crop = MakeObject<CropTool>();
   services.tool = crop;
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeUp, 0));
+  EXPECT_TRUE(Press(kNudgeUp, 0));
   EXPECT_EQ(crop->lastDirection, kNudgeUp);
   EXPECT_TRUE(services.calls.empty());
   crop->uses = false;
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeUp, 0)) << "an unused key falls to the selection";
+  EXPECT_TRUE(Press(kNudgeUp, 0)) << "an unused key falls to the selection";
   EXPECT_EQ(services.calls[1], "outline 0,-1");
   services.calls.clear();
   crop->takes = false;
   crop->lastDirection = 0;
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeUp, 0));
+  EXPECT_TRUE(Press(kNudgeUp, 0));
   EXPECT_EQ(crop->lastDirection, 0) << "a tool that takes no arrow keys is not asked";
 }
 
@@ -145,7 +166,7 @@ TEST_F(Nudge, TheOutlineIsCutAtTheCanvasEdgeButNeverLeavesIt) {
   };
   for (const auto& c : cases) {
     Select(c.start);
-    EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, c.direction, c.flags));
+    EXPECT_TRUE(Press(c.direction, c.flags));
     const IntRect got = Selection();
     EXPECT_TRUE(Same(got, c.expected)) << c.start.left << "," << c.start.top << " -> " << got.left << ","
                                        << got.top << "," << got.right << "," << got.bottom;
@@ -157,7 +178,7 @@ TEST_F(Nudge, TheOutlineCarriesItsPartialValues) {
   const uint8_t ramp[3] = {60, 120, 240};
   soft->SetValues(IntRect{16, 0, 19, 1}, ramp, 3);
   services.image->SetPixelSelection(soft.get());
-  EXPECT_TRUE(NudgePixelSelection(nullptr, nullptr, kNudgeRight, 0));
+  EXPECT_TRUE(Press(kNudgeRight, 0));
   P<CDbMask> moved = services.image->GetPixelSelection();
   EXPECT_EQ(moved->ValueAt(17, 0), 60);
   EXPECT_EQ(moved->ValueAt(18, 0), 120);
