@@ -8,6 +8,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/StateInfoServices.h"
 
 namespace {
@@ -49,9 +50,11 @@ P<IVector> Collect(CDbDatabase* database, const ValueOf& valueOf) {
 
   P<IVector> webObjects = NewVector();
   if (!editsButton) AppendAll(webObjects.get(), sources.GetWebObjects(database).get());
-  // Only a database that edits a symbol has an outermost document other than itself.
-  P<CDbDatabase> outer = GetStateInfoServices().GetOutermostDatabase(database);
-  if (outer && outer.get() != database) AppendAll(webObjects.get(), sources.GetWebObjects(outer.get()).get());
+  if (database->IsSymbolDatabase()) {
+    // The document the symbol is edited from.
+    P<CDbDatabase> outer = GetNavigationServices().GetDocumentDatabase(database);
+    if (outer && outer.get() != database) AppendAll(webObjects.get(), sources.GetWebObjects(outer.get()).get());
+  }
   if (editsButton) {
     AddValues(result.get(), sources.GetButtonBehaviours(database).get(), valueOf);
     AddValues(result.get(), sources.GetSymbolBehaviours(database).get(), valueOf);

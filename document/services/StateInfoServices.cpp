@@ -10,6 +10,4 @@ IStateInfoServices* gInstalled = nullptr;
 
 IStateInfoServices& GetStateInfoServices() { return gInstalled ? *gInstalled : gDefaults; }
 void SetStateInfoServices(IStateInfoServices* services) { gInstalled = services; }
-
-P<CDbDatabase> IStateInfoServices::GetOutermostDatabase(CDbDatabase* /*database*/) { return nullptr; }
 P<IVector> IStateInfoServices::GetButtonLabels(CDbDatabase* /*database*/) { return nullptr; }

@@ -12,6 +12,7 @@
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/StateInfoServices.h"
 
 namespace {
@@ -72,11 +73,16 @@ class Sources : public IBehaviourSources {
   P<IVector> button, symbol;
 };
 
-class ButtonEditing : public IStateInfoServices {
+class ButtonSymbolDatabase : public CDbDatabase {
+ public:
+  bool IsSymbolDatabase() const override { return true; }
+};
+
+class ButtonEditing : public IStateInfoServices, public INavigationServices {
  public:
   bool EditsButtonSymbol(CDbDatabase* database) override { return database == symbol; }
-  P<CDbDatabase> GetOutermostDatabase(CDbDatabase* database) override {
-    return database == symbol ? P<CDbDatabase>(outer) : nullptr;
+  P<CDbDatabase> GetDocumentDatabase(CDbDatabase* database) override {
+    return database == symbol ? P<CDbDatabase>(outer) : P<CDbDatabase>(database);
   }
   CDbDatabase* symbol = nullptr;
   CDbDatabase* outer = nullptr;
@@ -87,8 +93,10 @@ class BehaviourLists : public ::testing::Test {
   void SetUp() override {
     SetBehaviourSources(&sources);
     SetStateInfoServices(&states);
+    SetNavigationServices(&states);
   }
   void TearDown() override {
+    SetNavigationServices(nullptr);
     SetStateInfoServices(nullptr);
     SetBehaviourSources(nullptr);
   }
@@ -115,7 +123,7 @@ TEST_F(BehaviourLists, AnEditedButtonListsItsOwnBehavioursFirst) {
   P<CDbElement> hotspot = NewDbGroup();
   P<CDbDatabase> document = PageWithWebObjects({hotspot.get()});
   sources.behaviours[hotspot.get()] = ListOf({Message("Document")});
-  P<CDbDatabase> button = NewDbDatabase(CDbRootElem::Create().get());
+  P<CDbDatabase> button = MakeObject<ButtonSymbolDatabase>();
   states.symbol = button.get();
   states.outer = document.get();
   sources.button = ListOf({Message("Pressed")});
