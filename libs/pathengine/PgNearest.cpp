@@ -44,6 +44,24 @@ bool OutOfReach(const Search& s, std::initializer_list<PgPoint> points) {
          s.query.y > yMax + s.radius;
 }
 
+double Cross(PgPoint o, PgPoint a, PgPoint b) {
+  return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+         (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+}
+
+bool InTriangle(PgPoint a, PgPoint b, PgPoint c, PgPoint q) {
+  double d1 = Cross(a, b, q), d2 = Cross(b, c, q), d3 = Cross(c, a, q);
+  bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+  bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(negative && positive);
+}
+
+// The convex hull of four points is the union of the four triangles they form.
+bool InsideHull(const PgPoint pts[4], PgPoint q) {
+  return InTriangle(pts[0], pts[1], pts[2], q) || InTriangle(pts[0], pts[1], pts[3], q) ||
+         InTriangle(pts[0], pts[2], pts[3], q) || InTriangle(pts[1], pts[2], pts[3], q);
+}
+
 void VertexMove(float x, float y, void* user) {
   auto& s = *static_cast<Search*>(user);
   if (s.best2 == 0) return;
@@ -74,10 +92,11 @@ void SegmentCurve(float c1x, float c1y, float c2x, float c2y, float x, float y, 
   PgCubic k{s.current, {c1x, c1y}, {c2x, c2y}, {x, y}};
   s.current = k.p3;
   if (s.best2 == 0 || OutOfReach(s, {k.p0, k.c1, k.c2, k.p3})) return;
-  // The curve lies within its control hull, so it can come no nearer than the nearest of the
-  // hull's edges and diagonals.
+  // The curve lies within its control hull: from a query outside the hull it comes no nearer
+  // than the nearest of the hull's edges and diagonals. A query inside the hull can lie much
+  // nearer to the curve than to any of them (the middle of an arch), so it is always measured.
   const PgPoint pts[4] = {k.p0, k.c1, k.c2, k.p3};
-  bool close = false;
+  bool close = InsideHull(pts, s.query);
   for (int i = 0; i < 4 && !close; ++i) {
     for (int j = i + 1; j < 4 && !close; ++j) {
       PgPoint p;

@@ -64,6 +64,20 @@ TEST(PgNearestTest, MatchesBruteForceSamplingOnRandomCurves) {
   }
 }
 
+TEST(PgNearestTest, QueryInsideTheControlHullIsMeasured) {
+  // Regression: a curve was skipped when none of its hull's edges came nearer than the best so
+  // far, which misses queries inside the hull: here 0.1 below the arch's top, 2.6 from the
+  // hull's top edge, while the nearest vertex lies 8.6 away.
+  PgPathPtr path = PgCreatePath();
+  PgMoveTo(path.get(), 0, 0);
+  PgCurveTo(path.get(), 0, 10, 10, 10, 10, 0);
+  PgLineTo(path.get(), 20, -5);
+  PgPoint point{0, 0};
+  EXPECT_NEAR(PgNearestPointOnPath(path.get(), PgPoint{5, 7.4f}, point), 0.1, 1e-4);
+  EXPECT_NEAR(point.x, 5, 1e-3);
+  EXPECT_NEAR(point.y, 7.5, 1e-4);
+}
+
 TEST(PgNearestTest, NearTangentQueriesGiveNoNaN) {
   // Queries at or near the centre of a circular arc: every point of the arc is nearly equally
   // near, the derivative's roots come in near-double pairs, and rounding can push the solver's
