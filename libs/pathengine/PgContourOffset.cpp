@@ -137,7 +137,7 @@ class ContourOffsetter {
 
   void Trim(PgCubic& p, PgCubic& c, bool inner) {
     PgCubic p1, p2, c1, c2;
-    if (!PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
+    if (PgStraightPiecesMiss(p, c) || !PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
     PgCubic x1, x2, y1, y2;
     if (PgIntersectSegments(p2, c1, x1, x2, y1, y2)) return;  // they cross again: leave them
     bool take = inner;

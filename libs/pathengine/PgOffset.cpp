@@ -30,7 +30,42 @@ PgPoint EndTangent(const PgCubic& k) {
   return Minus(k.p3, k.p0);
 }
 
+bool Straight(const PgCubic& k) { return (k.c1 == k.p0 && k.c2 == k.p3) || (k.c1 == k.c2 && k.c2 == k.p3); }
+
+// The straight `line` and the other piece's control hull are separated along the line's own
+// axes, beyond every tolerance the intersection search applies: every point of the hull lies
+// clearly on one side of the line, or clearly before its start or beyond its end. An end of the
+// other piece that is exactly an end of the line is left out: the two may meet there and
+// nowhere else.
+bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
+  double dx = static_cast<double>(line.p3.x) - line.p0.x, dy = static_cast<double>(line.p3.y) - line.p0.y;
+  double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0)) return false;
+  double ux = dx / length, uy = dy / length;
+  const double margin = 4 * kPgEps;
+  bool left = true, right = true, before = true, beyond = true;
+  int counted = 0;
+  const PgPoint pts[4] = {other.p0, other.c1, other.c2, other.p3};
+  for (int i = 0; i < 4; ++i) {
+    bool end = i == 0 || i == 3;
+    if (end && (pts[i] == line.p0 || pts[i] == line.p3)) continue;
+    double px = static_cast<double>(pts[i].x) - line.p0.x, py = static_cast<double>(pts[i].y) - line.p0.y;
+    double along = px * ux + py * uy;
+    double across = px * uy - py * ux;
+    left &= across > margin;
+    right &= across < -margin;
+    before &= along < -margin;
+    beyond &= along > length + margin;
+    counted += 1;
+  }
+  return counted > 0 && (left || right || before || beyond);
+}
+
 }  // namespace
+
+bool PgStraightPiecesMiss(const PgCubic& a, const PgCubic& b) {
+  return (Straight(a) && SeparatedAlongLine(a, b)) || (Straight(b) && SeparatedAlongLine(b, a));
+}
 
 PgPoint PgOffsetPoint(PgPoint p, float tx, float ty, float d) {
   double len = std::sqrt(static_cast<double>(tx) * tx + static_cast<double>(ty) * ty);
@@ -158,7 +193,7 @@ bool PgSplitAtNearCrossings(PgContour* contour) {
       PgCanonicalLine(a);
       PgCanonicalLine(b);
       PgCubic a1, a2, b1, b2;
-      if (PgIntersectSegments(a, b, a1, a2, b1, b2)) {
+      if (!PgStraightPiecesMiss(a, b) && PgIntersectSegments(a, b, a1, a2, b1, b2)) {
         // A piece that starts where it ends is no piece: the crossing is at that end.
         if (a1.p0 != a1.p3 && a2.p0 != a2.p3) PgInsertSplit(contour, s, a1, a2, 0.5f);
         if (b1.p0 != b1.p3 && b2.p0 != b2.p3) PgInsertSplit(contour, t, b1, b2, 0.5f);
