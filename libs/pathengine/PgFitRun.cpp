@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "libs/pathengine/PgNumeric.h"
 
@@ -205,18 +206,24 @@ void PgFitRun(PgPointRun& run, int32_t first, int32_t end) {
 bool PgFitCubic(PgPointRun& run, int32_t first, int32_t end, int32_t n, PgCubic& out, int32_t& split) {
   PgPoint pf = At(run, first), pe = At(run, end);
   PgPoint t1 = run.startTangent, t2 = run.endTangent;
+  // The stretch's points in order (a closed run wraps past its last point).
+  static std::vector<PgRunPoint*> stretch;
+  stretch.resize(static_cast<size_t>(n));
+  for (int32_t k = 0, i = first; k < n; ++k) {
+    stretch[k] = &run.points[i];
+    if (++i == run.count) i = 0;
+  }
+  auto indexOf = [&](int32_t k) { return static_cast<int32_t>(stretch[k] - run.points); };
   // Chord-length parameters.
   double total = 0;
-  run.points[first].t = 0;
+  stretch[0]->t = 0;
   for (int32_t k = 1; k < n; ++k) {
-    int32_t i = Wrap(run, first + k), prev = Wrap(run, first + k - 1);
-    total += PgHypot(static_cast<double>(run.points[i].x) - run.points[prev].x,
-                     static_cast<double>(run.points[i].y) - run.points[prev].y);
-    run.points[i].t = static_cast<float>(total);
+    total += PgHypot(static_cast<double>(stretch[k]->x) - stretch[k - 1]->x,
+                     static_cast<double>(stretch[k]->y) - stretch[k - 1]->y);
+    stretch[k]->t = static_cast<float>(total);
   }
   for (int32_t k = 1; k < n; ++k) {
-    int32_t i = Wrap(run, first + k);
-    run.points[i].t = total > 0 ? static_cast<float>(run.points[i].t / total) : static_cast<float>(k) / (n - 1);
+    stretch[k]->t = total > 0 ? static_cast<float>(stretch[k]->t / total) : static_cast<float>(k) / (n - 1);
   }
   run.maxHandle = std::min(run.diagonal2, static_cast<float>(total));
   double tolerance = run.tolerance;
@@ -224,29 +231,23 @@ bool PgFitCubic(PgPointRun& run, int32_t first, int32_t end, int32_t n, PgCubic&
   double fine = tolerance / 10;
   double grow = 4 * tolerance;
   double prevErr = limit;
-  split = Wrap(run, first + (n - 1) / 2);
+  split = indexOf((n - 1) / 2);
+  // The Newton step that opens each iteration works on the previous iteration's curve at the
+  // same parameters its error was measured at: it is taken there, and applied when the next
+  // iteration starts.
+  static std::vector<float> nextT;
+  nextT.resize(static_cast<size_t>(n));
+  bool newtonFails = false;
   Bezier b{PgCubic{pf, pf, pe, pe}};
   for (int iteration = 0; iteration < 15; ++iteration) {
     if (iteration > 0) {
-      for (int32_t k = 1; k < n - 1; ++k) {
-        PgRunPoint& p = run.points[Wrap(run, first + k)];
-        double x, y, dx, dy, ddx, ddy;
-        b.Eval(p.t, x, y);
-        b.First(p.t, dx, dy);
-        b.Second(p.t, ddx, ddy);
-        double ex = x - p.x, ey = y - p.y;
-        double f = ex * dx + ey * dy;
-        double df = dx * dx + dy * dy + ex * ddx + ey * ddy;
-        if (!(std::fabs(f) < std::fabs(df))) return false;
-        double t = p.t - f / df;
-        if (t < -0.002 || t > 1.002) return false;
-        p.t = static_cast<float>(std::clamp(t, 0.0, 1.0));
-      }
+      if (newtonFails) return false;
+      for (int32_t k = 1; k < n - 1; ++k) stretch[k]->t = nextT[k];
     }
     // Least-squares handle lengths along the two tangents.
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
     for (int32_t k = 1; k < n - 1; ++k) {
-      const PgRunPoint& p = run.points[Wrap(run, first + k)];
+      const PgRunPoint& p = *stretch[k];
       double t = p.t, u = 1 - t;
       double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
       double a1x = t1.x * b1, a1y = t1.y * b1, a2x = t2.x * b2, a2y = t2.y * b2;
@@ -277,18 +278,36 @@ bool PgFitCubic(PgPointRun& run, int32_t first, int32_t end, int32_t n, PgCubic&
     }
     b.k.c1 = PgPointAlong(t1.x, t1.y, static_cast<float>(a1), pf);
     b.k.c2 = PgPointAlong(t2.x, t2.y, static_cast<float>(a2), pe);
-    double error = 0;
+    double error2 = 0;
+    newtonFails = false;
     for (int32_t k = 1; k < n - 1; ++k) {
-      int32_t i = Wrap(run, first + k);
-      const PgRunPoint& p = run.points[i];
-      double x, y;
+      const PgRunPoint& p = *stretch[k];
+      double x, y, dx, dy, ddx, ddy;
       b.Eval(p.t, x, y);
-      double d = PgHypot(x - p.x, y - p.y);
-      if (d > error) {
-        error = d;
-        split = i;
+      double ex = x - p.x, ey = y - p.y;
+      double d2 = ex * ex + ey * ey;
+      if (d2 > error2) {
+        error2 = d2;
+        split = indexOf(k);
       }
+      if (newtonFails) continue;
+      // One Newton step on f(t) = (B(t) - P)·B'(t).
+      b.First(p.t, dx, dy);
+      b.Second(p.t, ddx, ddy);
+      double f = ex * dx + ey * dy;
+      double df = dx * dx + dy * dy + ex * ddx + ey * ddy;
+      if (!(std::fabs(f) < std::fabs(df))) {
+        newtonFails = true;
+        continue;
+      }
+      double t = p.t - f / df;
+      if (t < -0.002 || t > 1.002) {
+        newtonFails = true;
+        continue;
+      }
+      nextT[k] = static_cast<float>(std::clamp(t, 0.0, 1.0));
     }
+    double error = std::sqrt(error2);
     if (error <= fine) {
       out = b.k;
       return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "libs/pathengine/PgContourOffset.h"
@@ -237,6 +238,31 @@ TEST(PgInsetTest, InwardOffsetOfATightCurveLosesItsLoop) {
   double lo, hi;
   OutlineDistances(inset.get(), shape.get(), lo, hi);
   EXPECT_NEAR(lo, 5, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PgStrokeTest, RandomCurvesGiveFiniteClosedOutlines) {
+  // Loops, cusps and near-tangencies in every join and cap, thin and wide: every operation
+  // finishes with finite points, and every stroke contour is closed.
+  std::mt19937 rng(11);
+  for (int i = 0; i < 24; ++i) {
+    PgPathPtr path = pgtest::RandomCurves(rng, 2 + i % 7, 100);
+    for (float width : {0.5f, 12.0f}) {
+      for (int32_t join : {PG_JOIN_BEVEL, PG_JOIN_ROUND, PG_JOIN_MITER}) {
+        SCOPED_TRACE(testing::Message() << "shape " << i << " width " << width << " join " << join);
+        PgPathPtr outline = PgStroke(path.get(), width, join, 4, join);
+        EXPECT_TRUE(AllFinite(outline.get()));
+        for (const PgContour* c = outline->contours; c; c = c->next) EXPECT_TRUE(PgContourIsClosed(c));
+        PgPathPtr inset = PgInset(path.get(), width / 2, join, 4, true);
+        EXPECT_TRUE(AllFinite(inset.get()));
+        PgPathPtr outset = PgInset(path.get(), -width / 2, join, 4, true);
+        EXPECT_TRUE(AllFinite(outset.get()));
+      }
+    }
+  }
 }
 
 }  // namespace
