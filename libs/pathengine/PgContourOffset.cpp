@@ -137,9 +137,9 @@ class ContourOffsetter {
 
   void Trim(PgCubic& p, PgCubic& c, bool inner) {
     PgCubic p1, p2, c1, c2;
-    if (PgStraightPiecesMiss(p, c) || !PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
+    if (PgPiecesClearlyApart(p, c) || !PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
     PgCubic x1, x2, y1, y2;
-    if (PgIntersectSegments(p2, c1, x1, x2, y1, y2)) return;  // they cross again: leave them
+    if (!PgPiecesClearlyApart(p2, c1) && PgIntersectSegments(p2, c1, x1, x2, y1, y2)) return;  // they cross again
     bool take = inner;
     if (!take && orientation_ != PG_ORIENT_UNKNOWN) {
       int expected = orientation_ == PG_ORIENT_POSITIVE ? 1 : -1;

@@ -1,5 +1,6 @@
 #include "libs/pathengine/PgOffset.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "libs/pathengine/PgIntersect.h"
@@ -63,7 +64,15 @@ bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
 
 }  // namespace
 
-bool PgStraightPiecesMiss(const PgCubic& a, const PgCubic& b) {
+bool PgPiecesClearlyApart(const PgCubic& a, const PgCubic& b) {
+  // Control boxes apart by more than the search's tolerances.
+  const float margin = 4 * kPgEps;
+  auto [axMin, axMax] = std::minmax({a.p0.x, a.c1.x, a.c2.x, a.p3.x});
+  auto [bxMin, bxMax] = std::minmax({b.p0.x, b.c1.x, b.c2.x, b.p3.x});
+  if (axMax + margin < bxMin || bxMax + margin < axMin) return true;
+  auto [ayMin, ayMax] = std::minmax({a.p0.y, a.c1.y, a.c2.y, a.p3.y});
+  auto [byMin, byMax] = std::minmax({b.p0.y, b.c1.y, b.c2.y, b.p3.y});
+  if (ayMax + margin < byMin || byMax + margin < ayMin) return true;
   return (Straight(a) && SeparatedAlongLine(a, b)) || (Straight(b) && SeparatedAlongLine(b, a));
 }
 
@@ -193,7 +202,7 @@ bool PgSplitAtNearCrossings(PgContour* contour) {
       PgCanonicalLine(a);
       PgCanonicalLine(b);
       PgCubic a1, a2, b1, b2;
-      if (!PgStraightPiecesMiss(a, b) && PgIntersectSegments(a, b, a1, a2, b1, b2)) {
+      if (!PgPiecesClearlyApart(a, b) && PgIntersectSegments(a, b, a1, a2, b1, b2)) {
         // A piece that starts where it ends is no piece: the crossing is at that end.
         if (a1.p0 != a1.p3 && a2.p0 != a2.p3) PgInsertSplit(contour, s, a1, a2, 0.5f);
         if (b1.p0 != b1.p3 && b2.p0 != b2.p3) PgInsertSplit(contour, t, b1, b2, 0.5f);

@@ -21,11 +21,11 @@ void PgOffsetPolygon(const PgCubic& cubic, float d0, float d1, PgCubic& out);
 // The offset cubic at d0 (start) to d1 (end): 0 when accurate, 1 when only the rough polygon
 // offset was possible and the caller may subdivide.
 int PgOffsetSegment(const PgCubic& cubic, float d0, float d1, PgCubic& out);
-// A cheap certain answer when one piece is straight: true when the other's control hull lies
-// clearly to one side of it, before its start or beyond its end (apart from an exactly shared
-// end point), so the two cannot cross and the full intersection search can be skipped. False
-// means "ask the search".
-bool PgStraightPiecesMiss(const PgCubic& a, const PgCubic& b);
+// A cheap certain answer: true when the two pieces cannot cross (apart from an exactly shared
+// end point), so the full intersection search can be skipped: their control boxes lie apart,
+// or one is straight and the other's control hull lies clearly to one side of it, before its
+// start or beyond its end. False means "ask the search".
+bool PgPiecesClearlyApart(const PgCubic& a, const PgCubic& b);
 // Splits segments at their crossings with the (at most five) segments that follow; true when a
 // crossing or an exact shared end point was found.
 bool PgSplitAtNearCrossings(PgContour* contour);
