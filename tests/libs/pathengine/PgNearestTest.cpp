@@ -139,6 +139,15 @@ TEST(PgSegmentHitTest, LinesAndCurves) {
   t = -1;
   EXPECT_EQ(PgSegmentHit(arch, PgPoint{5, 2}, t, 2), 2);
   EXPECT_EQ(t, -1);
+  // At the apex the horizontal line through the query is tangent: y(t) = 7.5 has a double root
+  // that rounding can turn into a tiny negative discriminant.
+  for (float dy : {0.0f, 1e-6f, -1e-6f}) {
+    t = -1;
+    float d = PgSegmentHit(arch, PgPoint{5, 7.5f + dy}, t, 2);
+    EXPECT_TRUE(std::isfinite(d));
+    EXPECT_LT(d, 1e-4);
+    EXPECT_NEAR(t, 0.5, 1e-3);
+  }
 }
 
 TEST(PgSolveQuarticTest, RootsAscending) {
