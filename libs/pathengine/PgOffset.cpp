@@ -36,8 +36,8 @@ bool Straight(const PgCubic& k) { return (k.c1 == k.p0 && k.c2 == k.p3) || (k.c1
 // The straight `line` and the other piece's control hull are separated along the line's own
 // axes, beyond every tolerance the intersection search applies: every point of the hull lies
 // clearly on one side of the line, or clearly before its start or beyond its end. Hull points
-// that are exactly an end of the line are left out: the two may meet there and nowhere else (a
-// curve passes through none of its own control points but its ends).
+// at an end point the two pieces share exactly (a control point sitting on its own end
+// included) are left out: the pieces may meet there and nowhere else.
 bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
   double dx = static_cast<double>(line.p3.x) - line.p0.x, dy = static_cast<double>(line.p3.y) - line.p0.y;
   double length = std::sqrt(dx * dx + dy * dy);
@@ -48,7 +48,8 @@ bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
   int counted = 0;
   const PgPoint pts[4] = {other.p0, other.c1, other.c2, other.p3};
   for (int i = 0; i < 4; ++i) {
-    if (pts[i] == line.p0 || pts[i] == line.p3) continue;
+    bool atOwnEnd = pts[i] == other.p0 || pts[i] == other.p3;
+    if (atOwnEnd && (pts[i] == line.p0 || pts[i] == line.p3)) continue;
     double px = static_cast<double>(pts[i].x) - line.p0.x, py = static_cast<double>(pts[i].y) - line.p0.y;
     double along = px * ux + py * uy;
     double across = px * uy - py * ux;
