@@ -45,11 +45,19 @@ bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
   double ux = dx / length, uy = dy / length;
   const double margin = 4 * kPgEps;
   bool left = true, right = true, before = true, beyond = true;
+  bool sharedStart = false, sharedEnd = false;
   int counted = 0;
   const PgPoint pts[4] = {other.p0, other.c1, other.c2, other.p3};
   for (int i = 0; i < 4; ++i) {
     bool atOwnEnd = pts[i] == other.p0 || pts[i] == other.p3;
-    if (atOwnEnd && (pts[i] == line.p0 || pts[i] == line.p3)) continue;
+    if (atOwnEnd && pts[i] == line.p0) {
+      sharedStart = true;
+      continue;
+    }
+    if (atOwnEnd && pts[i] == line.p3) {
+      sharedEnd = true;
+      continue;
+    }
     double px = static_cast<double>(pts[i].x) - line.p0.x, py = static_cast<double>(pts[i].y) - line.p0.y;
     double along = px * ux + py * uy;
     double across = px * uy - py * ux;
@@ -59,6 +67,10 @@ bool SeparatedAlongLine(const PgCubic& line, const PgCubic& other) {
     beyond &= along > length + margin;
     counted += 1;
   }
+  // Beyond the end, the hull reaches back at most to a shared end point; a shared start would
+  // stretch it over the whole line (and likewise before the start).
+  beyond &= !sharedStart;
+  before &= !sharedEnd;
   return counted > 0 && (left || right || before || beyond);
 }
 

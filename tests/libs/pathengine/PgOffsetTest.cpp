@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "libs/pathengine/PgContourOffset.h"
+#include "libs/pathengine/PgIntersect.h"
 #include "libs/pathengine/PgOffset.h"
 #include "libs/pathengine/PgSplit.h"
 #include "libs/pathengine/PgWinding.h"
@@ -123,6 +125,45 @@ TEST(PgSplitSegmentTest, SplitsOnlyInsideTheInteriorAndInterpolatesWidth) {
   EXPECT_EQ(second->width, 0);  // the predecessor has no width
   EXPECT_EQ(second->next->width, 4);
   EXPECT_EQ(c->last, second->next);
+}
+
+TEST(PgPiecesClearlyApartTest, CertainOnlyWhereTheSearchFindsNothing) {
+  struct Case {
+    const char* name;
+    PgCubic a;
+    PgCubic b;
+    bool apart;
+  } cases[] = {
+      {"boxes apart", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, {{20, 5}, {25, 9}, {30, 9}, {35, 5}}, true},
+      {"lines crossing", {{0, 0}, {0, 0}, {10, 10}, {10, 10}}, {{0, 10}, {0, 10}, {10, 0}, {10, 0}}, false},
+      {"lines sharing an end at an angle", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, {{10, 0}, {10, 0}, {20, 3}, {20, 3}}, true},
+      {"line folding back on itself", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, {{10, 0}, {10, 0}, {5, 0}, {5, 0}}, false},
+      {"tangent curve leaving beyond the end", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, {{10, 0}, {14, 0}, {16, 2}, {16, 6}}, true},
+      {"straight piece through the line's end", {{0, 0}, {0, 0}, {10, 0}, {10, 0}}, {{10, -5}, {10, 0}, {10, 5}, {10, 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PgPiecesClearlyApart(c.a, c.b), c.apart);
+    EXPECT_EQ(PgPiecesClearlyApart(c.b, c.a), c.apart);
+  }
+  // Whenever the shortcut says apart, the full search agrees.
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(0, 20);
+  int apart = 0;
+  for (int i = 0; i < 3000; ++i) {
+    // Pieces sharing the line's end, its start, or nothing, straight or curved.
+    PgPoint shared{u(rng), u(rng)};
+    PgPoint p{u(rng), u(rng)}, q{u(rng), u(rng)};
+    PgCubic line = i % 3 == 1 ? PgCubic{shared, shared, p, p} : PgCubic{p, p, shared, shared};
+    PgPoint from = i % 3 == 2 ? PgPoint{u(rng), u(rng)} : shared;
+    PgCubic other = i % 2 ? PgCubic{from, from, q, q} : PgCubic{from, {u(rng), u(rng)}, {u(rng), u(rng)}, q};
+    if (i % 4 == 0) std::swap(other.p0, other.p3);
+    if (!PgPiecesClearlyApart(line, other)) continue;
+    apart += 1;
+    PgCubic a1, a2, b1, b2;
+    EXPECT_FALSE(PgIntersectSegments(line, other, a1, a2, b1, b2)) << i;
+  }
+  EXPECT_GT(apart, 500);
 }
 
 // Offsets the contour of a fresh copy of the path inside one engine call and hands the result to
