@@ -187,11 +187,6 @@ void PgFlattenContour(PgPointRun& run, int32_t count, const PgSegment* first, bo
 void PgRefitContour(PgPath* out, const PgContour* contour, int16_t pointsPerSegment, float tolerance, float angle,
                     uint8_t mode, int16_t& splitCount) {
   splitCount = 0;
-  if (contour->segmentCount <= 1) return;
-  if (contour->segmentCount == 2) {
-    PgAppendContourCopy(out, contour);
-    return;
-  }
   int16_t pps = static_cast<int16_t>(std::clamp<int>(pointsPerSegment, 1, 32));
   PgPointRun run;
   run.perSegment = pps;
@@ -205,6 +200,12 @@ void PgRefitContour(PgPath* out, const PgContour* contour, int16_t pointsPerSegm
   scratch.path->contours = work;
   scratch.path->contourCount += 1;
   PgPrepareContourForFit(run, work);
+  // Splitting at extrema may have given a single curve more segments to fit.
+  if (work->segmentCount <= 1) return;
+  if (work->segmentCount == 2) {
+    PgAppendContourCopy(out, contour);
+    return;
+  }
   int64_t request = 3LL * run.lineCount + 1 + (pps + 1LL) * run.curveCount;
   PgAllocPointRun(run, request > kPgMaxRunPoints ? kPgMaxRunPoints + 1 : static_cast<int32_t>(request));
   StPointRun freeRun{run};

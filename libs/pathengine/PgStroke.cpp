@@ -266,13 +266,13 @@ void PgStrokeContour(PgContour* contour, PgPath* out, float h, int32_t joinType,
     PgOffsetContour(contour, inner, -h, joinType, miterLimit, loops, g, true);
     if (loops) PgRemoveLoops(inner, g, contour, -2 * h);
     PgReversePath(inner);
-    // The inner offsets follow the outer one, which stays at the head of out.
-    PgContour* after = out->contours;
+    // The inner offsets go right after the outer one, which stays at the head of out; each is
+    // inserted there in turn.
+    PgContour* head = out->contours;
     for (const PgContour* c = inner->contours; c; c = c->next) {
       PgContour* copy = PgCloneContour(out, c);
-      copy->next = after->next;
-      after->next = copy;
-      after = copy;
+      copy->next = head->next;
+      head->next = copy;
       out->contourCount += 1;
     }
     PgRecomputeBounds(out);

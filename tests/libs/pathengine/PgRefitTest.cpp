@@ -98,6 +98,23 @@ TEST(PgRefitTest, ShortContoursPassOrVanish) {
   for (const PgContour* c = refit->contours; c; c = c->next) EXPECT_EQ(c->segmentCount, 2);
 }
 
+TEST(PgRefitTest, SingleCurveIsSplitAtItsExtremumWhenAsked) {
+  PgPathPtr arch = PgCreatePath();
+  PgMoveTo(arch.get(), 0, 0);
+  PgCurveTo(arch.get(), 0, 10, 20, 10, 20, 0);
+  PgPathPtr plain = PgRefit(arch.get(), 0.1f, 30, 16, false, false);
+  ASSERT_EQ(pgtest::ContourCount(plain.get()), 1);
+  EXPECT_EQ(plain->contours->segmentCount, 2);  // passed through
+  PgPathPtr split = PgRefit(arch.get(), 0.1f, 30, 16, true, true);
+  ASSERT_EQ(pgtest::ContourCount(split.get()), 1);
+  bool apex = false;
+  for (const PgSegment* s = split->contours->first; s; s = s->next) {
+    apex |= std::fabs(s->end.x - 10) < 0.01 && std::fabs(s->end.y - 7.5) < 0.01;
+  }
+  EXPECT_TRUE(apex);
+  EXPECT_LT(HausdorffDistance(split.get(), arch.get()), 0.1);
+}
+
 TEST(PgRefitTest, RefitLeavesItsInputAlone) {
   // Regression: the preparation snapped short control arms and split curves at extrema in the
   // caller's own path.
