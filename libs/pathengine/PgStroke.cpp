@@ -101,18 +101,20 @@ struct Candidate {
 // Pairs of segments (n < m) whose end points lie within 3·EPS of each other, in the order the
 // scan visits them. Sorted by x, so that only close neighbours are compared.
 std::vector<Candidate> RepeatedPoints(const std::vector<const PgSegment*>& segments) {
-  std::vector<int32_t> order(segments.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return segments[a]->end.x < segments[b]->end.x; });
+  struct End {
+    PgPoint p;
+    int32_t index;
+  };
+  std::vector<End> ends(segments.size());
+  for (size_t i = 0; i < ends.size(); ++i) ends[i] = End{segments[i]->end, static_cast<int32_t>(i)};
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.p.x < b.p.x; });
   std::vector<Candidate> pairs;
   const float box = 3 * kPgEps;
-  for (size_t i = 0; i < order.size(); ++i) {
-    PgPoint p = segments[order[i]]->end;
-    for (size_t j = i + 1; j < order.size(); ++j) {
-      PgPoint q = segments[order[j]]->end;
-      if (!(q.x - p.x < box)) break;
-      if (std::fabs(q.y - p.y) < box) {
-        pairs.push_back(Candidate{std::min(order[i], order[j]), std::max(order[i], order[j])});
+  for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      if (!(ends[j].p.x - ends[i].p.x < box)) break;
+      if (std::fabs(ends[j].p.y - ends[i].p.y) < box) {
+        pairs.push_back(Candidate{std::min(ends[i].index, ends[j].index), std::max(ends[i].index, ends[j].index)});
       }
     }
   }
