@@ -65,7 +65,10 @@ void PgOrientPathByNesting(PgPath* path);
 // inner contour, open ones one contour around the stroke with its caps.
 PgPathPtr PgStroke(const PgPath* path, float width, int32_t joinType, float miterLimit, int32_t capType);
 // Every closed contour moved by distance (to the left of its direction of travel when
-// positive), loops cut away; open contours are stroked at distance/2 when distance > 0.
+// positive), loops cut away; open contours are stroked at distance/2 when distance > 0. Where
+// a part of a contour narrower than twice the distance vanishes, the raw result keeps it turned
+// inside out (with the opposite orientation): callers unite the result (PgSelfUnion) with the
+// contours oriented as PgOrientPathByNesting leaves them, which drops such parts.
 PgPathPtr PgInset(const PgPath* path, float distance, int32_t joinType, float miterLimit, bool subdivide);
 // Every contour refitted with fewer cubics within the tolerance, keeping corners sharper than
 // angle (degrees); the flags split curves at and keep segment ends on x and y extrema.

@@ -211,6 +211,28 @@ TEST(PgInsetTest, SquareShrinksGrowsOrVanishes) {
   }
 }
 
+TEST(PgInsetTest, NarrowBridgeVanishesOnceTheResultIsUnited) {
+  // Two 20 by 20 squares joined by a bridge 4 high, in orientation 2 (a negative distance
+  // shrinks it). Past half the bridge's height the offsets of its two sides pass each other:
+  // the raw inset keeps that band turned inside out, with the opposite orientation, and the
+  // union by orientation that follows every inset drops it, leaving the two squares.
+  PgPathPtr dumbbell = PgCreatePath();
+  pgtest::AddPolygon(dumbbell.get(), {{0, 0}, {0, 20}, {20, 20}, {20, 12}, {40, 12}, {40, 20}, {60, 20}, {60, 0},
+                                      {40, 0}, {40, 8}, {20, 8}, {20, 0}});
+  ASSERT_EQ(PgContourOrientation(dumbbell->contours), PG_ORIENT_POSITIVE);
+  struct Case {
+    float distance;
+    int contours;
+    double area;
+  } cases[] = {{1, 1, 2 * 18 * 18 + 22 * 2}, {3, 2, 2 * 14 * 14}, {5, 2, 2 * 10 * 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    PgPathPtr united = PgSelfUnion(PgInset(dumbbell.get(), -c.distance, PG_JOIN_MITER, 4, true).get());
+    EXPECT_EQ(pgtest::ContourCount(united.get()), c.contours);
+    EXPECT_NEAR(pgtest::SignedArea(united.get()), c.area, 1e-3);
+  }
+}
+
 TEST(PgInsetTest, OpenContoursAreStrokedOnlyForPositiveDistances) {
   PgPathPtr line = OpenPolyline({{0, 0}, {10, 0}});
   EXPECT_EQ(pgtest::ContourCount(PgInset(line.get(), -2, PG_JOIN_MITER, 4, true).get()), 0);
