@@ -179,6 +179,20 @@ TEST(PgStrokeTest, DegenerateStrokesGiveSoundOutlinesOrNothing) {
   EXPECT_THROW(PgStroke(line.get(), NAN, PG_JOIN_ROUND, 4, PG_CAP_ROUND), PgEngineError);
 }
 
+TEST(PgStrokeTest, FarFromTheOriginTheOutlineKeepsItsShape) {
+  // Far out a float step exceeds the engine's tolerance: the operation runs scaled down.
+  for (double centre : {0.0, 1e6}) {
+    SCOPED_TRACE(centre);
+    PgPathPtr circle = pgtest::Circle(centre, centre, 50, 8);
+    PgPathPtr outline = PgStroke(circle.get(), 4, PG_JOIN_ROUND, 4, PG_CAP_BUTT);
+    ASSERT_EQ(pgtest::ContourCount(outline.get()), 2);
+    EXPECT_NEAR(std::fabs(pgtest::SignedArea(outline.get())), 2 * M_PI * 50 * 4, 0.01 * 2 * M_PI * 50 * 4);
+    PgPathPtr inset = PgInset(circle.get(), -3, PG_JOIN_ROUND, 4, true);
+    ASSERT_EQ(pgtest::ContourCount(inset.get()), 1);
+    EXPECT_NEAR(std::fabs(pgtest::SignedArea(inset.get())), M_PI * 47 * 47, 0.01 * M_PI * 47 * 47);
+  }
+}
+
 TEST(PgStrokeTest, StrokeLeavesItsInputAlone) {
   PgPathPtr circle = pgtest::Circle(0, 0, 10, 4);
   pgtest::PathImage before(circle.get());
