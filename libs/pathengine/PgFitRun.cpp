@@ -57,7 +57,13 @@ struct Bezier {
 void Split(PgPointRun& run, int32_t first, int32_t end, int32_t split) {
   int32_t adjusted = PgNearestSplitPoint(run, first, end, split);
   if (adjusted != first && adjusted != end) split = adjusted;
-  if (split == first || split == end) return;  // no interior point left to split at
+  if (split == first || split == end) {
+    // No interior point left to split at: the stretch is closed by its chord, so that the
+    // output stays connected.
+    PgPoint e = At(run, end);
+    PgEmitFitted(run, PgCubic{At(run, first), e, e, e});
+    return;
+  }
   PgFitRun(run, first, split);
   PgFitRun(run, split, end);
 }
