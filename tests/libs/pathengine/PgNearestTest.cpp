@@ -11,6 +11,11 @@
 
 namespace {
 
+float* roots4() {
+  static float roots[4];
+  return roots;
+}
+
 // The nearest of many samples of the cubic: an independent reference.
 double SampledDistance(const PgCubic& k, PgPoint q) {
   double best = 1e30;
@@ -76,6 +81,18 @@ TEST(PgNearestTest, QueryInsideTheControlHullIsMeasured) {
   EXPECT_NEAR(PgNearestPointOnPath(path.get(), PgPoint{5, 7.4f}, point), 0.1, 1e-4);
   EXPECT_NEAR(point.x, 5, 1e-3);
   EXPECT_NEAR(point.y, 7.5, 1e-4);
+}
+
+TEST(PgNearestTest, NearlySymmetricDerivativeKeepsItsRoots) {
+  // Regression: the quartic of this curve's turning points is nearly symmetric about its centre,
+  // where Ferrari's method divided by a vanishing term and lost both real roots; the nearest
+  // point then fell back to the far end of the curve, 21.9 away instead of 0.21.
+  PgCubic k{{89.0123215f, 48.8202515f}, {96.2304611f, 92.1398926f}, {56.30867f, 90.0070648f}, {1.106704f, 19.1660843f}};
+  PgPoint q{15.24f, 35.9f};
+  PgPoint nearest;
+  bool degenerate = false;
+  double d2 = PgNearestOnCubic(k, q, nearest, degenerate, PgPoint{0, 0});
+  EXPECT_NEAR(std::sqrt(d2), SampledDistance(k, q), 1e-3);
 }
 
 TEST(PgNearestTest, NearTangentQueriesGiveNoNaN) {
@@ -170,6 +187,33 @@ TEST(PgSolveQuarticTest, RootsAscending) {
   for (int i = 0; i < n; ++i) EXPECT_TRUE(std::isfinite(roots[i]));
   EXPECT_NEAR(roots[0], -2, 1e-3);
   EXPECT_NEAR(roots[n - 1], 5, 1e-3);
+}
+
+TEST(PgSolveQuarticTest, TwoRealRootsBesideANearlySymmetricComplexPair) {
+  // (t - r1)(t - r2)(t² - 2p·t + p² + q²) with the complex pair's real part near the middle of
+  // the real roots: the resolvent leaves m² near 0, which once lost both real roots.
+  struct Case {
+    double r1, r2, p, q;
+  } cases[] = {{0.783702, 0.918938, 0.851297, 0.274188},
+               {-0.704327, -0.56348, -0.645497, 1.45304},
+               {-0.149341, 0.593378, 0.222037, 0.0310021},
+               {-0.549913, 0.753708, 0.10154, 0.000207126}};
+  for (const Case& c : cases) {
+    double sa = -(c.r1 + c.r2), sb = c.r1 * c.r2, pa = -2 * c.p, pb = c.p * c.p + c.q * c.q;
+    float roots[4];
+    int n = PgSolveQuartic(1, sa + pa, sb + sa * pa + pb, sa * pb + sb * pa, sb * pb, roots);
+    // Both real roots are found; a pair this close to the real axis may also come out as a
+    // (rounded) double root at its real part.
+    int real = 0;
+    for (int i = 0; i < n; ++i) {
+      bool atRealRoot = std::fabs(roots[i] - c.r1) < 1e-4 || std::fabs(roots[i] - c.r2) < 1e-4;
+      real += atRealRoot ? 1 : 0;
+      if (!atRealRoot) EXPECT_LT(c.q, 1e-3) << roots[i];
+      if (!atRealRoot) EXPECT_NEAR(roots[i], c.p, 1e-3);
+    }
+    EXPECT_EQ(real, 2) << c.r1;
+  }
+  EXPECT_EQ(PgSolveQuartic(1, 0, 0, 0, 1, roots4()), 0);  // t⁴ + 1: no real root
 }
 
 }  // namespace
