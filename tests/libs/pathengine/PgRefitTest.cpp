@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "libs/pathengine/PgContourOffset.h"
@@ -69,6 +70,24 @@ TEST(PgRefitTest, ManyShortLinesBecomeFewCurvesWithinTolerance) {
     // The polygon's corners are within the corner angle, so only the fit's own error counts
     // (and the chords of the sampled reference).
     EXPECT_LT(HausdorffDistance(refit.get(), wavy.get()), tolerance + 0.05);
+  }
+}
+
+TEST(PgRefitTest, RandomCurvesStayNearTheirSource) {
+  // Loops, cusps and sharp turns: the refit stays closed and near the source. Snapping arms
+  // shorter than 4/3 of the tolerance moves the source by up to about the tolerance before the
+  // fit adds its own, hence the bound of twice the tolerance.
+  std::mt19937 rng(3);
+  const float tolerance = 0.5f;
+  for (int i = 0; i < 40; ++i) {
+    PgPathPtr source = pgtest::RandomCurves(rng, 2 + i % 8, 100);
+    for (bool extrema : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "shape " << i << " extrema " << extrema);
+      PgPathPtr refit = PgRefit(source.get(), tolerance, 30, 16, extrema, extrema);
+      ASSERT_EQ(pgtest::ContourCount(refit.get()), 1);
+      EXPECT_TRUE(PgContourIsClosed(refit->contours));
+      EXPECT_LT(HausdorffDistance(refit.get(), source.get()), 2 * tolerance);
+    }
   }
 }
 
