@@ -283,8 +283,13 @@ void PgStrokeContour(PgContour* contour, PgPath* out, float h, int32_t joinType,
   }
   int32_t contoursBefore = out->contourCount;
   if (!PgOffsetContour(contour, out, h, joinType, miterLimit, loops, PG_ORIENT_POSITIVE, true)) return;
-  if (!PgOffsetContour(contour, inner, -h, joinType, miterLimit, loops, PG_ORIENT_POSITIVE, true) ||
-      out->contourCount == contoursBefore) {
+  if (out->contourCount == contoursBefore) return;
+  if (!PgOffsetContour(contour, inner, -h, joinType, miterLimit, loops, PG_ORIENT_POSITIVE, true)) {
+    // No other side to close the outline with: the half-made contour goes.
+    PgContour* stray = out->contours;
+    PgUnlinkContour(out, stray);
+    PgFreeContour(stray);
+    PgRecomputeBounds(out);
     return;
   }
   PgReversePath(inner);
