@@ -137,9 +137,9 @@ bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
   try {
     P<CDbRootElem> root = document ? document->GetRootElem() : nullptr;
     if (!root) return false;
-    P<CKpString> name = root->GetHtmlExportFileName();
+    P<CKpString> name = root->GetLastExportFile();
     if (!name || !IsPlainLeafName(name->View())) return false;
-    P<CKpString> folderPath = root->GetHtmlExportPath();
+    P<CKpString> folderPath = root->GetLastExportFolder();
     qv::FileSpec folderSpec;
     if (!ResolveFileArgument(folderPath.get(), folderSpec, false, true, true)) return false;
     P<CKpFile> folder = CKpFile::FromSpec(folderSpec, false);

@@ -127,7 +127,7 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   SetReplaceFileConfirmation(&confirmation);
   P<CDbDatabase> document = NewDbDatabase(CDbRootElem::Create().get());
   P<CDbRootElem> root = document->GetRootElem();
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
   std::ofstream(dir.Path("drop/page.htm")) << "old";
   std::ofstream(dir.Path("drop/locked.htm")) << "old";
   ::chmod(dir.Path("drop/locked.htm").c_str(), 0400);
@@ -145,7 +145,7 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
-    root->SetHtmlExportFileName(MakeString(c.name).get());
+    root->SetLastExportFile(MakeString(c.name).get());
     gPrefs->SetBool(prefkey::ExportSilently.get(), c.silent);
     confirmation.answer = c.confirm;
     qv::FileSpec out;
@@ -157,15 +157,15 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   EXPECT_EQ(11265, confirmation.messageId);
   EXPECT_EQ("page.htm", confirmation.fileName);
   qv::FileSpec out;
-  root->SetHtmlExportFileName(nullptr);
+  root->SetLastExportFile(nullptr);
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
-  root->SetHtmlExportFileName(MakeString(u"x.htm").get());
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
+  root->SetLastExportFile(MakeString(u"x.htm").get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
   // Null puts the default back, which confirms nothing: only a silent export replaces a file.
   SetReplaceFileConfirmation(nullptr);
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
-  root->SetHtmlExportFileName(MakeString(u"page.htm").get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  root->SetLastExportFile(MakeString(u"page.htm").get());
   confirmation.answer = true;
   gPrefs->SetBool(prefkey::ExportSilently.get(), false);
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
