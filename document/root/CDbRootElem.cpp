@@ -14,7 +14,6 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
-#include "document/elements/ElementPreferences.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CCelEnumeration.h"
 #include "document/services/CDocMgr.h"
@@ -79,6 +78,14 @@ void AppendLayersInside(IVector& list, CDbCel* cel, int32_t state) {
 }
 
 }  // namespace
+
+bool ReadRootBoolPreference(const char16_t* key, bool missing) {
+  return ReadBooleanPreference(GetDocumentRuntimePreferences().get(), key, missing);
+}
+
+int32_t ReadRootIntegerPreference(const char16_t* key, int32_t missing) {
+  return ReadIntegerPreference(GetDocumentRuntimePreferences().get(), key, missing);
+}
 
 // --- Construction and lifetime -------------------------------------------------------------------
 
@@ -247,8 +254,8 @@ void CDbRootElem::SetGuides(int32_t orientation, CKpObject* guides) {
 }
 
 void CDbRootElem::GetGuideOptions(bool* locked, uint32_t* color) const {
-  if (locked) *locked = ReadElementBoolPreference(u"LockGuides", false);
-  if (color) *color = ReadElementColorPreference(u"GuideColor", 0xFFFF00FF);
+  if (locked) *locked = ReadRootBoolPreference(u"LockGuides", false);
+  if (color) *color = static_cast<uint32_t>(ReadRootIntegerPreference(u"GuideColor", static_cast<int32_t>(0xFFFF00FF)));
 }
 
 void CDbRootElem::SetGuideOptions(bool locked, uint32_t color) {
@@ -258,7 +265,8 @@ void CDbRootElem::SetGuideOptions(bool locked, uint32_t color) {
 }
 
 void CDbRootElem::GetNineSliceGuideOptions(bool* shown, uint32_t* color) {
-  mNineSliceGuideColor = ReadElementColorPreference(u"NineSliceGuideColor", mNineSliceGuideColor);
+  mNineSliceGuideColor = static_cast<uint32_t>(ReadRootIntegerPreference(
+      u"NineSliceGuideColor", static_cast<int32_t>(mNineSliceGuideColor)));
   if (shown) *shown = mNineSliceGuidesShown;
   if (color) *color = mNineSliceGuideColor;
 }
@@ -266,7 +274,7 @@ void CDbRootElem::GetNineSliceGuideOptions(bool* shown, uint32_t* color) {
 void CDbRootElem::SetNineSliceGuideOptions(bool shown, uint32_t color) {
   mNineSliceGuidesShown = shown;
   mNineSliceGuideColor = color;
-  GetDocumentRuntimePreferences()->SetColor(u"NineSliceGuideColor", color);
+  GetDocumentRuntimePreferences()->SetLong(u"NineSliceGuideColor", static_cast<int32_t>(color));
 }
 
 // --- Onion skinning ------------------------------------------------------------------------------
@@ -280,7 +288,7 @@ void CDbRootElem::GetOnionSkinRange(int32_t state, int32_t* first, int32_t* last
                                     bool checkPreference) {
   if (!first || !last) return;
   *first = *last = state;
-  if (checkPreference && !ReadElementBoolPreference(u"MultiFrameEditing", false)) return;
+  if (checkPreference && !ReadRootBoolPreference(u"MultiFrameEditing", false)) return;
   if (mOnionSkinBefore >= 0) *first = std::min(state, std::max(state - mOnionSkinBefore, 0));
   if (mOnionSkinAfter >= 0) *last = std::min(mStateCount - 1, std::max(state, state + mOnionSkinAfter));
 }
@@ -567,7 +575,7 @@ P<IVector> CDbRootElem::CloneLayersTransformed(CDbRootElem* source, const CKpMat
                                                P<CNineSliceGuideHandle>& guides) {
   if (!source) throw EBadParam();
   P<IVector> result = source->mLayers ? source->mLayers->Copy() : NewVector();
-  const int32_t flags = !guides && ReadElementBoolPreference(u"XformToolXformsBFE", false) ? 1 : 0;
+  const int32_t flags = !guides && ReadRootBoolPreference(u"XformToolXformsBFE", false) ? 1 : 0;
   for (int32_t i = 0; i < result->Count(); ++i)
     if (P<CDbElement> layer = DynamicPointerCast<CDbElement>(result->At(i)))
       result->SetAt(layer->Clone(transform, flags, guides).get(), i);

@@ -53,6 +53,12 @@ inline constexpr int32_t kOrdinaryLayers = 1;
 inline constexpr int32_t kWebLayers = 2;
 inline constexpr int32_t kAllLayers = 3;
 
+// The application's runtime preferences that the root reads ("MultiFrameEditing", "LockGuides",
+// "GuideColor", "NineSliceGuideColor", the selective JPEG overlay's colour and opacity). Colours
+// are kept as their 32-bit words.
+bool ReadRootBoolPreference(const char16_t* key, bool missing);
+int32_t ReadRootIntegerPreference(const char16_t* key, int32_t missing);
+
 // The colour every transparent canvas colour is stored as: transparent white.
 inline constexpr uint32_t kTransparentCanvasColor = 0xFFFFFF00;
 

@@ -10,7 +10,6 @@
 #include "base/IVector.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
-#include "document/elements/ElementPreferences.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
@@ -88,10 +87,9 @@ void CDbRootElem::RenderState(CRenderRequest& request, int32_t state, bool overl
   if (!overlays || !mJpegMask || !HasVisibleWebCel()) return;
 
   // The selective JPEG area, tinted over the page.
-  const uint32_t color = ReadElementColorPreference(u"SelectiveJPEGColor", 0xFF000000);
-  P<CKpDict> runtime = GetDocumentRuntimePreferences();
-  const int32_t opacity =
-      std::clamp(ReadIntegerPreference(runtime.get(), u"SelectiveJPEGOpacity", 128), 0, 255);
+  const auto color = static_cast<uint32_t>(
+      ReadRootIntegerPreference(u"SelectiveJPEGColor", static_cast<int32_t>(0xFF000000)));
+  const int32_t opacity = std::clamp(ReadRootIntegerPreference(u"SelectiveJPEGOpacity", 128), 0, 255);
   if (!request.destination) return;
   P<CDbImage> tint = NewImageBuffer(request.area, color);
   if (P<CDbMask> mask = mJpegMask)

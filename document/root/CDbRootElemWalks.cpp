@@ -13,7 +13,6 @@
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
-#include "document/elements/ElementPreferences.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/elements/IDbSymbolKind.h"
 #include "document/looks/IDbLook.h"
@@ -537,7 +536,8 @@ P<IEnumeration> CDbRootElem::ElementEnumeration(bool selectedOnly, int32_t start
   P<IVector> selection = NewVector();
   CollectSelected(selection.get(), false, state, false, 2);
   P<CDbElement> anchor;
-  if (auto* pick = dynamic_cast<CPickInfo*>(selection->First().get())) anchor = pick->GetElement();
+  if (selection->Count() > 0)
+    if (auto* pick = dynamic_cast<CPickInfo*>(selection->At(0).get())) anchor = pick->GetElement();
 
   const int32_t passes = anchor ? n + 1 : n;
   for (int32_t pass = 0; pass < passes; ++pass) {
