@@ -130,7 +130,12 @@ void CDbRootElem::InitNewDocument(const FloatRect* canvas, const TResolution* re
   mStateCount = 1;
   SetStateCount(1);
   mPngText = pngText ? P<CKpDict>(pngText) : NewPngText();
-  // The guides, look and pattern tables come with their owners; a new document starts without.
+  // The application's patterns and textures, the look tables and the guides come with their
+  // owners; until then a new document starts with empty tables.
+  mPatterns = NewDict();
+  mTextures = NewDict();
+  mAddedPatterns = NewDict();
+  mAddedTextures = NewDict();
   RebuildLayerList(0);
 }
 

@@ -29,13 +29,17 @@
 #include <unordered_map>
 
 #include "base/CKpObject.h"
+#include "base/CKpDict.h"
 #include "base/FloatRect.h"
 #include "base/IVector.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/CPathAttrs.h"
 
 class CDbDatabase;
 class CDbMask;
-class CKpDict;
+class CDbPattern;
+class CDbTexture;
+class IDbLook;
 class CKpString;
 class CPickInfo;
 class CRenderRequest;
@@ -46,6 +50,28 @@ struct CDbHtmlSettings {
   P<CKpObject> backgroundUrl;  // the page's background link, a web object
   P<CKpString> defaultAltText;
   int32_t imageMapType = 1;  // 1 "client", 2 "server", 3 "both"
+};
+
+// What the paste-attributes command takes from the first element of the clipboard document, each
+// part with its found flag.
+struct CDbPasteAttributes {
+  CDbPasteAttributes();
+  ~CDbPasteAttributes();
+  CDbPasteAttributes(const CDbPasteAttributes&) = delete;
+  CDbPasteAttributes& operator=(const CDbPasteAttributes&) = delete;
+
+  CPathAttrs pathAttrs;
+  bool hasPathAttrs = false;
+  bool hasPathAttrsAlso = false;
+  P<IDbLook> effects;
+  P<CDbDatabase> database;
+  bool hasText = false;
+  bool hasElement = false;
+  uint8_t blendMode = 0;
+  double opacity = 255.0;
+  P<IVector> behaviors;
+  bool hasBehaviors = false;
+  bool hasExportOptions = false;
 };
 
 // Layer-type masks of the walks.
@@ -314,6 +340,29 @@ class CDbRootElem : public virtual CKpObject {
   void GetStateContentBounds(FloatRect& rect, int32_t state, const P<CKpObject>& context);
   void GetFirstStateContentBounds(FloatRect& rect);
 
+  // Whether an element was found to take attributes from: the first element of the state-0 cels
+  // of the flat list that is not a cel or an empty bitmap. Only the behaviours flag is cleared
+  // first; the other flags keep what the caller put in them when nothing is found.
+  bool GetPasteAttributes(CDbPasteAttributes& out);
+
+  // --- Pattern and texture tables ---------------------------------------------------------------
+  // Name -> pattern, respectively texture; those the document brought in beyond the application's
+  // are listed again in the added tables. Null before a new document or a reader fills them.
+  P<CKpDict> GetPatterns() const { return mPatterns; }
+  P<CKpDict> GetTextures() const { return mTextures; }
+  P<CKpDict> GetAddedPatterns() const { return mAddedPatterns; }
+  P<CKpDict> GetAddedTextures() const { return mAddedTextures; }
+  void SetPatternTables(CKpDict* patterns, CKpDict* added);
+  void SetTextureTables(CKpDict* textures, CKpDict* added);
+  // The document's own object for the same pattern replaces the given one, so that equal fills
+  // share one; a pattern the document lacks is added (to both tables) with `add`. Answers the
+  // result.
+  P<CDbPattern> InternPattern(P<CDbPattern>& pattern, bool add);
+  P<CDbTexture> InternTexture(P<CDbTexture>& texture, bool add);
+  // The textures of the attributes (parts 0x10 stroke texture, 0x20 fill texture) are made known
+  // to the document; the attributes keep their own objects.
+  void InternPathAttrTextures(const CPathAttrs& attrs, int32_t parts);
+
   // --- Copying ----------------------------------------------------------------------------------
   // Makes this root a new document with the source's settings and a copy of each of its layers
   // (clones with the mode and flag, duplicates for mode 0 without the flag).
@@ -367,6 +416,10 @@ class CDbRootElem : public virtual CKpObject {
   int32_t mNextLayerSerial = 1;
   P<IVector> mSymbols;
   P<IVector> mStyles;
+  P<CKpDict> mTextures;
+  P<CKpDict> mPatterns;
+  P<CKpDict> mAddedPatterns;
+  P<CKpDict> mAddedTextures;
   CDbDatabase* mDatabase = nullptr;  // not retained: the database holds the root
   std::map<std::string, CDbLayer*> mSharedContents;  // kept alive by mSharedContentList
   P<IVector> mSharedContentList;
