@@ -16,6 +16,8 @@
 #include "document/elements/CDbLayer.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CCelEnumeration.h"
+#include "document/root/CUniqueName.h"
+#include "document/root/IDbSymbolDefinition.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -90,6 +92,7 @@ int32_t ReadRootIntegerPreference(const char16_t* key, int32_t missing) {
 // --- Construction and lifetime -------------------------------------------------------------------
 
 CDbRootElem::CDbRootElem() {
+  mUniqueName = CUniqueName::CreateRandom();
   mSavedSelections.rehash(100);
   mLayersBySerial.rehash(100);
   mSharedContentList = NewVector();
@@ -317,6 +320,8 @@ void CDbRootElem::SetLastExportFolder(CKpString* folder) { mLastExportFolder = f
 P<CKpString> CDbRootElem::GetLastExportFile() const { return mLastExportFile; }
 void CDbRootElem::SetLastExportFile(CKpString* file) { mLastExportFile = file; }
 P<CKpDict> CDbRootElem::GetPngText() const { return mPngText; }
+P<CUniqueName> CDbRootElem::GetUniqueName() const { return mUniqueName; }
+void CDbRootElem::SetUniqueName(CUniqueName* name) { mUniqueName = name; }
 
 P<CDbMask> CDbRootElem::GetJpegMask() { return mJpegMask; }
 void CDbRootElem::SetJpegMask(CDbMask* mask) { mJpegMask = mask; }
@@ -546,6 +551,86 @@ P<IVector> CDbRootElem::GetStyles() {
 void CDbRootElem::SetStyles(IVector* styles) {
   FORWARD_OR_RETURN(SetStyles(styles));
   mStyles = styles ? P<IVector>(styles) : NewVector();
+}
+
+namespace {
+
+// The symbols of the list in order, each with its definition; items that are not symbols are
+// skipped.
+template <typename Visit>
+void ForEachSymbol(const P<IVector>& symbols, Visit visit) {
+  if (!symbols) return;
+  P<IVector> snapshot = symbols->Copy();
+  for (int32_t i = 0; i < snapshot->Count(); ++i) {
+    P<CDbRootElem> root = DynamicPointerCast<CDbRootElem>(snapshot->At(i));
+    auto* symbol = dynamic_cast<IDbSymbolDefinition*>(root.get());
+    if (symbol && !visit(root, *symbol)) return;
+  }
+}
+
+bool SameText(const CKpString* a, const CKpString* b) {
+  return a && b && a->Compare(b, true) == 0;
+}
+
+}  // namespace
+
+P<CDbRootElem> CDbRootElem::FindSymbolById(const CUniqueName* name) {
+  FORWARD_OR_RETURN(FindSymbolById(name), nullptr);
+  if (CUniqueName::GetId(name) == 0) return nullptr;
+  P<CDbRootElem> found;
+  ForEachSymbol(mSymbols, [&](const P<CDbRootElem>& root, IDbSymbolDefinition& symbol) {
+    if (symbol.GetSymbolName().get() == name) found = root;
+    return !found;
+  });
+  return found;
+}
+
+P<CDbRootElem> CDbRootElem::FindLinkedSymbol(const CKpString* path, const CUniqueName* name) {
+  FORWARD_OR_RETURN(FindLinkedSymbol(path, name), nullptr);
+  if (!path) return nullptr;
+  P<CDbRootElem> found;
+  ForEachSymbol(mSymbols, [&](const P<CDbRootElem>& root, IDbSymbolDefinition& symbol) {
+    if (symbol.HasLinkName() && SameText(symbol.GetLinkSource().get(), path) &&
+        symbol.GetLinkName().get() == name)
+      found = root;
+    return !found;
+  });
+  return found;
+}
+
+P<CDbRootElem> CDbRootElem::FindSymbolByName(const CKpString* label) {
+  FORWARD_OR_RETURN(FindSymbolByName(label), nullptr);
+  P<CDbRootElem> found;
+  ForEachSymbol(mSymbols, [&](const P<CDbRootElem>& root, IDbSymbolDefinition& symbol) {
+    if (SameText(symbol.GetSymbolLabel().get(), label)) found = root;
+    return !found;
+  });
+  return found;
+}
+
+P<CDbRootElem> CDbRootElem::FindSymbolByNameAndType(const CKpString* label, int32_t type) {
+  FORWARD_OR_RETURN(FindSymbolByNameAndType(label, type), nullptr);
+  P<CDbRootElem> found;
+  ForEachSymbol(mSymbols, [&](const P<CDbRootElem>& root, IDbSymbolDefinition& symbol) {
+    if (symbol.GetSymbolType() == type && SameText(symbol.GetSymbolLabel().get(), label))
+      found = root;
+    return true;  // the last match counts
+  });
+  return found;
+}
+
+P<IVector> CDbRootElem::GetSymbolsUsedBy(const CUniqueName* name) {
+  FORWARD_OR_RETURN(GetSymbolsUsedBy(name), NewVector());
+  P<IVector> used = NewVector();
+  P<CDbRootElem> root = FindSymbolById(name);
+  auto* user = dynamic_cast<IDbSymbolDefinition*>(root.get());
+  if (!user) return used;
+  ForEachSymbol(mSymbols, [&](const P<CDbRootElem>& candidate, IDbSymbolDefinition& symbol) {
+    if (candidate == root || user->ContainsSymbol(symbol.GetSymbolName().get()))
+      used->Append(candidate.get());
+    return true;
+  });
+  return used;
 }
 
 void CDbRootElem::DetachSymbols() {

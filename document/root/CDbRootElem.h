@@ -37,6 +37,7 @@
 
 class CDbDatabase;
 class CDbMask;
+class CUniqueName;
 class CDbPattern;
 class CDbTexture;
 class IDbLook;
@@ -107,6 +108,15 @@ class CDbRootElem : public virtual CKpObject {
   virtual void SetSymbols(IVector* symbols);
   virtual P<IVector> GetStyles();
   virtual void SetStyles(IVector* styles);
+  // Symbol lookups over the document's symbol list (forwarded). By unique name (null for a null
+  // name or id 0); by link path (compared with case) and linked name; by label (compared with
+  // case, the first), by label and type (the last).
+  virtual P<CDbRootElem> FindSymbolById(const CUniqueName* name);
+  virtual P<CDbRootElem> FindLinkedSymbol(const CKpString* path, const CUniqueName* name);
+  P<CDbRootElem> FindSymbolByName(const CKpString* label);
+  P<CDbRootElem> FindSymbolByNameAndType(const CKpString* label, int32_t type);
+  // The named symbol and every symbol it uses, in list order; empty when no symbol has the name.
+  virtual P<IVector> GetSymbolsUsedBy(const CUniqueName* name);
   // The larger of the state count and the greatest state count of a button in the page.
   virtual int32_t GetRequiredStateCount();
   virtual P<CDbMask> GetJpegMask();
@@ -176,6 +186,10 @@ class CDbRootElem : public virtual CKpObject {
   // The states drawn dimmed around the state; with `checkPreference`, only while the preference
   // "MultiFrameEditing" is on. Nothing when an output is null.
   void GetOnionSkinRange(int32_t state, int32_t* first, int32_t* last, bool checkPreference);
+
+  // The page's unique name: a new random one at construction.
+  P<CUniqueName> GetUniqueName() const;
+  void SetUniqueName(CUniqueName* name);
 
   // --- Page settings ----------------------------------------------------------------------------
   void GetHtmlSettings(CDbHtmlSettings& out) const;
@@ -407,6 +421,7 @@ class CDbRootElem : public virtual CKpObject {
   P<CKpDict> mPngText;
   P<CKpString> mLastExportFolder;
   P<CKpString> mLastExportFile;
+  P<CUniqueName> mUniqueName;
   int32_t mOnionSkinBefore = 0;
   int32_t mOnionSkinAfter = 0;
   SavedSelections mSavedSelections;
