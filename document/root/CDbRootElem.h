@@ -306,7 +306,18 @@ class CDbRootElem : public virtual CKpObject {
   // Draws the elements of the picks whose layer is `owner` and whose cel is not `cel`.
   static void DrawStateSpanningInstances(IVector* picks, CRenderRequest& request,
                                          CKpObject* owner, CDbElement* cel);
-  // The symbol instances that span states; buttons are the only kind the model has so far.
+  // The instances of the named symbol, in the page and in the document's symbols, each once.
+  P<IVector> FindSymbolInstances(const CUniqueName* name, IVector* into);
+  // The instances of every symbol of the vector, symbol by symbol; empty for null.
+  P<IVector> FindInstancesOfSymbols(IVector* symbols);
+  // Whether the page holds an instance of a wanted kind, also inside graphic symbols.
+  bool ContainsSymbolInstanceOfType(bool buttons, bool graphics, bool animations);
+  // The instances of the wanted kinds over all states, each once; the walk runs only while the
+  // document has symbols and a kind is wanted.
+  P<IVector> FindElements(IVector* into, bool buttons, bool graphics, bool animations,
+                          bool ignored, bool visibleOnly);
+  // The instances that span states: buttons, animations when asked, and graphics whose symbol
+  // holds a button at any depth.
   P<IVector> GetStateSpanningInstances(bool animations, bool ignored, bool visibleOnly);
 
   // --- Cel walks and picks ----------------------------------------------------------------------

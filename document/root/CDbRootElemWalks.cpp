@@ -21,6 +21,8 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/CLayerEnumeration.h"
 #include "document/root/CPickInfo.h"
+#include "document/root/CUniqueName.h"
+#include "document/root/IDbSymbolDefinition.h"
 #include "document/services/DocumentPreferences.h"
 
 namespace {
@@ -113,12 +115,6 @@ P<CDbElement> ButtonStateVisitor(P<CDbElement> element, bool*, void* context) {
   return element;
 }
 
-P<CDbElement> ButtonCollector(P<CDbElement> element, bool*, void* context) {
-  if (dynamic_cast<IDbButtonContainer*>(element.get()))
-    AppendOnce(static_cast<IVector*>(context), element.get());
-  return element;
-}
-
 struct PlainImageCount {
   int32_t elements = 0;
   int32_t images = 0;
@@ -159,6 +155,63 @@ struct ContainsSearch {
 P<CDbElement> ContainsElementVisitor(P<CDbElement> element, bool*, void* context) {
   auto* search = static_cast<ContainsSearch*>(context);
   if (element.get() == search->target) search->found = true;
+  return element;
+}
+
+// The kinds an instance search wants, indexed by symbol type (graphic, button, animation).
+struct WantedKinds {
+  bool wanted[3];
+  bool Wants(int32_t type) const { return type >= 0 && type < 3 && wanted[type]; }
+};
+
+struct InstanceSearch {
+  const CUniqueName* name;
+  IVector* found;
+};
+
+P<CDbElement> NamedInstanceVisitor(P<CDbElement> element, bool*, void* context) {
+  auto* search = static_cast<InstanceSearch*>(context);
+  auto* instance = dynamic_cast<IDbSymbolKind*>(element.get());
+  if (instance && instance->GetMasterName().get() == search->name)
+    AppendOnce(search->found, element.get());
+  return element;
+}
+
+struct KindCollection {
+  WantedKinds kinds;
+  IVector* found;
+};
+
+P<CDbElement> KindCollector(P<CDbElement> element, bool*, void* context) {
+  auto* collection = static_cast<KindCollection*>(context);
+  auto* instance = dynamic_cast<IDbSymbolKind*>(element.get());
+  if (instance && collection->kinds.Wants(instance->GetSymbolType()))
+    AppendOnce(collection->found, element.get());
+  return element;
+}
+
+struct KindSearch {
+  CDbRootElem* root;
+  WantedKinds kinds;
+  bool found;
+};
+
+P<CDbElement> KindSearchVisitor(P<CDbElement> element, bool* go, void* context) {
+  auto* search = static_cast<KindSearch*>(context);
+  auto* instance = dynamic_cast<IDbSymbolKind*>(element.get());
+  if (!instance) return element;
+  const int32_t type = instance->GetSymbolType();
+  if (search->kinds.Wants(type)) {
+    search->found = true;
+  } else if (type == kSymbolGraphic) {
+    // Graphic symbols are searched through, to any depth.
+    P<CDbRootElem> symbol = search->root->FindSymbolById(instance->GetMasterName().get());
+    if (symbol && symbol != search->root &&
+        symbol->ContainsSymbolInstanceOfType(search->kinds.wanted[1], search->kinds.wanted[0],
+                                             search->kinds.wanted[2]))
+      search->found = true;
+  }
+  if (search->found) *go = false;
   return element;
 }
 
@@ -263,13 +316,55 @@ bool CDbRootElem::IsPlainImageDocument(bool strict) {
   return count.lastWasImage;
 }
 
-P<IVector> CDbRootElem::GetStateSpanningInstances(bool, bool, bool visibleOnly) {
-  P<IVector> instances = NewVector();
-  // Instances of a symbol list only exist while the document has symbols.
+P<IVector> CDbRootElem::FindSymbolInstances(const CUniqueName* name, IVector* into) {
+  P<IVector> found = into ? P<IVector>(into) : NewVector();
+  InstanceSearch search{name, found.get()};
+  ForEachElement(&NamedInstanceVisitor, &search, true);
+  return found;
+}
+
+P<IVector> CDbRootElem::FindInstancesOfSymbols(IVector* symbols) {
+  P<IVector> found = NewVector();
+  if (!symbols) return found;
+  found->Reserve(std::max(symbols->Count(), 4));
+  for (int32_t i = 0; i < symbols->Count(); ++i)
+    if (auto* symbol = dynamic_cast<IDbSymbolDefinition*>(symbols->At(i).get()))
+      FindSymbolInstances(symbol->GetSymbolName().get(), found.get());
+  return found;
+}
+
+bool CDbRootElem::ContainsSymbolInstanceOfType(bool buttons, bool graphics, bool animations) {
+  if (!buttons && !graphics && !animations) return false;
+  KindSearch search{this, {graphics, buttons, animations}, false};
+  ForEachElement(&KindSearchVisitor, &search, false);
+  return search.found;
+}
+
+P<IVector> CDbRootElem::FindElements(IVector* into, bool buttons, bool graphics, bool animations,
+                                     bool, bool visibleOnly) {
+  P<IVector> found = into ? P<IVector>(into) : NewVector();
   P<IVector> symbols = GetSymbols();
-  if (!symbols || symbols->Count() == 0) return instances;
-  VisitAllStates(&ButtonCollector, instances.get(), visibleOnly);
-  return instances;
+  if (!symbols || symbols->Count() == 0 || !(buttons || graphics || animations)) return found;
+  KindCollection collection{{graphics, buttons, animations}, found.get()};
+  VisitAllStates(&KindCollector, &collection, visibleOnly);
+  return found;
+}
+
+P<IVector> CDbRootElem::GetStateSpanningInstances(bool animations, bool ignored,
+                                                  bool visibleOnly) {
+  P<IVector> candidates = FindElements(nullptr, true, true, animations, ignored, visibleOnly);
+  P<IVector> spanning = NewVector();
+  for (int32_t i = 0; i < candidates->Count(); ++i) {
+    auto* instance = dynamic_cast<IDbSymbolKind*>(candidates->At(i).get());
+    if (!instance) continue;
+    if (instance->GetSymbolType() == kSymbolGraphic) {
+      // A graphic symbol spans states only through a button somewhere inside it.
+      P<CDbRootElem> symbol = FindSymbolById(instance->GetMasterName().get());
+      if (!symbol || !symbol->ContainsSymbolInstanceOfType(true, false, false)) continue;
+    }
+    spanning->Append(candidates->At(i).get());
+  }
+  return spanning;
 }
 
 void CDbRootElem::CollectElementsFrom(CDbElement* element, IVector* into, bool selectedOnly,

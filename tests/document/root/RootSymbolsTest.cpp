@@ -9,41 +9,15 @@
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/root/CDbRootElem.h"
+#include "document/images/CDbImage.h"
+#include "document/root/CRenderRequest.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/IDbSymbolDefinition.h"
+#include "tests/document/root/RootTestSupport.h"
 
 namespace {
 
-// A symbol definition as the lookups see it.
-class TestSymbol : public CDbRootElem, public IDbSymbolDefinition {
- public:
-  static P<TestSymbol> Make(uint32_t id, const char16_t* label, int32_t type) {
-    P<TestSymbol> symbol = P<TestSymbol>::Adopt(new TestSymbol());
-    symbol->name = CUniqueName::FromId(id);
-    symbol->label = MakeString(label);
-    symbol->type = type;
-    return symbol;
-  }
-  P<CUniqueName> GetSymbolName() const override { return name; }
-  P<CKpString> GetSymbolLabel() const override { return label; }
-  int32_t GetSymbolType() const override { return type; }
-  bool HasLinkName() const override { return static_cast<bool>(linkName); }
-  P<CKpString> GetLinkSource() const override { return linkSource; }
-  P<CUniqueName> GetLinkName() const override { return linkName; }
-  bool ContainsSymbol(const CUniqueName* other) override {
-    return other == name.get() || uses.count(other) > 0;
-  }
-
-  P<CUniqueName> name;
-  P<CKpString> label;
-  int32_t type = 0;
-  P<CKpString> linkSource;
-  P<CUniqueName> linkName;
-  std::set<const CUniqueName*> uses;
-
- private:
-  TestSymbol() = default;
-};
+using namespace root_test;
 
 struct SymbolDocument {
   SymbolDocument() {
@@ -107,6 +81,112 @@ TEST(RootSymbols, ASymbolUsesItselfAndWhatItHolds) {
   ASSERT_EQ(used->Count(), 1);
   EXPECT_EQ(used->At(0), doc.second);
   EXPECT_EQ(doc.mainRoot->GetSymbolsUsedBy(CUniqueName::FromId(556).get())->Count(), 0);
+}
+
+// A page of one layer and three states whose symbols are a button B, a graphic G holding B, a
+// graphic H holding G, a plain graphic P and an animation A; each symbol's content is one layer.
+struct InstancePage {
+  InstancePage() {
+    page = RootWith(3, {layer.get()});
+    P<IVector> list = NewVector();
+    for (TestSymbol* s : {button.get(), withButton.get(), nested.get(), plain.get(), moving.get()}) {
+      P<CDbLayer> content = Layer(u"content");
+      s->AddLayer(content.get());
+      s->SetStateCount(1);
+      list->Append(static_cast<CDbRootElem*>(s));
+    }
+    Inside(withButton.get(), TestInstance::Make(kSymbolButton, button->name.get()));
+    Inside(nested.get(), TestInstance::Make(kSymbolGraphic, withButton->name.get()));
+    // Every symbol answers for its document, as a symbol does through its owning root.
+    page->SetSymbols(list.get());
+    for (TestSymbol* s : {button.get(), withButton.get(), nested.get(), plain.get(), moving.get()})
+      s->SetSymbols(list.get());
+  }
+  ~InstancePage() {
+    // The symbols hold the list that holds them.
+    for (TestSymbol* s : {button.get(), withButton.get(), nested.get(), plain.get(), moving.get()})
+      s->SetSymbols(nullptr);
+  }
+  static void Inside(TestSymbol* symbol, const P<TestInstance>& instance) {
+    DynamicPointerCast<CDbLayer>(symbol->GetLayers()->At(0))
+        ->GetCel(0)
+        ->InsertChild(instance.get(), kAppendChild);
+  }
+  P<TestInstance> Place(int32_t state, int32_t type, const TestSymbol* symbol) {
+    P<TestInstance> instance = TestInstance::Make(type, symbol->name.get());
+    layer->GetCel(state)->InsertChild(instance.get(), kAppendChild);
+    return instance;
+  }
+  P<TestSymbol> button = TestSymbol::Make(201, u"B", kSymbolButton);
+  P<TestSymbol> withButton = TestSymbol::Make(202, u"G", kSymbolGraphic);
+  P<TestSymbol> nested = TestSymbol::Make(203, u"H", kSymbolGraphic);
+  P<TestSymbol> plain = TestSymbol::Make(204, u"P", kSymbolGraphic);
+  P<TestSymbol> moving = TestSymbol::Make(205, u"A", kSymbolAnimation);
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> page;
+};
+
+TEST(RootInstances, ButtonsAreFoundInsideGraphicSymbolsAtAnyDepth) {
+  InstancePage doc;
+  P<TestInstance> placed = doc.Place(0, kSymbolGraphic, doc.nested.get());
+  EXPECT_TRUE(doc.page->ContainsSymbolInstanceOfType(true, false, false));
+  EXPECT_FALSE(doc.page->ContainsSymbolInstanceOfType(false, false, true));
+  EXPECT_FALSE(doc.page->ContainsSymbolInstanceOfType(false, false, false));
+  placed->master = doc.plain->name;
+  EXPECT_FALSE(doc.page->ContainsSymbolInstanceOfType(true, false, false));
+
+  // With the symbols' content: the button's instance inside G is found as well.
+  P<IVector> found = doc.page->FindSymbolInstances(doc.button->name.get(), nullptr);
+  EXPECT_EQ(found->Count(), 1);
+  P<IVector> symbols = NewVector();
+  symbols->Append(static_cast<CDbRootElem*>(doc.withButton.get()));
+  symbols->Append(static_cast<CDbRootElem*>(doc.plain.get()));
+  EXPECT_EQ(doc.page->FindInstancesOfSymbols(symbols.get())->Count(), 2);
+  EXPECT_EQ(doc.page->FindInstancesOfSymbols(nullptr)->Count(), 0);
+}
+
+TEST(RootInstances, InstancesSpanStatesAsButtonsAnimationsOrGraphicsHoldingButtons) {
+  InstancePage doc;
+  P<TestInstance> button = doc.Place(0, kSymbolButton, doc.button.get());
+  P<TestInstance> holding = doc.Place(1, kSymbolGraphic, doc.nested.get());
+  doc.Place(1, kSymbolGraphic, doc.plain.get());
+  P<TestInstance> animation = doc.Place(2, kSymbolAnimation, doc.moving.get());
+  P<IVector> spanning = doc.page->GetStateSpanningInstances(true, false, true);
+  ASSERT_EQ(spanning->Count(), 3);
+  EXPECT_EQ(spanning->At(0), button);
+  EXPECT_EQ(spanning->At(1), holding);
+  EXPECT_EQ(spanning->At(2), animation);
+  EXPECT_EQ(doc.page->GetStateSpanningInstances(false, false, true)->Count(), 2);
+
+  // Without symbols the search does not run: the vector given comes back untouched.
+  doc.page->SetSymbols(NewVector().get());
+  P<IVector> given = NewVector();
+  EXPECT_EQ(doc.page->FindElements(given.get(), true, true, true, false, false), given);
+  EXPECT_EQ(given->Count(), 0);
+}
+
+TEST(RootInstances, AnInstanceSpanningStatesIsDrawnAboveItsOwnLayer) {
+  P<CDbLayer> bottom = Layer(u"B"), top = Layer(u"T");
+  P<CDbRootElem> page = RootWith(3, {bottom.get(), top.get()});
+  P<TestSymbol> animation = TestSymbol::Make(301, u"A", kSymbolAnimation);
+  P<IVector> list = NewVector();
+  list->Append(static_cast<CDbRootElem*>(animation.get()));
+  page->SetSymbols(list.get());
+  bottom->GetCel(0)->InsertChild(
+      TestInstance::Make(kSymbolAnimation, animation->name.get(), {0, 0, 2, 1},
+                         element_test::kOpaqueBlue)
+          .get(),
+      kAppendChild);
+  Put(bottom.get(), 2, {0, 0, 4, 1}, element_test::kOpaqueRed);
+  Put(top.get(), 2, {1, 0, 2, 1}, element_test::kOpaqueWhite);
+
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+  CRenderRequest request({0, 0, 4, 1}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, false);
+  page->DrawState(request, 2);
+  const std::vector<ArgbPixel> expected{element_test::kOpaqueBlue, element_test::kOpaqueWhite,
+                                        element_test::kOpaqueRed, element_test::kOpaqueRed};
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->GetPixel(x, 0), expected[x]) << x;
 }
 
 }  // namespace

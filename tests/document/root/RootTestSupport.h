@@ -2,6 +2,7 @@
 // Small pages for the root's tests: named layers of a given kind and state count, leaves put into
 // a layer's cel of one state, and the names of what a walk yields.
 
+#include <set>
 #include <string>
 
 #include "base/CKpString.h"
@@ -9,7 +10,10 @@
 #include "base/IVector.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/IDbSymbolKind.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CUniqueName.h"
+#include "document/root/IDbSymbolDefinition.h"
 #include "tests/document/elements/ElementTestSupport.h"
 
 namespace root_test {
@@ -62,5 +66,58 @@ inline std::string Names(IVector* layers) {
     names += (names.empty() ? "" : " ") + LayerName(layers->At(i).get());
   return names;
 }
+
+// A symbol definition as the lookups see it.
+class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
+ public:
+  static P<TestSymbol> Make(uint32_t id, const char16_t* label, int32_t type) {
+    P<TestSymbol> symbol = P<TestSymbol>::Adopt(new TestSymbol());
+    symbol->name = CUniqueName::FromId(id);
+    symbol->label = MakeString(label);
+    symbol->type = type;
+    return symbol;
+  }
+  P<CUniqueName> GetSymbolName() const override { return name; }
+  P<CKpString> GetSymbolLabel() const override { return label; }
+  int32_t GetSymbolType() const override { return type; }
+  bool HasLinkName() const override { return static_cast<bool>(linkName); }
+  P<CKpString> GetLinkSource() const override { return linkSource; }
+  P<CUniqueName> GetLinkName() const override { return linkName; }
+  bool ContainsSymbol(const CUniqueName* other) override {
+    return other == name.get() || uses.count(other) > 0;
+  }
+
+  P<CUniqueName> name;
+  P<CKpString> label;
+  int32_t type = 0;
+  P<CKpString> linkSource;
+  P<CUniqueName> linkName;
+  std::set<const CUniqueName*> uses;
+
+ private:
+  TestSymbol() = default;
+};
+
+// A placed instance of a symbol: a leaf that knows its symbol's kind and name.
+class TestInstance final : public TestLeaf, public IDbSymbolKind {
+ public:
+  static P<TestInstance> Make(int32_t type, const CUniqueName* master, FloatRect bounds = {0, 0, 1, 1},
+                              ArgbPixel color = element_test::kOpaqueRed) {
+    P<TestInstance> instance = P<TestInstance>::Adopt(new TestInstance());
+    instance->type = type;
+    instance->master = const_cast<CUniqueName*>(master);
+    instance->bounds = bounds;
+    instance->color = color;
+    return instance;
+  }
+  int32_t GetSymbolType() const override { return type; }
+  P<CUniqueName> GetMasterName() const override { return master; }
+
+  int32_t type = 0;
+  P<CUniqueName> master;
+
+ private:
+  TestInstance() = default;
+};
 
 }  // namespace root_test
