@@ -81,6 +81,7 @@ void CDbRootElem::RenderState(CRenderRequest& request, int32_t state, bool overl
   ForEachCel(NewTopCelEnumeration(overlays ? kAllLayers : kOrdinaryLayers, true, false, state,
                                   false, false),
              [&](CDbCel* cel, CDbLayer* layer) {
+               copy.unframedLayer = !IsFramedLayer(*layer);
                cel->Draw(copy, 0, true);
                DrawStateSpanningInstances(picks.get(), copy, layer, cel);
              });

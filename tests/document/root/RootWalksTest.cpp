@@ -395,4 +395,37 @@ TEST(RootDrawing, TheJpegOverlayOpacityIsClampedAndNeedsAVisibleWebLayer) {
   }
 }
 
+// A leaf that notes what the request said about its layer when it was drawn.
+class LayerKindLeaf final : public TestLeaf {
+ public:
+  static P<LayerKindLeaf> Make() {
+    P<LayerKindLeaf> leaf = P<LayerKindLeaf>::Adopt(new LayerKindLeaf());
+    leaf->bounds = {0, 0, 1, 1};
+    return leaf;
+  }
+  void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override {
+    seen.push_back(request.unframedLayer);
+    TestLeaf::Draw(request, reserved, includeWeb);
+  }
+  std::vector<bool> seen;
+
+ private:
+  LayerKindLeaf() = default;
+};
+
+TEST(RootDrawing, TheRenderersPassTellsElementsWhetherTheirLayerIsUnframed) {
+  P<CDbLayer> framed = Layer(u"F"), unframed = Layer(u"U", kNormalLayer, kLayerShared);
+  P<CDbRootElem> root = RootWith(2, {framed.get(), unframed.get()});
+  P<LayerKindLeaf> inFramed = LayerKindLeaf::Make(), inUnframed = LayerKindLeaf::Make();
+  framed->GetCel(1)->InsertChild(inFramed.get(), kAppendChild);
+  unframed->GetCel(1)->InsertChild(inUnframed.get(), kAppendChild);
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+  CRenderRequest request({0, 0, 4, 1}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, false);
+  root->RenderState(request, 1, false);
+  EXPECT_EQ(inFramed->seen, std::vector<bool>{false});
+  EXPECT_EQ(inUnframed->seen, std::vector<bool>{true});
+  EXPECT_FALSE(request.unframedLayer);  // the caller's request is left alone
+}
+
 }  // namespace
