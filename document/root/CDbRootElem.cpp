@@ -454,6 +454,19 @@ void CDbRootElem::RefreshLayers(bool reset) {
       layer->SetShareMode(kShareOwn);
     }
   }
+  if (reset) return;
+  // Shared layers inside the web layer (shared slices and hotspots) are parts of shared content
+  // too. A page without a web layer has none.
+  CDbLayer* web = nullptr;
+  for (int32_t i = mLayers->Count() - 1; i >= 0; --i)
+    if (CDbLayer* layer = AsLayer(mLayers->At(i)); layer && layer->GetLayerType() == kWebLayer)
+      web = layer;
+  P<CDbCel> cel = web ? web->GetCelIfAny(0) : nullptr;
+  P<IVector> children = cel ? cel->GetChildren() : nullptr;
+  if (!children) return;
+  for (int32_t i = 0; i < children->Count(); ++i)
+    if (CDbLayer* shared = AsLayer(children->At(i)); shared && shared->HasSharedIdentity())
+      shared->SetShareMode(kShareSharedLayer);
 }
 
 // --- Flat layer list -----------------------------------------------------------------------------

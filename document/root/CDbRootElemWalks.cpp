@@ -446,8 +446,14 @@ P<CKpString> CDbRootElem::MakeUniqueLayerName(CKpString* base) {
     if (n > 0) {
       const std::string counter = " " + std::to_string(n);
       // The counter always fits: the base gives way to it.
-      if (candidate.size() + counter.size() > kMaxName)
+      if (candidate.size() + counter.size() > kMaxName) {
         candidate.resize(kMaxName - counter.size());
+        // Never leave half a multi-byte character behind.
+        while (!candidate.empty() && (static_cast<unsigned char>(candidate.back()) & 0xC0) == 0x80)
+          candidate.pop_back();
+        if (!candidate.empty() && static_cast<unsigned char>(candidate.back()) >= 0xC0)
+          candidate.pop_back();
+      }
       candidate += counter;
       for (char& c : candidate)
         if (c == ' ') c = '_';

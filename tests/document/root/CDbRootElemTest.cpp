@@ -186,17 +186,6 @@ TEST(RootForwarding, APageForwardsTheDocumentWideSettingsToTheMainRoot) {
 // --- Layers and states -------------------------------------------------------------------------
 
 TEST(RootLayers, AddingKeepsTheWebLayerOnTopAndSharedLayersBelowTheTop) {
-  // A shared layer is a proxy for content shown on several pages.
-  class SharedLayer : public CDbLayer {
-   public:
-    static P<SharedLayer> Make() {
-      P<SharedLayer> layer = P<SharedLayer>::Adopt(new SharedLayer());
-      layer->AdoptChildren(NewVector());
-      layer->SetLayerName(MakeString(u"S").get());
-      return layer;
-    }
-    bool HasSharedIdentity() const override { return true; }
-  };
   const struct {
     int32_t topType;  // 0: no layers
     bool shared;
@@ -209,7 +198,7 @@ TEST(RootLayers, AddingKeepsTheWebLayerOnTopAndSharedLayersBelowTheTop) {
       root->InsertLayer(Layer(u"A").get(), 0);
       root->InsertLayer(Layer(u"W", c.topType).get(), 1);
     }
-    P<CDbLayer> added = c.shared ? P<CDbLayer>(SharedLayer::Make()) : Layer(u"N");
+    P<CDbLayer> added = c.shared ? P<CDbLayer>(TestSharedLayer::Make()) : Layer(u"N");
     root->AddLayer(added.get());
     EXPECT_EQ(Names(root->GetLayers().get()), c.order);
     EXPECT_GT(root->GetLayerSerial(added.get()), 0);
@@ -340,6 +329,25 @@ TEST(RootStates, CountsAndStatesFromOutsideAreCheckedBeforeUse) {
   }
   root->SetCurrentState(2);
   EXPECT_EQ(root->GetCurrentState(), 2);
+}
+
+TEST(RootLayers, RefreshingMarksTheSharedLayersAndTheirPartsInTheWebLayer) {
+  P<CDbLayer> plain = Layer(u"A");
+  P<CDbLayer> shared = TestSharedLayer::Make();
+  P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbRootElem> root = RootWith(1, {plain.get(), web.get()});
+  root->AddLayer(shared.get());  // keeps its own states
+  P<CDbLayer> sharedSlices = TestSharedLayer::Make();
+  sharedSlices->SetLevel(1);
+  web->GetCel(0)->InsertChild(sharedSlices.get(), kAppendChild);
+  plain->SetShareMode(kShareSharedLayer);
+
+  root->RefreshLayers(false);
+  EXPECT_EQ(plain->GetShareMode(), kShareOwn);
+  EXPECT_EQ(shared->GetShareMode(), kShareSharedLayer);
+  EXPECT_EQ(sharedSlices->GetShareMode(), kShareSharedLayer);
+  root->RefreshLayers(true);
+  EXPECT_EQ(shared->GetShareMode(), kShareOwn);
 }
 
 // --- Copying and layer replacement --------------------------------------------------------------

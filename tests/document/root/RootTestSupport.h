@@ -67,6 +67,21 @@ inline std::string Names(IVector* layers) {
   return names;
 }
 
+// A shared layer: a proxy for content shown on several pages.
+class TestSharedLayer final : public CDbLayer {
+ public:
+  static P<TestSharedLayer> Make() {
+    P<TestSharedLayer> layer = P<TestSharedLayer>::Adopt(new TestSharedLayer());
+    layer->AdoptChildren(NewVector());
+    layer->SetLayerName(MakeString(u"S").get());
+    return layer;
+  }
+  bool HasSharedIdentity() const override { return true; }
+
+ private:
+  TestSharedLayer() = default;
+};
+
 // A symbol definition as the lookups see it.
 class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
  public:

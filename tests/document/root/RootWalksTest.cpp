@@ -123,6 +123,13 @@ TEST(LayerWalks, UniqueLayerNamesCountWithUnderscores) {
   } cases[] = {{u"Layer", "Layer_2"}, {u"Other one", "Other one"}, {u"My Layer", "My_Layer_1"}};
   for (const auto& c : cases)
     EXPECT_EQ(Utf8(root->MakeUniqueLayerName(MakeString(c.base).get()).get()), c.name);
+  // A long name gives way to the counter and stays within 255 bytes.
+  const std::u16string longName(255, u'x');
+  root->InsertLayer(Layer(longName.c_str()).get(), 0);
+  root->RebuildLayerList(0);
+  const std::string made = Utf8(root->MakeUniqueLayerName(MakeString(longName.c_str()).get()).get());
+  EXPECT_EQ(made.size(), 255u);
+  EXPECT_EQ(made.substr(made.size() - 2), "_1");
 }
 
 // --- Element visitors --------------------------------------------------------------------------
