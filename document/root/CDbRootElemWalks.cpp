@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
@@ -64,9 +65,21 @@ P<CPickInfo> CelPick(CDbCel* cel, CDbLayer* layer, int32_t state, CDbRootElem* r
   return CPickInfo::Create(cel, layer, static_cast<int16_t>(state), root);
 }
 
-void AppendOnce(IVector* into, CKpObject* item) {
-  if (item && !into->Contains(item)) into->Append(item);
-}
+// Appends items to a vector, each once; the walks meet an element once per state, so the test
+// for "already there" must not walk the vector.
+class UniqueAppender {
+ public:
+  explicit UniqueAppender(IVector* into) : into(into) {
+    for (int32_t i = 0; i < into->Count(); ++i) seen.insert(into->At(i).get());
+  }
+  void Add(CKpObject* item) {
+    if (item && seen.insert(item).second) into->Append(item);
+  }
+
+ private:
+  IVector* into;
+  std::unordered_set<const CKpObject*> seen;
+};
 
 bool IsCel(const CDbElement* element) { return dynamic_cast<const CDbCel*>(element) != nullptr; }
 
@@ -74,13 +87,13 @@ bool IsCel(const CDbElement* element) { return dynamic_cast<const CDbCel*>(eleme
 
 struct NameSearch {
   const CKpString* name;
-  IVector* found;
+  UniqueAppender found;
 };
 
 P<CDbElement> NameVisitor(P<CDbElement> element, bool*, void* context) {
   auto* search = static_cast<NameSearch*>(context);
   if (!IsCel(element.get()) && element->GetName().get() == search->name)
-    AppendOnce(search->found, element.get());
+    search->found.Add(element.get());
   return element;
 }
 
@@ -166,27 +179,27 @@ struct WantedKinds {
 
 struct InstanceSearch {
   const CUniqueName* name;
-  IVector* found;
+  UniqueAppender found;
 };
 
 P<CDbElement> NamedInstanceVisitor(P<CDbElement> element, bool*, void* context) {
   auto* search = static_cast<InstanceSearch*>(context);
   auto* instance = dynamic_cast<IDbSymbolKind*>(element.get());
   if (instance && instance->GetMasterName().get() == search->name)
-    AppendOnce(search->found, element.get());
+    search->found.Add(element.get());
   return element;
 }
 
 struct KindCollection {
   WantedKinds kinds;
-  IVector* found;
+  UniqueAppender found;
 };
 
 P<CDbElement> KindCollector(P<CDbElement> element, bool*, void* context) {
   auto* collection = static_cast<KindCollection*>(context);
   auto* instance = dynamic_cast<IDbSymbolKind*>(element.get());
   if (instance && collection->kinds.Wants(instance->GetSymbolType()))
-    AppendOnce(collection->found, element.get());
+    collection->found.Add(element.get());
   return element;
 }
 
@@ -254,7 +267,7 @@ void CDbRootElem::ForEachUnframedElement(ElementMapFunction visitor, void* data,
 P<IVector> CDbRootElem::FindElementsByName(CKpString* name, IVector* into) {
   P<IVector> found = into ? P<IVector>(into) : NewVector();
   if (!name) return found;
-  NameSearch search{name, found.get()};
+  NameSearch search{name, UniqueAppender(found.get())};
   ForEachElement(&NameVisitor, &search, true);
   return found;
 }
@@ -318,7 +331,7 @@ bool CDbRootElem::IsPlainImageDocument(bool strict) {
 
 P<IVector> CDbRootElem::FindSymbolInstances(const CUniqueName* name, IVector* into) {
   P<IVector> found = into ? P<IVector>(into) : NewVector();
-  InstanceSearch search{name, found.get()};
+  InstanceSearch search{name, UniqueAppender(found.get())};
   ForEachElement(&NamedInstanceVisitor, &search, true);
   return found;
 }
@@ -345,7 +358,7 @@ P<IVector> CDbRootElem::FindElements(IVector* into, bool buttons, bool graphics,
   P<IVector> found = into ? P<IVector>(into) : NewVector();
   P<IVector> symbols = GetSymbols();
   if (!symbols || symbols->Count() == 0 || !(buttons || graphics || animations)) return found;
-  KindCollection collection{{graphics, buttons, animations}, found.get()};
+  KindCollection collection{{graphics, buttons, animations}, UniqueAppender(found.get())};
   VisitAllStates(&KindCollector, &collection, visibleOnly);
   return found;
 }
@@ -581,14 +594,14 @@ void CDbRootElem::CollectSelected(IVector* picks, bool options, int32_t state, b
   if (state < 0 || exactState) return;
 
   P<IVector> instances = GetStateSpanningInstances(true, false, true);
+  if (instances->Count() == 0) return;
+  std::unordered_set<const CDbElement*> listed;
+  for (int32_t p = 0; p < picks->Count(); ++p)
+    if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(p).get()))
+      listed.insert(pick->GetElement().get());
   for (int32_t i = 0; i < instances->Count(); ++i) {
     P<CDbElement> instance = DynamicPointerCast<CDbElement>(instances->At(i));
-    if (!instance || !instance->IsSelected()) continue;
-    bool listed = false;
-    for (int32_t p = 0; p < picks->Count() && !listed; ++p)
-      if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(p).get()))
-        listed = pick->GetElement() == instance;
-    if (listed) continue;
+    if (!instance || listed.count(instance.get()) || !instance->IsSelected()) continue;
     P<IVector> own = NewPicksForElements(NewVectorOf(instance.get()).get(), false);
     if (own->Count() > 0) picks->Append(own->At(0).get());
   }
@@ -610,12 +623,13 @@ bool CDbRootElem::HasSelectionInState(int32_t state) {
 
 P<IVector> CDbRootElem::GetTopLevelElementPicks() {
   P<IVector> elements = NewVector();
+  UniqueAppender distinct(elements.get());
   for (int32_t state = 0; state < mStateCount; ++state)
     ForEachCel(NewCelEnumeration(kAllLayers, false, false, state, false, false),
                [&](CDbCel* cel, CDbLayer*) {
                  if (P<IVector> children = cel->GetChildren())
                    for (int32_t i = 0; i < children->Count(); ++i)
-                     AppendOnce(elements.get(), children->At(i).get());
+                     distinct.Add(children->At(i).get());
                  return true;
                });
   return NewPicksForElements(elements.get(), false);
