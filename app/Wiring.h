@@ -35,8 +35,12 @@
 // (CPanelMgr.h), the opened-document checks (OpenedDocumentChecks.h), the caret's canvas host
 // (CCaretImp.h), the script host's Date maker (CKpDate.h), the pop-up menu question of export
 // templates (ExportFormatMatching.h) and the confirmation before an HTML export replaces a file
-// (FileHelpers.h), and the document root and renderer as the pixel feeder asks them
-// (PixelFeederServices.h).
+// (FileHelpers.h), the document root and renderer as the pixel feeder asks them
+// (PixelFeederServices.h), the sources of the canvas overlays (IOverlaySources,
+// CFeedbackRegistry.h), the look manager and selection as the live-effect menu and preview ask
+// them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
+// StSiteConnection.h) and the states, pages and recorded calls of layer, state and page
+// navigation (INavigationServices, DocumentNavigation.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

@@ -130,6 +130,15 @@ constexpr StringResource kStrings[] = {
     {11283, "Untitled Step"},
     {12256, "Snap to Pixels"},
     {13616, "This change alters the structure of a Smart Shape. Let it update itself?"},
+
+    // The effects list's pop-up menu and the steps of the states panel and button editor.
+    {12518, "None"},
+    {13579, "Options"},
+    {13583, "All On"},
+    {13584, "All Off"},
+    {13585, "More..."},
+    {12568, "Switch Button State"},
+    {13121, "Replace State with Previous"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.
