@@ -183,6 +183,24 @@ TEST(RootForwarding, APageForwardsTheDocumentWideSettingsToTheMainRoot) {
   EXPECT_EQ(symbols->Count(), 0);
 }
 
+TEST(RootForwarding, SettingSymbolsMarksOneDeliveryOfTheSymbolNotice) {
+  CDocMgr* manager = GetDocMgr();
+  manager->Initialize();
+  P<KindLog> log = MakeObject<KindLog>();
+  P<CDocMgrMultiObservable> observable = manager->GetObservable();
+  observable->AddObserver(kDocMgrSymbolsChanged, log.get());
+  P<CDbRootElem> root = CDbRootElem::Create();
+  root->SetSymbols(nullptr);
+  ASSERT_TRUE(root->GetSymbols());
+  EXPECT_EQ(root->GetSymbols()->Count(), 0);
+  root->SetSymbols(NewVector().get());
+  EXPECT_TRUE(log->data.empty());  // marked, not delivered
+  observable->BroadcastIfChanged(kDocMgrSymbolsChanged, nullptr);
+  observable->BroadcastIfChanged(kDocMgrSymbolsChanged, nullptr);
+  EXPECT_EQ(log->data.size(), 1u);
+  manager->Shutdown();
+}
+
 // --- Layers and states -------------------------------------------------------------------------
 
 TEST(RootLayers, AddingKeepsTheWebLayerOnTopAndSharedLayersBelowTheTop) {

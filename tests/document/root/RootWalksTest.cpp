@@ -187,6 +187,29 @@ TEST(ElementVisitors, APlainImageDocumentHoldsOneUntouchedBitmap) {
   EXPECT_FALSE(root->IsPlainImageDocument(false));
 }
 
+TEST(ElementVisitors, UnframedContentIsVisitedOnceUntilTheVisitorStops) {
+  P<CDbLayer> one = Layer(u"U1", kNormalLayer, kLayerShared);
+  P<CDbLayer> two = Layer(u"U2", kNormalLayer, kLayerShared);
+  P<CDbLayer> framed = Layer(u"F");
+  P<CDbRootElem> root = RootWith(3, {one.get(), framed.get(), two.get()});
+  Put(one.get(), 0, {0, 0, 1, 1});
+  Put(two.get(), 0, {0, 0, 1, 1});
+  Put(framed.get(), 0, {0, 0, 1, 1});
+  int count = 0;
+  root->ForEachUnframedElement(&CountVisit, &count, kAllLayers);
+  EXPECT_EQ(count, 2);
+  auto stopAtFirstLeaf = [](P<CDbElement> element, bool* go, void* seen) {
+    if (dynamic_cast<TestLeaf*>(element.get())) {
+      ++*static_cast<int*>(seen);
+      *go = false;
+    }
+    return element;
+  };
+  count = 0;
+  root->ForEachUnframedElement(stopAtFirstLeaf, &count, kAllLayers);
+  EXPECT_EQ(count, 1);
+}
+
 // --- Picks and selection -----------------------------------------------------------------------
 
 struct SelectionPage {
@@ -250,8 +273,10 @@ TEST(RootSelection, SelectedElementsAreCollectedOncePerKindAndRange) {
   picks = NewVector();
   page.root->CollectSelected(picks.get(), false, 1, true, 0);
   EXPECT_EQ(picks->Count(), 1);
+  EXPECT_TRUE(page.root->HasSelectionInState(2));  // the unframed layer's element
+  page.inUnframed->Deselect();
   EXPECT_TRUE(page.root->HasSelectionInState(0));
-  EXPECT_FALSE(page.root->HasSelectionInState(2) && !page.inUnframed->IsSelected());
+  EXPECT_FALSE(page.root->HasSelectionInState(2));
 }
 
 TEST(RootSelection, PicksOfGivenElementsAndTopLevelElementsComeOnce) {
@@ -291,6 +316,17 @@ TEST(RootSelection, TheFindOrderStartsAtTheSelectedElementAndWrapsRound) {
   layer->GetCel(0)->SetCelLocked(true);
   EXPECT_TRUE(order(false).empty());
   EXPECT_EQ(order(true).size(), 4u);
+
+  // A negative start state walks every state from the complement: -3 starts at state 2.
+  P<CDbLayer> framed = Layer(u"F");
+  P<CDbRootElem> three = RootWith(3, {framed.get()});
+  std::vector<CDbElement*> perState;
+  for (int32_t s = 0; s < 3; ++s) perState.push_back(Put(framed.get(), s, {0, 0, 1, 1}).get());
+  std::vector<CDbElement*> leaves;
+  P<IEnumeration> walk = three->NewElementEnumeration(false, -3);
+  while (walk->HasMore())
+    if (auto* leaf = dynamic_cast<TestLeaf*>(walk->Next().get())) leaves.push_back(leaf);
+  EXPECT_EQ(leaves, (std::vector<CDbElement*>{perState[2], perState[0], perState[1]}));
 
   int32_t state = -1, index = -1;
   EXPECT_TRUE(root->LocateElement(c.get(), &state, &index));
