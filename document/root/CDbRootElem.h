@@ -303,6 +303,9 @@ class CDbRootElem : public virtual CKpObject {
   static P<CDbElement> FindParentOf(CDbElement* start, const CDbElement* target);
   // A bitmap whose pixels are all transparent.
   static bool IsEmptyImage(CDbElement* element);
+  // Every button container of every state (on the layers visible there) draws its web objects
+  // once; nothing for a null request.
+  void DrawButtonWebObjects(CRenderRequest* request);
   // Draws the elements of the picks whose layer is `owner` and whose cel is not `cel`.
   static void DrawStateSpanningInstances(IVector* picks, CRenderRequest& request,
                                          CKpObject* owner, CDbElement* cel);

@@ -85,8 +85,14 @@ void CDbRootElem::GetStateContentBounds(FloatRect& rect, int32_t state,
   rect = FloatRect::EmptyBounds();
   if (mStateCount <= 0) return;
   UnionStateBounds(rect, std::clamp(state, 0, mStateCount - 1), kBoundsPainted, context);
-  // Button instances that span states measure themselves for the state asked; their own
-  // per-state bounds come with the symbol instances.
+  // Buttons that span states measure themselves for the state asked, before clamping.
+  P<IVector> instances = GetStateSpanningInstances(true, false, true);
+  for (int32_t i = 0; i < instances->Count(); ++i)
+    if (auto* button = dynamic_cast<IDbButtonContainer*>(instances->At(i).get())) {
+      FloatRect r = FloatRect::EmptyBounds();
+      button->GetBoundsInState(state, r);
+      AddBounds(rect, r);
+    }
 }
 
 void CDbRootElem::GetFirstStateContentBounds(FloatRect& rect) {

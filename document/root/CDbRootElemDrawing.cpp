@@ -3,6 +3,7 @@
 // the selective JPEG overlay on top).
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/CKpDict.h"
 #include "base/CVector.h"
@@ -10,6 +11,7 @@
 #include "base/IVector.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/IDbButtonContainer.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
@@ -32,7 +34,26 @@ void ForEachCel(const P<IEnumeration>& cels, Visit visit) {
   }
 }
 
+// Draws each button container's web objects once, however many states show it.
+struct ButtonDrawingRecord {
+  CRenderRequest* request;
+  std::unordered_set<const CDbElement*> drawn;
+};
+
+P<CDbElement> ButtonWebObjectVisitor(P<CDbElement> element, bool*, void* context) {
+  auto* record = static_cast<ButtonDrawingRecord*>(context);
+  auto* button = dynamic_cast<IDbButtonContainer*>(element.get());
+  if (button && record->drawn.insert(element.get()).second) button->DrawWebObjects(*record->request);
+  return element;
+}
+
 }  // namespace
+
+void CDbRootElem::DrawButtonWebObjects(CRenderRequest* request) {
+  if (!request) return;
+  ButtonDrawingRecord record{request, {}};
+  VisitAllStates(&ButtonWebObjectVisitor, &record, true);
+}
 
 void CDbRootElem::DrawStateSpanningInstances(IVector* picks, CRenderRequest& request,
                                              CKpObject* owner, CDbElement* cel) {
@@ -84,6 +105,8 @@ void CDbRootElem::RenderState(CRenderRequest& request, int32_t state, bool overl
                copy.unframedLayer = !IsFramedLayer(*layer);
                cel->Draw(copy, 0, true);
                DrawStateSpanningInstances(picks.get(), copy, layer, cel);
+               // The buttons' slices and hotspots lie where the web layer lies.
+               if (webCel && cel == webCel.get()) DrawButtonWebObjects(&copy);
              });
   if (!overlays || !mJpegMask || !HasVisibleWebCel()) return;
 

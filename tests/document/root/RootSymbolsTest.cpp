@@ -9,6 +9,7 @@
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/root/CDbRootElem.h"
+#include "document/elements/IDbButtonContainer.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CRenderRequest.h"
 #include "document/root/CUniqueName.h"
@@ -187,6 +188,59 @@ TEST(RootInstances, AnInstanceSpanningStatesIsDrawnAboveItsOwnLayer) {
   const std::vector<ArgbPixel> expected{element_test::kOpaqueBlue, element_test::kOpaqueWhite,
                                         element_test::kOpaqueRed, element_test::kOpaqueRed};
   for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->GetPixel(x, 0), expected[x]) << x;
+}
+
+// A placed button that draws and measures its own web objects.
+class TestButtonInstance final : public TestLeaf, public IDbSymbolKind, public IDbButtonContainer {
+ public:
+  static P<TestButtonInstance> Make(const CUniqueName* master) {
+    P<TestButtonInstance> button = P<TestButtonInstance>::Adopt(new TestButtonInstance());
+    button->master = const_cast<CUniqueName*>(master);
+    button->bounds = {0, 0, 1, 1};
+    return button;
+  }
+  int32_t GetSymbolType() const override { return kSymbolButton; }
+  P<CUniqueName> GetMasterName() const override { return master; }
+  int32_t GetStateCount() const override { return 4; }
+  void DrawWebObjects(CRenderRequest&) override { ++drawn; }
+  void GetBoundsInState(int32_t state, FloatRect& out) override {
+    out = {0, 0, 10.0f * static_cast<float>(state), 5};
+  }
+  P<CUniqueName> master;
+  int drawn = 0;
+
+ private:
+  TestButtonInstance() = default;
+};
+
+TEST(RootInstances, ButtonsDrawTheirWebObjectsOnceAndMeasureTheStateAsked) {
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbRootElem> page = RootWith(3, {layer.get(), web.get()});
+  P<TestSymbol> symbol = TestSymbol::Make(401, u"Go", kSymbolButton);
+  P<IVector> list = NewVector();
+  list->Append(static_cast<CDbRootElem*>(symbol.get()));
+  page->SetSymbols(list.get());
+  P<TestButtonInstance> button = TestButtonInstance::Make(symbol->name.get());
+  // The same instance shown in two states.
+  layer->GetCel(0)->InsertChild(button.get(), kAppendChild);
+  layer->GetCel(1)->InsertChild(button.get(), kAppendChild);
+  EXPECT_EQ(page->GetRequiredStateCount(), 4);
+
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+  CRenderRequest request({0, 0, 4, 1}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, false);
+  page->RenderState(request, 0, false);
+  EXPECT_EQ(button->drawn, 0);
+  page->RenderState(request, 0, true);
+  EXPECT_EQ(button->drawn, 1);
+  web->SetVisibleInState(0, false);
+  page->RenderState(request, 0, true);
+  EXPECT_EQ(button->drawn, 1);
+
+  FloatRect r;
+  page->GetStateContentBounds(r, 5, {});
+  EXPECT_EQ(r, (FloatRect{0, 0, 50, 5}));
 }
 
 }  // namespace
