@@ -320,6 +320,18 @@ void CDbRootElem::SetLastExportFolder(CKpString* folder) { mLastExportFolder = f
 P<CKpString> CDbRootElem::GetLastExportFile() const { return mLastExportFile; }
 void CDbRootElem::SetLastExportFile(CKpString* file) { mLastExportFile = file; }
 P<CKpDict> CDbRootElem::GetPngText() const { return mPngText; }
+void CDbRootElem::SetOpaqueBlock(const uint8_t* bytes, size_t size) {
+  if (size == 0) {
+    mOpaqueBlock.clear();
+    return;
+  }
+  if (!bytes || size < 4) throw EBadParam();
+  const uint32_t length = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
+                          (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+  if (length != size - 4) throw EBadParam();
+  mOpaqueBlock.assign(bytes, bytes + size);
+}
+
 P<CUniqueName> CDbRootElem::GetUniqueName() const { return mUniqueName; }
 void CDbRootElem::SetUniqueName(CUniqueName* name) { mUniqueName = name; }
 

@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/CKpObject.h"
 #include "base/CKpDict.h"
@@ -201,6 +202,11 @@ class CDbRootElem : public virtual CKpObject {
   void SetLastExportFile(CKpString* file);
   // The table itself: callers change it in place.
   P<CKpDict> GetPngText() const;
+  // A block of bytes kept with the document and written back unchanged: a 4-byte big-endian
+  // length, then that many bytes. Empty when the document has none. A block read from a file is
+  // checked: EBadParam (nothing changed) when it is shorter than its length says or longer.
+  const std::vector<uint8_t>& GetOpaqueBlock() const { return mOpaqueBlock; }
+  void SetOpaqueBlock(const uint8_t* bytes, size_t size);
 
   // --- Top-level layers -------------------------------------------------------------------------
   // The vector itself (bottom first); null before the first layer.
@@ -443,6 +449,7 @@ class CDbRootElem : public virtual CKpObject {
   std::unordered_map<int32_t, CDbLayer*> mLayersBySerial;  // not retained: mLayers keeps them
   std::unordered_map<const CDbElement*, int32_t> mSerialOfLayer;
   int32_t mNextLayerSerial = 1;
+  std::vector<uint8_t> mOpaqueBlock;
   P<IVector> mSymbols;
   P<IVector> mStyles;
   P<CKpDict> mTextures;

@@ -142,6 +142,22 @@ TEST(RootModel, SavedSelectionsAreHandedOutAsCopies) {
   EXPECT_EQ(root->GetSavedSelections().size(), 1u);
 }
 
+TEST(RootModel, TheOpaqueBlockIsKeptOnlyWhenItsLengthMatches) {
+  P<CDbRootElem> root = CDbRootElem::Create();
+  const uint8_t block[] = {0, 0, 0, 2, 0xAB, 0xCD};
+  root->SetOpaqueBlock(block, sizeof block);
+  EXPECT_EQ(root->GetOpaqueBlock(), std::vector<uint8_t>(block, block + sizeof block));
+  const struct {
+    std::vector<uint8_t> bytes;
+  } malformed[] = {{{0, 0, 0}}, {{0, 0, 0, 3, 1, 2}}, {{0, 0, 0, 1, 1, 2}}, {{0xFF, 0xFF, 0xFF, 0xFF}}};
+  for (const auto& c : malformed) {
+    EXPECT_THROW(root->SetOpaqueBlock(c.bytes.data(), c.bytes.size()), EBadParam);
+    EXPECT_EQ(root->GetOpaqueBlock().size(), sizeof block);
+  }
+  root->SetOpaqueBlock(nullptr, 0);
+  EXPECT_TRUE(root->GetOpaqueBlock().empty());
+}
+
 // --- Forwarding to the main database's root ----------------------------------------------------
 
 struct TwoPageDocument {
