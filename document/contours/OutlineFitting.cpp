@@ -311,16 +311,16 @@ void EmitLineSpan(FitContext& ctx, int32_t i, int32_t j) {
 using namespace outline_fit;
 
 int64_t SqDistToSegment(OutlineVec a, OutlineVec b, OutlineVec p) {
-  const double dx = double{b.x} - a.x;
-  const double dy = double{b.y} - a.y;
-  const double px = double{p.x} - a.x;
-  const double py = double{p.y} - a.y;
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double px = static_cast<double>(p.x) - a.x;
+  const double py = static_cast<double>(p.y) - a.y;
   const double len2 = dx * dx + dy * dy;
   const double t = px * dx + py * dy;
   if (t <= 0) return static_cast<int64_t>(px * px + py * py);
   if (t >= len2) {
-    const double qx = double{p.x} - b.x;
-    const double qy = double{p.y} - b.y;
+    const double qx = static_cast<double>(p.x) - b.x;
+    const double qy = static_cast<double>(p.y) - b.y;
     return static_cast<int64_t>(qx * qx + qy * qy);
   }
   const double cross = px * dy - py * dx;
