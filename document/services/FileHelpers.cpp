@@ -306,7 +306,7 @@ bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
   if (!document) return false;
   P<CDbRootElem> root = document->GetRootElem();
   if (!root) return false;
-  P<CKpString> remembered = root->GetHtmlExportPath();
+  P<CKpString> remembered = root->GetLastExportFolder();
   if (remembered && remembered->GetLength() > 0) return false;
   ReaderWriterRegistry& registry = GetReaderWriterRegistry();
   const int32_t format = registry.IdentifyFileFormat(spec, 0);
@@ -314,8 +314,8 @@ bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
   P<CKpFile> file = CKpFile::FromSpec(spec, false);
   P<CKpFile> folder = file->GetParent();
   if (!folder) return false;
-  root->SetHtmlExportPath(folder->GetFullPath().get());
-  root->SetHtmlExportFileName(file->GetName().get());
+  root->SetLastExportFolder(folder->GetFullPath().get());
+  root->SetLastExportFile(file->GetName().get());
   return true;
 }
 

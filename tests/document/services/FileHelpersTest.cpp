@@ -390,8 +390,8 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
   EXPECT_FALSE(RememberExportLocation(document.get(), other));
   EXPECT_TRUE(RememberExportLocation(document.get(), gif));
   P<CDbRootElem> root = document->GetRootElem();
-  EXPECT_EQ(root->GetHtmlExportFileName()->ToNarrowStdString(), "page.gif");
-  EXPECT_EQ(root->GetHtmlExportPath()->ToNarrowStdString(), FileAt(dir.Path("drop"))->GetFullPath()->ToNarrowStdString());
+  EXPECT_EQ(root->GetLastExportFile()->ToNarrowStdString(), "page.gif");
+  EXPECT_EQ(root->GetLastExportFolder()->ToNarrowStdString(), FileAt(dir.Path("drop"))->GetFullPath()->ToNarrowStdString());
   EXPECT_FALSE(RememberExportLocation(document.get(), gif)) << "a remembered location is kept";
   registry.RemoveAllWriters();
   registry.RemoveAllReaders();
