@@ -97,7 +97,11 @@ P<CUniqueName> CUniqueNameFactory::Add(CUniqueName* name) {
     if (CUniqueName::GetId(node->name.get()) == id) return node->name;
   head = ThrowIfNull(new (std::nothrow) Node{head, P<CUniqueName>(name)});
   ++mCount;
-  return P<CUniqueName>(name);
+  P<CUniqueName> added(name);  // survives the purge below
+  // Nothing purges after script garbage collections yet, so a full table purges itself: names
+  // that only the table holds would otherwise pile up with every document made.
+  if (mCount > static_cast<int32_t>(3 * kBucketCount)) Purge();
+  return added;
 }
 
 bool CUniqueNameFactory::Purge() {

@@ -44,6 +44,14 @@ TEST(UniqueName, RandomNamesAreNewAndNeverTheFixedIds) {
   }
 }
 
+TEST(UniqueName, AFullTableForgetsTheNamesNobodyHolds) {
+  P<CUniqueName> held = CUniqueName::FromId(5000001);
+  for (uint32_t id = 6000000; id < 6000000 + 3 * CUniqueNameFactory::kBucketCount + 10; ++id)
+    CUniqueName::FromId(id);
+  EXPECT_LE(GetUniqueNameFactory().GetCount(), static_cast<int32_t>(3 * CUniqueNameFactory::kBucketCount));
+  EXPECT_EQ(GetUniqueNameFactory().Find(5000001), held);
+}
+
 TEST(UniqueName, RemappingIsConsistentWithinOneRead) {
   P<CKpDict> map;
   P<CUniqueName> a = CUniqueName::FromId(77), b = CUniqueName::FromId(78);
