@@ -335,6 +335,32 @@ TEST(RootSelection, TheFindOrderStartsAtTheSelectedElementAndWrapsRound) {
   EXPECT_THROW(CDbRootElem::FindParentOf(nullptr, c.get()), EBadParam);
 }
 
+TEST(RootSelection, SelectedOnlyYieldsASelectedGroupWithAllItsContentOverAllStates) {
+  P<CDbLayer> layer = Layer(u"A");
+  P<CDbLayer> unframed = Layer(u"U", kNormalLayer, kLayerShared);
+  P<CDbRootElem> root = RootWith(2, {layer.get(), unframed.get()});
+  P<element_test::TestGroup> group = element_test::TestGroup::Make();
+  P<TestLeaf> inside = TestLeaf::Make({0, 0, 1, 1});
+  group->Add(inside.get());
+  layer->GetCel(1)->InsertChild(group.get(), kAppendChild);
+  P<TestLeaf> sibling = Put(layer.get(), 1, {0, 0, 1, 1});
+  P<TestLeaf> elsewhere = Put(unframed.get(), 0, {0, 0, 1, 1});
+  group->Select();
+  P<IEnumeration> walk = root->NewElementEnumeration(true, 0);
+  std::vector<CDbElement*> yielded;
+  while (walk->HasMore()) yielded.push_back(dynamic_cast<CDbElement*>(walk->Next().get()));
+  EXPECT_EQ(yielded, (std::vector<CDbElement*>{group.get(), inside.get()}));
+
+  int32_t state = -1, index = -1;
+  EXPECT_TRUE(root->LocateElement(elsewhere.get(), &state, &index));
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_TRUE(root->LocateElement(sibling.get(), &state, &index));
+  EXPECT_EQ(state, 1);
+  EXPECT_FALSE(root->LocateElement(TestLeaf::Make({0, 0, 1, 1}).get(), &state, &index));
+  EXPECT_EQ(state, 0);
+}
+
 // --- Content tests and bounds ------------------------------------------------------------------
 
 TEST(RootContent, StatesWithOnlySubLayersHoldNoContentButAreNotEmpty) {
