@@ -14,6 +14,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
+#include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CCelEnumeration.h"
 #include "document/root/CUniqueName.h"
@@ -690,7 +691,11 @@ P<IVector> CDbRootElem::CloneLayersTransformed(CDbRootElem* source, const CKpMat
                                                P<CNineSliceGuideHandle>& guides) {
   if (!source) throw EBadParam();
   P<IVector> result = source->mLayers ? source->mLayers->Copy() : NewVector();
-  const int32_t flags = !guides && ReadRootBoolPreference(u"XformToolXformsBFE", false) ? 1 : 0;
+  // Effects follow the transform when the preference says so (never with 9-slice guides); the
+  // resampling of edit transforms applies to the bitmaps.
+  const int32_t flags =
+      (!guides && ReadRootBoolPreference(u"XformToolXformsBFE", false) ? 1 : 0) |
+      static_cast<int32_t>(GetTransformResampling(1));
   for (int32_t i = 0; i < result->Count(); ++i)
     if (P<CDbElement> layer = DynamicPointerCast<CDbElement>(result->At(i)))
       result->SetAt(layer->Clone(transform, flags, guides).get(), i);
