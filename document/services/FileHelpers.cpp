@@ -143,9 +143,9 @@ bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
   try {
     P<CDbRootElem> root = document ? document->GetRootElem() : nullptr;
     if (!root) return false;
-    P<CKpString> name = root->GetHtmlExportFileName();
+    P<CKpString> name = root->GetLastExportFile();
     if (!name || !IsPlainLeafName(name->View())) return false;
-    P<CKpString> folderPath = root->GetHtmlExportPath();
+    P<CKpString> folderPath = root->GetLastExportFolder();
     qv::FileSpec folderSpec;
     if (!ResolveFileArgument(folderPath.get(), folderSpec, false, true, true)) return false;
     P<CKpFile> folder = CKpFile::FromSpec(folderSpec, false);
@@ -306,7 +306,7 @@ bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
   if (!document) return false;
   P<CDbRootElem> root = document->GetRootElem();
   if (!root) return false;
-  P<CKpString> remembered = root->GetHtmlExportPath();
+  P<CKpString> remembered = root->GetLastExportFolder();
   if (remembered && remembered->GetLength() > 0) return false;
   ReaderWriterRegistry& registry = GetReaderWriterRegistry();
   const int32_t format = registry.IdentifyFileFormat(spec, 0);
@@ -314,8 +314,8 @@ bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
   P<CKpFile> file = CKpFile::FromSpec(spec, false);
   P<CKpFile> folder = file->GetParent();
   if (!folder) return false;
-  root->SetHtmlExportPath(folder->GetFullPath().get());
-  root->SetHtmlExportFileName(file->GetName().get());
+  root->SetLastExportFolder(folder->GetFullPath().get());
+  root->SetLastExportFile(file->GetName().get());
   return true;
 }
 

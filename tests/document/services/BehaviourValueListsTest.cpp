@@ -50,7 +50,8 @@ P<CDbDatabase> PageWithWebObjects(std::initializer_list<CDbElement*> first, std:
     web->AppendState(cel.get());
   }
   P<CDbRootElem> root = CDbRootElem::Create();
-  root->AddLayer(web.get(), 0);
+  root->SetStateCount(web->GetStateCount());  // the layer keeps all its states
+  root->InsertLayer(web.get(), 0);
   return NewDbDatabase(root.get());
 }
 

@@ -78,7 +78,8 @@ class ButtonText : public ::testing::Test {
       layer->AppendState(NewDbCel(children.get()).get());
     }
     P<CDbRootElem> root = CDbRootElem::Create();
-    root->AddLayer(layer.get(), 0);
+    root->SetStateCount(layer->GetStateCount());  // the layer keeps all its states
+    root->InsertLayer(layer.get(), 0);
     symbol = NewDbDatabase(root.get());
     button.symbol = symbol.get();
     button.labels = NewVector();

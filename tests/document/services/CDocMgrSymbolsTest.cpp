@@ -124,7 +124,8 @@ struct Page {
     layer->AppendState(NewDbCel(nullptr).get());
     layer->AppendState(NewDbCel(nullptr).get());
     if (element) layer->GetCelIfAny(1)->InsertChild(element, kAppendChild);
-    root->AddLayer(layer.get(), 0);
+    root->SetStateCount(layer->GetStateCount());  // the layer keeps all its states
+    root->InsertLayer(layer.get(), 0);
     database = NewDbDatabase(root.get());
   }
   ~Page() { database->Close(); }

@@ -50,8 +50,8 @@ TEST(ClipboardCensus, CountsWebObjectsImagesAndOthersOfTheFirstState) {
   P<CKpString> notAnElement = MakeString(u"stray");
   P<CDbLayer> sublayer = LayerOf(kNormalLayer, {Bitmap().get()});
   P<CDbLayer> art = LayerOf(kNormalLayer, {Bitmap().get(), NewDbGroup().get(), notAnElement.get(), sublayer.get()});
-  root->AddLayer(art.get(), 0);
-  root->AddLayer(web.get(), 1);
+  root->InsertLayer(art.get(), 0);
+  root->InsertLayer(web.get(), 1);
   P<CDbDatabase> clip = NewDbDatabase(root.get());
 
   P<FixedClipboard> clipboard = MakeObject<FixedClipboard>(clip.get());

@@ -132,7 +132,7 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   SetReplaceFileConfirmation(&confirmation);
   P<CDbDatabase> document = NewDbDatabase(CDbRootElem::Create().get());
   P<CDbRootElem> root = document->GetRootElem();
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
   std::ofstream(dir.Path("drop/page.htm")) << "old";
   std::ofstream(dir.Path("drop/locked.htm")) << "old";
   ::chmod(dir.Path("drop/locked.htm").c_str(), 0400);
@@ -150,7 +150,7 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
-    root->SetHtmlExportFileName(MakeString(c.name).get());
+    root->SetLastExportFile(MakeString(c.name).get());
     gPrefs->SetBool(prefkey::ExportSilently.get(), c.silent);
     confirmation.answer = c.confirm;
     qv::FileSpec out;
@@ -162,15 +162,15 @@ TEST_F(FileHelpersTest, RememberedHtmlTargetIsCheckedBeforeItIsReplaced) {
   EXPECT_EQ(11265, confirmation.messageId);
   EXPECT_EQ("page.htm", confirmation.fileName);
   qv::FileSpec out;
-  root->SetHtmlExportFileName(nullptr);
+  root->SetLastExportFile(nullptr);
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
-  root->SetHtmlExportFileName(MakeString(u"x.htm").get());
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
+  root->SetLastExportFile(MakeString(u"x.htm").get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop/missing").c_str()).get());
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
   // Null puts the default back, which confirms nothing: only a silent export replaces a file.
   SetReplaceFileConfirmation(nullptr);
-  root->SetHtmlExportPath(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
-  root->SetHtmlExportFileName(MakeString(u"page.htm").get());
+  root->SetLastExportFolder(MakeStringFromUtf8(dir.Path("drop").c_str()).get());
+  root->SetLastExportFile(MakeString(u"page.htm").get());
   confirmation.answer = true;
   gPrefs->SetBool(prefkey::ExportSilently.get(), false);
   EXPECT_FALSE(GetRememberedHtmlExportTarget(document.get(), out));
@@ -390,8 +390,8 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
   EXPECT_FALSE(RememberExportLocation(document.get(), other));
   EXPECT_TRUE(RememberExportLocation(document.get(), gif));
   P<CDbRootElem> root = document->GetRootElem();
-  EXPECT_EQ(root->GetHtmlExportFileName()->ToNarrowStdString(), "page.gif");
-  EXPECT_EQ(root->GetHtmlExportPath()->ToNarrowStdString(), FileAt(dir.Path("drop"))->GetFullPath()->ToNarrowStdString());
+  EXPECT_EQ(root->GetLastExportFile()->ToNarrowStdString(), "page.gif");
+  EXPECT_EQ(root->GetLastExportFolder()->ToNarrowStdString(), FileAt(dir.Path("drop"))->GetFullPath()->ToNarrowStdString());
   EXPECT_FALSE(RememberExportLocation(document.get(), gif)) << "a remembered location is kept";
   registry.RemoveAllWriters();
   registry.RemoveAllReaders();

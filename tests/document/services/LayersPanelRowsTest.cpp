@@ -135,8 +135,8 @@ class LayersPanel : public ::testing::Test {
     web = NewDbLayer(MakeStringFromCString("Web").get(), kWebLayer, kLayerNotShared);
     web->AppendState(NewDbCel(nullptr).get());
     P<CDbRootElem> root = CDbRootElem::Create();
-    root->AddLayer(layer.get(), 0);
-    root->AddLayer(web.get(), 1);
+    root->InsertLayer(layer.get(), 0);
+    root->InsertLayer(web.get(), 1);
     database = NewDbDatabase(root.get());
     methods.log = services.log = looks.log = navigation.log = &log;
     SetNavigationServices(&navigation);
