@@ -13,6 +13,7 @@
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
 #include "document/services/SymbolEditingServices.h"
@@ -44,6 +45,14 @@ bool RootHolds(CDbRootElem* root, CDbElement* element) {
         return true;
   }
   return false;
+}
+
+// Whether the database shown is a symbol-editing database whose symbol is edited from the
+// document of `database` (the end of its chain of owning databases).
+bool EditsSymbolOf(CDbDatabase* shown, CDbDatabase* database) {
+  if (!shown || !shown->IsSymbolDatabase()) return false;
+  P<CDbDatabase> owner = GetNavigationServices().GetDocumentDatabase(shown);
+  return owner && owner.get() != shown && owner->GetMainDatabase() == database->GetMainDatabase();
 }
 
 // Clears the database's in-place instance for the life of the scope.
@@ -136,14 +145,12 @@ P<CDbDatabase> CDocMgr::FindOpenSymbolEditor(CKpString* name) {
 
 void CDocMgr::CloseSymbolEditors(CDbDatabase* database) {
   if (!database || database->IsSymbolDatabase()) return;
-  ISymbolEditingServices& symbols = GetSymbolEditingServices();
   // Closing changes the list: the documents are taken first.
   std::vector<P<IKpDoc>> documents;
   for (int32_t i = 0; i < CountOpenDocs(); ++i) documents.push_back(GetNthOpenDoc(i));
   for (const P<IKpDoc>& document : documents) {
     P<CDbDatabase> shown = document ? document->GetCurrentDatabase() : nullptr;
-    if (shown && shown->IsSymbolDatabase() && symbols.IsOwnedBy(shown.get(), database))
-      document->Close(true);
+    if (EditsSymbolOf(shown.get(), database)) document->Close(true);
   }
 }
 
@@ -151,7 +158,7 @@ void CDocMgr::UpdateSymbolEditors(CDbDatabase* database, CKpObject* changedSymbo
   if (!database || database->IsSymbolDatabase()) return;
   ISymbolEditingServices& symbols = GetSymbolEditingServices();
   for (const P<CDbDatabase>& shown : OpenPageDatabases())
-    if (shown->IsSymbolDatabase() && symbols.IsOwnedBy(shown.get(), database))
+    if (EditsSymbolOf(shown.get(), database))
       symbols.UpdateInstancesOfSymbols(shown.get(), changedSymbols);
 }
 

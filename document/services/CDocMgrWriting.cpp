@@ -17,6 +17,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/CErrorReport.h"
 #include "document/services/DocReadServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/DocWriteServices.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
@@ -97,10 +98,10 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
 
   if (database->IsSymbolDatabase()) {
     P<CDbDatabase> symbolDatabase = database;
-    ISymbolEditingServices& symbols = GetSymbolEditingServices();
     OnMainThread(onMain, [&] {
-      symbols.OnMadeCurrent(symbolDatabase.get());
-      database = symbols.GetOutermostDatabase(symbolDatabase.get());
+      GetSymbolEditingServices().OnMadeCurrent(symbolDatabase.get());
+      // The whole document the symbol is edited from is written.
+      database = GetNavigationServices().GetDocumentDatabase(symbolDatabase.get());
     });
     if (!database) throw EInternalError();
   }

@@ -15,6 +15,7 @@
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/OpenDocuments.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/undo/UndoServices.h"
@@ -50,9 +51,6 @@ class BusyDoc : public TestDoc {
 
 class FakeSymbols : public ISymbolEditingServices {
  public:
-  bool IsOwnedBy(CDbDatabase* editor, CDbDatabase* database) override {
-    return static_cast<TestSymbolDatabase*>(editor)->owner == database;
-  }
   P<CKpString> GetEditedSymbolName(CDbDatabase* editor) override {
     return static_cast<TestSymbolDatabase*>(editor)->name;
   }
@@ -132,9 +130,20 @@ struct Page {
   P<CDbDatabase> database;
 };
 
+// The document a symbol is edited from: the database the editor was made over.
+class OwnerNavigation : public INavigationServices {
+ public:
+  P<CDbDatabase> GetDocumentDatabase(CDbDatabase* database) override {
+    if (auto* editor = dynamic_cast<TestSymbolDatabase*>(database))
+      return P<CDbDatabase>(editor->owner);
+    return database->GetMainDatabase();
+  }
+};
+
 class SymbolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetNavigationServices(&navigation);
     SetSymbolEditingServices(&symbols);
     SetUndoServices(&widgets);
     GetDocMgr()->Initialize();
@@ -143,8 +152,10 @@ class SymbolsTest : public ::testing::Test {
     GetDocMgr()->Shutdown();
     SetSymbolEditingServices(nullptr);
     SetUndoServices(nullptr);
+    SetNavigationServices(nullptr);
   }
 
+  OwnerNavigation navigation;
   FakeSymbols symbols;
   WidgetScript widgets;
 };

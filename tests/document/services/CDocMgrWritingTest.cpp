@@ -38,6 +38,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocWriteServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/SymbolEditingServices.h"
 #include "tests/document/services/TestDocument.h"
 
@@ -248,13 +249,18 @@ TEST_F(WritingTest, TheNativeFormatAnnouncesTheWriteOnce) {
   EXPECT_EQ(native->written.size(), 1u) << "written through a stream although it has no options";
 }
 
-// Answers the outermost document of a symbol-editing database.
-class Outermost : public ISymbolEditingServices {
+// Notes the made-current hook of symbol-editing databases.
+class MadeCurrent : public ISymbolEditingServices {
  public:
-  P<CDbDatabase> GetOutermostDatabase(CDbDatabase*) override { return document; }
   void OnMadeCurrent(CDbDatabase* database) override { madeCurrent.push_back(database); }
-  P<CDbDatabase> document;
   std::vector<CDbDatabase*> madeCurrent;
+};
+
+// Answers the document a symbol is edited from.
+class EditedFrom : public INavigationServices {
+ public:
+  P<CDbDatabase> GetDocumentDatabase(CDbDatabase*) override { return document; }
+  P<CDbDatabase> document;
 };
 
 class SymbolEditor : public CDbDatabase {
@@ -264,13 +270,16 @@ class SymbolEditor : public CDbDatabase {
 };
 
 TEST_F(WritingTest, ASymbolBeingEditedIsSavedAsItsWholeDocument) {
-  Outermost symbols;
-  symbols.document = database;
+  MadeCurrent symbols;
+  EditedFrom navigation;
+  navigation.document = database;
   SetSymbolEditingServices(&symbols);
+  SetNavigationServices(&navigation);
   P<SymbolEditor> editor = SymbolEditor::Make();
   P<CDbDatabase> written = editor;
   EXPECT_TRUE(GetDocMgr()->WriteDocumentFile(written, format, Target().get(), nullptr));
   SetSymbolEditingServices(nullptr);
+  SetNavigationServices(nullptr);
   EXPECT_EQ(written, database) << "the caller's database is replaced by the document";
   EXPECT_EQ(symbols.madeCurrent, std::vector<CDbDatabase*>{editor.get()});
   ASSERT_EQ(writer->written.size(), 1u);
