@@ -6,6 +6,7 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
@@ -14,6 +15,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentNavigation.h"
+#include "document/services/FriendlyWarning.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
 #include "document/services/SymbolEditingServices.h"
@@ -96,7 +98,9 @@ P<IKpDoc> CDocMgr::OpenSymbolForEditing(CKpObject* symbol, CDbDatabase* database
   ISymbolEditingServices& symbols = GetSymbolEditingServices();
   if (P<IKpDoc> current = FindDocForModel(GetCurrentDatabase().get());
       current && current->IsBusySaving()) {
-    symbols.ShowNotice(kBusySavingNoticeId);
+    P<CKpString> text = FindResourceString(0, kBusySavingNoticeId);
+    if (!text) text = MakeString(u"A symbol cannot be edited while its document is being saved.");
+    ShowFriendlyNotice(kBusySavingNoticeId, text);
     return current;
   }
   P<CDbDatabase> target(database);

@@ -10,10 +10,13 @@
 #include "base/EVekErr.h"
 #include "base/IKpStreams.h"
 #include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/services/AlertPresenter.h"
+#include "document/services/AppAlerts.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/CErrorReport.h"
 #include "document/services/DocReadServices.h"
@@ -77,6 +80,13 @@ void KeepPermissions(const CKpFile& target, const CKpFile& scratch) {
   if (FSGetCatalogInfo(&from, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr) != noErr)
     return;
   FSSetCatalogInfo(&to, kFSCatInfoPermissions, &info);
+}
+
+// The question before the open documents of a batch are saved; true when the user goes on.
+bool ConfirmSaveBeforeBatch() {
+  P<CKpString> text = FindResourceString(0, kSaveBeforeBatchAlertId);
+  if (!text) text = MakeString(u"Save the open documents before they are processed?");
+  return ShowAppAlert(text, nullptr, kCautionAlert) == kAlertItemOK;
 }
 
 // Runs the work here on the main thread, else on the main thread while this one waits.
@@ -153,7 +163,7 @@ bool CDocMgr::SaveDocumentIfNeeded(IKpDoc* document, bool* asked) {
   if (!document || !IsDocumentOpen(document)) return true;
   if (!document->IsModified() && document->GetFile()) return true;
   if (asked && !*asked) {
-    if (!GetDocWriteServices().ConfirmAlert(kSaveBeforeBatchAlertId)) return false;
+    if (!ConfirmSaveBeforeBatch()) return false;
     *asked = true;
   }
   try {

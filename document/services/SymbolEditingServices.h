@@ -33,8 +33,6 @@ class ISymbolEditingServices {
   virtual void UpdateInstancesOfSymbols(CDbDatabase* /*symbolDatabase*/, CKpObject* /*changed*/) {}
 
   // --- Starting to edit a symbol -----------------------------------------------------------------
-  // The notice of the string id with its don't-ask-again box.
-  virtual void ShowNotice(int32_t /*stringId*/) {}
   // The symbol instance of the database that is to be edited in place, and setting it.
   virtual P<CDbElement> GetInPlaceInstance(CDbDatabase* database);
   virtual void SetInPlaceInstance(CDbDatabase* /*database*/, CDbElement* /*instance*/) {}

@@ -14,6 +14,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/AlertPresenter.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentNavigation.h"
 #include "document/services/OpenDocuments.h"
@@ -57,7 +58,6 @@ class FakeSymbols : public ISymbolEditingServices {
   void UpdateInstancesOfSymbols(CDbDatabase* editor, CKpObject*) override {
     updated.push_back(editor);
   }
-  void ShowNotice(int32_t id) override { calls.push_back("notice:" + std::to_string(id)); }
   P<CDbElement> GetInPlaceInstance(CDbDatabase* database) override {
     return database == inPlaceOf ? instance : nullptr;
   }
@@ -285,9 +285,14 @@ TEST_F(SymbolsTest, NothingStartsWhileTheCurrentDocumentIsBeingSaved) {
   saving->busy = true;
   open.Add(saving);
   GetDocMgr()->SetCurrentDatabaseQuietly(page.database.get());
+  GetRecordingAlertPresenter().TakeRecords();
   EXPECT_EQ(GetDocMgr()->OpenSymbolForEditing(symbols.symbol.get(), page.database.get()).get(),
             saving.get());
-  EXPECT_EQ(symbols.calls, std::vector<std::string>{"notice:25065"});
+  EXPECT_TRUE(symbols.calls.empty());
+  const std::vector<RecordedAlert> shown = GetRecordingAlertPresenter().TakeRecords();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].type, RecordedAlert::kNoticeDialog);
+  EXPECT_EQ(shown[0].noticeId, 25065);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/AlertPresenter.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocWriteServices.h"
 #include "document/services/DocumentNavigation.h"
@@ -376,19 +377,28 @@ class SavingDoc : public app_test::TestDoc {
   P<CKpFile> fileToAskFor;
 };
 
-class CountingConfirm : public IDocWriteServices {
+// Counts the questions and answers OK or Cancel.
+class CountingConfirm : public IAlertPresenter {
  public:
-  bool ConfirmAlert(int32_t stringId) override {
-    asked.push_back(stringId);
-    return answer;
+  int32_t RunStandardAlert(int32_t kind, const P<CKpString>&, const P<CKpString>&) override {
+    asked.push_back(kind);
+    return answer ? kAlertItemOK : kAlertItemCancel;
   }
+  int32_t RunNoticeDialog(int32_t, const P<CKpString>&, bool*) override { return kNoticeItemOK; }
+  void LogUnshownReport(int32_t, const P<CKpString>&, const P<CKpString>&, int32_t) override {}
   std::vector<int32_t> asked;
   bool answer = true;
 };
 
+// Installs the presenter for the scope.
+struct StPresenter {
+  explicit StPresenter(IAlertPresenter* presenter) { SetAlertPresenter(presenter); }
+  ~StPresenter() { SetAlertPresenter(nullptr); }
+};
+
 TEST_F(WritingTest, BatchListsSaveTheirOpenDocumentsAskingOnce) {
   CountingConfirm confirm;
-  SetDocWriteServices(&confirm);
+  StPresenter presenting(&confirm);
   WriteOldFile();
   P<CKpFile> first = Target();
   std::ofstream(folder / "two.test") << "two";
@@ -412,7 +422,7 @@ TEST_F(WritingTest, BatchListsSaveTheirOpenDocumentsAskingOnce) {
   files->Append(closed.get());
   P<IVector> result = NewVector();
   EXPECT_TRUE(GetDocMgr()->SaveOpenDocumentsInList(files.get(), result.get()));
-  EXPECT_EQ(confirm.asked, std::vector<int32_t>{10265});
+  EXPECT_EQ(confirm.asked, std::vector<int32_t>{kCautionAlert}) << "asked once";
   EXPECT_EQ(one->saves, 1);
   EXPECT_EQ(two->saves, 1);
   EXPECT_EQ(ReadAll(target), std::string(4096, 'n'));
