@@ -53,13 +53,14 @@ class StWaitCursor {
   bool shown;
 };
 
-// Removes the file, whatever it holds by then, when the scope ends.
+// Removes the file, whatever it holds by then, when the scope ends, unless it is kept.
 class StRemoveFile {
  public:
   explicit StRemoveFile(P<CKpFile> file) : file(std::move(file)) {}
+  void Keep() { file = nullptr; }
   ~StRemoveFile() {
     try {
-      CKpFile::DeleteIfExists(file.get());
+      if (file) CKpFile::DeleteIfExists(file.get());
     } catch (...) {
       // A scratch file that cannot be removed costs only space; the write's outcome stands.
     }
@@ -149,7 +150,11 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   });
   if (!CKpFile::Exists(scratch.get())) throw EInternalError();
 
-  if (CKpFile::IsSame(scratch.get(), file)) return true;
+  if (CKpFile::IsSame(scratch.get(), file)) {
+    // The new file was written under the target's own name: it is the saved document.
+    removeScratch.Keep();
+    return true;
+  }
   if (CKpFile::Exists(file)) {
     KeepPermissions(*file, *scratch);
     file->ExchangeWith(scratch.get());

@@ -171,6 +171,15 @@ TEST_F(WritingTest, SavingReplacesTheFileWithTheCompleteNewContents) {
   EXPECT_EQ(FolderNames().size(), 2u);
 }
 
+TEST_F(WritingTest, ANewFileNamedAsTheScratchFileStaysAfterTheSave) {
+  // Scratch files are numbered from 00000002 in an empty folder: the new file gets the very name
+  // the write would give its scratch file, and is written there directly.
+  target = folder / "00000002";
+  EXPECT_TRUE(Write(format));
+  EXPECT_EQ(ReadAll(target), std::string(4096, 'n'));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"00000002"});
+}
+
 TEST_F(WritingTest, AFailedWriteLeavesTheOldFileAndTheDirtyFlagAsTheyWere) {
   database->SetModified();
   struct Case {
