@@ -50,10 +50,10 @@
 // the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection, tools
 // and bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
-// (UndoDatabaseServices.h), the main-thread dispatcher, export driver and confirmation of document
-// writing (DocWriteServices.h), the database factory, page states and window building of new
-// documents (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site
-// connections, file status and dialogs of the check-out before opening (SiteCheckOutServices.h).
+// (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
+// (DocWriteServices.h), the database factory, page states and window building of new documents
+// (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site setting, file
+// status and dialogs of the check-out before opening (SiteCheckOutServices.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

@@ -11,10 +11,6 @@ ISymbolEditingServices* gInstalled = nullptr;
 
 }  // namespace
 
-P<CDbDatabase> ISymbolEditingServices::GetOutermostDatabase(CDbDatabase* symbolDatabase) {
-  return P<CDbDatabase>(symbolDatabase);
-}
-
 P<CDbElement> ISymbolEditingServices::GetInPlaceInstance(CDbDatabase*) { return nullptr; }
 
 P<CDbDatabase> ISymbolEditingServices::GetParentDatabase(CDbDatabase*) { return nullptr; }
