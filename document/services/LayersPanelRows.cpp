@@ -8,9 +8,11 @@
 #include "base/PrefKeys.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/CurrentDatabase.h"
 #include "document/services/DocumentNavigation.h"
 #include "document/services/LookLibraries.h"
@@ -159,7 +161,7 @@ void ILayersPanelServices::ToggleSelection(CDbDatabase* /*database*/, CDbElement
 }
 
 P<CDbMask> ILayersPanelServices::GetPixelSelection(CDbDatabase* database) {
-  P<CDbImage> image = GetPaintModeImage(database);
+  P<CDbImage> image = GetBitmapEditImage(database);
   return image ? image->GetPixelSelection() : nullptr;
 }
 
@@ -187,7 +189,7 @@ int32_t HandleLayerRowClick(CDbDatabase* database, CDbElement* rowElement, int32
       methods.SetLayerVisible(database, layerIndex, state, !layer->IsVisibleInState(state), true);
       return kRowNothing;
     case kRowLock: {
-      if (services.IsAlwaysLocked(layer)) return kRowNothing;
+      if (layer->IsReadOnlyShare()) return kRowNothing;
       P<CDbCel> cel = layer->GetCelIfAny(state);
       if (!cel || !keys.option) return kRowTrackLayerLock;
       methods.SetLayerLocked(database, layerIndex, state, !cel->IsLocked(), true);
@@ -235,7 +237,7 @@ int32_t HandleElementRowClick(CDbDatabase* database, int32_t state, int32_t laye
       methods.SetElementVisible(database, -1, layerIndex, -1, !element->IsVisible());
       return kRowNothing;
     case kRowLock:
-      if (services.IsAlwaysLocked(element.get())) return kRowNothing;
+      if (element->IsReadOnlyShare()) return kRowNothing;
       if (!keys.option) return kRowTrackElementLock;
       methods.SetElementLocked(database, -1, -1, -1, !element->IsLocked(), true, true);
       return kRowNothing;
@@ -265,7 +267,7 @@ int32_t GetLayersListCursor(CDbDatabase* database, CDbElement* rowElement, const
   if (dynamic_cast<CDbLayer*>(rowElement)) return kCursorArrow;
   if (!keys.option || !IsImageLoadPart(part)) return kCursorArrow;
   const bool rowImageNotEdited =
-      dynamic_cast<CDbImage*>(rowElement) && !GetLayersPanelServices().GetPaintModeImage(database);
+      dynamic_cast<CDbImage*>(rowElement) && !GetBitmapEditImage(database);
   if (!GetSelectedImage(database) && !rowImageNotEdited) return kCursorArrow;
   const bool hasSelection = HasPixelSelection(database);
   if (keys.command) {
@@ -281,7 +283,7 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
   if (!database || !element) return;
   ILayersPanelServices& services = GetLayersPanelServices();
   INavigationServices& navigation = GetNavigationServices();
-  P<CDbImage> edited = services.GetPaintModeImage(database);
+  P<CDbImage> edited = GetBitmapEditImage(database);
 
   auto* image = dynamic_cast<CDbImage*>(element);
   if (!image) {
@@ -321,7 +323,7 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
     return;
   }
   if (services.IsEditingMask(database)) services.FinishActiveToolInteraction();
-  P<CDbImage> edited = services.GetPaintModeImage(database);
+  P<CDbImage> edited = GetBitmapEditImage(database);
   if (edited && edited.get() != element) GetNavigationServices().ExitPaintMode(database);
   if (shift) services.SelectRangeTo(database, element);
   else services.ToggleSelection(database, element);
@@ -333,11 +335,15 @@ P<CDbImage> GetSelectedImage(CDbDatabase* database) {
   return DynamicPointerCast<CDbImage, CDbElement>(GetLayersPanelServices().GetSingleSelection(database));
 }
 
+P<CDbImage> GetBitmapEditImage(CDbDatabase* database) {
+  if (!database) return nullptr;
+  P<CPickInfo> pick = GetElementServices().GetBitmapEditPick(database);
+  return pick ? DynamicPointerCast<CDbImage, CDbElement>(pick->GetElement()) : nullptr;
+}
+
 bool HasPixelSelection(CDbDatabase* database) {
-  if (!database) return false;
-  ILayersPanelServices& services = GetLayersPanelServices();
-  if (!services.GetPaintModeImage(database)) return false;
-  P<CDbMask> selection = services.GetPixelSelection(database);
+  if (!GetBitmapEditImage(database)) return false;
+  P<CDbMask> selection = GetLayersPanelServices().GetPixelSelection(database);
   return selection && !selection->IsEmpty();
 }
 

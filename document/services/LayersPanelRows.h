@@ -70,8 +70,9 @@ enum class RowToolKind { kNone, kBitmap, kPointer, kSubselection, kOther };
 // What the row actions need of the selection, the tools, bitmap editing and the layer rows. The
 // owners install one implementation; the defaults answer as a document without those owners: a
 // row's layer is the root's layer at its index, a row's element the cel's child at its index,
-// selection changes are made on the elements' own flags, no tool is active, no bitmap is being
-// edited, and the bitmap commands do nothing.
+// selection changes are made on the elements' own flags, no tool is active, and the bitmap
+// commands do nothing. Which image is being edited is the element services' bitmap edit pick
+// (ElementServices.h); content of a master page (read-only share) is never unlocked here.
 class ILayersPanelServices {
  public:
   virtual ~ILayersPanelServices() = default;
@@ -80,8 +81,6 @@ class ILayersPanelServices {
   virtual P<CDbLayer> GetLayerAt(CDbDatabase* database, int32_t layerIndex);
   // The element shown at the index under a layer (the list model's order).
   virtual P<CDbElement> GetRowElement(CDbCel* cel, int32_t elementIndex);
-  // Whether a layer may never be unlocked (its lock column does nothing).
-  virtual bool IsAlwaysLocked(CDbElement* /*element*/) { return false; }
 
   // Selection (kind 2).
   virtual bool IsSelectionEmpty(CDbDatabase* database);
@@ -100,8 +99,7 @@ class ILayersPanelServices {
   // Pixel-selection tools forget the element they remember.
   virtual void ForgetToolElement() {}
 
-  // Bitmap editing.
-  virtual P<CDbImage> GetPaintModeImage(CDbDatabase* /*database*/) { return nullptr; }
+  // Bitmap editing (the image being edited is the element services' bitmap edit pick).
   virtual bool IsEditingMask(CDbDatabase* /*database*/) { return false; }
   // The pixel selection of the image being edited.
   virtual P<CDbMask> GetPixelSelection(CDbDatabase* database);
@@ -130,6 +128,8 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
 
 // The single selected element when it is an image, else null.
 P<CDbImage> GetSelectedImage(CDbDatabase* database);
+// The image whose pixels the database is editing (its bitmap edit pick), else null.
+P<CDbImage> GetBitmapEditImage(CDbDatabase* database);
 // Pixels are being edited and a pixel selection exists.
 bool HasPixelSelection(CDbDatabase* database);
 // The single selected element when it has a mask, else null.

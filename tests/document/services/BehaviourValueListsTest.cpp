@@ -13,7 +13,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/DocumentNavigation.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ class ButtonSymbolDatabase : public CDbDatabase {
   bool IsSymbolDatabase() const override { return true; }
 };
 
-class ButtonEditing : public IStateInfoServices, public INavigationServices {
+class ButtonEditing : public ISymbolEditingServices {
  public:
   bool EditsButtonSymbol(CDbDatabase* database) override { return database == symbol; }
-  P<CDbDatabase> GetDocumentDatabase(CDbDatabase* database) override {
+  P<CDbDatabase> GetOutermostDatabase(CDbDatabase* database) override {
     return database == symbol ? P<CDbDatabase>(outer) : P<CDbDatabase>(database);
   }
   CDbDatabase* symbol = nullptr;
@@ -92,12 +92,10 @@ class BehaviourLists : public ::testing::Test {
  protected:
   void SetUp() override {
     SetBehaviourSources(&sources);
-    SetStateInfoServices(&states);
-    SetNavigationServices(&states);
+    SetSymbolEditingServices(&states);
   }
   void TearDown() override {
-    SetNavigationServices(nullptr);
-    SetStateInfoServices(nullptr);
+    SetSymbolEditingServices(nullptr);
     SetBehaviourSources(nullptr);
   }
   Sources sources;
