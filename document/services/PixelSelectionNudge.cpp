@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CKpPointHolder.h"
 #include "base/IntRect.h"
 #include "document/database/CDbDatabase.h"
@@ -73,7 +74,7 @@ void NudgePixelSelectionOutline(CDbImage* image, int32_t dx, int32_t dy) {
 bool NudgePixelSelection(CDbDatabase* database, CKpObject* view, int32_t direction, uint32_t flags) {
   if (direction < kNudgeLeft || direction > kNudgeDown) return false;
   IPixelNudgeServices& services = GetPixelNudgeServices();
-  if (P<IArrowKeyTool> tool = services.GetActiveTool()) {
+  if (P<IArrowKeyTool> tool = DynamicPointerCast<IArrowKeyTool, CKpObject>(GetGViewServices().GetActiveTool())) {
     if (tool->TakesArrowKeys() && tool->HandleArrowKey(database, direction, flags)) return true;
   }
   // The single selected element must be the image whose pixels are being edited.

@@ -30,16 +30,15 @@ class IArrowKeyTool : public virtual CKpObject {
   virtual bool HandleArrowKey(CDbDatabase* database, int32_t direction, uint32_t flags) = 0;
 };
 
-// What the nudge needs of the tools, the database's redraws and undo records and the canvas view.
-// The selected image and the image being edited are the layers panel helpers' (GetSelectedImage,
+// What the nudge needs of the database's redraws and undo records and of the canvas view. The
+// active tool is the tool manager's (CKpGView.h's view services); the selected image and the image being edited are the layers panel helpers' (GetSelectedImage,
 // GetBitmapEditImage, LayersPanelRows.h), the moves are the script document's recorded methods
 // (RecordedDocumentMethods.h) and the edit permission is asked through the navigation services
-// (DocumentNavigation.h). The application installs one implementation; the defaults know no
-// active tool, hold nothing back, mark nothing and have no view to refresh.
+// (DocumentNavigation.h). The application installs one implementation; the defaults hold nothing
+// back, mark nothing and have no view to refresh.
 class IPixelNudgeServices {
  public:
   virtual ~IPixelNudgeServices() = default;
-  virtual P<IArrowKeyTool> GetActiveTool() { return nullptr; }
   virtual void HoldRedraws(CDbDatabase* /*database*/, bool /*hold*/) {}
   virtual void MarkLastUndoRecord(CDbDatabase* /*database*/) {}
   virtual void RefreshView(CKpObject* /*view*/) {}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CKpPointHolder.h"
 #include "base/IVector.h"
 #include "base/IntRect.h"
@@ -35,7 +36,6 @@ class CropTool : public IArrowKeyTool {
 // Records the calls.
 class RecordingServices : public IPixelNudgeServices {
  public:
-  P<IArrowKeyTool> GetActiveTool() override { return tool; }
   void HoldRedraws(CDbDatabase*, bool hold) override { calls.push_back(hold ? "hold" : "release"); }
   void MarkLastUndoRecord(CDbDatabase*) override { calls.push_back("mark"); }
   void RefreshView(CKpObject*) override { calls.push_back("refresh"); }
@@ -44,7 +44,6 @@ class RecordingServices : public IPixelNudgeServices {
     return std::to_string(static_cast<int>(delta->GetPoint().x)) + "," + std::to_string(static_cast<int>(delta->GetPoint().y));
   }
 
-  P<IArrowKeyTool> tool;
   P<CDbImage> image;  // selected, and its pixels edited
   P<CDbElement> otherSelection;  // selected instead when set
   std::vector<std::string> calls;
@@ -63,6 +62,13 @@ class Moves : public IRecordedDocumentMethods {
     NudgePixelSelectionOutline(services->image.get(), static_cast<int32_t>(d.x), static_cast<int32_t>(d.y));
   }
   RecordingServices* services = nullptr;
+};
+
+// The tool manager's active tool.
+class Tools : public IGViewServices {
+ public:
+  P<CKpObject> GetActiveTool() override { return tool; }
+  P<CKpObject> tool;
 };
 
 // The selection and the image being edited.
@@ -103,10 +109,12 @@ class Nudge : public ::testing::Test {
     SetRecordedDocumentMethods(&moves);
     SetLayersPanelServices(&selection);
     SetElementServices(&editing);
+    SetGViewServices(&tools);
     database = NewDbDatabase(CDbRootElem::Create().get());
   }
   void TearDown() override {
     database->Close();
+    SetGViewServices(nullptr);
     SetElementServices(nullptr);
     SetLayersPanelServices(nullptr);
     SetRecordedDocumentMethods(nullptr);
@@ -121,6 +129,7 @@ class Nudge : public ::testing::Test {
   Moves moves;
   SelectedImage selection;
   Editing editing;
+  Tools tools;
   Permissions permissions;
   P<CDbDatabase> database;
 };
@@ -183,7 +192,7 @@ TEST_F(Nudge, KeysNotForTheSelectionAreNotUsed) {
 
 TEST_F(Nudge, AToolThatTakesArrowKeysComesFirst) {
   P<CropTool> crop = MakeObject<CropTool>();
-  services.tool = crop;
+  tools.tool = crop;
   EXPECT_TRUE(Press(kNudgeUp, 0));
   EXPECT_EQ(crop->lastDirection, kNudgeUp);
   EXPECT_TRUE(services.calls.empty());
