@@ -44,7 +44,7 @@
 // recorded methods (IRecordedDocumentMethods, RecordedDocumentMethods.h), the widget
 // suspension while the clipboard is read (IWidgetSuspension, ClipboardCensus.h), the command
 // panel objects (ICommandPanelFactory, CommandPanels.h), the current shortcut set (IShortcutSet,
-// ShortcutTexts.h), the tools, redraws, undo marks and view of arrow-key nudges (IPixelNudgeServices,
+// ShortcutTexts.h), the redraws, undo marks and view of arrow-key nudges (IPixelNudgeServices,
 // PixelSelectionNudge.h), the web objects' behaviours (IBehaviourSources, BehaviourValueLists.h),
 // the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection, tools
 // and bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).

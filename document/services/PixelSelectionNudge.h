@@ -31,9 +31,10 @@ class IArrowKeyTool : public virtual CKpObject {
 };
 
 // What the nudge needs of the database's redraws and undo records and of the canvas view. The
-// active tool is the tool manager's (CKpGView.h's view services); the selected image and the image being edited are the layers panel helpers' (GetSelectedImage,
-// GetBitmapEditImage, LayersPanelRows.h), the moves are the script document's recorded methods
-// (RecordedDocumentMethods.h) and the edit permission is asked through the navigation services
+// active tool is the tool manager's (the view services, CKpGView.h); the selected image and the
+// image being edited are the layers panel helpers' (GetSelectedImage, GetBitmapEditImage,
+// LayersPanelRows.h); the moves are the script document's recorded methods
+// (RecordedDocumentMethods.h); the edit permission is asked through the navigation services
 // (DocumentNavigation.h). The application installs one implementation; the defaults hold nothing
 // back, mark nothing and have no view to refresh.
 class IPixelNudgeServices {
