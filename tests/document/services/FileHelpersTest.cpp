@@ -383,6 +383,12 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
   EXPECT_TRUE(recognised);
   GetFileNameForOpen(other, &recognised);
   EXPECT_FALSE(recognised);
+  // A text file no reader takes is identified as of unknown kind, which is not recognised either.
+  std::ofstream(dir.Path("drop/notes.txt")) << "text";
+  const qv::FileSpec text = FileAt(dir.Path("drop/notes.txt"))->GetSpec();
+  recognised = true;
+  GetFileNameForOpen(text, &recognised);
+  EXPECT_FALSE(recognised);
 
   EXPECT_FALSE(RememberExportLocation(document.get(), gif)) << "no writer for the format yet";
   P<PatternWriter> writer = MakeObject<PatternWriter>(u"*.gif", gifFormat);
