@@ -46,8 +46,8 @@
 // panel objects (ICommandPanelFactory, CommandPanels.h), the current shortcut set (IShortcutSet,
 // ShortcutTexts.h), the redraws, undo marks and view of arrow-key nudges (IPixelNudgeServices,
 // PixelSelectionNudge.h), the web objects' behaviours (IBehaviourSources, BehaviourValueLists.h),
-// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection, tools
-// and bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
+// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection and
+// bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
 // (UndoDatabaseServices.h), the main-thread dispatcher, export driver and confirmation of document
 // writing (DocWriteServices.h), the database factory, page states and window building of new

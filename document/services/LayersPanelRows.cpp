@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/CKpGView.h"
 #include "base/CKpPrefs.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
@@ -23,6 +24,21 @@ namespace {
 
 ILayersPanelServices gDefaults;
 ILayersPanelServices* gInstalled = nullptr;
+
+P<IRowActionTool> ActiveRowTool() {
+  return DynamicPointerCast<IRowActionTool, CKpObject>(GetGViewServices().GetActiveTool());
+}
+
+RowToolKind ActiveToolKind() {
+  P<CKpObject> tool = GetGViewServices().GetActiveTool();
+  if (!tool) return RowToolKind::kNone;
+  auto* rowTool = dynamic_cast<IRowActionTool*>(tool.get());
+  return rowTool ? rowTool->GetRowToolKind() : RowToolKind::kOther;
+}
+
+void FinishActiveToolInteraction() {
+  if (P<IRowActionTool> tool = ActiveRowTool()) tool->FinishInteraction();
+}
 
 bool IsImageLoadPart(int32_t part) {
   return part == kRowThumbnail || part == kRowMaskThumbnail || part == kRowName;
@@ -255,7 +271,7 @@ int32_t HandleElementRowClick(CDbDatabase* database, int32_t state, int32_t laye
       else EditElementMask(database, true, element.get());
       return Unlocked(element.get());
     case kRowName:
-      services.ForgetToolElement();
+      if (P<IRowActionTool> tool = ActiveRowTool()) tool->ForgetRememberedElement();
       SelectElementWithModifiers(database, element.get(), keys.shift, keys.command);
       return Unlocked(element.get());
     default:
@@ -289,13 +305,13 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
   if (!image) {
     if (edited) navigation.ExitPaintMode(database);
     services.RefreshCurrentView();
-    services.FinishActiveToolInteraction();
+    FinishActiveToolInteraction();
     services.SelectOnly(database, element);
     return;
   }
 
   bool editPixels = false;
-  switch (services.GetActiveToolKind()) {
+  switch (ActiveToolKind()) {
     case RowToolKind::kNone:
     case RowToolKind::kBitmap: editPixels = true; break;
     case RowToolKind::kPointer:
@@ -310,7 +326,7 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
     services.RefreshCurrentView();
     return;
   }
-  services.FinishActiveToolInteraction();
+  FinishActiveToolInteraction();
   if (edited) navigation.ExitPaintMode(database);
   if (!editingThis) services.SelectOnly(database, element);
 }
@@ -322,7 +338,7 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
     if (!element->IsSelected()) SelectElementFromPanel(database, element);
     return;
   }
-  if (services.IsEditingMask(database)) services.FinishActiveToolInteraction();
+  if (services.IsEditingMask(database)) FinishActiveToolInteraction();
   P<CDbImage> edited = GetBitmapEditImage(database);
   if (edited && edited.get() != element) GetNavigationServices().ExitPaintMode(database);
   if (shift) services.SelectRangeTo(database, element);

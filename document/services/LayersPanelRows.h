@@ -67,11 +67,23 @@ struct RowModifiers {
 // The tool that is active, as the row clicks tell tools apart.
 enum class RowToolKind { kNone, kBitmap, kPointer, kSubselection, kOther };
 
-// What the row actions need of the selection, the tools, bitmap editing and the layer rows. The
-// owners install one implementation; the defaults answer as a document without those owners: a
-// row's layer is the root's layer at its index, a row's element the cel's child at its index,
-// selection changes are made on the elements' own flags, no tool is active, and the bitmap
-// commands do nothing. Which image is being edited is the element services' bitmap edit pick
+// The tool manager's active tool (the view services, CKpGView.h) as the row actions ask it; the
+// tools implement it. An active tool that does not counts as one of the other tools, with no
+// interaction to finish and no element to forget; no active tool at all is kNone.
+class IRowActionTool : public virtual CKpObject {
+ public:
+  // kBitmap, kPointer, kSubselection or kOther.
+  virtual RowToolKind GetRowToolKind() = 0;
+  // Ends the interaction in progress.
+  virtual void FinishInteraction() {}
+  // Pixel-selection tools forget the element they remember.
+  virtual void ForgetRememberedElement() {}
+};
+
+// What the row actions need of the selection, bitmap editing and the layer rows. The owners
+// install one implementation; the defaults answer as a document without those owners: a row's
+// layer is the root's layer at its index, a row's element the cel's child at its index, selection
+// changes are made on the elements' own flags, and the bitmap commands do nothing. Which image is being edited is the element services' bitmap edit pick
 // (ElementServices.h); content of a master page (read-only share) is never unlocked here.
 class ILayersPanelServices {
  public:
@@ -92,12 +104,6 @@ class ILayersPanelServices {
   virtual void MarkRangeAnchor(CDbElement* /*element*/) {}
   virtual void MarkRendererDirty(CDbDatabase* /*database*/) {}
   virtual void RefreshCurrentView() {}
-
-  // Tools.
-  virtual RowToolKind GetActiveToolKind() { return RowToolKind::kNone; }
-  virtual void FinishActiveToolInteraction() {}
-  // Pixel-selection tools forget the element they remember.
-  virtual void ForgetToolElement() {}
 
   // Bitmap editing (the image being edited is the element services' bitmap edit pick).
   virtual bool IsEditingMask(CDbDatabase* /*database*/) { return false; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IntRect.h"
@@ -75,9 +76,6 @@ class Services : public ILayersPanelServices {
   void SelectRangeTo(CDbDatabase*, CDbElement* element) override { log->push_back("range to " + Name(element)); }
   void MarkRangeAnchor(CDbElement* element) override { log->push_back("anchor " + Name(element)); }
   void MarkRendererDirty(CDbDatabase*) override { log->push_back("dirty"); }
-  RowToolKind GetActiveToolKind() override { return tool; }
-  void FinishActiveToolInteraction() override { log->push_back("finish tool"); }
-  void ForgetToolElement() override { log->push_back("forget"); }
   void EnterPaintMode(CDbDatabase*, CDbImage* image, CDbMask* selection, int32_t id) override {
     log->push_back("paint " + Name(image) + (selection ? " with selection " : " ") + std::to_string(id));
   }
@@ -100,8 +98,25 @@ class Services : public ILayersPanelServices {
 
   P<CDbElement> selected;
   bool selectionEmpty = true;
-  RowToolKind tool = RowToolKind::kNone;
   Log* log = nullptr;
+};
+
+// A tool of a kind, logging what it is told.
+class RowTool : public IRowActionTool {
+ public:
+  RowTool(RowToolKind kind, Log* log) : kind(kind), log(log) {}
+  RowToolKind GetRowToolKind() override { return kind; }
+  void FinishInteraction() override { log->push_back("finish tool"); }
+  void ForgetRememberedElement() override { log->push_back("forget"); }
+  RowToolKind kind;
+  Log* log;
+};
+
+// The tool manager's active tool.
+class Tools : public IGViewServices {
+ public:
+  P<CKpObject> GetActiveTool() override { return tool; }
+  P<CKpObject> tool;
 };
 
 // The image being edited, as the bitmap edit pick names it.
@@ -151,8 +166,11 @@ class LayersPanel : public ::testing::Test {
     SetLayersPanelServices(&services);
     SetLookServices(&looks);
     SetElementServices(&editing);
+    tools.tool = MakeObject<RowTool>(RowToolKind::kOther, &log);
+    SetGViewServices(&tools);
   }
   void TearDown() override {
+    SetGViewServices(nullptr);
     SetElementServices(nullptr);
     SetLookServices(nullptr);
     SetLayersPanelServices(nullptr);
@@ -175,6 +193,7 @@ class LayersPanel : public ::testing::Test {
   Methods methods;
   Services services;
   Editing editing;
+  Tools tools;
   Looks looks;
   Log log;
 };
@@ -362,17 +381,23 @@ TEST_F(LayersPanel, AnImageIsEditedFromThePanelWhenTheToolAllows) {
   P<CDbImage> other = Named(NewImageBuffer(IntRect{0, 0, 2, 2}, 0xFFFFFFFF), "other");
   for (const auto& c : cases) {
     log.clear();
-    services.tool = c.tool;
+    tools.tool = c.tool == RowToolKind::kNone ? nullptr : MakeObject<RowTool>(c.tool, &log);
     editing.edited = c.pixelSelection ? other : nullptr;
     other->SetPixelSelection(c.pixelSelection ? NewDbMask(IntRect{0, 0, 1, 1}, 255).get() : nullptr);
     SelectElementFromPanel(database.get(), photo.get());
     EXPECT_EQ(log, c.log) << static_cast<int>(c.tool);
   }
   log.clear();
-  services.tool = RowToolKind::kBitmap;
+  tools.tool = MakeObject<RowTool>(RowToolKind::kBitmap, &log);
   editing.edited = photo;
   SelectElementFromPanel(database.get(), photo.get());
   EXPECT_TRUE(log.empty()) << "the image being edited is kept";
+
+  // A tool that knows nothing of the rows is one of the other tools: the image is selected only.
+  tools.tool = MakeObject<CKpObject>();
+  editing.edited = nullptr;
+  SelectElementFromPanel(database.get(), photo.get());
+  EXPECT_EQ(log, (Log{"select only photo"}));
 }
 
 TEST_F(LayersPanel, CursorsShowHowTheSelectionWouldCombine) {
