@@ -7,8 +7,9 @@
 // Changes go through the script document's recorded methods (RecordedDocumentMethods.h, and the
 // navigation services of DocumentNavigation.h for the current state, step groups and leaving
 // bitmap editing), so each is a history step; the flattened layer order is the navigation's too.
-// Selection changes that the history does not record, and everything else the panel needs of the
-// selection, the tools and bitmap editing, go through ILayersPanelServices.
+// The active tool is the tool manager's (IRowActionTool below). Selection changes that the history
+// does not record, and everything else the panel needs of the selection and bitmap editing, go
+// through ILayersPanelServices.
 
 #include <cstdint>
 
