@@ -40,15 +40,14 @@
 // CFeedbackRegistry.h), the look manager and selection as the live-effect menu and preview ask
 // them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
 // StSiteConnection.h), the states, pages and recorded calls of layer, state and page
-// navigation (INavigationServices, DocumentNavigation.h), the button symbols as the naming and
-// label helpers ask them (IStateInfoServices, StateInfoServices.h), the script document's other
+// navigation (INavigationServices, DocumentNavigation.h), the script document's other
 // recorded methods (IRecordedDocumentMethods, RecordedDocumentMethods.h), the widget
 // suspension while the clipboard is read (IWidgetSuspension, ClipboardCensus.h), the command
 // panel objects (ICommandPanelFactory, CommandPanels.h), the current shortcut set (IShortcutSet,
-// ShortcutTexts.h), the tools, selection and view of arrow-key nudges (IPixelNudgeServices,
+// ShortcutTexts.h), the redraws, undo marks and view of arrow-key nudges (IPixelNudgeServices,
 // PixelSelectionNudge.h), the web objects' behaviours (IBehaviourSources, BehaviourValueLists.h),
-// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection, tools
-// and bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
+// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection and
+// bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
 // (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
 // (DocWriteServices.h), the database factory, page states and window building of new documents

@@ -1,6 +1,7 @@
 #include "document/services/SymbolEditingServices.h"
 
 #include "base/EVekErr.h"
+#include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 
@@ -10,6 +11,8 @@ ISymbolEditingServices gDefaults;
 ISymbolEditingServices* gInstalled = nullptr;
 
 }  // namespace
+
+P<IVector> ISymbolEditingServices::GetButtonLabels(CDbDatabase*) { return nullptr; }
 
 P<CDbElement> ISymbolEditingServices::GetInPlaceInstance(CDbDatabase*) { return nullptr; }
 

@@ -8,7 +8,7 @@
 //
 // The symbol subsystem installs one implementation. Until it does (and in a run without it, such
 // as a test or a batch tool) the defaults below answer as a session in which no symbol is
-// edited: a symbol-editing database shows no symbol, there are no instances to edit in place, no
+// edited: a symbol-editing database shows no symbol and edits no button symbol, there are no instances to edit in place, no
 // symbol holds a named child, and a symbol cannot be opened for editing (EInternalError).
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 class CDbDatabase;
 class CDbElement;
 class CKpString;
+class IVector;
 
 class ISymbolEditingServices {
  public:
@@ -29,6 +30,11 @@ class ISymbolEditingServices {
   // The unique (interned) name of the symbol that the symbol-editing database edits; null for
   // none.
   virtual P<CKpString> GetEditedSymbolName(CDbDatabase* /*symbolDatabase*/) { return nullptr; }
+  // Whether the database edits a button symbol.
+  virtual bool EditsButtonSymbol(CDbDatabase* /*database*/) { return false; }
+  // The labels of the button symbol the database edits: for each state, the first text element of
+  // the state's content. Null when it edits none.
+  virtual P<IVector> GetButtonLabels(CDbDatabase* database);
   // Brings the symbol-editing database's instances of the changed symbols up to date.
   virtual void UpdateInstancesOfSymbols(CDbDatabase* /*symbolDatabase*/, CKpObject* /*changed*/) {}
 
