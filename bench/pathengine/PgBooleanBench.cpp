@@ -1,14 +1,19 @@
-// Boolean operations of the path engine beside the same operations in lib2geom.
+// Boolean operations of the path engine beside the same operations in lib2geom (curves) and
+// Clipper (polygons).
 //
-// The shapes are built once, in double precision for lib2geom and rounded to floats for the
+// The shapes are built once, in double precision for the peers and rounded to floats for the
 // engine; each iteration runs one whole operation and frees its result. lib2geom combines two
 // operands at a time, so the self-union of many circles folds them one by one there.
+//
+// The growth series run the same pair of shapes at 16 to 4,096 segments per operand with a fixed
+// number of crossings, so the time per segment should stay flat as the count grows.
 
 #include <benchmark/benchmark.h>
 
 #include <2geom/intersection-graph.h>
 #include <2geom/path.h>
 #include <2geom/pathvector.h>
+#include <clipper.hpp>
 
 #include <cmath>
 #include <vector>
@@ -117,6 +122,134 @@ Shape FiftyRects() {
   return shape;
 }
 
+// Two wavy rings of n cubics each, with few lobes so that the shapes, and so their crossings,
+// stay the same from 16 segments up: only the number of segments grows.
+Shape WavyA(int n) { return {WavyCircle({0, 0}, 100, 0.12, 3, n)}; }
+Shape WavyB(int n) { return {WavyCircle({9, 5}, 100, 0.12, 4, n)}; }
+
+// The same rings as polygons: n straight edges through the samples.
+Contour WavyPolygon(Point centre, double radius, double wave, int lobes, int n) {
+  Contour c = WavyCircle(centre, radius, wave, lobes, n);
+  for (size_t i = 0; i + 2 < c.pieces.size(); i += 3) c.pieces[i] = c.pieces[i + 1] = c.pieces[i + 2];
+  return c;
+}
+Shape PolygonA(int n) { return {WavyPolygon({0, 0}, 100, 0.12, 3, n)}; }
+Shape PolygonB(int n) { return {WavyPolygon({9, 5}, 100, 0.12, 4, n)}; }
+
+// A strip and k rectangles along it, as FiftyRects: each shares a horizontal edge with the strip
+// and a stretch of a vertical edge with each neighbour.
+Shape LongStrip(int k) { return {Rect(0, 0, 20.0 * k, 100)}; }
+Shape StripRects(int k) {
+  Shape shape;
+  for (int i = 0; i < k; ++i) {
+    double x = 20.0 * i;
+    shape.push_back(i % 2 ? Rect(x, 40, x + 20, 100) : Rect(x, 0, x + 20, 60));
+  }
+  return shape;
+}
+
+// Clipper works on integers: coordinates are scaled by 1000 and rounded.
+ClipperLib::Paths ToClipper(const Shape& shape) {
+  ClipperLib::Paths paths;
+  auto scaled = [](Point p) {
+    return ClipperLib::IntPoint(std::llround(static_cast<float>(p.x) * 1000.0),
+                                std::llround(static_cast<float>(p.y) * 1000.0));
+  };
+  for (const Contour& c : shape) {
+    ClipperLib::Path path{scaled(c.start)};
+    for (size_t i = 2; i < c.pieces.size(); i += 3) path.push_back(scaled(c.pieces[i]));
+    path.pop_back();  // the closing point repeats the start
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+void EngineUnionWavy(benchmark::State& state) {
+  PgPathPtr a = ToEngine(WavyA(static_cast<int>(state.range(0))));
+  PgPathPtr b = ToEngine(WavyB(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(PgUnion(a.get(), b.get()));
+}
+
+void Geom2UnionWavy(benchmark::State& state) {
+  Geom::PathVector a = ToGeom(WavyA(static_cast<int>(state.range(0))));
+  Geom::PathVector b = ToGeom(WavyB(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    Geom::PathIntersectionGraph graph(a, b);
+    benchmark::DoNotOptimize(graph.getUnion());
+  }
+}
+
+void EngineSubtractWavy(benchmark::State& state) {
+  PgPathPtr a = ToEngine(WavyA(static_cast<int>(state.range(0))));
+  PgPathPtr b = ToEngine(WavyB(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(PgSubtract(b.get(), a.get()));
+}
+
+void Geom2SubtractWavy(benchmark::State& state) {
+  Geom::PathVector a = ToGeom(WavyA(static_cast<int>(state.range(0))));
+  Geom::PathVector b = ToGeom(WavyB(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    Geom::PathIntersectionGraph graph(a, b);
+    benchmark::DoNotOptimize(graph.getAminusB());
+  }
+}
+
+void EngineUnionPolygons(benchmark::State& state) {
+  PgPathPtr a = ToEngine(PolygonA(static_cast<int>(state.range(0))));
+  PgPathPtr b = ToEngine(PolygonB(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(PgUnion(a.get(), b.get()));
+}
+
+void Geom2UnionPolygons(benchmark::State& state) {
+  Geom::PathVector a = ToGeom(PolygonA(static_cast<int>(state.range(0))));
+  Geom::PathVector b = ToGeom(PolygonB(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    Geom::PathIntersectionGraph graph(a, b);
+    benchmark::DoNotOptimize(graph.getUnion());
+  }
+}
+
+void ClipperUnionPolygons(benchmark::State& state) {
+  ClipperLib::Paths a = ToClipper(PolygonA(static_cast<int>(state.range(0))));
+  ClipperLib::Paths b = ToClipper(PolygonB(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(a, ClipperLib::ptSubject, true);
+    clipper.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+void EngineSubtractStripRects(benchmark::State& state) {
+  PgPathPtr strip = ToEngine(LongStrip(static_cast<int>(state.range(0))));
+  PgPathPtr rects = ToEngine(StripRects(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(PgSubtract(rects.get(), strip.get()));
+}
+
+void Geom2SubtractStripRects(benchmark::State& state) {
+  Geom::PathVector strip = ToGeom(LongStrip(static_cast<int>(state.range(0))));
+  Geom::PathVector rects = ToGeom(StripRects(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    Geom::PathIntersectionGraph graph(strip, rects);
+    benchmark::DoNotOptimize(graph.getAminusB());
+  }
+}
+
+void ClipperSubtractStripRects(benchmark::State& state) {
+  ClipperLib::Paths strip = ToClipper(LongStrip(static_cast<int>(state.range(0))));
+  ClipperLib::Paths rects = ToClipper(StripRects(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(strip, ClipperLib::ptSubject, true);
+    clipper.AddPaths(rects, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 void EngineUnionCurved(benchmark::State& state) {
   PgPathPtr a = ToEngine(TwoCurvedA());
   PgPathPtr b = ToEngine(TwoCurvedB());
@@ -172,5 +305,20 @@ BENCHMARK(EngineSelfUnionCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(Geom2SelfUnionCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineSubtractRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(Geom2SubtractRects)->Unit(benchmark::kMillisecond);
+
+// Segments per operand.
+#define GROWTH RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)
+BENCHMARK(EngineUnionWavy)->GROWTH;
+BENCHMARK(Geom2UnionWavy)->GROWTH;
+BENCHMARK(EngineSubtractWavy)->GROWTH;
+BENCHMARK(Geom2SubtractWavy)->GROWTH;
+BENCHMARK(EngineUnionPolygons)->GROWTH;
+BENCHMARK(Geom2UnionPolygons)->GROWTH;
+BENCHMARK(ClipperUnionPolygons)->GROWTH;
+// Rectangles along the strip.
+#define RECTS Arg(12)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)
+BENCHMARK(EngineSubtractStripRects)->RECTS;
+BENCHMARK(Geom2SubtractStripRects)->RECTS;
+BENCHMARK(ClipperSubtractStripRects)->RECTS;
 
 BENCHMARK_MAIN();

@@ -29,6 +29,10 @@ struct PgEdge {
   PgEdge* next;        // next edge of its ring (circular)
   PgEdge* prev;
   PgEdge* vertexNext;  // next edge ending at p3 (circular, itself when alone)
+  // The intersection phase's broad phase: which index an edge was last entered in, and its slot
+  // there (the starting edge it is a piece of).
+  uint32_t sweepStamp;
+  int32_t slot;
 };
 
 struct PgEdgeRing {
@@ -64,6 +68,12 @@ PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph);
 void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect);
 // One pass of the phase; true when it snapped a vertex or removed an edge.
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
+
+// Whether the intersection phase and the contour relation test look only at pairs whose bounds
+// come near each other (the default), or visit every pair as a reference: both give the same
+// graph, the first in time that grows with the pairs that meet rather than with all pairs.
+void PgSetBroadPhase(bool on);
+bool PgBroadPhase();
 
 // Number of members of an edge's vertex ring.
 int32_t PgVertexRingSize(const PgEdge* edge);

@@ -1,0 +1,152 @@
+// The broad phase of the booleans (sorted ring pairs, slot trees over ring edges, matched contour
+// vertices) must give exactly the result of visiting every pair: the same contours, point for
+// point, or the same engine error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "libs/pathengine/PgEdgeGraph.h"
+#include "tests/libs/pathengine/PgTestSupport.h"
+
+using namespace pgtest;
+
+namespace {
+
+struct Outcome {
+  int32_t error = 0;
+  std::vector<float> points;  // per contour: order key, segment count, start, then c1, c2, end
+};
+
+Outcome Capture(const std::function<PgPathPtr()>& run) {
+  Outcome out;
+  try {
+    PgPathPtr r = run();
+    for (const PgContour* c = r ? r->contours : nullptr; c; c = c->next) {
+      out.points.push_back(static_cast<float>(c->orderKey));
+      out.points.push_back(static_cast<float>(c->segmentCount));
+      PgPoint start = PgContourStart(c);
+      out.points.insert(out.points.end(), {start.x, start.y});
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        out.points.insert(out.points.end(), {s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y});
+      }
+    }
+  } catch (const PgEngineError& e) {
+    out.error = e.Code();
+  }
+  return out;
+}
+
+struct BroadPhaseOff {
+  BroadPhaseOff() { PgSetBroadPhase(false); }
+  ~BroadPhaseOff() { PgSetBroadPhase(true); }
+};
+
+// Runs the operation with and without the broad phase; both must agree bit for bit.
+void ExpectSameWithAllPairs(const std::string& what, const std::function<PgPathPtr()>& run) {
+  Outcome fast = Capture(run);
+  Outcome reference;
+  {
+    BroadPhaseOff off;
+    reference = Capture(run);
+  }
+  EXPECT_EQ(fast.error, reference.error) << what;
+  EXPECT_TRUE(fast.points == reference.points) << what << ": results differ (" << fast.points.size() << " vs "
+                                               << reference.points.size() << " values)";
+}
+
+void ExpectAllOpsSame(const std::string& what, const PgPath* a, const PgPath* b) {
+  ExpectSameWithAllPairs(what + " union", [&] { return PgUnion(a, b); });
+  ExpectSameWithAllPairs(what + " intersect", [&] { return PgIntersect(a, b); });
+  ExpectSameWithAllPairs(what + " subtract", [&] { return PgSubtract(a, b); });
+  ExpectSameWithAllPairs(what + " normalize", [&] { return PgNormalize(a); });
+}
+
+// A closed curve through n samples of r(θ) = radius·(1 + wave·sin(lobes·θ)), Catmull-Rom cubics;
+// straight edges between the samples when `lines`.
+PgPathPtr Wavy(double cx, double cy, double radius, double wave, int lobes, int n, bool lines = false) {
+  auto at = [&](int i) {
+    double t = -2 * M_PI * i / n;
+    double r = radius * (1 + wave * std::sin(lobes * t));
+    return Pt{cx + r * std::cos(t), cy + r * std::sin(t)};
+  };
+  PgPathPtr p = PgCreatePath();
+  Pt start = at(0);
+  PgMoveTo(p.get(), static_cast<float>(start.x), static_cast<float>(start.y));
+  for (int i = 0; i < n; ++i) {
+    Pt p0 = at(i), p1 = i + 1 == n ? start : at(i + 1), pm = at(i - 1), pp = at(i + 2);
+    if (lines) {
+      PgLineTo(p.get(), static_cast<float>(p1.x), static_cast<float>(p1.y));
+      continue;
+    }
+    PgCurveTo(p.get(), static_cast<float>(p0.x + (p1.x - pm.x) / 6), static_cast<float>(p0.y + (p1.y - pm.y) / 6),
+              static_cast<float>(p1.x - (pp.x - p0.x) / 6), static_cast<float>(p1.y - (pp.y - p0.y) / 6),
+              static_cast<float>(p1.x), static_cast<float>(p1.y));
+  }
+  PgClosePath(p.get());
+  return p;
+}
+
+TEST(PgBroadPhaseTest, ManySegmentShapesMatchAllPairs) {
+  for (int n : {64, 700}) {
+    for (bool lines : {false, true}) {
+      PgPathPtr a = Wavy(0, 0, 100, 0.12, 3, n, lines);
+      PgPathPtr b = Wavy(9, 5, 100, 0.12, 4, n, lines);
+      ExpectAllOpsSame("wavy " + std::to_string(n) + (lines ? " lines" : " curves"), a.get(), b.get());
+    }
+  }
+  // A ring that runs around many times crosses itself everywhere: the self pairs of one ring.
+  PgPathPtr coil = Wavy(0, 0, 50, 0.6, 7, 300);
+  PgPathPtr turns = PgCreatePath();
+  for (int k = 0; k < 3; ++k) {
+    PgPathPtr w = Wavy(k * 3.0, 0, 50 + k, 0.4, 5 + k, 200);
+    PgPathPtr merged = PgUnion(turns.get(), w.get());
+    turns = std::move(merged);
+  }
+  ExpectAllOpsSame("coil", coil.get(), turns.get());
+}
+
+TEST(PgBroadPhaseTest, ManyContoursMatchAllPairs) {
+  // Circles overlapping their neighbours, rectangles sharing edges with a strip and each other,
+  // and a grid of touching squares (vertices shared by four contours).
+  PgPathPtr circles = PgCreatePath();
+  for (int i = 0; i < 36; ++i) AddCircle(circles.get(), 30.0 * (i % 6), 30.0 * (i / 6), 25, 4 + i % 3);
+  PgPathPtr strip = Rect(0, 0, 1000, 100);
+  PgPathPtr rects = PgCreatePath();
+  for (int i = 0; i < 50; ++i) {
+    double x = 20.0 * i;
+    if (i % 2) AddRect(rects.get(), x, 40, x + 20, 100);
+    else AddRect(rects.get(), x, 0, x + 20, 60);
+  }
+  PgPathPtr squares = PgCreatePath();
+  for (int i = 0; i < 64; ++i) {
+    if ((i + i / 8) % 2 == 0) AddRect(squares.get(), 10.0 * (i % 8), 10.0 * (i / 8), 10.0 * (i % 8) + 10, 10.0 * (i / 8) + 10);
+  }
+  ExpectSameWithAllPairs("circles self union", [&] { return PgSelfUnion(circles.get()); });
+  ExpectAllOpsSame("strip and rectangles", rects.get(), strip.get());
+  ExpectAllOpsSame("checkerboard and circles", squares.get(), circles.get());
+  ExpectSameWithAllPairs("checkerboard self union", [&] { return PgSelfUnion(squares.get()); });
+}
+
+TEST(PgBroadPhaseTest, RandomContoursMatchAllPairs) {
+  // Small random contours on a coarse grid (shared vertices, collinear runs, exact touches) and
+  // larger self-crossing ones: the cases where snapping and splits reorder the rings the most.
+  std::mt19937 rng(39);
+  for (int seed = 0; seed < 150; ++seed) {
+    bool grid = seed % 2 == 0;
+    PgPathPtr a = RandomPolygon(rng, 3 + seed % 9, 16, grid);
+    PgPathPtr b = seed % 3 ? RandomPolygon(rng, 3 + seed % 7, 16, grid) : RandomCurves(rng, 2 + seed % 4, 16);
+    PgSetFillRule(a.get(), static_cast<uint8_t>(seed % 2));
+    ExpectAllOpsSame("random " + std::to_string(seed), a.get(), b.get());
+  }
+  for (int seed = 0; seed < 6; ++seed) {
+    PgPathPtr a = RandomPolygon(rng, 60, 100, seed % 2 == 0);
+    PgPathPtr b = RandomCurves(rng, 20, 100);
+    ExpectAllOpsSame("large random " + std::to_string(seed), a.get(), b.get());
+  }
+}
+
+}  // namespace
