@@ -233,20 +233,26 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
       int32_t b = static_cast<int32_t>((y - contour.bounds.yMin) / contour.bandHeight);
       return std::clamp(b, 0, contour.bandCount - 1);
     };
-    // Counting sort of the segments into every band their y range touches; a range is widened
-    // by one band on each side so that rounding in bandOf never loses a segment.
+    // Counting sort of the segments into every band their y range touches. A query takes its
+    // band with the same float steps, which never decrease as y grows, so a query within a
+    // segment's y range lands between the bands of its ends.
     std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
     for (const Segment& seg : contour.segments) {
-      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
-      for (int32_t b = lo; b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
+      for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
     }
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
     contour.bandStart = counts;
+    // Each band's members by their left edge, so that a query stops at the first one right of it.
+    std::vector<uint32_t> byLeft(contour.segments.size());
+    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](uint32_t a, uint32_t b) { return contour.segments[a].xMin < contour.segments[b].xMin; });
     contour.members.resize(counts.back());
-    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
+    for (uint32_t i : byLeft) {
       const Segment& seg = contour.segments[i];
-      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
-      for (int32_t b = lo; b <= hi; ++b) contour.members[counts[static_cast<size_t>(b)]++] = i;
+      for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
+        contour.members[counts[static_cast<size_t>(b)]++] = Member{seg.xMin, seg.yMin, seg.yMax, i};
+      }
     }
     contours_.push_back(std::move(contour));
   }
@@ -264,8 +270,10 @@ int16_t PgWindingIndex::Winding(float x, float y) const {
     }
     PgCrossingCounters counters{0, 0};
     for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
-      const Segment& seg = c.segments[c.members[k]];
-      if (y < seg.yMin || y > seg.yMax || seg.xMin > x) continue;
+      const Member& member = c.members[k];
+      if (member.xMin > x) break;  // and so every member after it
+      if (y < member.yMin || y > member.yMax) continue;
+      const Segment& seg = c.segments[member.segment];
       if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
       else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
     }

@@ -77,12 +77,19 @@ class PgWindingIndex {
     int32_t curve;  // index into curves_, or -1 for a straight line
   };
   struct Curve;
+  // A segment listed in a band, with the extent a query tests first.
+  struct Member {
+    float xMin;
+    float yMin;
+    float yMax;
+    uint32_t segment;
+  };
   struct Contour {
     PgBounds bounds;
     float bandHeight;
     int32_t bandCount;
     std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
-    std::vector<uint32_t> members;    // segment indices
+    std::vector<Member> members;      // per band, by left edge
     std::vector<Segment> segments;
   };
   std::vector<Contour> contours_;

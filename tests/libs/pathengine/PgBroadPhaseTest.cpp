@@ -3,6 +3,7 @@
 // point, or the same engine error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "libs/pathengine/PgEdgeGraph.h"
+#include "libs/pathengine/PgRelation.h"
 #include "tests/libs/pathengine/PgTestSupport.h"
 
 using namespace pgtest;
@@ -146,6 +148,58 @@ TEST(PgBroadPhaseTest, RandomContoursMatchAllPairs) {
     PgPathPtr a = RandomPolygon(rng, 60, 100, seed % 2 == 0);
     PgPathPtr b = RandomCurves(rng, 20, 100);
     ExpectAllOpsSame("large random " + std::to_string(seed), a.get(), b.get());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void Append(PgPath* into, const PgPath* from) {
+  for (const PgContour* c = from->contours; c; c = c->next) {
+    PgPoint start = PgContourStart(c);
+    PgMoveTo(into, start.x, start.y);
+    for (const PgSegment* s = c->first->next; s; s = s->next) PgCurveTo(into, s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
+    PgClosePath(into);
+  }
+}
+
+// The relation codes of every ordered pair of the path's contours, with and without the crossing
+// search.
+std::vector<int32_t> Relations(const PgPath* path) {
+  std::vector<int32_t> out;
+  for (const PgContour* a = path->contours; a; a = a->next) {
+    for (const PgContour* b = path->contours; b; b = b->next) {
+      for (bool search : {false, true}) out.push_back(PgContourRelation(a, b, search));
+    }
+  }
+  return out;
+}
+
+TEST(PgBroadPhaseTest, RelationsMatchAllPairs) {
+  // Rings nested in rings, curves crossing curves, squares sharing edges and corners, random
+  // loops, and wavy many-segment contours that cross, nest and coincide.
+  PgPathPtr path = PgCreatePath();
+  for (int i = 0; i < 4; ++i) AddCircle(path.get(), 0, 0, 10 + 8 * i, 4 + i, i % 2 == 0);
+  for (int i = 0; i < 3; ++i) AddCircle(path.get(), 30 + 15 * i, 0, 12, 5);
+  for (int i = 0; i < 4; ++i) AddRect(path.get(), 10.0 * i, 40, 10.0 * i + 10, 50 + (i % 2) * 10);
+  AddRect(path.get(), 0, 40, 40, 60);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3; ++i) Append(path.get(), RandomCurves(rng, 8, 60).get());
+  Append(path.get(), Wavy(0, 0, 100, 0.12, 3, 400).get());
+  Append(path.get(), Wavy(9, 5, 100, 0.12, 4, 400).get());
+  Append(path.get(), Wavy(0, 0, 100, 0.12, 3, 400).get());
+  Append(path.get(), Wavy(0, 0, 50, 0.1, 5, 300, true).get());
+  std::vector<int32_t> fast = Relations(path.get());
+  std::vector<int32_t> reference;
+  {
+    BroadPhaseOff off;
+    reference = Relations(path.get());
+  }
+  EXPECT_EQ(fast, reference);
+  // The codes cover the cases the pairs have to find.
+  for (int32_t code : {PG_REL_DISJOINT, PG_REL_COINCIDE, PG_REL_TOUCH, PG_REL_CROSS, PG_REL_A_INSIDE, PG_REL_B_INSIDE}) {
+    EXPECT_NE(std::count(fast.begin(), fast.end(), code), 0) << code;
   }
 }
 
