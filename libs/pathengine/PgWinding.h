@@ -92,6 +92,16 @@ class PgWindingIndex {
     std::vector<Member> members;      // per band, by left edge
     std::vector<Segment> segments;
   };
+  void BuildColumns();
+  int32_t ColumnOf(float x) const;
+  int ContourWinding(const Contour& c, float x, float y) const;
+
   std::vector<Contour> contours_;
   std::vector<Curve> curves_;
+  // Columns over x listing the contours that reach into each; one column: every contour.
+  int32_t columnCount_ = 1;
+  float columnLeft_ = 0;
+  float columnWidth_ = 0;
+  std::vector<uint32_t> columnStart_;    // columnCount_ + 1 offsets into columnMembers_
+  std::vector<uint32_t> columnMembers_;  // contour indices, in path order within a column
 };
