@@ -236,8 +236,12 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     // Counting sort of the segments into every band their y range touches. A query takes its
     // band with the same float steps, which never decrease as y grows, so a query within a
     // segment's y range lands between the bands of its ends.
+    // Horizontal lines cross no horizontal ray (CountLineCrossings skips them): they are left
+    // out, which matters along the top and bottom of boxes, where the side tests crowd.
+    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
     for (const Segment& seg : contour.segments) {
+      if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
     }
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
@@ -250,6 +254,7 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     contour.members.resize(counts.back());
     for (uint32_t i : byLeft) {
       const Segment& seg = contour.segments[i];
+      if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
         contour.members[counts[static_cast<size_t>(b)]++] = Member{seg.xMin, seg.yMin, seg.yMax, i};
       }
