@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -502,6 +503,19 @@ void LinkSelfTouches(PgEdgeRing* ring) {
     edges.push_back(e);
     e = e->next;
   } while (e != ring->first);
+  // Most rings touch themselves nowhere: their end points, sorted as plain keys, are all
+  // distinct, and nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
+  std::vector<uint64_t> keys(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    float x = edges[i]->p3.x == 0 ? 0.0f : edges[i]->p3.x;
+    float y = edges[i]->p3.y == 0 ? 0.0f : edges[i]->p3.y;
+    uint32_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    keys[i] = uint64_t{bx} << 32 | by;
+  }
+  std::sort(keys.begin(), keys.end());
+  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });
