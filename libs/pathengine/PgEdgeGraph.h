@@ -65,6 +65,9 @@ PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph);
 // The intersection phase: every pair of rings with overlapping bounds (a ring with itself only
 // when selfIntersect) is resolved edge against edge. The phase is repeated while a pass moved a
 // vertex (at most a few times), because a moved vertex can make an earlier pair cross again.
+// Ring pairs come from a sort by bounds, and each edge is resolved only against the edges of the
+// other ring whose bounds come near its own, found through a tree over that ring: the pairs are
+// still resolved in ring order, and the pairs left out are those that could do nothing.
 void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect);
 // One pass of the phase; true when it snapped a vertex or removed an edge.
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
