@@ -164,88 +164,42 @@ ClipperLib::Paths ToClipper(const Shape& shape) {
   return paths;
 }
 
-void EngineUnionWavy(benchmark::State& state) {
-  PgPathPtr a = ToEngine(WavyA(static_cast<int>(state.range(0))));
-  PgPathPtr b = ToEngine(WavyB(static_cast<int>(state.range(0))));
-  for (auto _ : state) benchmark::DoNotOptimize(PgUnion(a.get(), b.get()));
-}
+// The growth series: each runs one operation on shapes built for state.range(0) segments (or
+// rectangles): the union of A and B, or the area of A outside B.
+enum class Op { kUnion, kAMinusB };
+using MakeShape = Shape (*)(int);
 
-void Geom2UnionWavy(benchmark::State& state) {
-  Geom::PathVector a = ToGeom(WavyA(static_cast<int>(state.range(0))));
-  Geom::PathVector b = ToGeom(WavyB(static_cast<int>(state.range(0))));
+template <MakeShape A, MakeShape B, Op op>
+void Engine(benchmark::State& state) {
+  PgPathPtr a = ToEngine(A(static_cast<int>(state.range(0))));
+  PgPathPtr b = ToEngine(B(static_cast<int>(state.range(0))));
   for (auto _ : state) {
-    Geom::PathIntersectionGraph graph(a, b);
-    benchmark::DoNotOptimize(graph.getUnion());
+    // PgSubtract(x, y) keeps what of y lies outside x.
+    benchmark::DoNotOptimize(op == Op::kUnion ? PgUnion(a.get(), b.get()) : PgSubtract(b.get(), a.get()));
   }
 }
 
-void EngineSubtractWavy(benchmark::State& state) {
-  PgPathPtr a = ToEngine(WavyA(static_cast<int>(state.range(0))));
-  PgPathPtr b = ToEngine(WavyB(static_cast<int>(state.range(0))));
-  for (auto _ : state) benchmark::DoNotOptimize(PgSubtract(b.get(), a.get()));
-}
-
-void Geom2SubtractWavy(benchmark::State& state) {
-  Geom::PathVector a = ToGeom(WavyA(static_cast<int>(state.range(0))));
-  Geom::PathVector b = ToGeom(WavyB(static_cast<int>(state.range(0))));
+template <MakeShape A, MakeShape B, Op op>
+void Geom2(benchmark::State& state) {
+  Geom::PathVector a = ToGeom(A(static_cast<int>(state.range(0))));
+  Geom::PathVector b = ToGeom(B(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     Geom::PathIntersectionGraph graph(a, b);
-    benchmark::DoNotOptimize(graph.getAminusB());
+    benchmark::DoNotOptimize(op == Op::kUnion ? graph.getUnion() : graph.getAminusB());
   }
 }
 
-void EngineUnionPolygons(benchmark::State& state) {
-  PgPathPtr a = ToEngine(PolygonA(static_cast<int>(state.range(0))));
-  PgPathPtr b = ToEngine(PolygonB(static_cast<int>(state.range(0))));
-  for (auto _ : state) benchmark::DoNotOptimize(PgUnion(a.get(), b.get()));
-}
-
-void Geom2UnionPolygons(benchmark::State& state) {
-  Geom::PathVector a = ToGeom(PolygonA(static_cast<int>(state.range(0))));
-  Geom::PathVector b = ToGeom(PolygonB(static_cast<int>(state.range(0))));
-  for (auto _ : state) {
-    Geom::PathIntersectionGraph graph(a, b);
-    benchmark::DoNotOptimize(graph.getUnion());
-  }
-}
-
-void ClipperUnionPolygons(benchmark::State& state) {
-  ClipperLib::Paths a = ToClipper(PolygonA(static_cast<int>(state.range(0))));
-  ClipperLib::Paths b = ToClipper(PolygonB(static_cast<int>(state.range(0))));
+template <MakeShape A, MakeShape B, Op op>
+void Clipper(benchmark::State& state) {
+  ClipperLib::Paths a = ToClipper(A(static_cast<int>(state.range(0))));
+  ClipperLib::Paths b = ToClipper(B(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(a, ClipperLib::ptSubject, true);
     clipper.AddPaths(b, ClipperLib::ptClip, true);
     ClipperLib::Paths result;
-    clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    benchmark::DoNotOptimize(result);
-  }
-}
-
-void EngineSubtractStripRects(benchmark::State& state) {
-  PgPathPtr strip = ToEngine(LongStrip(static_cast<int>(state.range(0))));
-  PgPathPtr rects = ToEngine(StripRects(static_cast<int>(state.range(0))));
-  for (auto _ : state) benchmark::DoNotOptimize(PgSubtract(rects.get(), strip.get()));
-}
-
-void Geom2SubtractStripRects(benchmark::State& state) {
-  Geom::PathVector strip = ToGeom(LongStrip(static_cast<int>(state.range(0))));
-  Geom::PathVector rects = ToGeom(StripRects(static_cast<int>(state.range(0))));
-  for (auto _ : state) {
-    Geom::PathIntersectionGraph graph(strip, rects);
-    benchmark::DoNotOptimize(graph.getAminusB());
-  }
-}
-
-void ClipperSubtractStripRects(benchmark::State& state) {
-  ClipperLib::Paths strip = ToClipper(LongStrip(static_cast<int>(state.range(0))));
-  ClipperLib::Paths rects = ToClipper(StripRects(static_cast<int>(state.range(0))));
-  for (auto _ : state) {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(strip, ClipperLib::ptSubject, true);
-    clipper.AddPaths(rects, ClipperLib::ptClip, true);
-    ClipperLib::Paths result;
-    clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    clipper.Execute(op == Op::kUnion ? ClipperLib::ctUnion : ClipperLib::ctDifference, result,
+                    ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     benchmark::DoNotOptimize(result);
   }
 }
@@ -308,17 +262,17 @@ BENCHMARK(Geom2SubtractRects)->Unit(benchmark::kMillisecond);
 
 // Segments per operand.
 #define GROWTH RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)
-BENCHMARK(EngineUnionWavy)->GROWTH;
-BENCHMARK(Geom2UnionWavy)->GROWTH;
-BENCHMARK(EngineSubtractWavy)->GROWTH;
-BENCHMARK(Geom2SubtractWavy)->GROWTH;
-BENCHMARK(EngineUnionPolygons)->GROWTH;
-BENCHMARK(Geom2UnionPolygons)->GROWTH;
-BENCHMARK(ClipperUnionPolygons)->GROWTH;
+BENCHMARK(Engine<WavyA, WavyB, Op::kUnion>)->Name("EngineUnionWavy")->GROWTH;
+BENCHMARK(Geom2<WavyA, WavyB, Op::kUnion>)->Name("Geom2UnionWavy")->GROWTH;
+BENCHMARK(Engine<WavyA, WavyB, Op::kAMinusB>)->Name("EngineSubtractWavy")->GROWTH;
+BENCHMARK(Geom2<WavyA, WavyB, Op::kAMinusB>)->Name("Geom2SubtractWavy")->GROWTH;
+BENCHMARK(Engine<PolygonA, PolygonB, Op::kUnion>)->Name("EngineUnionPolygons")->GROWTH;
+BENCHMARK(Geom2<PolygonA, PolygonB, Op::kUnion>)->Name("Geom2UnionPolygons")->GROWTH;
+BENCHMARK(Clipper<PolygonA, PolygonB, Op::kUnion>)->Name("ClipperUnionPolygons")->GROWTH;
 // Rectangles along the strip.
 #define RECTS Arg(12)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)
-BENCHMARK(EngineSubtractStripRects)->RECTS;
-BENCHMARK(Geom2SubtractStripRects)->RECTS;
-BENCHMARK(ClipperSubtractStripRects)->RECTS;
+BENCHMARK(Engine<LongStrip, StripRects, Op::kAMinusB>)->Name("EngineSubtractStripRects")->RECTS;
+BENCHMARK(Geom2<LongStrip, StripRects, Op::kAMinusB>)->Name("Geom2SubtractStripRects")->RECTS;
+BENCHMARK(Clipper<LongStrip, StripRects, Op::kAMinusB>)->Name("ClipperSubtractStripRects")->RECTS;
 
 BENCHMARK_MAIN();

@@ -67,44 +67,19 @@ void ExpectAllOpsSame(const std::string& what, const PgPath* a, const PgPath* b)
   ExpectSameWithAllPairs(what + " normalize", [&] { return PgNormalize(a); });
 }
 
-// A closed curve through n samples of r(θ) = radius·(1 + wave·sin(lobes·θ)), Catmull-Rom cubics;
-// straight edges between the samples when `lines`.
-PgPathPtr Wavy(double cx, double cy, double radius, double wave, int lobes, int n, bool lines = false) {
-  auto at = [&](int i) {
-    double t = -2 * M_PI * i / n;
-    double r = radius * (1 + wave * std::sin(lobes * t));
-    return Pt{cx + r * std::cos(t), cy + r * std::sin(t)};
-  };
-  PgPathPtr p = PgCreatePath();
-  Pt start = at(0);
-  PgMoveTo(p.get(), static_cast<float>(start.x), static_cast<float>(start.y));
-  for (int i = 0; i < n; ++i) {
-    Pt p0 = at(i), p1 = i + 1 == n ? start : at(i + 1), pm = at(i - 1), pp = at(i + 2);
-    if (lines) {
-      PgLineTo(p.get(), static_cast<float>(p1.x), static_cast<float>(p1.y));
-      continue;
-    }
-    PgCurveTo(p.get(), static_cast<float>(p0.x + (p1.x - pm.x) / 6), static_cast<float>(p0.y + (p1.y - pm.y) / 6),
-              static_cast<float>(p1.x - (pp.x - p0.x) / 6), static_cast<float>(p1.y - (pp.y - p0.y) / 6),
-              static_cast<float>(p1.x), static_cast<float>(p1.y));
-  }
-  PgClosePath(p.get());
-  return p;
-}
-
 TEST(PgBroadPhaseTest, ManySegmentShapesMatchAllPairs) {
   for (int n : {64, 700}) {
     for (bool lines : {false, true}) {
-      PgPathPtr a = Wavy(0, 0, 100, 0.12, 3, n, lines);
-      PgPathPtr b = Wavy(9, 5, 100, 0.12, 4, n, lines);
+      PgPathPtr a = WavyRing(0, 0, 100, 0.12, 3, n, lines);
+      PgPathPtr b = WavyRing(9, 5, 100, 0.12, 4, n, lines);
       ExpectAllOpsSame("wavy " + std::to_string(n) + (lines ? " lines" : " curves"), a.get(), b.get());
     }
   }
   // A ring that runs around many times crosses itself everywhere: the self pairs of one ring.
-  PgPathPtr coil = Wavy(0, 0, 50, 0.6, 7, 300);
+  PgPathPtr coil = WavyRing(0, 0, 50, 0.6, 7, 300);
   PgPathPtr turns = PgCreatePath();
   for (int k = 0; k < 3; ++k) {
-    PgPathPtr w = Wavy(k * 3.0, 0, 50 + k, 0.4, 5 + k, 200);
+    PgPathPtr w = WavyRing(k * 3.0, 0, 50 + k, 0.4, 5 + k, 200);
     PgPathPtr merged = PgUnion(turns.get(), w.get());
     turns = std::move(merged);
   }
@@ -186,10 +161,10 @@ TEST(PgBroadPhaseTest, RelationsMatchAllPairs) {
   AddRect(path.get(), 0, 40, 40, 60);
   std::mt19937 rng(7);
   for (int i = 0; i < 3; ++i) Append(path.get(), RandomCurves(rng, 8, 60).get());
-  Append(path.get(), Wavy(0, 0, 100, 0.12, 3, 400).get());
-  Append(path.get(), Wavy(9, 5, 100, 0.12, 4, 400).get());
-  Append(path.get(), Wavy(0, 0, 100, 0.12, 3, 400).get());
-  Append(path.get(), Wavy(0, 0, 50, 0.1, 5, 300, true).get());
+  Append(path.get(), WavyRing(0, 0, 100, 0.12, 3, 400).get());
+  Append(path.get(), WavyRing(9, 5, 100, 0.12, 4, 400).get());
+  Append(path.get(), WavyRing(0, 0, 100, 0.12, 3, 400).get());
+  Append(path.get(), WavyRing(0, 0, 50, 0.1, 5, 300, true).get());
   std::vector<int32_t> fast = Relations(path.get());
   std::vector<int32_t> reference;
   {

@@ -16,37 +16,6 @@ using namespace pgtest;
 
 namespace {
 
-// A closed curve through n samples of r(θ) = radius·(1 + wave·sin(lobes·θ)), Catmull-Rom cubics
-// or straight edges; `positive` picks the direction.
-PgPathPtr Wavy(double cx, double cy, double radius, double wave, int lobes, int n, bool lines, bool positive = true) {
-  auto at = [&](int i) {
-    double t = (positive ? -2 : 2) * M_PI * i / n;
-    double r = radius * (1 + wave * std::sin(lobes * t));
-    return Pt{cx + r * std::cos(t), cy + r * std::sin(t)};
-  };
-  PgPathPtr p = PgCreatePath();
-  Pt start = at(0);
-  PgMoveTo(p.get(), static_cast<float>(start.x), static_cast<float>(start.y));
-  for (int i = 0; i < n; ++i) {
-    Pt p0 = at(i), p1 = i + 1 == n ? start : at(i + 1), pm = at(i - 1), pp = at(i + 2);
-    if (lines) {
-      PgLineTo(p.get(), static_cast<float>(p1.x), static_cast<float>(p1.y));
-      continue;
-    }
-    PgCurveTo(p.get(), static_cast<float>(p0.x + (p1.x - pm.x) / 6), static_cast<float>(p0.y + (p1.y - pm.y) / 6),
-              static_cast<float>(p1.x - (pp.x - p0.x) / 6), static_cast<float>(p1.y - (pp.y - p0.y) / 6),
-              static_cast<float>(p1.x), static_cast<float>(p1.y));
-  }
-  PgClosePath(p.get());
-  return p;
-}
-
-PgPathPtr Polygon(const std::vector<Pt>& points) {
-  PgPathPtr p = PgCreatePath();
-  AddPolygon(p.get(), points);
-  return p;
-}
-
 TEST(PgSimpleRegionTest, FindsWhatTheNormaliserWouldChange) {
   PgPathPtr twoApart = Rect(0, 0, 10, 10);
   AddRect(twoApart.get(), 20, 0, 30, 10, false);
@@ -72,8 +41,8 @@ TEST(PgSimpleRegionTest, FindsWhatTheNormaliserWouldChange) {
       {"square", Rect(0, 0, 10, 10), true, false},
       {"reversed square", Rect(0, 0, 10, 10, false), true, true},
       {"circle", Circle(0, 0, 10, 8), true, false},
-      {"wavy curves", Wavy(0, 0, 100, 0.12, 3, 500, false), true, false},
-      {"wavy lines, reversed", Wavy(0, 0, 100, 0.12, 3, 500, true, false), true, true},
+      {"wavy curves", WavyRing(0, 0, 100, 0.12, 3, 500, false), true, false},
+      {"wavy lines, reversed", WavyRing(0, 0, 100, 0.12, 3, 500, true, false), true, true},
       {"circle of four arcs: the hulls of opposite arcs touch", Circle(0, 0, 10, 4), false, false},
       {"two squares apart", std::move(twoApart), false, false},
       {"square with a hole", std::move(nested), false, false},
@@ -85,22 +54,13 @@ TEST(PgSimpleRegionTest, FindsWhatTheNormaliserWouldChange) {
       {"looping cubic", std::move(loop), false, false},
       {"open contour", std::move(open), false, false},
       {"triangle: too few segments to judge", Polygon({{0, 0}, {0, 10}, {10, 0}}), false, false},
-      {"strands of a wavy coil", Wavy(0, 0, 50, 1.2, 5, 400, false), false, false},
+      {"strands of a wavy coil", WavyRing(0, 0, 50, 1.2, 5, 400, false), false, false},
   };
   for (const Case& c : cases) {
     bool negative = false;
     EXPECT_EQ(PgIsSimpleRegion(c.path.get(), &negative), c.simple) << c.what;
     if (c.simple) EXPECT_EQ(negative, c.negative) << c.what;
   }
-}
-
-int32_t CodeOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const PgEngineError& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 std::vector<float> Image(const PgPath* r) {
@@ -117,13 +77,13 @@ TEST(PgSimpleRegionTest, SkippedNormalisingGivesTheSameResults) {
   };
   std::vector<Pair> pairs;
   for (int n : {16, 300}) {
-    pairs.push_back({"wavy curves " + std::to_string(n), Wavy(0, 0, 100, 0.12, 3, n, false), Wavy(9, 5, 100, 0.12, 4, n, false)});
-    pairs.push_back({"wavy lines " + std::to_string(n), Wavy(0, 0, 100, 0.12, 3, n, true, false), Wavy(9, 5, 100, 0.12, 4, n, true)});
+    pairs.push_back({"wavy curves " + std::to_string(n), WavyRing(0, 0, 100, 0.12, 3, n, false), WavyRing(9, 5, 100, 0.12, 4, n, false)});
+    pairs.push_back({"wavy lines " + std::to_string(n), WavyRing(0, 0, 100, 0.12, 3, n, true, false), WavyRing(9, 5, 100, 0.12, 4, n, true)});
   }
-  PgPathPtr evenOdd = Wavy(30, 0, 90, 0.2, 5, 90, false, false);
+  PgPathPtr evenOdd = WavyRing(30, 0, 90, 0.2, 5, 90, false, false);
   PgSetFillRule(evenOdd.get(), 0);
-  pairs.push_back({"even-odd reversed ring across a wavy ring", std::move(evenOdd), Wavy(0, 0, 100, 0.12, 3, 200, false)});
-  pairs.push_back({"reversed square in a ring", Rect(-20, -20, 20, 20, false), Wavy(0, 0, 100, 0.1, 3, 64, true)});
+  pairs.push_back({"even-odd reversed ring across a wavy ring", std::move(evenOdd), WavyRing(0, 0, 100, 0.12, 3, 200, false)});
+  pairs.push_back({"reversed square in a ring", Rect(-20, -20, 20, 20, false), WavyRing(0, 0, 100, 0.1, 3, 64, true)});
   pairs.push_back({"disjoint circles", Circle(0, 0, 10, 6), Circle(30, 0, 10, 7, false)});
   for (const Pair& p : pairs) {
     ASSERT_TRUE(PgIsSimpleRegion(p.a.get(), nullptr)) << p.what;
