@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "libs/pathengine/PgIntersect.h"
 #include "libs/pathengine/PgNumeric.h"
@@ -46,10 +48,37 @@ bool ClearOf(PgPoint far, const PgCubic& k) {
   return std::fabs(far.x - nearest.x) >= kApart || std::fabs(far.y - nearest.y) >= kApart;
 }
 
+// True when a line through the shared point v = a.p3 = b.p0 has every other control point of a
+// strictly on one side and every other control point of b strictly on the other: the control
+// hulls, which hold the curves, then meet at v alone. The usual case along a smooth or gently
+// turning contour, settled with a few products; the cone test of PgOnlyTouchAtEnd decides the
+// rest.
+bool SeparatedAtVertex(const PgCubic& a, const PgCubic& b) {
+  const PgPoint v = a.p3;
+  const double dx = static_cast<double>(b.p3.x) - a.p0.x, dy = static_cast<double>(b.p3.y) - a.p0.y;
+  const double dd = std::sqrt(dx * dx + dy * dy);
+  auto side = [&](PgPoint p) {
+    double px = static_cast<double>(p.x) - v.x, py = static_cast<double>(p.y) - v.y;
+    double along = px * dx + py * dy;
+    // Points on v carry no side; points too near the line are not counted on either.
+    if (px == 0 && py == 0) return 0;
+    if (std::fabs(along) <= 1e-9 * dd * (std::fabs(px) + std::fabs(py))) return 2;
+    return along < 0 ? -1 : 1;
+  };
+  for (PgPoint p : {a.p0, a.c1, a.c2}) {
+    if (side(p) > 0) return false;
+  }
+  for (PgPoint p : {b.c1, b.c2, b.p3}) {
+    int s = side(p);
+    if (s < 0 || s == 2) return false;
+  }
+  return side(a.p0) == -1 && side(b.p3) == 1;
+}
+
 // Segment `a` followed by `b`: they meet only at a.p3 = b.p0, and neither's far end comes near
 // the other.
 bool MeetOnlyAtVertex(const PgCubic& a, const PgCubic& b) {
-  return PgOnlyTouchAtEnd(a, b) && ClearOf(a.p0, b) && ClearOf(b.p3, a);
+  return (SeparatedAtVertex(a, b) || PgOnlyTouchAtEnd(a, b)) && ClearOf(a.p0, b) && ClearOf(b.p3, a);
 }
 
 }  // namespace
@@ -69,14 +98,14 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
     pieces.push_back(Piece{k, HullOf(k), index});
   }
   // The sweep: segments by left edge; every pair whose hulls come near must be neighbours.
-  std::vector<uint32_t> order(pieces.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return pieces[a].hull.xMin < pieces[b].hull.xMin; });
+  std::vector<std::pair<float, uint32_t>> order(pieces.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = {pieces[i].hull.xMin, i};
+  std::sort(order.begin(), order.end());
   for (size_t i = 0; i < order.size(); ++i) {
-    const Piece& p = pieces[order[i]];
+    const Piece& p = pieces[order[i].second];
     if (!(p.hull.xMin <= p.hull.xMax && p.hull.yMin <= p.hull.yMax)) return false;
     for (size_t j = i + 1; j < order.size(); ++j) {
-      const Piece& q = pieces[order[j]];
+      const Piece& q = pieces[order[j].second];
       if (q.hull.xMin - kApart > p.hull.xMax) break;
       if (!Near(p.hull, q.hull, kApart)) continue;
       int32_t step = (q.index - p.index + count) % count;
