@@ -43,7 +43,7 @@ std::vector<SegmentView> Segments(const PgContour* c) {
   return out;
 }
 
-bool Usable(const PgContour* c) { return c && c->segmentCount > 1 && PgContourIsClosed(c); }
+bool Usable(const PgContour* c) { return PgRelationUsable(c); }
 
 // |dx| + |dy| of the chord.
 float ChordExtent(const PgCubic& k) { return std::fabs(k.p3.x - k.p0.x) + std::fabs(k.p3.y - k.p0.y); }
@@ -141,6 +141,8 @@ class ContactNesting {
 };
 
 }  // namespace
+
+bool PgRelationUsable(const PgContour* c) { return c && c->segmentCount > 1 && PgContourIsClosed(c); }
 
 bool PgHasDistinctVertices(const PgContour* contour) {
   if (!Usable(contour)) return false;

@@ -108,6 +108,51 @@ TEST(PgBroadPhaseTest, ManyContoursMatchAllPairs) {
   ExpectSameWithAllPairs("checkerboard self union", [&] { return PgSelfUnion(squares.get()); });
 }
 
+// Depths and directions that orienting by nesting gives a copy of the path.
+std::vector<int> Nesting(const PgPath* source) {
+  PgPathPtr path = PgDuplicatePath(source);
+  PgOrientPathByNesting(path.get());
+  std::vector<int> out;
+  for (const PgContour* c = path->contours; c; c = c->next) out.insert(out.end(), {c->depth, c->reversed});
+  return out;
+}
+
+TEST(PgBroadPhaseTest, ContainmentTreesMatchAllPairs) {
+  // Hundreds of contours in a shuffled order: squares apart, squares with holes, rings inside
+  // rings (a contour that arrives after the ones it holds restructures the tree), touching
+  // neighbours. The trees decide which contours are kept, reversed and grouped.
+  std::mt19937 rng(3);
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (int i = 0; i < 120; ++i) {
+    double x = 10.0 * (i % 12), y = 10.0 * (i / 12);
+    boxes.push_back({x, y, x + 8, y + 8});
+    if (i % 3 == 0) boxes.push_back({x + 2, y + 2, x + 6, y + 6});
+    if (i % 6 == 0) boxes.push_back({x + 3, y + 3, x + 5, y + 5});
+    if (i % 5 == 0) boxes.push_back({x + 8, y, x + 10, y + 8});  // touches the next square
+  }
+  for (int k = 0; k < 6; ++k) boxes.push_back({-5.0 - 5 * k, -5.0 - 5 * k, 125.0 + 5 * k, 105.0 + 5 * k});
+  std::shuffle(boxes.begin(), boxes.end(), rng);
+  PgPathPtr path = PgCreatePath();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    AddRect(path.get(), boxes[i].x0, boxes[i].y0, boxes[i].x1, boxes[i].y1, i % 2 == 0);
+  }
+  ExpectSameWithAllPairs("self union", [&] { return PgSelfUnion(path.get()); });
+  ExpectSameWithAllPairs("normalize, non-zero", [&] { return PgNormalize(path.get()); });
+  PgSetFillRule(path.get(), 0);
+  ExpectSameWithAllPairs("normalize, even-odd", [&] { return PgNormalize(path.get()); });
+  std::vector<int> fast = Nesting(path.get());
+  std::vector<int> reference;
+  {
+    BroadPhaseOff off;
+    reference = Nesting(path.get());
+  }
+  EXPECT_EQ(fast, reference);
+  EXPECT_NE(std::count(fast.begin(), fast.end(), 4), 0) << "rings nest four deep somewhere";
+}
+
 TEST(PgBroadPhaseTest, RandomContoursMatchAllPairs) {
   // Small random contours on a coarse grid (shared vertices, collinear runs, exact touches) and
   // larger self-crossing ones: the cases where snapping and splits reorder the rings the most.
