@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "libs/pathengine/PgError.h"
@@ -16,22 +18,20 @@
 
 namespace {
 
-// The broad phase of one ring pair: the inner ring's edges as they stood when the pair began, in
-// ring order, each a slot that also holds the pieces later split from it (a split puts the new
-// piece right after its edge, so a slot's edges stay consecutive in the ring). A tree over the
+// The broad phase over one ring, the inner ring of the pairs it takes part in: its edges as they
+// stood when a pass first paired it, in ring order, each a slot that also holds the pieces later
+// split from it (a split puts the new piece right after its edge, so a slot's edges stay
+// consecutive in the ring, and the ring's first edge always starts its slot). A tree over the
 // slots keeps the union of their edges' bounds, grown whenever one of them changes, so a walk
 // along the ring can jump over every run of slots that lies apart from the edge it is resolving:
 // pairs apart by more than the end tolerance do nothing, so skipping them changes nothing, and
 // the pairs that can act are still resolved in ring order.
 class SlotIndex {
  public:
-  explicit SlotIndex(PgEdgeRing* ring);
-  ~SlotIndex();
+  SlotIndex(PgEdgeRing* ring, uint32_t stamp);
   SlotIndex(const SlotIndex&) = delete;
   SlotIndex& operator=(const SlotIndex&) = delete;
 
-  // The index whose slots take in the changes of edge geometry, or null.
-  static SlotIndex* Active() { return active_; }
   bool Holds(const PgEdge* e) const { return e->sweepStamp == stamp_; }
   // Takes in the new bounds of an edge the index holds.
   void Grow(const PgEdge* e);
@@ -54,17 +54,12 @@ class SlotIndex {
   int32_t FirstNear(int32_t from, int32_t to, const PgBounds& near) const;
   int32_t FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, const PgBounds& near) const;
 
-  static SlotIndex* active_;
-  static uint32_t lastStamp_;
-  SlotIndex* outer_;
   uint32_t stamp_;
   int32_t leaves_;              // a power of two, at least the slot count
   std::vector<PgEdge*> head_;   // per slot: its first edge in ring order, null when emptied
   std::vector<PgBounds> tree_;  // 2·leaves_ nodes, root 1; empty bounds are inverted
 };
 
-SlotIndex* SlotIndex::active_ = nullptr;
-uint32_t SlotIndex::lastStamp_ = 0;
 
 constexpr PgBounds kNoBounds{1e30f, 1e30f, -1e30f, -1e30f};
 
@@ -73,8 +68,7 @@ PgBounds Union(const PgBounds& a, const PgBounds& b) {
                   std::max(a.yMax, b.yMax)};
 }
 
-SlotIndex::SlotIndex(PgEdgeRing* ring) : outer_(active_), stamp_(++lastStamp_) {
-  if (stamp_ == 0) stamp_ = ++lastStamp_;  // 0 is every new edge's
+SlotIndex::SlotIndex(PgEdgeRing* ring, uint32_t stamp) : stamp_(stamp) {
   PgEdge* e = ring->first;
   do {
     e->sweepStamp = stamp_;
@@ -87,10 +81,7 @@ SlotIndex::SlotIndex(PgEdgeRing* ring) : outer_(active_), stamp_(++lastStamp_) {
   tree_.assign(static_cast<size_t>(2 * leaves_), kNoBounds);
   for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = head_[i]->bounds;
   for (int32_t i = leaves_ - 1; i >= 1; --i) tree_[i] = Union(tree_[2 * i], tree_[2 * i + 1]);
-  active_ = this;
 }
-
-SlotIndex::~SlotIndex() { active_ = outer_; }
 
 void SlotIndex::Grow(const PgEdge* e) {
   for (int32_t node = leaves_ + e->slot; node >= 1; node /= 2) {
@@ -154,11 +145,53 @@ PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeR
   }
 }
 
+// The slot indexes of one intersection pass: one per ring that has been the inner ring of a pair,
+// built then and kept up to date for the rest of the pass, so that a long ring paired with many
+// short ones is indexed once. An edge names its index by stamp; the stamps of one pass follow
+// each other.
+class SlotIndexes {
+ public:
+  SlotIndexes() : outer_(active_), base_(lastStamp_ + 1) { active_ = this; }
+  ~SlotIndexes() { active_ = outer_; }
+  SlotIndexes(const SlotIndexes&) = delete;
+  SlotIndexes& operator=(const SlotIndexes&) = delete;
+
+  // The indexes that take in the changes of edge geometry, or null.
+  static SlotIndexes* Active() { return active_; }
+  SlotIndex& For(PgEdgeRing* ring) {
+    std::unique_ptr<SlotIndex>& index = byRing_[ring];
+    if (!index) {
+      uint32_t stamp = ++lastStamp_;
+      if (stamp < base_) ThrowEngineError(PG_ERR_LIMIT);  // the stamps ran out
+      index = std::make_unique<SlotIndex>(ring, stamp);
+      byStamp_.push_back(index.get());
+    }
+    return *index;
+  }
+  // The index holding e, or null.
+  SlotIndex* Of(const PgEdge* e) const {
+    uint32_t at = e->sweepStamp - base_;
+    return e->sweepStamp >= base_ && at < byStamp_.size() ? byStamp_[at] : nullptr;
+  }
+
+ private:
+  static SlotIndexes* active_;
+  static uint32_t lastStamp_;  // 0 is every new edge's
+  SlotIndexes* outer_;
+  uint32_t base_;
+  std::unordered_map<const PgEdgeRing*, std::unique_ptr<SlotIndex>> byRing_;
+  std::vector<SlotIndex*> byStamp_;
+};
+
+SlotIndexes* SlotIndexes::active_ = nullptr;
+uint32_t SlotIndexes::lastStamp_ = 0;
+
 // Every change of an edge's geometry passes here, so the broad phase sees it.
 void UpdateBounds(PgEdge* e) {
   PgEdgeBounds(e);
-  SlotIndex* index = SlotIndex::Active();
-  if (index && index->Holds(e)) index->Grow(e);
+  if (SlotIndexes* indexes = SlotIndexes::Active()) {
+    if (SlotIndex* index = indexes->Of(e)) index->Grow(e);
+  }
 }
 
 // Retests of one edge pair after splits; each retest cuts both edges shorter, so a pair that
@@ -315,8 +348,9 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
     return nullptr;
   }
   MoveVertex(prev, m->p3);
-  SlotIndex* index = SlotIndex::Active();
-  if (index && index->Holds(m)) index->Remove(m);
+  if (SlotIndexes* indexes = SlotIndexes::Active()) {
+    if (SlotIndex* index = indexes->Of(m)) index->Remove(m);
+  }
   PgEdge* next = m->next;
   prev->next = next;
   next->prev = prev;
@@ -412,12 +446,11 @@ struct PassState {
   bool moved = false;
 };
 
-void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, bool broadPhase) {
+void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotIndexes* indexes) {
   PgEngineState& state = PgState();
   PgEdge* e = ringA->first;
   if (!e || !ringB->first) return;
-  std::optional<SlotIndex> index;
-  if (broadPhase) index.emplace(ringB);
+  SlotIndex* index = indexes ? &indexes->For(ringB) : nullptr;
   int64_t visits = 0;
   do {
     if (++visits > int64_t{4} * state.edgeCount + 16) ThrowEngineError(PG_ERR_LIMIT);
@@ -767,20 +800,24 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
     rings.push_back(ring);
     ring = ring->next;
   } while (ring != first);
-  auto resolve = [&](PgEdgeRing* ringA, PgEdgeRing* ringB) {
-    if (!ringA->first || !ringB->first) {
-      // emptied by snapping
-    } else if (ringA == ringB && !selfIntersect) {
-      LinkSelfTouches(ringA);
-    } else if (RingsMayMeet(ringA, ringB)) {
-      ResolvePair(ringA, ringB, pass, gBroadPhase);
-    }
-  };
-  if (gBroadPhase) {
-    for (auto [i, j] : RingPairs(rings)) resolve(rings[i], rings[j]);
-  } else {
-    for (size_t i = 0; i < rings.size(); ++i) {
-      for (size_t j = i; j < rings.size(); ++j) resolve(rings[i], rings[j]);
+  {
+    std::optional<SlotIndexes> indexes;
+    if (gBroadPhase) indexes.emplace();
+    auto resolve = [&](PgEdgeRing* ringA, PgEdgeRing* ringB) {
+      if (!ringA->first || !ringB->first) {
+        // emptied by snapping
+      } else if (ringA == ringB && !selfIntersect) {
+        LinkSelfTouches(ringA);
+      } else if (RingsMayMeet(ringA, ringB)) {
+        ResolvePair(ringA, ringB, pass, indexes ? &*indexes : nullptr);
+      }
+    };
+    if (gBroadPhase) {
+      for (auto [i, j] : RingPairs(rings)) resolve(rings[i], rings[j]);
+    } else {
+      for (size_t i = 0; i < rings.size(); ++i) {
+        for (size_t j = i; j < rings.size(); ++j) resolve(rings[i], rings[j]);
+      }
     }
   }
   if (RemoveTinyEdges(graph)) pass.moved = true;

@@ -106,6 +106,25 @@ TEST(PgBroadPhaseTest, ManyContoursMatchAllPairs) {
   ExpectAllOpsSame("strip and rectangles", rects.get(), strip.get());
   ExpectAllOpsSame("checkerboard and circles", squares.get(), circles.get());
   ExpectSameWithAllPairs("checkerboard self union", [&] { return PgSelfUnion(squares.get()); });
+  // Small rings along a long one listed after them: the long ring is the inner ring of every
+  // pair, indexed once for the pass and kept up to date while the small rings split it.
+  PgPathPtr beads = PgCreatePath();
+  for (int i = 0; i < 40; ++i) {
+    double a = 2 * M_PI * i / 40;
+    AddCircle(beads.get(), 100 * std::cos(a), 100 * std::sin(a), 6 + i % 3, 4 + i % 3, i % 2 == 0);
+  }
+  PgPathPtr ring = WavyRing(0, 0, 100, 0.05, 7, 600);
+  PgPathPtr string = PgCreatePath();
+  for (const PgPath* p : {beads.get(), ring.get()}) {
+    for (const PgContour* c = p->contours; c; c = c->next) {
+      PgPoint start = PgContourStart(c);
+      PgMoveTo(string.get(), start.x, start.y);
+      for (const PgSegment* g = c->first->next; g; g = g->next) PgCurveTo(string.get(), g->c1.x, g->c1.y, g->c2.x, g->c2.y, g->end.x, g->end.y);
+      PgClosePath(string.get());
+    }
+  }
+  ExpectSameWithAllPairs("beads on a ring, self union", [&] { return PgSelfUnion(string.get()); });
+  ExpectAllOpsSame("beads and a ring", beads.get(), ring.get());
 }
 
 // Depths and directions that orienting by nesting gives a copy of the path.
