@@ -77,6 +77,8 @@ class ColorIndexCache {
   // True on a hit; `index` is then the stored answer (which may be negative).
   bool Find(uint32_t color, int32_t& index) const;
   void Store(uint32_t color, int32_t index);
+  // The ring itself, for the lookups that search it in their own way.
+  TColorCache& GetRing() { return mCache; }
 
  private:
   TColorCache mCache;
@@ -122,6 +124,9 @@ class CDb8BitImage : public CDbImage {
 
   // --- palette lookup
   int32_t MapColor(uint32_t color, ColorIndexCache& cache);
+  // Nearest by red, green, blue and alpha; alpha below 9 gives entry 0 and notes that the image
+  // holds transparent pixels.
+  int32_t MapColorWithAlpha(uint32_t color, ColorIndexCache& cache);
   int32_t FindColorIndex(uint32_t color);
   int32_t FindColorIndexFast(uint32_t color);
   int32_t FindUnlockedColorIndex(uint32_t color);
@@ -171,6 +176,47 @@ class CDb8BitImage : public CDbImage {
   // Applies the new colour value of every modified entry to the palette and the pixels.
   void ApplyColorEdits();
   static uint32_t SnapToWeb(uint32_t color);
+
+  // --- mapping the source pixels onto the palette
+  // Every mode reads the feeder's rows over the content rectangle once, sets each pixel of the
+  // work rectangle to the colour of the entry it maps to and counts that entry's pixels. A
+  // failure marks the image stale and passes on; the rows written so far stay.
+  //
+  // Picks the mode for the options and records their dither kind as the one used.
+  void MapPixels(const CExportOptions& options, CProgressIndicator* progress);
+  void MapNearest(CProgressIndicator* progress);
+  // Nearest, then (with `optimize`, on colour palettes, for a lossy amount no larger than the
+  // preference "LZWSmoothingAmount") a pass that extends runs of the previous pixel where that
+  // costs little more than the nearest colour, so that LZW finds longer strings.
+  void MapNearestSmoothed(bool optimize, int32_t lossyAmount, CProgressIndicator* progress);
+  // 2 x 2 ordered mixing of the nearest colour and the colours that cancel its error.
+  void MapWithPattern(CProgressIndicator* progress);
+  // Serpentine error diffusion at `percent` (10..100), with web snapping within `tolerance`.
+  void MapWithDiffusion(bool webSnap, int32_t tolerance, int32_t percent,
+                        CProgressIndicator* progress);
+  // Error diffusion over red, green, blue and alpha for palettes with alpha levels; alpha 0 and
+  // 255 stay exact. Without `dither` the errors are dropped.
+  void MapWithAlphaDiffusion(bool dither, bool webSnap, int32_t tolerance, int32_t percent,
+                             CProgressIndicator* progress);
+  // Cuts the palette to the options' size and maps again when that is asked for, else sorts it.
+  void ReduceAndRemap(CExportOptions& options, CProgressIndicator* progress);
+  // Replaces mapped pixels by palette colours within `lossyAmount` of the source that continue
+  // the current LZW string (pixel counts unchanged).
+  void ApplyLossyCompression(int32_t lossyAmount, int32_t paletteSize,
+                             CProgressIndicator* progress);
+
+  // --- animation frames
+  // Shrinks the content rectangle to what changed since `previous` (null: to the visible pixels)
+  // and, with a previous frame, takes over near colours and makes pixels transparent where that
+  // codes into fewer LZW codes. Frames of other sizes compare against transparent white outside
+  // the previous frame.
+  void OptimizeFrame(const CDb8BitImage* previous, int32_t tolerance, int32_t paletteSize,
+                     bool differencing);
+  // The LZW codes the work rectangle would take in coding 0 (plain), 1 (pixels matching the
+  // previous frame made transparent, runs repaired) or 2 (transparency chosen while coding);
+  // with `write` the pixels are changed accordingly.
+  int32_t CountLzwCodes(const CDb8BitImage* previous, int32_t tolerance, int32_t paletteSize,
+                        int32_t coding, bool write);
 
   // --- building palettes
   // The fixed system palettes: kind 4 (cube, colour ramps, black last) or 5, as 256 opaque
