@@ -13,6 +13,7 @@
 #include "document/io/IWriter.h"
 #include "base/CBogusStream.h"
 #include "document/pixels/ExportSizeServices.h"
+#include "document/pixels/JpegCoding.h"
 #include "document/pixels/PixelFeederServices.h"
 #include "document/services/CExportOptions.h"
 
@@ -116,6 +117,20 @@ void CDb8BitImage::MeasureExportSize(const CExportOptions* options, CDbDatabase*
   IExportSizeServices& services = GetExportSizeServices();
   P<IWriter> writer = mWriter;
   if (!writer && options) writer = services.GetWriterForExportOptions(*options);
+  if (!writer && options && options->formatKind == kExportJPEG) {
+    // No JPEG writer installed: the built-in coder gives the same kind of file.
+    std::vector<uint8_t> bytes;
+    try {
+      EncodeJpeg(*this, mWorkRect, options->jpegQuality, options->jpegSmoothing, bytes);
+      mExportSize = static_cast<int32_t>(bytes.size());
+    } catch (const EOutOfMem&) {
+      mExportSize = 0;
+      throw;
+    } catch (...) {
+      mExportSize = 0;
+    }
+    return;
+  }
   if (!writer || !options || !document) return;
   const bool animation = options->formatKind == kExportGIFAnimation;
   try {

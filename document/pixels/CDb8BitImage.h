@@ -205,6 +205,43 @@ class CDb8BitImage : public CDbImage {
   void ApplyLossyCompression(int32_t lossyAmount, int32_t paletteSize,
                              CProgressIndicator* progress);
 
+  // --- animated GIF palette
+  // One palette over every state of the document for animated GIFs (other formats: only marks
+  // the options' palette as to be rebuilt). Does nothing without a document or when the options'
+  // palette is valid for the palette kind. Out of memory and disk full leave a one-entry black
+  // palette, a stale image and an invalid options palette, and are reported; other failures do
+  // the same and pass on.
+  void BuildAnimationPalette(CExportOptions& options, CDbDatabase* document,
+                             CProgressIndicator* progress);
+
+  // --- export preview and optimising to a size
+  // Makes the pixels look as the export with these options will: 8-bit formats get their palette
+  // built, mapped, edited and reduced (and the lossy pass for GIF); true-colour formats take the
+  // source pixels, opaque where the format has no alpha, and JPEG goes through a real encode and
+  // decode when there is a document. The options are normalised on the way. With `rebuild` a
+  // kept temporary file is dropped first and the export size is measured afterwards. A failure
+  // leaves the image stale and transparent and passes on.
+  void BuildExportPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                          CProgressIndicator* progress);
+  // Searches the settings whose export is as large as possible but no larger than `target`
+  // bytes: JPEG quality and smoothing, or palette size and dither amount. Each search takes a
+  // bounded number of steps. True with the options (and the preview) set to the best fitting
+  // setting; false, with the options unchanged and the preview rebuilt for them, when no setting
+  // fits or a size cannot be measured.
+  bool OptimizeToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                      CProgressIndicator* progress);
+  bool OptimizeJpegToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                          CProgressIndicator* progress);
+  bool OptimizePaletteToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                             CProgressIndicator* progress);
+  // Makes the selected palette colours transparent, or opaque when all of them already are.
+  void ToggleSelectedTransparency(CExportOptions& options, CProgressIndicator* progress);
+  // The eyedropper of the preview on entry `index`: with `add` it becomes transparent, with
+  // `remove` opaque, with `toggle` the other way round, and with none of them it becomes the only
+  // transparent colour.
+  void SetColorTransparency(int32_t index, CExportOptions& options, bool toggle, bool add,
+                            bool remove, CProgressIndicator* progress);
+
   // --- animation frames
   // Shrinks the content rectangle to what changed since `previous` (null: to the visible pixels)
   // and, with a previous frame, takes over near colours and makes pixels transparent where that
@@ -289,6 +326,16 @@ class CDb8BitImage : public CDbImage {
   int32_t FirstTransparentEntry() const;
   void BuildHasher();
   void DropTemporaryFile() noexcept;
+  void BuildTrueColorPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                             CProgressIndicator* progress);
+  void BuildIndexedPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                           CProgressIndicator* progress);
+  void RoundTripJpeg(const CExportOptions& options, CDbDatabase* document,
+                     CProgressIndicator* progress);
+  // After palette colours changed transparency: settles the transparency kind and rebuilds the
+  // preview where the pixels need it.
+  void SettleTransparencyKind(CExportOptions& options, bool madeOpaque,
+                              CProgressIndicator* progress);
 
   FloatRect mContentRect = FloatRect::EmptyBounds();
   uint8_t mContentFlag = 0;

@@ -8,6 +8,7 @@
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/CDb8BitImageSource_p.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
 #include "document/services/CErrorReport.h"
@@ -160,9 +161,8 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
           colorquant(lr.data(), lg.data(), lb.data(), static_cast<uint32_t>(lockedCount), nullptr,
                      target, bits, nullptr, kQuantNoIndexMap, kQuantAdd);
       }
-      for (int32_t y = work.top; y < work.bottom; ++y) {
-        GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                         0xFFFFFF00);
+      TSourceRows rows(*this, true);
+      while (rows.Next(row.data())) {
         sr.clear();
         sg.clear();
         sb.clear();
@@ -229,9 +229,8 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
     }
 
     UpdateHasher();
-    for (int32_t y = work.top; y < work.bottom; ++y) {
-      GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                       0xFFFFFF00);
+    TSourceRows rows(*this, false);
+    while (rows.Next(row.data())) {
       ColorIndexCache cache;
       for (uint32_t pixel : row) NoteWebSnapCandidate(prepare(pixel, Alpha(pixel)), cache, best.data());
     }
@@ -273,9 +272,8 @@ void CDb8BitImage::BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* 
   const IntRect work = mWorkRect;
   const int32_t width = std::max(work.right - work.left, 0);
   std::vector<uint32_t> row(static_cast<size_t>(width));
-  for (int32_t y = work.top; y < work.bottom; ++y) {
-    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                     0xFFFFFF00);
+  TSourceRows rows(*this, false);
+  while (rows.Next(row.data())) {
     for (uint32_t pixel : row) {
       const int32_t level = (levels * static_cast<int32_t>(Alpha(pixel)) + 128) / 255;
       if (level < 1) continue;
@@ -365,9 +363,8 @@ bool CDb8BitImage::BuildExactPalette(CExportOptions& options) {
   const IntRect work = mWorkRect;
   const int32_t width = std::max(work.right - work.left, 0);
   std::vector<uint32_t> row(static_cast<size_t>(width));
-  for (int32_t y = work.bottom - 1; y >= work.top && list.size() <= kMaxExactColors; --y) {
-    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                     0xFFFFFF00);
+  TSourceRows rows(*this, false);
+  while (list.size() <= kMaxExactColors && rows.Next(row.data())) {
     for (uint32_t pixel : row) {
       if (matting && Alpha(pixel) != 0xFF) pixel = OverMatte(pixel, mMatteColor, 0xFF);
       if (InsertSorted(list, pixel) && list.size() > kMaxExactColors) break;
