@@ -137,10 +137,13 @@ void DecodeJpeg(const uint8_t* data, size_t size, CDbImage& image, int32_t left,
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
   std::vector<uint32_t> row(static_cast<size_t>(width));
   const IntRect bounds = *image.GetPixelBuffer().GetBounds();
-  for (int32_t y = 0; y < height; ++y) {
+  // Rows below the buffer are never decoded: a file claiming a huge picture costs no more than
+  // the rows that land.
+  const int64_t lastRow = std::min<int64_t>(height, int64_t{bounds.bottom} - top);
+  for (int32_t y = 0; y < lastRow; ++y) {
     if (!ReadRow(info, errors, rgb.data())) throw EBadParam();
     const int32_t at = top + y;
-    if (at < bounds.top || at >= bounds.bottom) continue;
+    if (at < bounds.top) continue;
     for (int32_t x = 0; x < width; ++x)
       row[static_cast<size_t>(x)] = 0xFFu | uint32_t{rgb[3 * static_cast<size_t>(x)]} << 8 |
                                     uint32_t{rgb[3 * static_cast<size_t>(x) + 1]} << 16 |
