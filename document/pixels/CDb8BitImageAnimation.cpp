@@ -65,7 +65,7 @@ void ExtendProgress(CProgressIndicator* progress, int64_t amount) {
 
 void ShowStateMessage(CProgressIndicator* progress, int32_t number) {
   if (!progress || progress->GetAlwaysUpdate()) return;
-  P<CKpString> text = GetResourceString(0, kScanningStateMessage);
+  P<CKpString> text = FindResourceString(0, kScanningStateMessage);
   std::u16string message = text ? std::u16string(text->GetText()) : std::u16string();
   const std::string digits = " " + std::to_string(number);
   message.append(digits.begin(), digits.end());
