@@ -18,6 +18,7 @@
 #include "document/services/CErrorReport.h"
 #include "document/services/CExportOptions.h"
 #include "document/services/CProgressIndicator.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void CDb8BitImage::BuildAnimationPalette(CExportOptions& options, CDbDatabase* d
   uint32_t background = services.GetBackgroundColor(*document);
   if (services.GetCanvasColorFlag(*document)) background = 0xFFFFFF00;
   StFeederDocument binding(dynamic_cast<CPixelFeeder*>(mFeeder.get()), document);
-  const int32_t states = std::max(services.GetStateCount(*document), 1);
+  const int32_t states = std::max(GetNavigationServices().GetStateCount(document), 1);
   FloatRect bounds = FloatRect::EmptyBounds();
   services.GetElementGeometricBounds(*this, bounds);
   FloatRect canvas = bounds;

@@ -1,7 +1,7 @@
 #pragma once
 // What the pixel feeder asks of the document root and the renderer to draw a document state into
 // a band image. The application installs the real answers; until it does (tests, batch tools) the
-// defaults answer for a root whose canvas starts at (0, 0), of unknown size, with one state, an
+// defaults answer for a root whose canvas starts at (0, 0), of unknown size, with an
 // opaque white background and no transparent canvas, and draw nothing into the band. Main thread
 // only.
 
@@ -27,8 +27,6 @@ class IPixelFeederServices {
                          int32_t /*state*/) {}
   // The element's geometric bounds.
   virtual void GetElementGeometricBounds(CDbElement& element, FloatRect& out);
-  // The number of states of the document (animation frames); never below 1.
-  virtual int32_t GetStateCount(CDbDatabase& /*database*/) { return 1; }
   // The root element's canvas rectangle; false when it is not known, and the image's own bounds
   // then stand for it.
   virtual bool GetCanvasRect(CDbDatabase& /*database*/, FloatRect& /*out*/) { return false; }

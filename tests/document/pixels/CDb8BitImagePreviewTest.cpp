@@ -24,6 +24,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/CRenderRequest.h"
 #include "document/services/CExportOptions.h"
+#include "document/services/DocumentNavigation.h"
 
 namespace {
 
@@ -242,9 +243,9 @@ TEST_F(Preview, TransparencyEditsChangeThePixelsAndTheKind) {
 }
 
 // Two states: the first all red, the second blue with a green column.
-class TwoStates final : public IPixelFeederServices {
+class TwoStates final : public IPixelFeederServices, public INavigationServices {
  public:
-  int32_t GetStateCount(CDbDatabase&) override { return 2; }
+  int32_t GetStateCount(CDbDatabase*) override { return 2; }
   void DrawState(CDbDatabase&, CRenderRequest& request, int32_t state) override {
     ++draws;
     const IntRect r = request.area;
@@ -259,6 +260,7 @@ class TwoStates final : public IPixelFeederServices {
 TEST_F(Preview, AnimationPaletteCoversEveryState) {
   TwoStates states;
   SetPixelFeederServices(&states);
+  SetNavigationServices(&states);
   MakeImage(8, 4, [](int32_t, int32_t) { return Rgb(255, 0, 0); });
   options.formatKind = kExportGIFAnimation;
   options.paletteKind = 6;
@@ -277,6 +279,7 @@ TEST_F(Preview, AnimationPaletteCoversEveryState) {
   image->BuildAnimationPalette(options, document.get(), nullptr);
   EXPECT_EQ(options.paletteValid, 0);
   SetPixelFeederServices(nullptr);
+  SetNavigationServices(nullptr);
 }
 
 }  // namespace
