@@ -127,8 +127,11 @@ void DecodeJpeg(const uint8_t* data, size_t size, CDbImage& image, int32_t left,
     ~Destroyer() { jpeg_destroy_decompress(&info); }
   } destroyer{info};
   if (!ReadHeader(info, errors, data, size)) throw EBadParam();
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
-      info.image_height > kMaxSide)
+  // A picture larger than the image it is read into is refused before libjpeg allocates for it
+  // (progressive files keep coefficients for the whole picture).
+  const IntRect bounds = *image.GetPixelBuffer().GetBounds();
+  if (info.image_width == 0 || info.image_height == 0 ||
+      int64_t{info.image_width} > bounds.Width() || int64_t{info.image_height} > bounds.Height())
     throw EBadParam();
   if (!StartDecoding(info, errors)) throw EBadParam();
   const int32_t width = static_cast<int32_t>(info.output_width);
@@ -136,7 +139,6 @@ void DecodeJpeg(const uint8_t* data, size_t size, CDbImage& image, int32_t left,
   if (info.output_components != 3) throw EBadParam();
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
   std::vector<uint32_t> row(static_cast<size_t>(width));
-  const IntRect bounds = *image.GetPixelBuffer().GetBounds();
   // Rows below the buffer are never decoded: a file claiming a huge picture costs no more than
   // the rows that land.
   const int64_t lastRow = std::min<int64_t>(height, int64_t{bounds.bottom} - top);

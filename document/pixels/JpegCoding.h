@@ -19,5 +19,5 @@ void EncodeJpeg(const CDbImage& image, const IntRect& rect, int32_t quality, int
 
 // Decodes JPEG bytes into the image with the top-left corner at (left, top), rows clipped to the
 // buffer. Grayscale and colour files are accepted; EBadParam for data libjpeg rejects or a
-// picture beyond 65500 pixels a side. Rows below the buffer are not decoded.
+// picture wider or taller than the image's buffer. Rows below the buffer are not decoded.
 void DecodeJpeg(const uint8_t* data, size_t size, CDbImage& image, int32_t left, int32_t top);

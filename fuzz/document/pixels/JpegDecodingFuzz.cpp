@@ -9,7 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  P<CDbImage> image = MakeObject<CDbImage>(IntRect{0, 0, 48, 40}, 0xFFFFFF00);
+  P<CDbImage> image = MakeObject<CDbImage>(IntRect{0, 0, 160, 120}, 0xFFFFFF00);
   // Placed off the origin, so rows and columns are clipped on every side.
   try {
     DecodeJpeg(data, size, *image, -5, 3);
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   unsigned sum = 0;
-  for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < 48; ++x) sum += image->GetPixelBuffer().GetPixel(x, y);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 160; ++x) sum += image->GetPixelBuffer().GetPixel(x, y);
   volatile unsigned keep = sum;
   (void)keep;
   return 0;
