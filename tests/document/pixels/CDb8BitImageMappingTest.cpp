@@ -7,11 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/pixels/CDb8BitImage.h"
 #include "document/pixels/GifLzwCoder.h"
 #include "document/services/CExportOptions.h"
+#include "document/services/DocumentPreferences.h"
 
 namespace {
 
@@ -175,6 +177,32 @@ TEST(PaletteMapping, LossyPassOnlyMovesPixelsWithinItsAmountAndSavesCodes) {
       ASSERT_LT(3 * d * d, 20 * 20) << x << "," << y;
     }
   EXPECT_LT(codes(), before);
+}
+
+TEST(PaletteMapping, SmoothingExtendsRunsWithinTheAllowance) {
+  const uint32_t row[8] = {100, 100, 130, 160, 160, 160, 140, 200};
+  const auto pixel = [&row](int32_t x, int32_t) { return Gray(row[x]); };
+  const auto mapped = [&](bool optimize) {
+    Mapped m(8, 1, pixel, {Gray(0), Gray(100), Gray(200)});
+    m.image->MapNearestSmoothed(optimize, 0, nullptr);
+    std::vector<int32_t> out;
+    for (int32_t x = 0; x < 8; ++x) out.push_back(RedOf(m.Out(x, 0)));
+    int32_t hundreds = 0;
+    for (int32_t k = 0; k < 3; ++k)
+      if (m.image->mPalette[static_cast<size_t>(k)].color == Gray(100))
+        hundreds = m.image->mPalette[static_cast<size_t>(k)].pixelCount;
+    EXPECT_EQ(hundreds, 4);  // counts keep the first mapping
+    return out;
+  };
+  const std::vector<int32_t> nearest = {100, 100, 100, 200, 200, 200, 100, 200};
+  EXPECT_EQ(mapped(true), nearest);  // no allowance set: only exact ties would move
+
+  P<CKpDict> preferences = NewDict();
+  preferences->SetLong(u"LZWSmoothingAmount", 60);
+  StDocumentPreferences given(preferences.get(), nullptr);
+  EXPECT_EQ(mapped(false), nearest);
+  // The 140 joins the run of 200 before it; the 160s start a run of three of their own and stay.
+  EXPECT_EQ(mapped(true), (std::vector<int32_t>{100, 100, 100, 200, 200, 200, 200, 200}));
 }
 
 class ThrowingFeeder final : public IPixelEnumerator {
