@@ -9,6 +9,8 @@
 #include "base/EVekErr.h"
 #include "base/resources/ResourceStrings.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
+#include "document/pixels/PrecisionRetries_p.h"
 #include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
@@ -27,7 +29,7 @@ constexpr int32_t kScanningStateMessage = 10290;
 constexpr int32_t kMaxExactColors = 256;
 constexpr int32_t kNoBestDistance = 0xFFFFF;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
+using namespace color_words;
 
 // The image resized to `to` with the export resampling, separably: rows first, then columns.
 P<CDbImage> ResizeForExport(const CDbImage& image, const IntRect& from, const IntRect& to) {
@@ -74,13 +76,6 @@ void ShowStateMessage(CProgressIndicator* progress, int32_t number) {
   progress->SetLabel(label.get());
 }
 
-// Inserts into the list kept sorted by colour word; false when it was there already.
-bool InsertSorted(std::vector<uint32_t>& list, uint32_t color) {
-  const auto at = std::lower_bound(list.begin(), list.end(), color);
-  if (at != list.end() && *at == color) return false;
-  list.insert(at, color);
-  return true;
-}
 
 }  // namespace
 
@@ -184,22 +179,7 @@ void CDb8BitImage::BuildAnimationPalette(CExportOptions& options, CDbDatabase* d
       }
       return FinishAdaptivePalette(options);
     };
-    int32_t precision = n <= 4 ? 2 : n <= 12 ? 3 : n <= 40 ? 4 : 5;
-    int32_t bestCount = 0;
-    int32_t h = tryPrecision(precision);
-    for (;;) {
-      if (h <= bestCount || (h == n && precision == 7)) {
-        if (precision > 2) tryPrecision(--precision);
-        break;
-      }
-      if (h == n) break;
-      bestCount = h;
-      if (h < n && precision < 7) {
-        h = tryPrecision(++precision);
-        continue;
-      }
-      break;
-    }
+    QuantizeWithRetries(n, tryPrecision);
     for (T8BitPaletteEntry& entry : mPalette) {
       const uint32_t color = entry.color;
       entry = T8BitPaletteEntry{};

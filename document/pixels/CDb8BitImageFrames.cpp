@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
 #include "document/pixels/GifLzwCoder.h"
 
 namespace {
 
 constexpr uint32_t kNoPixel = 0xFFFFFF00;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
-int32_t Red(uint32_t c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-int32_t Green(uint32_t c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-int32_t Blue(uint32_t c) { return static_cast<int32_t>(c >> 24); }
-int32_t RgbDistance(uint32_t a, uint32_t b) {
-  const int32_t dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
-}
+using namespace color_words;
 uint32_t Transparent(uint32_t c) { return c & 0xFFFFFF00; }
 
 // A row of the previous frame over the same columns; outside it (frames of other sizes, or no

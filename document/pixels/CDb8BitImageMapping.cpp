@@ -8,6 +8,7 @@
 
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
 #include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/GifLzwCoder.h"
@@ -20,19 +21,12 @@ namespace {
 
 constexpr uint32_t kNoPixel = 0xFFFFFF00;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
-int32_t Red(uint32_t c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-int32_t Green(uint32_t c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-int32_t Blue(uint32_t c) { return static_cast<int32_t>(c >> 24); }
+using namespace color_words;
 int32_t Channel(uint32_t c, int i) { return static_cast<int32_t>((c >> (8 * (i + 1))) & 0xFF); }
 int32_t Clamp255(int32_t v) { return std::clamp(v, 0, 255); }
 uint32_t MakeColor(int32_t r, int32_t g, int32_t b, uint32_t a) {
   return a | static_cast<uint32_t>(Clamp255(r)) << 8 | static_cast<uint32_t>(Clamp255(g)) << 16 |
          static_cast<uint32_t>(Clamp255(b)) << 24;
-}
-int32_t RgbDistance(uint32_t a, uint32_t b) {
-  const int32_t dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
 }
 int32_t ManhattanDistance(uint32_t a, uint32_t b) {
   return std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) + std::abs(Blue(a) - Blue(b));

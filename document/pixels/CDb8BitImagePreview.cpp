@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "document/io/IWriter.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
 #include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/ExportSizeServices.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kNoPixel = 0xFFFFFF00;
 constexpr int32_t kMaxSearchSteps = 16;
 constexpr uint32_t kJpegFileType = 0x4A504547;  // 'JPEG'
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
+using namespace color_words;
 
 void StepProgress(CProgressIndicator* progress, int32_t amount) {
   if (!progress) return;

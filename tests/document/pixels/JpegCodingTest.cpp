@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/pixels/JpegCoding.h"
+#include "tests/TestData.h"
 
 namespace {
 
@@ -56,13 +55,10 @@ TEST(JpegCoding, RefusesDamagedDataAndOversizedPictures) {
 
   // Regression: a progressive file claiming 65488 x 65488 pixels made libjpeg allocate
   // gigabytes before a row was read.
-  const char* data = std::getenv("EMBERLANE_TEST_DATA");
-  ASSERT_TRUE(data);
-  std::ifstream file(std::string(data) + "/fuzz/jpeg_decoding/progressive-claims-huge-size.jpg",
-                     std::ios::binary);
-  const std::vector<uint8_t> huge((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string huge = ReadTestData("fuzz/jpeg_decoding/progressive-claims-huge-size.jpg");
   ASSERT_FALSE(huge.empty());
-  EXPECT_THROW(DecodeJpeg(huge.data(), huge.size(), *image, 0, 0), EBadParam);
+  EXPECT_THROW(DecodeJpeg(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), *image, 0, 0),
+               EBadParam);
 }
 
 }  // namespace
