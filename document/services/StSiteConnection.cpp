@@ -5,11 +5,16 @@
 
 namespace {
 
-IPasswordPrompt* gPasswordPrompt = nullptr;
+IPasswordPrompt gDefaultPrompt;
+IPasswordPrompt* gPasswordPrompt = &gDefaultPrompt;
 
 }  // namespace
 
-void SetPasswordPrompt(IPasswordPrompt* prompt) { gPasswordPrompt = prompt; }
+IPasswordPrompt& GetPasswordPrompt() { return *gPasswordPrompt; }
+
+void SetPasswordPrompt(IPasswordPrompt* prompt) {
+  gPasswordPrompt = prompt ? prompt : &gDefaultPrompt;
+}
 
 StSiteConnection::StSiteConnection(ISiteConnection* site, bool mayAsk, bool* connected,
                                    bool* cancelled)
@@ -20,9 +25,9 @@ StSiteConnection::StSiteConnection(ISiteConnection* site, bool mayAsk, bool* con
     isConnected = true;
   } else {
     opened = this->site->Connect();
-    if (!opened && this->site->UsesFtp() && mayAsk && gPasswordPrompt) {
-      std::optional<WideString> password =
-          gPasswordPrompt->ShowPasswordDialog(this->site->GetName());
+    IPasswordPrompt& prompt = GetPasswordPrompt();
+    if (!opened && this->site->UsesFtp() && mayAsk && prompt.CanAsk()) {
+      std::optional<WideString> password = prompt.ShowPasswordDialog(this->site->GetName());
       if (password) {
         this->site->SetFtpPassword(*password);
         opened = this->site->Connect();

@@ -25,15 +25,22 @@ class ISiteConnection : public virtual CKpObject {
   virtual void SetFtpPassword(const WideString& password) = 0;
 };
 
-// The password dialog, installed by the application. Until it is there no dialog can be shown:
-// nothing is asked, as when asking is not allowed.
+// The password dialog. The application installs the implementation; until it does (and in a run
+// without dialogs, such as a test or a batch tool) the defaults below answer as a session that
+// cannot show one: nothing is asked, as when asking is not allowed.
 class IPasswordPrompt {
  public:
   virtual ~IPasswordPrompt() = default;
+  // Whether a password dialog can be shown at all.
+  virtual bool CanAsk() { return false; }
   // The password the user confirmed, or nothing when the user cancelled.
-  virtual std::optional<WideString> ShowPasswordDialog(const WideString& prompt) = 0;
+  virtual std::optional<WideString> ShowPasswordDialog(const WideString& /*prompt*/) {
+    return std::nullopt;
+  }
 };
-// Null restores the default (no dialog).
+// The installed prompt, or the defaults.
+IPasswordPrompt& GetPasswordPrompt();
+// Not owned: the implementation outlives its installation. Null puts the defaults back.
 void SetPasswordPrompt(IPasswordPrompt* prompt);
 
 class StSiteConnection {

@@ -123,8 +123,8 @@ TEST_F(DocumentNavigationTest, FlatLayerOrderPutsSubLayersLastChildFirst) {
   P<CDbLayer> a = Layer("A", {a1, a2});  // A1 first child, A2 second
   P<CDbLayer> b = Layer("B");
   P<CDbRootElem> root = database->GetRootElem();
-  root->AddLayer(a.get(), 0);
-  root->AddLayer(b.get(), 1);
+  root->InsertLayer(a.get(), 0);
+  root->InsertLayer(b.get(), 1);
   ASSERT_EQ(root->GetLayers()->Count(), 2);
   ASSERT_EQ(root->GetLayers()->At(0).get(), a.get());
 

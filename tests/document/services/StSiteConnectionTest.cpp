@@ -38,6 +38,7 @@ class FakeSite : public ISiteConnection {
 
 class FakePrompt : public IPasswordPrompt {
  public:
+  bool CanAsk() override { return true; }
   std::optional<WideString> ShowPasswordDialog(const WideString& prompt) override {
     prompts.push_back(prompt);
     return answer;
@@ -71,6 +72,17 @@ TEST(StSiteConnection, ConnectsForTheScopeAndLeavesAnOpenConnectionOpen) {
   EXPECT_EQ(site->connects, 1);
 
   EXPECT_THROW(StSiteConnection(nullptr, true, &connected, &cancelled), EOutOfMem);
+
+  // Without a password dialog installed nothing is asked and nothing counts as cancelled.
+  P<FakeSite> locked = MakeObject<FakeSite>();
+  locked->needsPassword = true;
+  {
+    StSiteConnection scope(locked.get(), true, &connected, &cancelled);
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(cancelled);
+  }
+  EXPECT_EQ(locked->connects, 1);
+  EXPECT_EQ(locked->disconnects, 0);
 }
 
 TEST(StSiteConnection, AsksForTheFtpPasswordOnlyWhenAllowed) {
@@ -101,7 +113,9 @@ TEST(StSiteConnection, AsksForTheFtpPasswordOnlyWhenAllowed) {
       EXPECT_EQ(cancelled, c.cancelled);
     }
     EXPECT_EQ(prompt.prompts.size(), c.asked ? 1u : 0u);
-    if (c.asked) EXPECT_EQ(prompt.prompts[0], u"Staging");
+    if (c.asked) {
+      EXPECT_EQ(prompt.prompts[0], u"Staging");
+    }
     EXPECT_EQ(site->disconnects, c.connected ? 1 : 0);
   }
 }
