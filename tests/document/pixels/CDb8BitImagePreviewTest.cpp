@@ -19,6 +19,7 @@
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/io/IWriter.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/GifLzwCoder.h"
 #include "document/pixels/PixelFeederServices.h"
 #include "document/root/CDbRootElem.h"
@@ -256,6 +257,43 @@ class TwoStates final : public IPixelFeederServices, public INavigationServices 
   }
   int draws = 0;
 };
+
+// Draws a picture whose every row and column differs, in canvas coordinates.
+class Picture final : public IPixelFeederServices {
+ public:
+  static uint32_t At(int32_t x, int32_t y) {
+    return Rgb(static_cast<uint32_t>(x * 9), static_cast<uint32_t>(y * 7), 40, static_cast<uint32_t>(100 + y));
+  }
+  void DrawState(CDbDatabase&, CRenderRequest& request, int32_t) override {
+    const IntRect r = request.area;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) request.destination->GetPixelBuffer().SetPixel(x, y, At(x, y));
+  }
+};
+
+TEST_F(Preview, DocumentFeederRowsLandInPlaceForTrueColourAndIndexed) {
+  Picture picture;
+  SetPixelFeederServices(&picture);
+  P<CDb8BitImage> png = CDb8BitImage::NewDb8BitImage({0, 0, 24, 18}, NewStatePixelFeeder(0).get());
+  options.formatKind = kExportPNG;
+  options.bitDepth = 2;  // 32 bit: alpha kept
+  png->BuildExportPreview(options, false, document.get(), nullptr);
+  for (int32_t y = 0; y < 18; ++y)
+    for (int32_t x = 0; x < 24; ++x) ASSERT_EQ(png->GetPixelBuffer().GetPixel(x, y), Picture::At(x, y)) << x << "," << y;
+
+  P<CDb8BitImage> gif = CDb8BitImage::NewDb8BitImage({0, 0, 24, 18}, NewStatePixelFeeder(0).get());
+  gif->mMatteColor = 0;
+  CExportOptions indexed;
+  indexed.formatKind = kExportGIF;
+  indexed.paletteKind = 7;  // the 216 web colours: each pixel within half a step of its source
+  gif->BuildExportPreview(indexed, false, document.get(), nullptr);
+  for (int32_t y = 0; y < 18; ++y)
+    for (int32_t x = 0; x < 24; ++x)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_LE(std::abs(Channel(gif->GetPixelBuffer().GetPixel(x, y), c) - Channel(Picture::At(x, y), c)), 26)
+            << x << "," << y;
+  SetPixelFeederServices(nullptr);
+}
 
 TEST_F(Preview, AnimationPaletteCoversEveryState) {
   TwoStates states;
