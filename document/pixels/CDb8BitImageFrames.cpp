@@ -2,6 +2,7 @@
 // much of it to leave transparent by counting the LZW codes each choice costs.
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
@@ -148,11 +149,12 @@ int32_t CDb8BitImage::CountLzwCodes(const CDb8BitImage* previous, int32_t tolera
   const int32_t width = std::max(work.right - work.left, 0);
   const int32_t count = std::clamp<int32_t>(mCount, 0, 256);
   // Index of a pixel's exact word: the first entry holding it, `count` when none does.
+  std::unordered_map<uint32_t, int32_t> firstEntry;
+  for (int32_t k = count - 1; k >= 0; --k) firstEntry[mPalette[static_cast<size_t>(k)].color] = k;
   const auto indexOf = [&](uint32_t p) {
     if (Alpha(p) == 0) return transparent;
-    for (int32_t k = 0; k < count; ++k)
-      if (mPalette[static_cast<size_t>(k)].color == p) return k;
-    return count;
+    const auto found = firstEntry.find(p);
+    return found == firstEntry.end() ? count : found->second;
   };
 
   TLzwStringTable table(paletteSize);
