@@ -76,6 +76,9 @@ void StepProgress(CProgressIndicator* progress, int32_t amount) {
 }  // namespace
 
 int32_t CDb8BitImage::MapColorWithAlpha(uint32_t color, ColorIndexCache& cache) {
+  // Recent colours are answered before the palette is gathered for a search.
+  int32_t cached = -1;
+  if (Alpha(color) >= 9 && cache.Find(color, cached) && cached >= 0) return cached;
   TPaletteEntry entries[kMaxPaletteEntries];
   const int32_t count = std::clamp<int32_t>(mCount, 0, kMaxPaletteEntries);
   for (int32_t i = 0; i < count; ++i)
