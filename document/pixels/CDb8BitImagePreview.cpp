@@ -356,7 +356,15 @@ bool CDb8BitImage::OptimizePaletteToSize(CExportOptions& options, int32_t target
     BuildExportPreview(options, true, document, progress);
     return false;
   }
-  if (bestColors < 0) return true;  // the starting setting fits and nothing tried did better
+  if (bestColors < 0) {
+    // The starting setting fits and no setting tried did: the preview goes back to it.
+    if (lastColors >= 0) {
+      options.paletteValid = 0;
+      BuildAnimationPalette(options, document, progress);
+      BuildExportPreview(options, true, document, progress);
+    }
+    return true;
+  }
   if (bestColors != lastColors || bestPercent != lastPercent) {
     trial.paletteSize = static_cast<int16_t>(bestColors);
     if (diffusing) trial.diffusionAmount = static_cast<int16_t>(bestPercent);
