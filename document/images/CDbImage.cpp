@@ -361,27 +361,6 @@ void CDbImage::Deselect() {
   CommitFloatingPixels();
 }
 
-P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
-                              P<CNineSliceGuideHandle>& guide) {
-  if (transform && !transform->IsIntegralTranslation()) throw EInternalError();
-  P<CDbImage> copy = P<CDbImage>::Adopt(ThrowIfNull(new (std::nothrow) CDbImage()));
-  copy->mPixels = mPixels;
-  copy->mFloatingPixels = mFloatingPixels;
-  copy->mContentBounds = mContentBounds;
-  copy->mPixelsChanged = mPixelsChanged;
-  if (mPixelSelection) copy->mPixelSelection = mPixelSelection->Duplicate(transform);
-  if (mDingleberry) copy->mDingleberry = mDingleberry->Clone(transform, flags, guide);
-  copy->CopyBaseStateFrom(*this, transform, flags, guide);
-  if (transform) {
-    const int32_t dx = RoundedOffset(transform->m20);
-    const int32_t dy = RoundedOffset(transform->m21);
-    copy->mPixels.Offset(dx, dy);
-    if (!copy->mFloatingPixels.IsEmpty()) copy->mFloatingPixels.Offset(dx, dy);
-    copy->mPixelsChanged = true;
-  }
-  return copy;
-}
-
 void CDbImage::DrawSelection(CFeedbackContext*, const FloatPoint*, bool) {}
 
 void CDbImage::RenderInto(CDbImage& image, CProgressIndicator*, int32_t) {

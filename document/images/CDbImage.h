@@ -250,10 +250,32 @@ class CDbImage : public CDbElement {
   // or less; other picks are the base's.
   bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
                double tolerance, int32_t flags, int32_t state) override;
-  // A copy moved by a translation by whole numbers (or none); resampling transforms come with
-  // the bitmap transforms and throw EInternalError here.
+  // The transformed copy. Without a matrix and with flag 0x0004 or 0x0008 a plain copy (trimmed
+  // to its visible pixels with 0x0002); a translation by whole numbers moves a copy; any other
+  // matrix makes a new image over the transformed rectangle snapped to whole pixels, its pixels
+  // resampled at once (floating pixels merged first): a pure move never resamples, scaling
+  // without rotation goes through ResizeSlot, anything else through the inverse mapping with the
+  // sampler of the flags (0x0080 bicubic, 0x0040 bilinear, 0x0020 nearest). New pixels are
+  // NoPixelValue, or opaque white with 0x4000. The selection follows the matrix. EBadParam for a
+  // singular or non-finite matrix and for sources or results beyond kMaxTransformSide pixels on
+  // a side.
   P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
                       P<CNineSliceGuideHandle>& guide) override;
+
+  // --- Transforms and resizing ---
+  // The longest side a transformed image may have, source or result: sampler positions are
+  // 16.16 fixed point.
+  static constexpr int32_t kMaxTransformSide = 32767;
+  using ResizeProc = P<CDbImage> (CDbImage::*)(const IntRect& target, uint32_t flags);
+  // An image holding this image's pixels scaled onto target (kernel of the flags: kernel 0 goes
+  // through Clone, the others through two separable passes of weight lists). The pixel worker's
+  // start-up installs the two-thread form. EOutOfMem for an empty target.
+  static ResizeProc ResizeSlot;
+  P<CDbImage> ResizeOneThread(const IntRect& target, uint32_t flags);
+  // The same result; each pass split in halves between the pixel worker and this thread.
+  P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
+  // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
+  P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
@@ -278,6 +300,10 @@ class CDbImage : public CDbElement {
                              const FloatRect* clip) override;
 
  private:
+  P<CDbImage> Resize(const IntRect& target, uint32_t flags, bool twoThreads);
+  // The general resampling of Clone: c (floating pixels committed) mapped by o.
+  P<CDbImage> ResampleByInverseMapping(P<CDbImage> c, CKpMatrix o, uint32_t flags);
+
   // The pixels of r with the floating pixels over them composited into the destination, band by
   // band, through the clip mask when there is one.
   void DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,

@@ -8,9 +8,16 @@
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "base/Rounding.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/images/CDbImage.h"
+#include "document/images/UImageUtils.h"
 #include "document/pixels/Compositing.h"
 
 namespace {
+
+// Masks are resampled bilinearly, and resized with the Mitchell-Netravali kernel, which does not
+// ring: coverage never overshoots at a hard edge.
+constexpr int32_t kMaskTransformFlags = 0x0240;
 
 int64_t Width(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.right} - r.left; }
 int64_t Height(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.bottom} - r.top; }
@@ -262,7 +269,19 @@ IntRect CDbMask::CalcBounds(uint8_t threshold) const {
 }
 
 P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
-  if (matrix && !matrix->IsIntegralTranslation()) throw EInternalError();
+  if (matrix && !matrix->IsIntegralTranslation()) {
+    if (IsEmpty()) return MakeObject<CDbMask>(*this);
+    // Through a bitmap transform: the values as the alpha of white pixels, resampled, and the
+    // alpha read back.
+    P<CDbImage> image = UImageUtils::NewImageFromPlane(*this, 0xFFFFFFFFu, NoPixelValue);
+    P<CNineSliceGuideHandle> none;
+    P<CDbImage> moved =
+        DynamicPointerCast<CDbImage>(image->Clone(matrix, kMaskTransformFlags, none));
+    if (!moved) throw EInternalError();
+    P<CDbMask> result = moved->ChannelToMask(0, 0, {});
+    result->SetEdge(edgeMode, featherX, featherY);
+    return result;
+  }
   P<CDbMask> copy = MakeObject<CDbMask>(*this);
   if (matrix) {
     const double dx = RoundHalfAwayFromZero(matrix->m20);

@@ -91,8 +91,8 @@ class CDbMask : public virtual CKpObject {
   IntRect CalcBounds(uint8_t threshold) const;
 
   // A copy; with a matrix that translates by whole numbers, moved by that translation (each term
-  // rounded half away from zero). Other matrices resample the mask through a bitmap transform;
-  // until bitmaps resample they throw EInternalError.
+  // rounded half away from zero). Other matrices resample the mask through a bitmap transform
+  // (CDbImage::Clone) over the transformed bounds; the edge mode and radii are kept.
   P<CDbMask> Duplicate(const CKpMatrix* matrix) const;
 
   // A new mask over the union of both bounds (this mask's alone without other), each row made by
