@@ -9,6 +9,10 @@
 #include <exception>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/CKpMatrix.h"
 #include "base/CKpPrefs.h"
 #include "base/CKpString.h"
@@ -226,16 +230,99 @@ std::vector<T> NewBuffer(int64_t count) {
   return v;
 }
 
+// d moved toward s by f/255 (ReplacePixel).
+inline ArgbPixel Lerp(uint8_t f, ArgbPixel s, ArgbPixel d) {
+  if ((s & d & 0xFF) == 0xFF) return MixArgbColor(f, s, d, 255);
+  return ReplacePixel(f, s, d);
+}
+
+// The four bytes of a pixel in four 16-bit lanes, so that one multiplication mixes all of them.
+inline uint64_t Spread(uint32_t p) {
+  return (p & 0xFFu) | uint64_t{p & 0xFF00u} << 8 | uint64_t{p & 0xFF0000u} << 16 |
+         uint64_t{p & 0xFF000000u} << 24;
+}
+inline uint32_t Pack(uint64_t lanes) {
+  return static_cast<uint32_t>((lanes & 0xFF) | (lanes >> 8 & 0xFF00) | (lanes >> 16 & 0xFF0000) |
+                               (lanes >> 24 & 0xFF000000));
+}
+// Per lane (d (255 - f) + s f + 128 + that >> 8) >> 8: MixArgbColor's rounding, which for two
+// opaque pixels is exactly ReplacePixel's. Every lane stays below 65536, so no carry crosses.
+inline uint64_t MixLanes(uint32_t f, uint64_t s, uint64_t d) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  const uint64_t t = d * (255 - f) + s * f + 0x0080008000800080ull;
+  return ((t + ((t >> 8) & kLow)) >> 8) & kLow;
+}
+
+// The bilinear sampler over the snapshot's own pixels, for a position whose 2 x 2 block lies
+// inside it.
+inline ArgbPixel BilinearInside(const uint32_t* pixels, int32_t stride, int32_t fx, int32_t fy) {
+  const uint32_t* p = pixels + int64_t{fy >> 16} * stride + (fx >> 16);
+  const uint32_t tx = (fx >> 8) & 0xFF;
+  const uint32_t ty = (fy >> 8) & 0xFF;
+  const uint32_t p0 = p[0], p1 = p[1], p2 = p[stride], p3 = p[stride + 1];
+  if ((p0 & p1 & p2 & p3 & 0xFF) == 0xFF) {
+#if defined(__SSE2__)
+    // The same lane arithmetic, both rows at once in eight 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p2),
+                                                         static_cast<int>(p0)), zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p3),
+                                                          static_cast<int>(p1)), zero);
+    const __m128i half = _mm_set1_epi16(128);
+    auto mix = [&](__m128i d, __m128i s, uint32_t f) {
+      const __m128i t = _mm_add_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(d, _mm_set1_epi16(static_cast<int16_t>(255 - f))),
+                        _mm_mullo_epi16(s, _mm_set1_epi16(static_cast<int16_t>(f)))),
+          half);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i rows = mix(left, right, tx);           // top in the low half, bottom high
+    const __m128i bottom = _mm_srli_si128(rows, 8);
+    const __m128i mixed = mix(rows, bottom, ty);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+#else
+    const uint64_t top = MixLanes(tx, Spread(p1), Spread(p0));
+    const uint64_t bottom = MixLanes(tx, Spread(p3), Spread(p2));
+    return Pack(MixLanes(ty, bottom, top));
+#endif
+  }
+  const ArgbPixel top = Lerp(static_cast<uint8_t>(tx), p1, p0);
+  const ArgbPixel bottom = Lerp(static_cast<uint8_t>(tx), p3, p2);
+  return Lerp(static_cast<uint8_t>(ty), bottom, top);
+}
+
+// The steps i of [0, width) for which lo <= a + i da < hi on both axes, less one step at each
+// end: [first, last), empty when there are none.
+void InsideSpan(double ax, double dax, double loX, double hiX, double ay, double day, double loY,
+                double hiY, int32_t width, int32_t& first, int32_t& last) {
+  double from = 0, to = width;
+  auto limit = [&](double a, double da, double lo, double hi) {
+    if (da == 0) {
+      if (!(a >= lo && a < hi)) to = -1;
+      return;
+    }
+    const double p = (lo - a) / da, q = (hi - a) / da;
+    from = std::max(from, std::min(p, q));
+    to = std::min(to, std::max(p, q));
+  };
+  limit(ax, dax, loX, hiX);
+  limit(ay, day, loY, hiY);
+  first = static_cast<int32_t>(std::clamp(std::ceil(from) + 1, 0.0, static_cast<double>(width)));
+  last = static_cast<int32_t>(std::clamp(std::floor(to) - 1, 0.0, static_cast<double>(width)));
+  if (last < first) last = first;
+}
+
 // Samples one band with the inverse mapping U (affine or projective), positions relative to the
 // source's top-left. Bilinear reads of the interior go straight to the snapshot's pixels.
 void SampleBand(const IntRect& band, const CKpMatrix& u, const ImagePixelSnapshot& source,
-                int32_t samplerIndex, ArgbPixel background, uint32_t* out) {
+                int32_t samplerIndex, ArgbPixel background, uint32_t* out, int64_t outStride) {
   const CDbImage::Sampler sampler = CDbImage::kSamplers[samplerIndex];
   const IntRect& sb = source.GetBounds();
   const int32_t sw = sb.right - sb.left, sh = sb.bottom - sb.top;
   const uint32_t* pixels = source.Data();
   const bool affine = u.m02 == 0 && u.m12 == 0 && u.m22 == 1;
-  // Beyond this margin every tap of every sampler reads the outside value.
+  // Beyond this margin every tap of every sampler reads the outside value. Sources are at most
+  // kMaxTransformSide wide, so positions inside it fit 16.16.
   const double lo = -3.0, hiX = sw + 3.0, hiY = sh + 3.0;
   const int32_t width = band.right - band.left;
   for (int32_t y = band.top; y < band.bottom; ++y) {
@@ -243,7 +330,35 @@ void SampleBand(const IntRect& band, const CKpMatrix& u, const ImagePixelSnapsho
     double sx = cx * u.m00 + cy * u.m10 + u.m20;
     double sy = cx * u.m01 + cy * u.m11 + u.m21;
     double sw3 = cx * u.m02 + cy * u.m12 + u.m22;
-    uint32_t* row = out + int64_t{y - band.top} * width;
+    uint32_t* row = out + int64_t{y - band.top} * outStride;
+    if (affine && samplerIndex == 1 && pixels) {
+      // The fixed-point positions step by constants along the row.
+      double ax = (sx - 0.5) * 65536.0 - 0.5, ay = (sy - 0.5) * 65536.0 - 0.5;
+      const double dax = u.m00 * 65536.0, day = u.m01 * 65536.0;
+      const double loF = (lo - 0.5) * 65536.0, hiXF = (hiX - 0.5) * 65536.0,
+                   hiYF = (hiY - 0.5) * 65536.0;
+      // The pixels whose 2 x 2 block lies inside, with a pixel to spare on both sides for
+      // rounding, run without tests.
+      int32_t first = 0, last = 0;
+      InsideSpan(ax, dax, 0, (sw - 1) * 65536.0, ay, day, 0, (sh - 1) * 65536.0, width, first,
+                 last);
+      for (int32_t i = 0; i < width; ++i, ax += dax, ay += day) {
+        if (i >= first && i < last) {
+          row[i] = BilinearInside(pixels, sw, static_cast<int32_t>(ax), static_cast<int32_t>(ay));
+          continue;
+        }
+        if (!(ax > loF && ax < hiXF && ay > loF && ay < hiYF)) {
+          row[i] = background;
+          continue;
+        }
+        const auto fx = static_cast<int32_t>(ax), fy = static_cast<int32_t>(ay);
+        const int32_t x0 = fx >> 16, y0 = fy >> 16;
+        row[i] = x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh
+                     ? BilinearInside(pixels, sw, fx, fy)
+                     : sampler(fx, fy, source);
+      }
+      continue;
+    }
     for (int32_t i = 0; i < width; ++i) {
       double px = sx, py = sy;
       if (!affine && sw3 != 0 && sw3 != 1) {
@@ -253,19 +368,9 @@ void SampleBand(const IntRect& band, const CKpMatrix& u, const ImagePixelSnapsho
       if (!(px > lo && px < hiX && py > lo && py < hiY)) {
         row[i] = background;
       } else {
-        const int32_t fx = static_cast<int32_t>(std::trunc((px - 0.5) * 65536.0 - 0.5));
-        const int32_t fy = static_cast<int32_t>(std::trunc((py - 0.5) * 65536.0 - 0.5));
-        const int32_t x0 = fx >> 16, y0 = fy >> 16;
-        if (samplerIndex == 1 && pixels && x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
-          const uint32_t* p = pixels + int64_t{y0} * sw + x0;
-          const uint8_t tx = static_cast<uint8_t>((fx >> 8) & 0xFF);
-          const uint8_t ty = static_cast<uint8_t>((fy >> 8) & 0xFF);
-          const ArgbPixel top = ReplacePixel(tx, p[1], p[0]);
-          const ArgbPixel bottom = ReplacePixel(tx, p[sw + 1], p[sw]);
-          row[i] = ReplacePixel(ty, bottom, top);
-        } else {
-          row[i] = sampler(fx, fy, source);
-        }
+        const auto fx = static_cast<int32_t>(std::trunc((px - 0.5) * 65536.0 - 0.5));
+        const auto fy = static_cast<int32_t>(std::trunc((py - 0.5) * 65536.0 - 0.5));
+        row[i] = sampler(fx, fy, source);
       }
       sx += u.m00;
       sy += u.m01;
@@ -273,6 +378,24 @@ void SampleBand(const IntRect& band, const CKpMatrix& u, const ImagePixelSnapsho
     }
   }
 }
+
+// Writes the sampled pixels straight into each part of the destination's tiles.
+class StSampleProcessor final : public TPixelReadWriteProcessor {
+ public:
+  StSampleProcessor(const CKpMatrix& u, const ImagePixelSnapshot& source, int32_t samplerIndex,
+                    ArgbPixel background)
+      : u(u), source(source), samplerIndex(samplerIndex), background(background) {}
+  bool Process(const IntRect& part, uint32_t* pixels, int32_t rowBytes) override {
+    SampleBand(part, u, source, samplerIndex, background, pixels, rowBytes / 4);
+    return true;
+  }
+
+ private:
+  const CKpMatrix& u;
+  const ImagePixelSnapshot& source;
+  int32_t samplerIndex;
+  ArgbPixel background;
+};
 
 }  // namespace
 
@@ -342,7 +465,7 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flagsIn,
         target.bottom - target.top == ub.bottom - ub.top) {
       // A pure move never resamples: the copy shares the pixels.
       P<CDbImage> g = NewDbImage(*c);
-      g->Offset(double{target.left} - ub.left, double{target.top} - ub.top, 0);
+      g->Offset(static_cast<double>(target.left) - ub.left, static_cast<double>(target.top) - ub.top, 0);
       return g;
     }
     if (GetResampleKernelIndex(flags) != 0) {
@@ -430,12 +553,9 @@ P<CDbImage> CDbImage::ResampleByInverseMapping(P<CDbImage> c, CKpMatrix o, uint3
       g->SetPixels(r, band.data(), width * 4);
     }
   } else {
-    const int32_t samplerIndex = SamplerIndex(flags);
-    for (int32_t top = target.top; top < target.bottom; top += rowsPerBand) {
-      const IntRect r{target.left, top, target.right, std::min(target.bottom, top + rowsPerBand)};
-      SampleBand(r, um, source, samplerIndex, background, band.data());
-      g->SetPixels(r, band.data(), width * 4);
-    }
+    StSampleProcessor sample(um, source, SamplerIndex(flags), background);
+    g->ProcessPixelsReadWrite(target, sample);
+    g->MarkPixelsChanged();
   }
 
   if (c->mPixelSelection) g->SetPixelSelection(c->mPixelSelection->Duplicate(&o).get());
@@ -463,7 +583,7 @@ P<CDbImage> CDbImage::Resize(const IntRect& target, uint32_t flags, bool twoThre
   const int64_t th64 = int64_t{target.bottom} - target.top;
   CheckTransformSize(tw64, th64);
   const auto tw = static_cast<int32_t>(tw64), th = static_cast<int32_t>(th64);
-  const double sx = double{tw} / w, sy = double{th} / h;
+  const double sx = static_cast<double>(tw) / w, sy = static_cast<double>(th) / h;
   CKpMatrix m = Translation(-b.left, -b.top);
   CKpMatrix s;
   s.SetToScale(sx, sy);
@@ -476,7 +596,7 @@ P<CDbImage> CDbImage::Resize(const IntRect& target, uint32_t flags, bool twoThre
   }
   if (tw == w && th == h) {
     P<CDbImage> d = NewDbImage(*this);
-    d->Offset(double{target.left} - b.left, double{target.top} - b.top, 0);
+    d->Offset(static_cast<double>(target.left) - b.left, static_cast<double>(target.top) - b.top, 0);
     return d;
   }
   P<CNineSliceGuideHandle> none;
