@@ -22,6 +22,17 @@ enum MaskEdgeMode : int32_t {
   kMaskEdgeFeather = 2,
 };
 
+// What CDbMask::Modify does; the first four are named "expand", "contract", "border" and
+// "smooth" for scripts.
+enum MaskModifyKind : int32_t {
+  kMaskExpand = 0,
+  kMaskContract = 1,
+  kMaskBorder = 2,
+  kMaskSmooth = 3,
+  kMaskBorderHard = 4,  // border without softening
+  kMaskArea = 5,        // threshold only, no blur
+};
+
 class CDbMask : public virtual CKpObject {
  public:
   // One row of a combination: `a` this mask's values, `b` the other's (null without one),
@@ -122,7 +133,17 @@ class CDbMask : public virtual CKpObject {
   // by (r + 1)^2 and truncated) of radius rx across and ry down. Radii are clamped to 0 .. 1024
   // and to the width (rx) and height (ry); (0, 0) gives a plain copy. The result records a
   // feathered edge with the radii used.
+  // Half of each pass runs on the pixel worker when one is available; a failure on either half
+  // reaches the caller, after both halves have finished.
   P<CDbMask> Blur(int32_t rx, int32_t ry) const;
+  // A new mask grown by (rx, ry), filled with the background value, in which every value that
+  // differs from the background becomes the tent-weighted average of the window values that
+  // differ from it; background values stay. Radii clamped as for Blur; (0, 0) gives this mask.
+  P<CDbMask> BlurIgnoringBackground(int32_t rx, int32_t ry, uint8_t background) const;
+  // Grows, shrinks, outlines, smooths or thresholds the mask by blurring it and cutting the result
+  // at a threshold; the kinds are MaskModifyKind. Every value of the result is 0 or 255 before
+  // the edge treatment of the kind.
+  P<CDbMask> Modify(int32_t amount, int32_t kind, uint8_t threshold) const;
 
  private:
   CCompBuffer values;
