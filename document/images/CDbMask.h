@@ -14,6 +14,9 @@
 #include "document/pixels/CCompBuffer.h"
 
 class CKpMatrix;
+class ICompEnumerator;
+class IntRegion;
+struct FloatRect;
 
 // How a mask's edge was made; recorded so that later operations can make the same edge again.
 enum MaskEdgeMode : int32_t {
@@ -144,6 +147,29 @@ class CDbMask : public virtual CKpObject {
   // at a threshold; the kinds are MaskModifyKind. Every value of the result is 0 or 255 before
   // the edge treatment of the kind.
   P<CDbMask> Modify(int32_t amount, int32_t kind, uint8_t threshold) const;
+
+  // --- Derived forms ---
+  // Edge pixels: values of 128 or more with a left, right, upper or lower neighbour below 128
+  // (outside counts as 0).
+  // A mask of the same bounds, 255 on edge pixels and 0 elsewhere, edge mode hard.
+  P<CDbMask> NewOutlineMask() const;
+  // The run region of the edge pixels over the bounds of the values above 127; the empty region
+  // when there are none.
+  void MakeOutlineRegion(IntRegion& out) const;
+  // The same over the mask scaled by nearest sampling.
+  void MakeScaledOutlineRegion(double scale, IntRegion& out) const;
+  // The run region of the values above the threshold; the empty region when there are none.
+  void MakeRegion(IntRegion& out, uint8_t threshold) const;
+  // The mask scaled by nearest sampling over (floor(left s), floor(top s), ceil(right s),
+  // ceil(bottom s)). EBadParam for a scale that is not a positive number.
+  P<CDbMask> NewScaledCopy(double scale) const;
+  // Writes this mask shifted right by fx / 16 and down by fy / 16 of a pixel (bilinear weights)
+  // into the destination, which has the same size; its edge becomes antialiased. False, and
+  // nothing written, for a mask 1 pixel wide or high or less; EBadParam for another destination
+  // size or sixteenths outside 0 .. 16.
+  bool ShiftSubPixel(CDbMask& destination, int32_t fx, int32_t fy) const;
+  // The values of r (snapped outward) inside the bounds, row by row.
+  P<ICompEnumerator> NewCompEnumerator(const FloatRect& r) const;
 
  private:
   CCompBuffer values;
