@@ -14,6 +14,7 @@
 #include "document/pixels/CCompBuffer.h"
 
 class CKpMatrix;
+class CKpString;
 class ICompEnumerator;
 class IntRegion;
 struct FloatRect;
@@ -170,6 +171,19 @@ class CDbMask : public virtual CKpObject {
   bool ShiftSubPixel(CDbMask& destination, int32_t fx, int32_t fy) const;
   // The values of r (snapped outward) inside the bounds, row by row.
   P<ICompEnumerator> NewCompEnumerator(const FloatRect& r) const;
+
+  // --- Text form for scripts ---
+  // Kind 2 zlib-deflated, 3 PackBits-packed (in pieces of at most 127 bytes), 4 raw; the text
+  // is every byte as two uppercase hexadecimal digits. The bytes are the rows y = trunc(top),
+  // ... while y < bottom, each trunc(right - left) values of the mask from column offset
+  // trunc(left - mask left), 0 outside the mask. EBadParam for another kind or a rectangle of
+  // more than 2^28 values.
+  static P<CKpString> EncodeAsText(const CDbMask& mask, const FloatRect& r, int32_t kind);
+  // A new mask over r snapped outward, the rows read back from the text. EBadParam for another
+  // kind, a rectangle of more than 2^28 values (checked before anything is allocated), a digit
+  // that is not 0-9 or A-F, or damaged packed or deflated data; EInternalError for text that
+  // ends before the rows do.
+  static P<CDbMask> DecodeFromText(const CKpString& text, const FloatRect& r, int32_t kind);
 
  private:
   CCompBuffer values;
