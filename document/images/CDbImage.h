@@ -276,6 +276,34 @@ class CDbImage : public CDbElement {
   P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
   // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
   P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
+  // --- Picks and copies ---
+  // A hidden image adds itself; a visible one nothing. Its mask is not visited.
+  void CollectUndrawable(IVector* collector) override;
+  // A copy without its transparent margins (trimmed to the pixels above "PixelTrimThreshold").
+  P<CDbElement> MakeCopy(CDbRootElem* root) override;
+  P<CDbImage> DuplicateCompact();
+  // The pick names this image (its innermost element).
+  bool IsPickedImage(const CPickInfo* pick) const;
+  // ask set, the pick names this image and it has a pixel selection.
+  bool HasPartialSubselection(CPickInfo* pick, bool ask) override;
+  // Picked: the selected pixels as a new image (the floating pixels when there are any; faded
+  // by a soft selection); null without a selection or when nothing visible is selected. Not
+  // picked: a plain copy.
+  P<CDbElement> CopySelectedPart(CPickInfo* pick, CDbRootElem* root) override;
+  // Picked: a copy whose selected pixels are replaced by the colour (in proportion to a soft
+  // selection), or whose floating pixels are thrown away; this image itself without a
+  // selection. Not picked: null.
+  P<CDbElement> TakeSubselection(CPickInfo* pick, bool flag, uint32_t colour) override;
+  // With a partial pick: a copy whose selected pixels float, moved by the delta floored to whole
+  // pixels (cut from the image unless keep); `out` receives the changed area. Otherwise the
+  // moved copy, whose buffer also covers the area the image covered before (transparent, or
+  // opaque white when it is the auto-expanding mask of the element it masks).
+  P<CDbElement> CloneOffset(CPickInfo* pick, bool flag, const FloatPoint& delta, bool keep,
+                            FloatRect& out, int32_t flags) override;
+  // A copy whose selection outline is moved by the point floored to whole pixels; the pixels
+  // stay. The element is not used.
+  P<CDbImage> NewWithSelectionOffset(CDbElement* element, const FloatPoint& point) const;
+
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
