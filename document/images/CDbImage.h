@@ -21,6 +21,7 @@
 #include "base/CKpMutex.h"
 #include "base/IntRect.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/CToolMouseRecord.h"
 #include "document/pixels/CPixelBuffer.h"
 
 class CDbMask;
@@ -304,6 +305,40 @@ class CDbImage : public CDbElement {
   // stay. The element is not used.
   P<CDbImage> NewWithSelectionOffset(CDbElement* element, const FloatPoint& point) const;
 
+  // --- Drags the bitmap runs itself ---
+  // Moving its pixel selection (with or without the pixels) on the bitmap being painted, and
+  // scaling by a corner. The press starts one (true) or refuses; a selection drag edits live
+  // inside an untitled command, takes it back at the end and performs the result once more as
+  // one recorded step (GetImageDragServices), so that undo sees one step; a corner drag ends in
+  // the recorded transform (GetElementEditServices). Event bits: 0x04 constrain, 0x08 duplicate
+  // (or scale about the centre), 0x10 move the pixels rather than the outline.
+  bool BeginDrag(double zoom, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+                 CPickInfo* pick);
+  void TrackDrag(CFeedbackContext& feedback, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+                 CPickInfo* pick);
+  void EndDrag(CFeedbackContext& feedback, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+               CPickInfo* pick);
+  // Takes back the open command of a selection drag.
+  void CancelDrag(CUndoBuffer* undoBuffer);
+  // Selected image: on the selection (value 128 or more) when there is one, else on a corner.
+  bool HitsDragHandle(double zoom, const FloatPoint& point);
+  bool HasDragUndoable() const { return mDragUndoable != nullptr; }
+  bool IsScalingFromCenter(const CToolMouseRecord& event) const {
+    return mTransforming && (event.modifiers & 0x08) != 0;
+  }
+  // Stays true after a drag until the next press.
+  bool IsDragging() const { return mTransforming || mDraggingSelection; }
+  bool IsDragRefused() const { return mDragRefused; }
+  // The grabbed corner: 1 left, 2 right, 4 top, 8 bottom.
+  uint32_t GetGrabbedEdges() const {
+    return (mGrabLeft ? 1u : 0u) | (mGrabRight ? 2u : 0u) | (mGrabTop ? 4u : 0u) |
+           (mGrabBottom ? 8u : 0u);
+  }
+  // The content bounds moved by the delta rounded half away from zero.
+  void DrawDragFeedback(CFeedbackContext& feedback, const FloatPoint& delta);
+  // Exchanges the pixels, floating pixels and selection with the other image.
+  void SwapPixelContent(CDbImage& other);
+
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
@@ -329,6 +364,9 @@ class CDbImage : public CDbElement {
 
  private:
   P<CDbImage> Resize(const IntRect& target, uint32_t flags, bool twoThreads);
+  // The rectangle a corner drag to the point gives, snapped to whole pixels.
+  FloatRect CalcTransformRect(const FloatPoint& point, double zoom, CDbDatabase* database,
+                              const CToolMouseRecord& event) const;
   // The general resampling of Clone: c (floating pixels committed) mapped by o.
   P<CDbImage> ResampleByInverseMapping(P<CDbImage> c, CKpMatrix o, uint32_t flags);
 
