@@ -390,6 +390,8 @@ class CDbImage : public CDbElement {
   bool mDragDuplicate = false;
   bool mDraggingSelection = false;
   bool mTransforming = false;
+  // A selection drag has moved something since its press.
+  bool mDragMoved = false;
   bool mGrabLeft = false, mGrabRight = false, mGrabTop = false, mGrabBottom = false;
   IntRect mContentBounds;
   bool mPixelsChanged = true;

@@ -19,7 +19,7 @@
 #include "document/root/CPickInfo.h"
 #include "document/services/CFeedbackContext.h"
 #include "document/undo/CUndoBuffer.h"
-#include "document/undo/IUndoable.h"
+#include "document/undo/CPreChangeImageUndoable.h"
 
 namespace {
 
@@ -28,34 +28,6 @@ constexpr uint32_t kOption = 0x08;
 constexpr uint32_t kMovePixels = 0x10;
 
 std::atomic<IImageDragServices*> gDragServices{nullptr};
-
-// The image's pixel content before a live edit: undoing puts it back (keeping the edited content
-// for a redo). The image is edited directly while the drag runs, so Do changes nothing.
-class CImageDragUndoable final : public CStdUndoable {
- public:
-  static P<CImageDragUndoable> Create(CDbImage* image) {
-    P<CImageDragUndoable> u = P<CImageDragUndoable>::Adopt(new CImageDragUndoable());
-    u->image = image;
-    u->before = NewDbImage(*image);
-    return u;
-  }
-  void Do(const P<CDbDatabase>&) override {}
-  void Undo(const P<CDbDatabase>&) override { Exchange(); }
-  void Redo(const P<CDbDatabase>&) override { Exchange(); }
-
-  bool moved = false;
-  IntRect changed = IntRect::EmptyBounds();
-
- private:
-  CImageDragUndoable() = default;
-  void Exchange() {
-    image->SwapPixelContent(*before);
-    image->InvalidateCache(kAllRenderings);
-  }
-
-  P<CDbImage> image;
-  P<CDbImage> before;
-};
 
 IntPoint RoundPoint(const FloatPoint& p) {
   const double x = RoundHalfAwayFromZero(p.x), y = RoundHalfAwayFromZero(p.y);
@@ -147,15 +119,17 @@ bool CDbImage::BeginDrag(double zoom, const CToolMouseRecord& event, CUndoBuffer
       mDragDuplicate = (event.modifiers & kOption) != 0;
       if (!mFloatingPixels.IsEmpty() || mDragDuplicate) mDragMaskOnly = false;
       mDragRefused = false;
-      P<CImageDragUndoable> u = CImageDragUndoable::Create(this);
+      P<CPreChangeImageUndoable> u =
+          CPreChangeImageUndoable::Create(db.get(), this, NewDbImage(*this).get(), true);
       mDragUndoable = u;
+      mDragMoved = false;
       undoBuffer->BeginUntitledCommand();
       undoBuffer->AddToCurrentCommand(u.get());
       if (!mDragMaskOnly) {
         FloatSelection(!mDragDuplicate);
         IntRect m = IntRect::EmptyBounds();
         MoveSelection(0, 0, true, true, m);
-        u->changed = m;
+        u->ExtendDirtyAreaAndInvalidate(db.get(), m);
         NoteChanged(*this, m);
       }
       mDragStart = mDragLast;
@@ -215,7 +189,7 @@ void CDbImage::TrackDrag(CFeedbackContext& feedback, const CToolMouseRecord& eve
                          CUndoBuffer* undoBuffer, CPickInfo* pick) {
   if (mDragRefused) return;
   if (mDraggingSelection) {
-    auto* u = dynamic_cast<CImageDragUndoable*>(mDragUndoable.get());
+    auto* u = dynamic_cast<CPreChangeImageUndoable*>(mDragUndoable.get());
     if (!u || !mPixelSelection) return;
     bool switched = false;
     if (!mDragDuplicate && (event.modifiers & kOption)) {
@@ -231,9 +205,9 @@ void CDbImage::TrackDrag(CFeedbackContext& feedback, const CToolMouseRecord& eve
     feedback.Erase(true);
     IntRect changed = IntRect::EmptyBounds();
     MoveSelection(dx, dy, true, !mDragRefused && !mDragMaskOnly, changed);
-    u->moved = true;
-    if (!changed.IsEmpty())
-      u->changed = u->changed.IsEmpty() ? changed : UnionIntRects(u->changed, changed);
+    mDragMoved = true;
+    P<CDbDatabase> db = DatabaseOf(undoBuffer);
+    u->ExtendDirtyAreaAndInvalidate(db.get(), changed);
     NoteChanged(*this, changed);
     return;
   }
@@ -261,11 +235,14 @@ void CDbImage::EndDrag(CFeedbackContext& feedback, const CToolMouseRecord& event
                        CUndoBuffer* undoBuffer, CPickInfo* pick) {
   if (!mDragRefused && mDraggingSelection && mDragUndoable && mPixelSelection) {
     TrackDrag(feedback, event, undoBuffer, pick);
-    P<CImageDragUndoable> u = DynamicPointerCast<CImageDragUndoable>(mDragUndoable);
+    // The exchange that takes the edit back also exchanges the drag state: keep it first.
     const IntPoint start = mDragStart;
     const bool maskOnly = mDragMaskOnly, duplicate = mDragDuplicate;
-    const bool moved = u && u->moved;
-    // Every live change is taken back; the move is then made once as one recorded step.
+    const bool moved = mDragMoved;
+    // Every live change is taken back; the move is then made once as one recorded step. The
+    // undoable is let go first: the exchange would otherwise hand it to the saved copy, which it
+    // holds in turn.
+    P<IUndoable> undoable = std::move(mDragUndoable);
     undoBuffer->CancelCommand();
     mDragUndoable = nullptr;
     if (moved) {
@@ -292,7 +269,8 @@ void CDbImage::EndDrag(CFeedbackContext& feedback, const CToolMouseRecord& event
 }
 
 void CDbImage::CancelDrag(CUndoBuffer* undoBuffer) {
-  if (mDragUndoable && mPixelSelection && undoBuffer) undoBuffer->CancelCommand();
+  P<IUndoable> undoable = std::move(mDragUndoable);
+  if (undoable && mPixelSelection && undoBuffer) undoBuffer->CancelCommand();
   mDragUndoable = nullptr;
 }
 
