@@ -277,6 +277,11 @@ class CDbImage : public CDbElement {
   P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
   // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
   P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
+  // The change of the transform command for the bitmap being painted (the pick is its pick):
+  // with a selection, the selected pixels lifted (cut unless keepPixels) and transformed, the new
+  // selection their alpha, or only the outline when nothing visible floats; without one, the
+  // whole image transformed. Performing it puts the result into this image.
+  P<IUndoable> NewTransformUndoable(CPickInfo* pick, const CKpMatrix& matrix, bool keepPixels);
   // --- Picks and copies ---
   // A hidden image adds itself; a visible one nothing. Its mask is not visited.
   void CollectUndrawable(IVector* collector) override;

@@ -27,6 +27,8 @@
 #include "document/images/ImageAdapters.h"
 #include "document/pixels/PixelWorker.h"
 #include "document/pixels/Resampling.h"
+#include "document/database/CDbDatabase.h"
+#include "document/undo/CPostChangeImageUndoable.h"
 
 namespace {
 
@@ -637,4 +639,33 @@ P<CDbImage> CDbImage::NewTrimmedCopy(uint8_t threshold) const {
     c->mPixelsChanged = true;
   }
   return c;
+}
+
+P<IUndoable> CDbImage::NewTransformUndoable(CPickInfo* pick, const CKpMatrix& matrix,
+                                            bool keepPixels) {
+  P<CDbDatabase> database = GetDatabase();
+  P<CNineSliceGuideHandle> none;
+  if (mPixelSelection) {
+    P<CDbImage> c = NewDbImage(*this);
+    c->FloatSelection(!keepPixels);
+    if (GetContentBounds().IsEmpty() || !c->HasFloatingPixels()) {
+      // Only the selection outline is transformed.
+      if (!pick) throw EBadParam();
+      P<CDbImage> outline = NewDbImage(*this);
+      outline->SetPixelSelection(mPixelSelection->Duplicate(&matrix).get());
+      return CPostChangeImageUndoable::Create(this, *outline, database.get());
+    }
+    P<CDbImage> f = NewFromPixelBuffer(c->mFloatingPixels);
+    P<CDbImage> t =
+        DynamicPointerCast<CDbImage>(f->Clone(&matrix, static_cast<int32_t>(GetTransformResampling(1)), none));
+    if (!t) throw EInternalError();
+    P<CDbMask> selection = t->ChannelToMask(0, 0, IntRect{0, 0, 0, 0});
+    c->mFloatingPixels.Swap(t->mPixels);
+    c->SetPixelSelection(selection.get());
+    return CPostChangeImageUndoable::Create(this, *c, database.get());
+  }
+  P<CDbImage> t =
+      DynamicPointerCast<CDbImage>(Clone(&matrix, static_cast<int32_t>(GetTransformResampling(1)), none));
+  if (!t) throw EInternalError();
+  return CPostChangeImageUndoable::Create(this, *t, database.get());
 }

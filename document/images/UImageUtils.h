@@ -17,6 +17,8 @@ class CDbImage;
 class CDbMask;
 class CGImageWithBuffer;
 class CKpFile;
+class CPickInfo;
+class IUndoable;
 
 namespace UImageUtils {
 
@@ -39,6 +41,17 @@ inline constexpr uint64_t kMaxPngPixelBytes = uint64_t{256} << 20;
 std::unique_ptr<CGImageWithBuffer> NewCGImageFromPngFile(const CKpFile& file);
 // The same over PNG data in memory.
 std::unique_ptr<CGImageWithBuffer> NewCGImageFromPngData(const uint8_t* data, size_t size);
+
+// --- Undoables around bitmap edits ---
+// Grows the bitmap to cover rect (new pixels transparent, or opaque white when the pick reaches
+// it as the auto-expanding mask of the next level); null when it covers rect already. EBadParam
+// when the pick names another element.
+P<IUndoable> NewGrowImageUndoable(CDbImage& image, const IntRect& rect, CPickInfo* pick);
+// Trims the bitmap to its content after an edit (the pixels that differ from the background a
+// mask shows through, or that are not transparent); null when it is trimmed already. A bitmap
+// of nothing but background, without a mask of its own and not edited as a mask, is deleted
+// instead (the bitmap being edited, else the pick); null when there is nothing to name it.
+P<IUndoable> NewTrimImageUndoable(CDbImage& image, CDbDatabase& database, CPickInfo* pick);
 
 // --- Colour selection ---
 // 0 when both pixels are fully transparent; otherwise, over the four bytes' signed differences
