@@ -358,6 +358,20 @@ class CDbImage : public CDbElement {
   // pixel selection); with an enabled mask or live effects, or when it cannot draw directly, the
   // element base draws it.
   void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override;
+  // Renderings of a bitmap are copies of its pixels ("flat copies": floating pixels merged, no
+  // selection), unless live effects or an enabled mask need the element's own machinery.
+  // Flat copy when it draws itself directly, else the base.
+  P<CDbImage> GetDisplayRendering(int32_t state) override;
+  // A flat copy, whatever the arguments.
+  P<CDbImage> RenderRaw(CProgressIndicator* progress, int32_t state) override;
+  // With live effects and no enabled mask the base; otherwise the pixels of the clip (a flat
+  // copy without one, or when it is the image's own rectangle); no mask is applied.
+  P<CDbImage> RenderUnmasked(CProgressIndicator* progress, int32_t state,
+                             const FloatRect* clip) override;
+  // Without an enabled mask and live effects the same as RenderUnmasked; otherwise the base.
+  P<CDbImage> RenderFinal(CProgressIndicator* progress, int32_t state, const FloatRect* clip,
+                          bool flag) override;
+  P<CDbImage> NewFlatCopy() const;
   // Its pixels with the floating pixels merged, source-over; nothing into itself.
   void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t state) override;
   // The mask this bitmap gives as the mask of another element: its alpha (mask flag 0x01) or its

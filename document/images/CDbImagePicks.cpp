@@ -124,3 +124,39 @@ P<CDbImage> CDbImage::NewWithSelectionOffset(CDbElement*, const FloatPoint& poin
   c->MoveSelection(FloorToInt(point.x), FloorToInt(point.y), true, false, changed);
   return c;
 }
+
+// --- Renderings ---------------------------------------------------------------------------------
+
+P<CDbImage> CDbImage::NewFlatCopy() const {
+  P<CDbImage> copy = NewDbImage(*this);
+  copy->CommitFloatingPixels();
+  copy->SetPixelSelection(nullptr);
+  return copy;
+}
+
+P<CDbImage> CDbImage::GetDisplayRendering(int32_t state) {
+  if (CanDrawDirectly(0)) return NewFlatCopy();
+  return CDbElement::GetDisplayRendering(state);
+}
+
+P<CDbImage> CDbImage::RenderRaw(CProgressIndicator*, int32_t) { return NewFlatCopy(); }
+
+P<CDbImage> CDbImage::RenderUnmasked(CProgressIndicator* progress, int32_t state,
+                                     const FloatRect* clip) {
+  if (HasLiveEffects() && !IsMaskEnabled())
+    return CDbElement::RenderUnmasked(progress, state, clip);
+  const IntRect r = clip ? FloatRectToIntRect(*clip) : IntRect{};
+  if (!clip || r.IsEmpty() || r == GetPixelBounds()) return NewFlatCopy();
+  // Only the main pixels are copied on this route.
+  P<CDbImage> out = NewImageBuffer(r, NoPixelValue);
+  const IntRect inside = IntersectIntRects(r, GetPixelBounds());
+  if (!inside.IsEmpty()) BlendInto(*this, *out, inside, 255, kReplaceMode);
+  return out;
+}
+
+P<CDbImage> CDbImage::RenderFinal(CProgressIndicator* progress, int32_t state,
+                                  const FloatRect* clip, bool flag) {
+  if (IsMaskEnabled() || HasLiveEffects())
+    return CDbElement::RenderFinal(progress, state, clip, flag);
+  return RenderUnmasked(progress, state, clip);
+}

@@ -141,4 +141,28 @@ TEST(DbImageDrawing, SelectionFeedbackFramesTheVisiblePixels) {
   EXPECT_EQ(none.GetRecordCount(), 2u);
 }
 
+TEST(CDbImageRendering, RenderingsAreFlatCopies) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 6, 4}, kRed);
+  image->SetPixelSelection(NewDbMask({0, 0, 2, 2}, 255).get());
+  image->FloatSelection(true);
+  IntRect changed;
+  image->MoveSelection(3, 0, true, true, changed);
+  // Raw and whole renderings: floating pixels merged, no selection, the pixels shared.
+  for (const P<CDbImage>& flat :
+       {image->RenderRaw(nullptr, 0), image->RenderUnmasked(nullptr, 0, nullptr),
+        image->RenderFinal(nullptr, 0, nullptr, false), image->GetDisplayRendering(0)}) {
+    EXPECT_FALSE(flat->HasFloatingPixels());
+    EXPECT_EQ(flat->GetPixelSelection(), nullptr);
+    EXPECT_EQ(flat->GetPixel(0, 0), NoPixelValue);  // cut when lifted
+    EXPECT_EQ(flat->GetPixel(3, 0), kRed);
+  }
+  EXPECT_TRUE(image->HasFloatingPixels());
+  // A clip other than the image's rectangle copies the main pixels of it only.
+  const FloatRect clip{-2, 2, 2, 4};
+  P<CDbImage> part = image->RenderUnmasked(nullptr, 0, &clip);
+  EXPECT_EQ(part->GetPixelBounds(), (IntRect{-2, 2, 2, 4}));
+  EXPECT_EQ(part->GetPixel(-1, 3), NoPixelValue);
+  EXPECT_EQ(part->GetPixel(1, 3), kRed);
+}
+
 }  // namespace
