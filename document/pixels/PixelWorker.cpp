@@ -80,6 +80,7 @@ bool StartPixelWorker(int32_t processorOverride) {
     return false;
   }
   gWorker = worker;
+  gWorkerEnabled = true;
   InstallTwoThreadForms(true);
   return true;
 }
