@@ -383,6 +383,10 @@ class CDbImage : public CDbElement {
 
  private:
   P<CDbImage> Resize(const IntRect& target, uint32_t flags, bool twoThreads);
+  // Draws through the enabled mask read as a bitmap band by band (the mask element itself, its
+  // image form, its coverage or its rendering); false, with nothing drawn, when a bitmap tool's
+  // element rides on either image or the mask gives nothing.
+  bool DrawThroughMaskImage(CRenderRequest& request, uint8_t opacity, uint8_t blendMode);
   // The rectangle a corner drag to the point gives, snapped to whole pixels.
   FloatRect CalcTransformRect(const FloatPoint& point, double zoom, CDbDatabase* database,
                               const CToolMouseRecord& event) const;

@@ -165,4 +165,36 @@ TEST(CDbImageRendering, RenderingsAreFlatCopies) {
   EXPECT_EQ(part->GetPixel(1, 3), kRed);
 }
 
+TEST(CDbImageRendering, MaskImagePathMatchesTheElementMachinery) {
+  // A red-to-blue image under a smaller bitmap mask of varying grey and alpha, drawn onto white
+  // both ways: straight through the mask image and through the generic masked drawing.
+  for (const uint8_t flags : {uint8_t(kMaskEnabled | kMaskByShape), uint8_t(kMaskEnabled),
+                              uint8_t(kMaskEnabled | kMaskAutoExpand)}) {
+    P<CDbImage> image = NewImageBuffer({0, 0, 8, 6}, kRed);
+    image->FillPixels({4, 0, 8, 6}, kBlue, 1, nullptr);
+    P<CDbImage> mask = NewImageBuffer({2, 1, 7, 5}, NoPixelValue);
+    for (int32_t y = 1; y < 5; ++y)
+      for (int32_t x = 2; x < 7; ++x)
+        mask->SetPixel(x, y, MakeArgbPixel(static_cast<uint8_t>(40 * x), static_cast<uint8_t>(50 * y),
+                                           200, static_cast<uint8_t>(30 * x)));
+    image->SetMask(mask.get(), flags, false);
+    P<CDbImage> direct = NewImageBuffer({0, 0, 8, 6}, kWhite);
+    P<CDbImage> generic = NewImageBuffer({0, 0, 8, 6}, kWhite);
+    CRenderRequest a({0, 0, 8, 6}, direct.get(), nullptr, nullptr, nullptr, false, nullptr, false,
+                     255, false);
+    CRenderRequest b({0, 0, 8, 6}, generic.get(), nullptr, nullptr, nullptr, false, nullptr, false,
+                     255, false);
+    image->Draw(a, 0, false);
+    image->CDbElement::Draw(b, 0, false);
+    for (int32_t y = 0; y < 6; ++y)
+      for (int32_t x = 0; x < 8; ++x)
+        ASSERT_EQ(direct->GetPixel(x, y), generic->GetPixel(x, y))
+            << int(flags) << " " << x << "," << y;
+    // The mask did something: inside it the colour is mixed with white, outside it depends on
+    // auto-expand.
+    EXPECT_NE(direct->GetPixel(3, 2), kRed);
+    EXPECT_EQ(direct->GetPixel(0, 0), (flags & kMaskAutoExpand) ? kRed : kWhite);
+  }
+}
+
 }  // namespace
