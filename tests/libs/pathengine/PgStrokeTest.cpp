@@ -177,6 +177,21 @@ TEST(PgStrokeTest, DegenerateStrokesGiveSoundOutlinesOrNothing) {
       EXPECT_GE(pgtest::ContourCount(outline.get()), 1);
     }
   }
+  // A closed contour through the same cusp, inset both ways.
+  PgPathPtr cuspShape = PgCreatePath();
+  PgMoveTo(cuspShape.get(), 0, 0);
+  PgCurveTo(cuspShape.get(), 20, 10, 0, 10, 20, 0);
+  PgLineTo(cuspShape.get(), 20, -10);
+  PgLineTo(cuspShape.get(), 0, -10);
+  PgClosePath(cuspShape.get());
+  for (float distance : {-2.0f, 2.0f}) {
+    for (int32_t join : {PG_JOIN_BEVEL, PG_JOIN_ROUND, PG_JOIN_MITER}) {
+      SCOPED_TRACE(testing::Message() << "inset " << distance << " join " << join);
+      PgPathPtr inset = PgInset(cuspShape.get(), distance, join, 4, true);
+      EXPECT_TRUE(AllFinite(inset.get()));
+      EXPECT_GE(pgtest::ContourCount(inset.get()), 1);
+    }
+  }
   EXPECT_THROW(PgStroke(line.get(), NAN, PG_JOIN_ROUND, 4, PG_CAP_ROUND), PgEngineError);
 }
 
@@ -308,7 +323,7 @@ namespace {
 
 TEST(PgStrokeTest, ZeroLengthSegmentsGiveSoundOutlines) {
   // Repeated points (a line or a curve that starts where it ends) at the start, in the middle and
-  // at the end of open and closed contours: the outline stays at half the width from the centre
+  // at the end of open and closed contours, and a step barely longer than the tolerance: the outline stays at half the width from the centre
   // line, with finite points, in every join and cap.
   struct Shape {
     const char* name;
@@ -321,6 +336,8 @@ TEST(PgStrokeTest, ZeroLengthSegmentsGiveSoundOutlines) {
       {"repeat in the middle",
        [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10, 0); PgLineTo(p, 20, 0); }, 20, false},
       {"repeat at the end", [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10, 0); }, 10, false},
+      {"step just over the tolerance in the middle",
+       [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10.01f, 0); PgLineTo(p, 20, 0); }, 20, false},
       {"point curve in the middle",
        [](PgPath* p) {
          PgMoveTo(p, 0, 0);
