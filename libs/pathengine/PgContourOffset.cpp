@@ -136,19 +136,18 @@ class ContourOffsetter {
   }
 
   void Trim(PgCubic& p, PgCubic& c, bool inner) {
+    // An outer corner of a contour without a known orientation is never cut: no search needed.
+    if (!inner && orientation_ == PG_ORIENT_UNKNOWN) return;
     PgCubic p1, p2, c1, c2;
     if (PgPiecesClearlyApart(p, c) || !PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
+    if (!inner) {
+      int expected = orientation_ == PG_ORIENT_POSITIVE ? 1 : -1;
+      if (TurnSign(p1, c2) != expected) return;
+    }
     PgCubic x1, x2, y1, y2;
     if (!PgPiecesClearlyApart(p2, c1) && PgIntersectSegments(p2, c1, x1, x2, y1, y2)) return;  // they cross again
-    bool take = inner;
-    if (!take && orientation_ != PG_ORIENT_UNKNOWN) {
-      int expected = orientation_ == PG_ORIENT_POSITIVE ? 1 : -1;
-      take = TurnSign(p1, c2) == expected;
-    }
-    if (take) {
-      p = p1;
-      c = c2;
-    }
+    p = p1;
+    c = c2;
   }
 
   int Miter(PgCubic& p, PgCubic& c, PgPoint vertex, PgCubic join[2]) {
@@ -162,15 +161,11 @@ class ContourOffsetter {
     if (!subdivide_) {
       // Without subdivision the pieces stay few: both ends move to the miter point, with the
       // controls that sit on them, and no join is needed.
-      if (p.c2 == p.p3) {
-        if (p.c1 == p.p3) p.c1 = m;
-        p.c2 = m;
-      }
+      if (p.c1 == p.p3) p.c1 = m;
+      if (p.c2 == p.p3) p.c2 = m;
       p.p3 = m;
-      if (c.c1 == c.p0) {
-        if (c.c2 == c.p0) c.c2 = m;
-        c.c1 = m;
-      }
+      if (c.c1 == c.p0) c.c1 = m;
+      if (c.c2 == c.p0) c.c2 = m;
       c.p0 = m;
       return 0;
     }
