@@ -67,6 +67,7 @@ TEST(PgStrokeTest, OpenLineCapsGiveTheirAreas) {
       {"butt", PG_CAP_BUTT, 20.0},
       {"square", PG_CAP_SQUARE, 24.0},
       {"round", PG_CAP_ROUND, 20.0 + M_PI},  // two half discs of radius 1, drawn as cubics
+      {"unknown value", 7, 20.0},            // taken as butt
   };
   for (const OpenStrokeCase& c : cases) {
     SCOPED_TRACE(c.name);
