@@ -67,13 +67,17 @@ void ForEachLayerTree(CDbRootElem* root, Visit visit) {
 
 P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
   P<CDbDatabase> database = P<CDbDatabase>::Adopt(ThrowIfNull(new (std::nothrow) CDbDatabase()));
-  database->mRoot = root;
-  if (root) {
-    database->mRootAccess = std::make_unique<CDbRootAccess>(root);
-    root->SetDatabase(database.get());
-    ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(database.get()); });
-  }
+  database->AdoptRoot(root);
   return database;
+}
+
+void CDbDatabase::AdoptRoot(CDbRootElem* root) {
+  if (mRoot) throw EInternalError();
+  mRoot = root;
+  if (!root) return;
+  mRootAccess = std::make_unique<CDbRootAccess>(root);
+  root->SetDatabase(this);
+  ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
 }
 
 CDbDatabase::CDbDatabase() {

@@ -115,6 +115,7 @@ P<CDbCel> CDbDatabase::GetCurrentCel(bool allowWeb) {
 P<CDbElement> CDbDatabase::GetRecentPathElement(bool mostRecent) {
   if (!mSelectionHistory || mSelectionHistory->Count() == 0) return nullptr;
   const int32_t at = mostRecent ? 0 : 1;
+  if (at >= mSelectionHistory->Count()) return nullptr;
   P<CDbElement> candidate = DynamicPointerCast<CDbElement>(mSelectionHistory->At(at));
   if (!candidate || !ContainsElement(candidate.get()) || candidate->IsLocked()) return nullptr;
   if (!DynamicPointerCast<CDbPath>(candidate) && !DynamicPointerCast<CDbPrimitiveRect>(candidate))
