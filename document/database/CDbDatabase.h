@@ -195,6 +195,10 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   CDbExportSetSlot& GetExportSet(int32_t index);
   int32_t GetCurrentExportSet() const { return mCurrentExportSet; }
   int32_t GetExportSetsInUse() const { return mExportSetsInUse; }
+  // The number of preview panes the document window shows (1, 2 or 4); others are ignored.
+  void SetExportSetsInUse(int32_t count) {
+    if (count == 1 || count == 2 || count == 4) mExportSetsInUse = count;
+  }
   // The current path attributes: 0 normal drawing, 1 mask editing.
   CPathAttrs& GetPathAttrs(int32_t index);
   // The thumbnail manager's cache for this database, keyed by object.
