@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/IObserver.h"
+#include "document/services/CDocMgr.h"
 #include "document/undo/IUndoable.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 
@@ -130,6 +131,7 @@ class StoreOptions : public CStdUndoable {
 };
 
 TEST(ExportSets, HoldersStayAsTheyWereForWhoeverRetainedThemAndUndoPutsThemBack) {
+  StForgetCurrentDatabase forget;
   Page main;
   Page page(2, {{}});
   main.database->AppendPage(page.database.get());

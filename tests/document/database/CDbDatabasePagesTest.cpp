@@ -134,6 +134,7 @@ class RemovePage : public CStdUndoable {
 };
 
 TEST(DatabasePages, PagesReorderedAndRemovedAreUndoneWithTheMasterPageShared) {
+  StForgetCurrentDatabase forget;
   Document doc(3);
   CDbDatabase* main = doc.main.database.get();
   auto run = [&](IUndoable* step) {

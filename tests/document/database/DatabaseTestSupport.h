@@ -13,6 +13,7 @@
 #include "document/database/IDbRootAccess.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/CDocMgr.h"
 
 namespace database_test {
 
@@ -54,6 +55,14 @@ class Page {
   P<CDbRootElem> root;
   std::vector<P<CDbLayer>> layers;
   P<CDbDatabase> database;
+};
+
+// The refresh at the end of each command makes the document's current page the document
+// manager's current database; a test that runs commands makes the manager forget it again, also
+// when it fails half way (a database left in the manager would outlive the test program's
+// notifier).
+struct StForgetCurrentDatabase {
+  ~StForgetCurrentDatabase() { GetDocMgr()->SetCurrentDatabaseQuietly(nullptr); }
 };
 
 }  // namespace database_test
