@@ -506,6 +506,10 @@ inline constexpr int32_t kSendWithExportOptions = 44803;
 // a root or for showing a page beneath itself.
 void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page);
 
+// The target page takes the source page's states, frame records and current state; nothing when
+// either is missing or both are one page.
+void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target);
+
 // A new database over the root (which learns its database); the elements already in the root's
 // layers are given the database.
 P<CDbDatabase> NewDbDatabase(CDbRootElem* root);

@@ -181,6 +181,16 @@ void CDbDatabase::ClearExportAreaRestrictions() {
   }
 }
 
+void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target) {
+  if (!source || !target || source == target) return;
+  IDbRootAccess* from = source->GetRootAccess();
+  IDbRootAccess* to = target->GetRootAccess();
+  if (!from || !to) return;
+  to->SetStateCount(from->GetStateCount());
+  target->SetFrameList(source->BuildFrameList());
+  target->SetCurrentState(source->GetCurrentState());
+}
+
 // --- Preview displays ----------------------------------------------------------------------------
 
 P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {

@@ -42,8 +42,18 @@ CDbRootAccess::CDbRootAccess(CDbRootElem* root) : mRoot(root) {
 int32_t CDbRootAccess::GetStateCount() { return mStateCount; }
 
 void CDbRootAccess::SetStateCountOnly(int32_t count) {
-  if (count < 0) throw EBadParam();
+  if (count < 0 || count > kMaxPageStateCount) throw EBadParam();
   mStateCount = count;
+}
+
+void CDbRootAccess::SetStateCount(int32_t count) {
+  if (count < 0 || count > kMaxPageStateCount) throw EBadParam();
+  if (P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr)
+    for (int32_t i = 0; i < layers->Count(); ++i)
+      if (P<CDbLayer> layer = LayerAt(*layers, i)) layer->SetStateCount(count);
+  mStateCount = count;
+  if (mCurrentState >= count) mCurrentState = std::max(0, count - 1);
+  mFlatState = -1;
 }
 
 int32_t CDbRootAccess::GetCurrentState() { return mCurrentState; }

@@ -19,6 +19,7 @@ class CDbRootAccess final : public IDbRootAccess {
 
   int32_t GetStateCount() override;
   void SetStateCountOnly(int32_t count) override;
+  void SetStateCount(int32_t count) override;
   int32_t GetCurrentState() override;
   void SetCurrentState(int32_t state) override;
   void RefreshLayers(bool includeShared) override;

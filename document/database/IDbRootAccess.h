@@ -16,6 +16,9 @@ class CDbElement;
 class CDbLayer;
 class CDbMasterPageLayer;
 
+// The most states a page may have: a layer counts its states in 16 bits.
+inline constexpr int32_t kMaxPageStateCount = 32767;
+
 // Guide orientations: 0 horizontal guides (y positions), 1 vertical guides (x positions).
 inline constexpr int32_t kHorizontalGuides = 0;
 inline constexpr int32_t kVerticalGuides = 1;
@@ -25,8 +28,12 @@ class IDbRootAccess {
   virtual ~IDbRootAccess() = default;
 
   virtual int32_t GetStateCount() = 0;
-  // The state count alone; the layers are not changed.
+  // The state count alone; the layers are not changed. EBadParam for a count below 0 or above
+  // what a layer can hold.
   virtual void SetStateCountOnly(int32_t count) = 0;
+  // The state count, every top-level layer fitted to it; a current state past the new last
+  // state becomes the last.
+  virtual void SetStateCount(int32_t count) = 0;
   virtual int32_t GetCurrentState() = 0;
   // Stores the state and rebuilds the flat layer list when it was built for another state. A
   // state equal to the count is kept (a state about to be added); the database clamps the rest.

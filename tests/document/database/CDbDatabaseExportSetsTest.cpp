@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/EVekErr.h"
 #include "base/IObserver.h"
 #include "document/services/CDocMgr.h"
 #include "document/undo/IUndoable.h"
@@ -248,6 +249,36 @@ TEST(PreviewDisplays, StaleMarksReachOnlyDisplaysThatHaveDrawn) {
   db.ResetPreviewDisplays();
   EXPECT_TRUE(db.GetPreviewDisplay(0)->NeedsFullRedraw());
   EXPECT_TRUE(db.IsPreviewUpdatePending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExportSets, ACopiedPageTakesTheStatesFramesAndCurrentStateOfItsSource) {
+  Page source(3, {{}});
+  Page target(1, {{}, {}});
+  Store(*source.database, OptionsOf(kExportGIFAnimation, 2), 0, false);
+  Store(*target.database, OptionsOf(kExportGIF), 0, false);
+  source.database->SetCurrentState(2);
+
+  CopyStatesAndFrames(source.database.get(), target.database.get());
+  EXPECT_EQ(target.Access().GetStateCount(), 3);
+  for (const P<CDbLayer>& layer : target.layers) EXPECT_EQ(layer->GetCelCount(), 3);
+  EXPECT_EQ(target.database->GetCurrentState(), 2);
+  std::vector<CDbFrameRecord> frames = target.database->BuildFrameList();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1].delay, 101);
+  EXPECT_EQ(frames[2].delay, 7);
+  // The target keeps its own options apart from the frames.
+  EXPECT_EQ(FormatOfSet(*target.database, 0), kExportGIF);
+
+  // Fewer states: the current state stays one the page has.
+  Page shorter(1, {{}});
+  CopyStatesAndFrames(shorter.database.get(), target.database.get());
+  EXPECT_EQ(target.database->GetCurrentState(), 0);
+  EXPECT_THROW(target.Access().SetStateCount(-1), EBadParam);
+  EXPECT_THROW(target.Access().SetStateCountOnly(40000), EBadParam);
 }
 
 }  // namespace
