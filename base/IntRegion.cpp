@@ -1,6 +1,7 @@
 #include "base/IntRegion.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -196,18 +197,34 @@ IntRegion IntRegionBuilder::Finish() {
   if (words == kBandRuns + 1 && fStart[first + kBandCount] == 1 && fStart[first + kBandRuns] == 0)
     return IntRegion(bounds);
 
-  int32_t* rows = new (std::nothrow) int32_t[1 + words];
+  // The bands' runs become rectangles: edges from the new left bound, a span per pair, and an
+  // odd last run reaching the right bound.
+  int64_t rectangles = 0;
+  for (int32_t at = first; at < end; at += BandWords(fStart + at))
+    rectangles += (fStart[at + kBandCount] + 1) / 2;
+  const int64_t blockWords = 2 + 4 * rectangles;
+  int32_t* rows = blockWords <= INT32_MAX ? new (std::nothrow) int32_t[blockWords] : nullptr;
   if (rows == nullptr) return IntRegion(bounds);
   rows[0] = 1;
-  std::memcpy(rows + 1, fStart + first, sizeof(int32_t) * words);
-  // The runs become edges: positions from the new left bound. Each lies within the bounds.
-  for (int32_t at = 1; at < 1 + words; at += BandWords(rows + at)) {
-    int32_t* band = rows + at;
+  rows[1] = static_cast<int32_t>(rectangles);
+  int32_t* out = rows + 2;
+  int32_t bandTop = bounds.top;
+  for (int32_t at = first; at < end; at += BandWords(fStart + at)) {
+    const int32_t* band = fStart + at;
+    const int32_t bandBottom = bandTop + band[kBandHeight];
     int32_t x = bounds.left;
-    for (int32_t i = 0; i < band[kBandCount]; ++i) {
+    for (int32_t i = 0; i < band[kBandCount]; i += 2) {
       x += band[kBandRuns + i];
-      band[kBandRuns + i] = x;
+      const int32_t left = x;
+      if (i + 1 < band[kBandCount]) x += band[kBandRuns + i + 1];
+      const int32_t right = i + 1 < band[kBandCount] ? x : bounds.right;
+      out[0] = left;
+      out[1] = bandTop;
+      out[2] = right;
+      out[3] = bandBottom;
+      out += 4;
     }
+    bandTop = bandBottom;
   }
   return IntRegion(bounds, rows);
 }

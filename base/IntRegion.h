@@ -1,18 +1,16 @@
 #pragma once
-// Areas of whole pixels kept as horizontal runs, built row by row from masks and walked rectangle
-// by rectangle (the selection outline's moving dashes are drawn from them).
+// Areas of whole pixels, built row by row from masks as horizontal runs and walked rectangle by
+// rectangle (the selection outline's moving dashes are drawn from them).
 //
-// A region is its bounds and, unless the area is exactly those bounds, a shared row block of
-// signed 32-bit words:
+// A region is its bounds and, unless the area is exactly those bounds, a shared block of signed
+// 32-bit words:
 //   word 0            reference count (plain, not atomic: a region and its copies belong to one
 //                     thread at a time)
-//   then per band     height in pixel rows, edge count n, n edges
-// Bands follow one another from the top without gaps, and their heights add up to the bounds'
-// height. The edges are the x positions, left to right, where the band changes between outside
-// and inside (the builder's runs added up from the left bound, so that a walk reads each
-// rectangle without adding): spans go from edge 0 to edge 1, edge 2 to edge 3, ...; with n odd
-// the last span reaches the right bound, and a band with n = 0 is wholly outside. The first and
-// the last band have edges.
+//   word 1            rectangle count
+//   then              the rectangles, four words each (left, top, right, bottom)
+// The builder gathers bands of equal rows as runs; finishing turns each band's spans into
+// rectangles, band by band from the top and left to right within a band, so that a walk reads
+// each rectangle as it is stored. A region with a block has at least one rectangle.
 
 #include <cstdint>
 
@@ -20,10 +18,8 @@
 
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
-  const int32_t* current = nullptr;  // next edge, or the next band record; null before the walk
-  int32_t remaining = 0;             // edges of the current band not read yet
-  int32_t bandTop = 0;
-  int32_t bandBottom = 0;
+  const int32_t* current = nullptr;  // the next rectangle's words; null before the walk
+  int32_t remaining = 0;             // rectangles not read yet
 };
 
 class IntRegion {
@@ -58,65 +54,42 @@ class IntRegion {
   IntRegion(const IntRect& bounds, int32_t* rows) : fBounds(bounds), fRows(rows) {}
 
   static void Release(int32_t* rows);
-  // NextRect past the end of a band: the band's last span, the next band with runs, or the end.
-  bool NextRectAcrossBands(IntRegionRectIter& iter, IntRect& out) const;
+  // NextRect's first call: where the walk starts, and the first rectangle.
+  bool StartWalk(IntRegionRectIter& iter, IntRect& out) const;
 
   IntRect fBounds;
   int32_t* fRows = nullptr;
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  // Most rectangles are a pair of edges inside the band already entered.
-  if (iter.remaining >= 2) {
-    out = IntRect{iter.current[0], iter.bandTop, iter.current[1], iter.bandBottom};
-    iter.current += 2;
-    iter.remaining -= 2;
+  if (iter.remaining > 0) {
+    const int32_t* r = iter.current;
+    out = IntRect{r[0], r[1], r[2], r[3]};
+    iter.current = r + 4;
+    --iter.remaining;
     return true;
   }
-  return NextRectAcrossBands(iter, out);
+  if (iter.current != nullptr) return false;
+  return StartWalk(iter, out);
 }
 
-// Forced inline as well: the caller's loop then keeps the walk's position in registers.
-[[gnu::always_inline]] inline bool IntRegion::NextRectAcrossBands(IntRegionRectIter& iter,
-                                                                  IntRect& out) const {
+// Forced inline as well: with no call left in the caller's loop, the walk's position stays in
+// registers.
+[[gnu::always_inline]] inline bool IntRegion::StartWalk(IntRegionRectIter& iter,
+                                                        IntRect& out) const {
   if (fRows == nullptr) {
-    if (iter.current != nullptr) return false;
     // Any non-null mark ends the walk: the rectangle comes once.
     iter.current = &fBounds.left;
     if (fBounds.IsEmpty()) return false;
     out = fBounds;
     return true;
   }
-  if (iter.remaining == 1) {
-    // An odd count: the band's last span reaches the right bound.
-    out = IntRect{*iter.current++, iter.bandTop, fBounds.right, iter.bandBottom};
-    iter.remaining = 0;
-    return true;
-  }
-  if (iter.current == nullptr) {
-    iter.current = fRows + 1;
-    iter.bandBottom = fBounds.top;
-  }
-  // Having read all its edges, current is at the next band record (height, edge count, edges);
-  // bands without edges are passed over.
-  while (iter.bandBottom < fBounds.bottom) {
-    const int32_t* band = iter.current;
-    iter.bandTop = iter.bandBottom;
-    iter.bandBottom += band[0];
-    const int32_t count = band[1];
-    iter.current = band + 2;
-    if (count == 0) continue;
-    if (count == 1) {
-      iter.current += 1;
-      out = IntRect{band[2], iter.bandTop, fBounds.right, iter.bandBottom};
-      return true;
-    }
-    iter.current += 2;
-    iter.remaining = count - 2;
-    out = IntRect{band[2], iter.bandTop, band[3], iter.bandBottom};
-    return true;
-  }
-  return false;
+  iter.current = fRows + 2;
+  iter.remaining = fRows[1] - 1;
+  const int32_t* r = iter.current;
+  out = IntRect{r[0], r[1], r[2], r[3]};
+  iter.current = r + 4;
+  return true;
 }
 
 template <typename Visit>
@@ -125,17 +98,9 @@ void IntRegion::ForEachRect(Visit&& visit) const {
     if (!fBounds.IsEmpty()) visit(fBounds);
     return;
   }
-  const int32_t* band = fRows + 1;
-  for (int32_t top = fBounds.top; top < fBounds.bottom;) {
-    const int32_t bottom = top + band[0];
-    const int32_t count = band[1];
-    const int32_t* edge = band + 2;
-    int32_t k = 0;
-    for (; k + 1 < count; k += 2) visit(IntRect{edge[k], top, edge[k + 1], bottom});
-    if (k < count) visit(IntRect{edge[k], top, fBounds.right, bottom});
-    top = bottom;
-    band += 2 + count;
-  }
+  const int32_t count = fRows[1];
+  const int32_t* r = fRows + 2;
+  for (int32_t i = 0; i < count; ++i, r += 4) visit(IntRect{r[0], r[1], r[2], r[3]});
 }
 
 // Stands for the absence of an outline: empty bounds, no rows.

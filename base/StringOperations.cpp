@@ -515,6 +515,23 @@ const WideChar* MatchTextSuffix(const WideChar* text, const WideChar* suffix, bo
   return LoweredLowBytes(tail) == LoweredLowBytes(end) ? start : nullptr;
 }
 
+size_t CodePointCutLength(WideStringView text, size_t length) {
+  length = std::min(length, text.size());
+  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+  return length;
+}
+
+void AppendSuffixIfMissing(WideChar* buffer, int32_t capacity, const WideChar* suffix, bool exact) {
+  if (!buffer || !suffix || capacity < 1) return;
+  if (MatchTextSuffix(buffer, suffix, exact)) return;
+  const WideStringView end(suffix);
+  if (end.empty() || end.size() > static_cast<size_t>(capacity - 1)) return;
+  const WideStringView name(buffer);
+  const size_t keep = CodePointCutLength(name, static_cast<size_t>(capacity - 1) - end.size());
+  std::copy(end.begin(), end.end(), buffer + keep);
+  buffer[keep + end.size()] = 0;
+}
+
 bool NeedsUrlEscape(WideChar unit) {
   return unit <= 32 || (unit >= 128 && unit <= 255) || unit == u'%' || unit == u'?';
 }

@@ -35,6 +35,16 @@ bool StartsWith(const CKpString* text, const CKpString* prefix, bool caseSensiti
 // system script's rules and the bytes are compared (file-name extensions).
 const WideChar* MatchTextSuffix(const WideChar* text, const WideChar* suffix, bool exact);
 
+// The longest length of at most `length` units at which the text can be cut without leaving the
+// high half of a surrogate pair as its last unit: `length`, or one less.
+size_t CodePointCutLength(WideStringView text, size_t length);
+
+// When the NUL-terminated text in the buffer of `capacity` units does not end with the suffix
+// (compared as MatchTextSuffix does), the text is shortened, never between the halves of a
+// surrogate pair, so that text and suffix fit in capacity - 1 units, and the suffix is appended.
+// A suffix that cannot fit even alone leaves the buffer as it was.
+void AppendSuffixIfMissing(WideChar* buffer, int32_t capacity, const WideChar* suffix, bool exact);
+
 // Units 0-32, 128-255, "%" and "?" need escaping in URLs.
 bool NeedsUrlEscape(WideChar unit);
 // The unit as "%" and two upper-case hexadecimal digits when it needs escaping, else itself.

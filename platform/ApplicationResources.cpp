@@ -133,6 +133,53 @@ constexpr StringResource kStrings[] = {
     {11283, "Untitled Step"},
     {12256, "Snap to Pixels"},
     {13616, "This change alters the structure of a Smart Shape. Let it update itself?"},
+
+    // Default names of pages and states; the fixed names of a button's four states.
+    {12102, "Page"},
+    {12005, "State "},
+    {25060, "Up"},
+    {25061, "Over"},
+    {25062, "Down"},
+    {25063, "Over While Down"},
+
+    // File items: the word a duplicate's name gets, and the units of sizes.
+    {16067, " copy"},
+    {12641, "MB"},
+    {12642, "K"},
+    // The memory a rasterised import takes (one number each).
+    {13515, "Memory needed: "},
+    {13516, "Memory: "},
+    {13545, "%.1f MB"},
+    {13546, "%.0f K"},
+
+    // Shortcut texts: modifier names and their separator, the separator and brackets of lists.
+    {13155, "+"},
+    {13156, "Ctrl"},
+    {13157, "Cmd"},
+    {13158, "Opt"},
+    {13159, "Shift"},
+    {14403, " "},
+    {14418, ","},
+    {14434, "("},
+    {14435, ")"},
+    // The fixed choice lists: link targets, with "None" first in the five-entry list.
+    {10508, "None"},
+    {10509, "_blank"},
+    {10510, "_parent"},
+    {10511, "_self"},
+    {10512, "_top"},
+
+    // The name of the command panels folder.
+    {1021, "Command Panels"},
+
+    // The effects list's pop-up menu and the steps of the states panel and button editor.
+    {12518, "None"},
+    {13579, "Options"},
+    {13583, "All On"},
+    {13584, "All Off"},
+    {13585, "More..."},
+    {12568, "Switch Button State"},
+    {13121, "Replace State with Previous"},
 };
 
 // A resource string holds at most 255 bytes after its length byte.

@@ -2,6 +2,7 @@
 
 #include "document/contours/MaskTracing.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/EVekErr.h"
@@ -14,6 +15,9 @@ namespace {
 // Each working raster is one byte a pixel plus a border; beyond this the trace refuses the mask
 // rather than exhaust memory on sizes that came from a file or a script.
 constexpr int64_t kMaxRasterBytes = int64_t{1} << 31;
+
+// The top bit of each of eight bytes: a value of 128 or more is inside.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 // Directions clockwise on screen (y down): east, south-east, south, south-west, west, north-west,
 // north, north-east.
@@ -76,7 +80,20 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
   OutlineChain chain;
   int64_t parity = 0;
   for (int64_t row = 0; row < rows; ++row) {
+    const uint8_t* rowMarks = &r.marks[static_cast<size_t>(row * stride)];
+    const uint8_t* rowValues = &r.values[static_cast<size_t>(row * stride)];
     for (int64_t col = 0; col < stride; ++col) {
+      // Eight pixels at a time across stretches with no traced pixel and no change of side:
+      // nothing there can start a boundary.
+      const uint64_t expected = (parity & 1) != 0 ? kHighBits : 0;
+      while (col + 8 <= stride) {
+        uint64_t marks8, values8;
+        std::memcpy(&marks8, rowMarks + col, 8);
+        std::memcpy(&values8, rowValues + col, 8);
+        if (marks8 != 0 || (values8 & kHighBits) != expected) break;
+        col += 8;
+      }
+      if (col >= stride) break;
       const int64_t start = row * stride + col;
       const uint8_t mark = r.marks[start];
       if (mark == 1) { ++parity; continue; }

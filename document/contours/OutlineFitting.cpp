@@ -148,12 +148,15 @@ void FitContext::MeasureCurveError() {
     PointAtDistance(t3.x, t3.y, len2, p3.x, p3.y, q);
     c2 = {static_cast<int32_t>(q.x), static_cast<int32_t>(q.y)};
   }
-  auto errorAt = [&](OutlineVec p, int32_t v) {
+  // Squared distances are whole numbers, exact in a double; the error is the truncated root.
+  auto squaredErrorAt = [&](OutlineVec p, int32_t v) {
     const OutlineVec on = OutlineCurveAt(p0, c1, c2, p3, v, length);
-    const double dx = double{p.x} - on.x;
-    const double dy = double{p.y} - on.y;
-    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+    const double dx = static_cast<double>(p.x) - on.x;
+    const double dy = static_cast<double>(p.y) - on.y;
+    return dx * dx + dy * dy;
   };
+  auto root = [](double squared) { return static_cast<int32_t>(std::sqrt(squared)); };
+  auto errorAt = [&](OutlineVec p, int32_t v) { return root(squaredErrorAt(p, v)); };
   const int32_t half = step / 2;
   int32_t v = 0;
   int32_t travelled = 0;
@@ -168,20 +171,27 @@ void FitContext::MeasureCurveError() {
       v = std::min(travelled, length);
       error = errorAt(p, v);
     } else {
-      int32_t previous = 32000;
+      // Walks v on while the truncated error does not grow. The roots are compared only when
+      // the squared error grows, so the walk takes one square root per point, not one per step.
+      constexpr int32_t kNoPrevious = 32000;
+      double previousSquared = -1;  // none yet: the previous error counts as kNoPrevious
       for (;;) {
-        const int32_t e = errorAt(p, v);
-        if (e > previous) {
+        const double squared = squaredErrorAt(p, v);
+        const bool grows =
+            previousSquared < 0
+                ? squared >= double{kNoPrevious + 1} * (kNoPrevious + 1)
+                : squared > previousSquared && root(squared) > root(previousSquared);
+        if (grows) {
           v -= half;
-          error = previous;
+          error = previousSquared < 0 ? kNoPrevious : root(previousSquared);
           break;
         }
         if (v + half > length) {
-          error = e;
+          error = root(squared);
           v = length;
           break;
         }
-        previous = e;
+        previousSquared = squared;
         v += half;
       }
     }
@@ -301,16 +311,16 @@ void EmitLineSpan(FitContext& ctx, int32_t i, int32_t j) {
 using namespace outline_fit;
 
 int64_t SqDistToSegment(OutlineVec a, OutlineVec b, OutlineVec p) {
-  const double dx = double{b.x} - a.x;
-  const double dy = double{b.y} - a.y;
-  const double px = double{p.x} - a.x;
-  const double py = double{p.y} - a.y;
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double px = static_cast<double>(p.x) - a.x;
+  const double py = static_cast<double>(p.y) - a.y;
   const double len2 = dx * dx + dy * dy;
   const double t = px * dx + py * dy;
   if (t <= 0) return static_cast<int64_t>(px * px + py * py);
   if (t >= len2) {
-    const double qx = double{p.x} - b.x;
-    const double qy = double{p.y} - b.y;
+    const double qx = static_cast<double>(p.x) - b.x;
+    const double qy = static_cast<double>(p.y) - b.y;
     return static_cast<int64_t>(qx * qx + qy * qy);
   }
   const double cross = px * dy - py * dx;

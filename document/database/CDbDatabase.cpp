@@ -140,13 +140,13 @@ void CDbDatabase::Close() {
   mClosed = true;
   // The last links may be the tree's: stay alive until the walk is done.
   P<CDbDatabase> self(this);
-  ForEachLayerTree(mRoot.get(), [&](CDbElement& e) {
-    if (e.GetDatabase().get() == this) e.SetDatabase(nullptr);
-  });
+  // A closed document hears no more from the application's managers.
+  AttachObservers(false);
   // The access reads the root: it goes first.
   mRootAccess.reset();
   if (mRoot) {
-    if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
+    // The root detaches every element of the document (all states, shared content, symbols).
+    if (mRoot->GetDatabase() == this) mRoot->Close();
     mRoot = nullptr;
   }
   DiscardHistory();

@@ -1,112 +1,63 @@
 #include "document/database/CDbRootAccess.h"
 
-#include <algorithm>
+#include <new>
 
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/database/CDbMasterPageLayer.h"
-#include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 
-namespace {
-
-P<CDbLayer> LayerAt(const IVector& layers, int32_t index) {
-  return DynamicPointerCast<CDbLayer>(layers.At(index));
+P<CDbGuidePositions> CDbGuidePositions::Create(std::vector<double> positions) {
+  P<CDbGuidePositions> guides =
+      P<CDbGuidePositions>::Adopt(ThrowIfNull(new (std::nothrow) CDbGuidePositions()));
+  guides->mPositions = std::move(positions);
+  return guides;
 }
-
-// Appends the layer and then the sub-layers of its cel for the state, depth first; a walk of its
-// own, so a tree of sub-layers cannot exhaust the call stack.
-void AppendWithSubLayers(CDbLayer* top, int32_t state, std::vector<P<CDbLayer>>& out) {
-  std::vector<P<CDbLayer>> pending{P<CDbLayer>(top)};
-  while (!pending.empty()) {
-    P<CDbLayer> layer = std::move(pending.back());
-    pending.pop_back();
-    out.push_back(layer);
-    P<CDbCel> cel = layer->GetCelIfAny(state);
-    P<IVector> children = cel ? cel->GetChildren() : nullptr;
-    if (!children) continue;
-    for (int32_t i = children->Count() - 1; i >= 0; --i)
-      if (P<CDbLayer> sub = LayerAt(*children, i)) pending.push_back(std::move(sub));
-  }
-}
-
-}  // namespace
 
 CDbRootAccess::CDbRootAccess(CDbRootElem* root) : mRoot(root) {
-  if (P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr)
-    for (int32_t i = 0; i < layers->Count(); ++i)
-      if (P<CDbLayer> layer = LayerAt(*layers, i))
-        mStateCount = std::max(mStateCount, layer->GetStateCount());
+  if (!root) throw EBadParam();
 }
 
-int32_t CDbRootAccess::GetStateCount() { return mStateCount; }
+int32_t CDbRootAccess::GetStateCount() { return mRoot->GetStateCount(); }
 
 void CDbRootAccess::SetStateCountOnly(int32_t count) {
-  if (count < 0 || count > kMaxPageStateCount) throw EBadParam();
-  mStateCount = count;
+  if (count > kMaxPageStateCount) throw EBadParam();
+  mRoot->StoreStateCount(count);
 }
 
 void CDbRootAccess::SetStateCount(int32_t count) {
-  if (count < 0 || count > kMaxPageStateCount) throw EBadParam();
-  if (P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr)
-    for (int32_t i = 0; i < layers->Count(); ++i)
-      if (P<CDbLayer> layer = LayerAt(*layers, i)) layer->SetStateCount(count);
-  mStateCount = count;
-  if (mCurrentState >= count) mCurrentState = std::max(0, count - 1);
-  mFlatState = -1;
+  mRoot->SetStateCount(count);
+  // The current state stays one the page has.
+  if (mRoot->GetCurrentState() >= count) mRoot->SetCurrentState(count > 0 ? count - 1 : 0);
 }
 
-int32_t CDbRootAccess::GetCurrentState() { return mCurrentState; }
+int32_t CDbRootAccess::GetCurrentState() { return mRoot->GetCurrentState(); }
 
-void CDbRootAccess::SetCurrentState(int32_t state) {
-  if (state < 0 || state > mStateCount) throw EBadParam();
-  if (state != mCurrentState) mFlatState = -1;
-  mCurrentState = state;
-}
+void CDbRootAccess::SetCurrentState(int32_t state) { mRoot->SetCurrentState(state); }
 
-void CDbRootAccess::RefreshLayers(bool) { mFlatState = -1; }
+void CDbRootAccess::RefreshLayers(bool includeShared) { mRoot->RefreshLayers(includeShared); }
 
-void CDbRootAccess::RebuildLayerList() { mFlatState = -1; }
+void CDbRootAccess::RebuildLayerList() { mRoot->RebuildLayerList(mRoot->GetCurrentState()); }
 
-const std::vector<P<CDbLayer>>& CDbRootAccess::FlatLayers() {
-  P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr;
-  const int32_t topCount = layers ? layers->Count() : 0;
-  if (mFlatState == mCurrentState && mFlatTopCount == topCount) return mFlat;
-  mFlat.clear();
-  for (int32_t i = 0; i < topCount; ++i)
-    if (P<CDbLayer> layer = LayerAt(*layers, i))
-      AppendWithSubLayers(layer.get(), mCurrentState, mFlat);
-  mFlatState = mCurrentState;
-  mFlatTopCount = topCount;
-  return mFlat;
-}
-
-int32_t CDbRootAccess::GetLayerCount() { return static_cast<int32_t>(FlatLayers().size()); }
+int32_t CDbRootAccess::GetLayerCount() { return mRoot->GetLayerCount(); }
 
 P<CDbLayer> CDbRootAccess::GetLayer(int32_t index) {
-  const std::vector<P<CDbLayer>>& flat = FlatLayers();
-  if (index < 0 || index >= static_cast<int32_t>(flat.size())) return nullptr;
-  return flat[index];
+  if (index < 0 || index >= mRoot->GetLayerCount()) return nullptr;
+  return mRoot->GetLayer(index);
 }
 
 int32_t CDbRootAccess::GetFlatLayerIndex(const CDbLayer* layer) {
-  const std::vector<P<CDbLayer>>& flat = FlatLayers();
-  for (size_t i = 0; i < flat.size(); ++i)
-    if (flat[i].get() == layer) return static_cast<int32_t>(i);
-  return -1;
+  return mRoot->IndexOfLayer(layer);
 }
 
 void CDbRootAccess::InsertLayer(CDbLayer* layer, int32_t index) {
-  if (!mRoot || !layer) throw EBadParam();
-  P<IVector> layers = mRoot->GetLayers();
-  const int32_t count = layers ? layers->Count() : 0;
-  if (index < 0 || index > count) throw EBadParam();
-  mRoot->AddLayer(layer, index);
-  mFlatState = -1;
+  if (!layer) throw EBadParam();
+  mRoot->InsertLayer(layer, index);
+  mRoot->RebuildLayerList(mRoot->GetCurrentState());
 }
 
 P<CDbMasterPageLayer> CDbRootAccess::GetMasterPageLayer() {
-  P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr;
+  P<IVector> layers = mRoot->GetLayers();
   if (!layers) return nullptr;
   for (int32_t i = 0; i < layers->Count(); ++i)
     if (P<CDbMasterPageLayer> layer = DynamicPointerCast<CDbMasterPageLayer>(layers->At(i)))
@@ -115,55 +66,27 @@ P<CDbMasterPageLayer> CDbRootAccess::GetMasterPageLayer() {
 }
 
 P<CDbElement> CDbRootAccess::FindParent(const CDbElement* element) {
-  P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr;
-  if (!element || !layers) return nullptr;
-  // Breadth over the whole tree, every state's cels included.
-  std::vector<P<CDbElement>> pending;
-  for (int32_t i = 0; i < layers->Count(); ++i)
-    if (P<CDbElement> layer = DynamicPointerCast<CDbElement>(layers->At(i)))
-      pending.push_back(std::move(layer));
-  while (!pending.empty()) {
-    P<CDbElement> container = std::move(pending.back());
-    pending.pop_back();
-    P<IVector> children = container->GetChildren();
-    if (!children) continue;
-    for (int32_t i = 0; i < children->Count(); ++i) {
-      P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i));
-      if (!child) continue;
-      if (child.get() == element) return container;
-      pending.push_back(std::move(child));
-    }
-  }
-  return nullptr;
+  return mRoot->GetParentOf(element);
 }
 
-bool CDbRootAccess::IsStateEmpty(int32_t state) {
-  P<IVector> layers = mRoot ? mRoot->GetLayers() : nullptr;
-  if (!layers) return true;
-  for (int32_t i = 0; i < layers->Count(); ++i) {
-    P<CDbLayer> layer = LayerAt(*layers, i);
-    P<CDbCel> cel = layer ? layer->GetCelIfAny(state) : nullptr;
-    if (cel && !cel->IsEmpty()) return false;
-  }
-  return true;
-}
+bool CDbRootAccess::IsStateEmpty(int32_t state) { return mRoot->IsStateEmpty(state); }
 
 std::vector<double> CDbRootAccess::GetGuides(int32_t orientation) {
   if (orientation != kHorizontalGuides && orientation != kVerticalGuides) throw EBadParam();
-  return mGuides[orientation];
+  P<CDbGuidePositions> guides = DynamicPointerCast<CDbGuidePositions>(mRoot->GetGuides(orientation));
+  return guides ? guides->Positions() : std::vector<double>{};
 }
 
 void CDbRootAccess::SetGuides(int32_t orientation, std::vector<double> positions) {
   if (orientation != kHorizontalGuides && orientation != kVerticalGuides) throw EBadParam();
-  mGuides[orientation] = std::move(positions);
+  mRoot->SetGuides(orientation, CDbGuidePositions::Create(std::move(positions)).get());
 }
 
 void CDbRootAccess::SetOnionSkin(int32_t before, int32_t after) {
-  mOnionBefore = before;
-  mOnionAfter = after;
+  mRoot->SetOnionSkin(before, after);
 }
 
 void CDbRootAccess::GetOnionSkin(int32_t& before, int32_t& after) {
-  before = mOnionBefore;
-  after = mOnionAfter;
+  before = mRoot->GetOnionSkinBefore();
+  after = mRoot->GetOnionSkinAfter();
 }

@@ -1,20 +1,30 @@
 #pragma once
-// CDbRootAccess: the answers of IDbRootAccess over a root that keeps only its top-level layers.
-// It keeps the state count, the current state, the guides and the onion skin itself, and builds
-// the flat layer list from the layers: each top-level layer, bottom first, followed by the
-// sub-layers in its cel of the current state (depth first). The list is cached and built again
-// when the state changes, when it is asked to rebuild, or when the number of top-level layers
-// changes.
+// CDbRootAccess: the answers of IDbRootAccess from the page's root element, which keeps the
+// states, the flat layer list, the guides and the onion skin. The guide positions the database
+// snaps to are kept in the root as a CDbGuidePositions record per orientation.
 
+#include <vector>
+
+#include "base/CKpObject.h"
 #include "document/database/IDbRootAccess.h"
 #include "document/elements/CDbLayer.h"
 
 class CDbRootElem;
 
+// The positions of the guides of one orientation, in order, as a root keeps them.
+class CDbGuidePositions final : public virtual CKpObject {
+ public:
+  static P<CDbGuidePositions> Create(std::vector<double> positions);
+  const std::vector<double>& Positions() const { return mPositions; }
+
+ private:
+  CDbGuidePositions() = default;
+  std::vector<double> mPositions;
+};
+
 class CDbRootAccess final : public IDbRootAccess {
  public:
-  // Not retained: the database that holds this access holds the root. The state count starts
-  // as the largest state count of the root's layers, at least 1.
+  // Not retained: the database that holds this access holds the root.
   explicit CDbRootAccess(CDbRootElem* root);
 
   int32_t GetStateCount() override;
@@ -37,15 +47,5 @@ class CDbRootAccess final : public IDbRootAccess {
   void GetOnionSkin(int32_t& before, int32_t& after) override;
 
  private:
-  const std::vector<P<CDbLayer>>& FlatLayers();
-
   CDbRootElem* mRoot;
-  int32_t mStateCount = 1;
-  int32_t mCurrentState = 0;
-  std::vector<double> mGuides[2];
-  int32_t mOnionBefore = 0;
-  int32_t mOnionAfter = 0;
-  std::vector<P<CDbLayer>> mFlat;
-  int32_t mFlatState = -1;  // the state the list was built for; -1 when it must be built
-  int32_t mFlatTopCount = -1;
 };

@@ -2,8 +2,8 @@
 // What a database asks of the root of its page about states, layers and guides: the state count
 // and the current state, the flat layer list of the current state (top-level layers bottom first,
 // each followed by its sub-layers), the parents of elements, the guides, the onion skin and the
-// master-page layer. The database reaches these through this interface alone, so the root can
-// answer them itself; until it does, CDbRootAccess answers them over the root's layers.
+// master-page layer. The database reaches these through this interface alone; CDbRootAccess
+// answers it from the root element.
 //
 // Main thread only, like the database.
 

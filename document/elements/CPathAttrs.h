@@ -32,8 +32,37 @@ inline constexpr int32_t kPathAttrScriptFill = 0x0EC;
 inline constexpr uint32_t kDefaultBrushColor = 0x000000FF;  // opaque black
 inline constexpr uint32_t kDefaultFillColor = 0xFFFFFFFF;   // opaque white
 
+class IDbLook;
+
+// Null-aware look comparison: both null are equal, one null is not, otherwise the first look's
+// own value comparison decides.
+bool LooksEqual(const IDbLook* a, const IDbLook* b);
+// Both null are equal, one null is not; otherwise two textures are equal when they name the same
+// texture image (the name's text, not its object).
+bool TexturesEqual(const CDbTexture* a, const CDbTexture* b);
+
 class CPathAttrs {
  public:
+  CPathAttrs() = default;
+  // The four shared parts (each may be null) and the two colours; everything else as a fresh
+  // record has it, the bounds included.
+  CPathAttrs(P<IDbPathLook> brush, P<IDbPathLook> fill, P<CDbTexture> brushTexture,
+             P<CDbTexture> fillTexture, uint32_t brushColor, uint32_t fillColor);
+
+  // Back to a fresh record, except the bounds, which keep their value.
+  void Reset();
+
+  // Looks and textures compare by value, the handles as floats (a NaN never matches). The
+  // bounds are not compared. A null record is never equal.
+  bool operator==(const CPathAttrs& other) const;
+  bool operator==(const CPathAttrs* other) const { return other && *this == *other; }
+
+  // Copies each part the mask selects (bits above kPathAttrAll are ignored) that differs from
+  // the other record's, and answers whether any did. A part that compares equal is not written,
+  // so a look or texture keeps its own object when the other holds an equal one. EBadParam for a
+  // null record, before anything changes.
+  bool CopyMasked(const CPathAttrs* other, uint32_t mask);
+
   P<IDbPathLook> brushLook;
   P<IDbPathLook> fillLook;
   P<CDbTexture> brushTexture;

@@ -6,7 +6,9 @@
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
 #include "document/images/CDbImage.h"
+#include "base/EVekErr.h"
 #include "document/root/CPickInfo.h"
+#include "document/services/CDocMgr.h"
 
 namespace {
 
@@ -28,7 +30,14 @@ P<CDbElement> IElementServices::GetCelForState(CDbElement* layer, int32_t state)
   return own ? P<CDbElement>(own->GetCelIfAny(state)) : nullptr;
 }
 
-P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement*) { return nullptr; }
+P<CDbDatabase> IElementServices::FindDatabaseHolding(const CDbElement* element) {
+  if (!element) return nullptr;
+  try {
+    return GetDocMgr()->FindDatabaseOfElement(const_cast<CDbElement*>(element));
+  } catch (const EVekErr&) {
+    return nullptr;
+  }
+}
 
 P<CPickInfo> IElementServices::GetBitmapEditPick(CDbDatabase*) { return nullptr; }
 

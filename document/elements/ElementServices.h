@@ -39,6 +39,7 @@ class IElementServices {
   // layer's own answer.
   virtual P<CDbElement> GetCelForState(CDbElement* layer, int32_t state);
   // The database of an open document that holds the element, retained; null when none does.
+  // Default: the document manager's search (CDocMgr::FindDatabaseOfElement).
   virtual P<CDbDatabase> FindDatabaseHolding(const CDbElement* element);
   // The database's pick records (CPickInfo) for the elements, in their order; null or empty when
   // it finds none.

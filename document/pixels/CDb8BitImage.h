@@ -134,8 +134,10 @@ class CDb8BitImage : public CDbImage {
   // n grays (2..256) from white to black.
   void MakeGrayPalette(int32_t n);
   // Counts the distinct colours of the source's pixels over the work rectangle into the palette
-  // entries, sorted by colour word; false as soon as there are more than 256.
-  bool CollectExactColors(CDbElement* source);
+  // entries, sorted by colour word; false as soon as there are more than 256. `rect` is the area
+  // the source holds pixels for (a rendered band): rows and columns outside it are not read.
+  // `progress` (or null) is stepped once and polled for a cancel request.
+  bool CollectExactColors(CDbElement* source, const IntRect& rect, CProgressIndicator* progress);
   // Makes the collected colours the palette (255 of them when there are 256), brightest first,
   // and writes it into `options` (when given) as a valid exact palette; false, changing nothing,
   // when there were more than 256.

@@ -12,6 +12,8 @@
 #include "document/contours/PaletteMatching.h"
 #include "document/pixels/LineAccess.h"
 #include "document/services/CExportOptions.h"
+#include "document/services/CProgressIndicator.h"
+#include "base/IntRect.h"
 
 namespace {
 
@@ -103,10 +105,15 @@ void CDb8BitImage::MakeGrayPalette(int32_t n) {
   }
 }
 
-bool CDb8BitImage::CollectExactColors(CDbElement* source) {
+bool CDb8BitImage::CollectExactColors(CDbElement* source, const IntRect& rect,
+                                      CProgressIndicator* progress) {
   if (!source) throw EBadParam();
+  if (progress) {
+    progress->SetValue(progress->GetValue() + 1);
+    progress->CheckCancel();
+  }
   const bool matting = Alpha(mMatteColor) != 0;
-  const IntRect work = mWorkRect;
+  const IntRect work = IntersectIntRects(mWorkRect, rect);
   const int32_t width = work.right - work.left;
   mExactColorCount = 0;
   if (width <= 0) return true;

@@ -70,6 +70,9 @@ class CRenderRequest {
   bool normalBlendOnly;
   // Passed on as the flag of the rendering calls that element drawing makes.
   bool auxFlag = false;
+  // Set by a page's state drawing before each cel: the cel belongs to a layer that shows one cel
+  // in every state.
+  bool unframedLayer = false;
   P<CDbElement> filterElement;
   int32_t filterMode = kDrawEverything;
   bool filterPass = true;

@@ -1,12 +1,9 @@
 #pragma once
-// What pick records ask of the classes above the element model that are not built yet: the layer
-// class, the cel class and the text class.
+// What pick records ask of the layer, cel and text classes.
 //
-// Each installs its answer through one implementation (app/Wiring.h). Until then (and in a run
-// without them, such as a test) the defaults below answer as a document without layers kept per
-// state, without cels and without attached text would: no layer keeps a cel for each state, so
-// every record holds for all states; no path entry counts as a cel; no element is text laid along
-// a path. Any thread.
+// The layer and cel classes answer the first two questions by default; the text class installs
+// its answer through one implementation (app/Wiring.h). Until then (and in a run without it, such
+// as a test) no element is text laid along a path. Any thread.
 
 #include "base/CKpObject.h"
 
@@ -18,9 +15,9 @@ class IPickInfoServices {
   virtual ~IPickInfoServices() = default;
 
   // Whether a layer keeps a cel for each state.
-  virtual bool IsLayerFramed(const CKpObject* /*layer*/) { return false; }
+  virtual bool IsLayerFramed(const CKpObject* layer);
   // Whether a path entry is a cel (the container of one layer's elements in one state).
-  virtual bool IsCel(const CKpObject* /*entry*/) { return false; }
+  virtual bool IsCel(const CKpObject* entry);
   // The path a text element is attached to (text laid along a path), retained; null for any
   // other element.
   virtual P<CDbPath> GetAttachedPath(const CDbElement* element);

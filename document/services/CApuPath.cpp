@@ -10,3 +10,12 @@ P<CApuPath> CApuPath::Create(PgPathPtr path) {
   if (!holder) ThrowOutOfMemory();
   return P<CApuPath>::Adopt(holder);
 }
+
+void CApuPath::SetPath(PgPathPtr replacement) noexcept {
+  if (replacement && replacement.get() == path.get()) {
+    // Two owners of one path: keep ours, let the caller's go without freeing.
+    static_cast<void>(replacement.release());
+    return;
+  }
+  path = std::move(replacement);
+}

@@ -15,6 +15,9 @@ class CApuPath : public virtual CKpObject {
 
   // The held path, still owned by the holder; null when it holds none.
   PgPath* GetPath() const { return path.get(); }
+  // Frees the held path and holds the given one (null: none). Handing back the path already held
+  // keeps it: the holder never frees a path it goes on holding.
+  void SetPath(PgPathPtr replacement) noexcept;
 
  private:
   explicit CApuPath(PgPathPtr held) noexcept : path(std::move(held)) {}

@@ -20,6 +20,7 @@
 #include "base/CObservableThing.h"
 
 class CDbDatabase;
+class CDbElement;
 class CDbRootElem;
 class CKpFile;
 class CKpGView;
@@ -29,6 +30,8 @@ class IKpDoc;
 class IKpInputStream;
 class IVector;
 struct CDocumentDefaults;
+struct FloatPoint;
+struct TResolution;
 
 namespace qv {
 class FileSpec;
@@ -188,6 +191,89 @@ class CDocMgr {
   // recent-files list) and on again afterwards, also after a failure.
   P<IKpDoc> OpenDocumentQuietly(CKpFile* file, int32_t flags, CProgressIndicator* handler,
                                 bool keepInteractive);
+
+  // --- Writing and saving document files ---------------------------------------------------------
+
+  // Writes the document of the database (the outermost document of a symbol-editing database,
+  // which then replaces `database`) to the file through the writer of the format, with the
+  // writer's options handed through. The file is never written in place: the new contents are
+  // written and flushed into a new file beside it, which then takes the file's place in one step,
+  // so a failure at any point leaves an existing file byte for byte as it was, removes the new
+  // file and passes on. The document's modified state is not touched. EInternalError when no
+  // writer has the format, EFileIsReadOnly when the file exists and cannot be both read and
+  // written. Writing the native format ("PNG") announces kind 56 first. Off the main thread the
+  // write holds the write lock, and everything that reads the document or reaches its observers
+  // runs on the main thread (IDocWriteServices::RunOnMainThread) while this thread waits.
+  bool WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFile* file,
+                         CKpObject* options);
+  // Saves an open document that is modified or has no file yet; true when there is nothing to do
+  // or the save left it saved. With `asked` pointing at false, the user is asked once (alert
+  // 10265) before the first save and `asked` becomes true; declining answers false. A failed save
+  // is reported (context 22024, or as unexpected) and answers false.
+  bool SaveDocumentIfNeeded(IKpDoc* document, bool* asked);
+  // Before a batch operation over the files (items that are not files are skipped): saves the
+  // open documents among them, asking at most once; false when the user or a failure stopped it.
+  // `result`, when given, receives for each file the file to work on: the open document's
+  // (perhaps new) file, else the file itself.
+  bool SaveOpenDocumentsInList(IVector* files, IVector* result);
+
+  // --- New documents and files opened as states ---------------------------------------------------
+
+  // A new open document, marked modified, with one page. What is not given comes from the
+  // preferences: the size from "DefaultDocSize" ("%g %g"), the resolution from "DefaultDocRes"
+  // with the unit named by "DefaultDocResUnitName" ("inch", "cm" or "pixels"; any other name, or
+  // none, is EBadParam), the canvas colour from "DefaultDocColorState" (2 transparent, 3
+  // "CustomCanvasColor", else opaque white). The last export settings, when they can be read,
+  // become its current export option set. Null when no database or window could be made.
+  P<IKpDoc> NewDocument(const FloatPoint* size, const TResolution* resolution,
+                        const uint32_t* canvasColor);
+  // NewDocument with what the new-document dialog filled; null when it was cancelled.
+  P<IKpDoc> NewDocumentWithDialog();
+  // One new document database from the files (items that are not files, and files without a
+  // page, are skipped): each state of each file becomes one state, in order, holding a bitmap of
+  // that state drawn over its file's canvas colour; the canvas covers every file's canvas. Null
+  // when no file gave a page. A file that cannot be read ends the operation with its error; the
+  // databases read and the one being built are closed first, and no document is opened.
+  P<CDbDatabase> ReadFilesAsStates(IVector* files);
+
+  // --- Site check-out before opening --------------------------------------------------------------
+
+  // Before the loader front opens the file: when the file lies in a site that uses check-in and
+  // check-out, checks it out, lets the open go on without a check-out, or cancels the open
+  // (EUserCanceled), depending on "CheckSiteInfo" (below 1 nothing is checked, 1 locked files
+  // only, above 1 every file), the site's settings, the server's status and the user's answers.
+  // A failed first connection counts as offline; a failed second one (for the check-out) is error
+  // 0x80041427. No question is asked while a script disallows interaction.
+  void CheckOutBeforeOpen(CKpFile* file);
+
+  // --- Symbol editing in open documents -----------------------------------------------------------
+  //
+  // The manager keeps no list of symbol editors: they are the open documents whose current page
+  // database is a symbol-editing database, found again each time.
+
+  // Starts editing the symbol from the database (a page or a symbol-editing database) and answers
+  // the document that shows the editor. While the current document is being saved, notice 25065
+  // is shown and that document is answered instead. An instance that is rotated or scaled and
+  // holds a bitmap, or whose symbol uses 9-slice scaling, is not edited in place.
+  P<IKpDoc> OpenSymbolForEditing(CKpObject* symbol, CDbDatabase* database);
+  // The open symbol-editing database whose symbol's unique name is `name` (the interned object);
+  // null when none.
+  P<CDbDatabase> FindOpenSymbolEditor(CKpString* name);
+  // Closes, asking the usual questions, every open symbol-editing document whose outermost
+  // database is the database. Nothing for null or a symbol-editing database.
+  void CloseSymbolEditors(CDbDatabase* database);
+  // Passes an update of the database's symbol instances on to its open symbol editors.
+  void UpdateSymbolEditors(CDbDatabase* database, CKpObject* changedSymbols);
+  // The current page database of an open document whose root holds the layer among its top-level
+  // layers; EBadParam when none (or for null).
+  P<CDbDatabase> FindDatabaseOfLayer(CDbElement* layer);
+  // The current page database of an open document that holds the element in any state; while a
+  // widget script runs, also the editor of a symbol holding a child of the element's name (a new
+  // one when none is open). EBadParam for null, EObjectNotInDatabase when none holds it.
+  P<CDbDatabase> FindDatabaseOfElement(CDbElement* element);
+  // The open document that shows the database (as its current page, or as a page of its main
+  // database); null when none.
+  P<IKpDoc> FindDocForModel(CDbDatabase* database);
 
   // Taken by the document writer when it runs on a thread other than the main thread.
   CKpMutex& GetWriteLock() { return mWriteLock; }

@@ -6,7 +6,6 @@
 
 class CPathAttrs;
 
-// Copies into the target each part the mask selects whose value differs from the source's (looks
-// and textures compared by identity, the three fill handles as one part); true when anything
-// changed. Nothing with a null source.
+// CPathAttrs::CopyMasked for callers whose source may be absent: nothing, and false, with a null
+// source.
 bool CopyPathAttrsByMask(CPathAttrs& target, const CPathAttrs* source, int32_t mask);

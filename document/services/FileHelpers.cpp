@@ -10,8 +10,14 @@
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/PrefKeys.h"
+#include "base/StringOperations.h"
+#include "base/resources/ResourceStrings.h"
 #include "document/database/CDbDatabase.h"
+#include "document/io/IWriter.h"
+#include "document/io/ReaderWriterRegistry.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/DocumentNavigation.h"
+#include "document/services/StateInfoServices.h"
 #include "document/services/TokenScanning.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/ProcessPaths.h"
@@ -137,9 +143,9 @@ bool GetRememberedHtmlExportTarget(CDbDatabase* document, qv::FileSpec& out) {
   try {
     P<CDbRootElem> root = document ? document->GetRootElem() : nullptr;
     if (!root) return false;
-    P<CKpString> name = root->GetHtmlExportFileName();
+    P<CKpString> name = root->GetLastExportFile();
     if (!name || !IsPlainLeafName(name->View())) return false;
-    P<CKpString> folderPath = root->GetHtmlExportPath();
+    P<CKpString> folderPath = root->GetLastExportFolder();
     qv::FileSpec folderSpec;
     if (!ResolveFileArgument(folderPath.get(), folderSpec, false, true, true)) return false;
     P<CKpFile> folder = CKpFile::FromSpec(folderSpec, false);
@@ -198,4 +204,151 @@ P<CKpFile> GetCssFileForHtmlFile(const CKpFile* htmlFile) {
   P<CKpString> stem = htmlFile->GetNameWithoutExtension();
   P<CKpString> name = MakeStringFromStdString(WideString(stem->View()) + u".css");
   return CKpFile::FromFolderAndName(folder.get(), name.get());
+}
+
+// --- File names after the format written, and default names of pages and states ------------------
+
+namespace {
+
+constexpr size_t kPatternLimit = 256;
+constexpr size_t kNativeExtensionLength = 7;
+constexpr int32_t kOpenNameLimit = 255;
+constexpr int32_t kPageTextId = 12102;
+constexpr int32_t kStateTextId = 12005;
+constexpr int32_t kFirstButtonStateTextId = 25060;
+constexpr int32_t kButtonStateCount = 4;
+
+// Writes `text` then `number` into the buffer within capacity - 1 units. The text gives way
+// first, so that names told apart only by their numbers stay apart; the number is cut only
+// when it cannot fit even alone.
+void WriteTextAndNumber(WideChar* buffer, int32_t capacity, WideStringView text, WideStringView number) {
+  const size_t room = static_cast<size_t>(capacity - 1);
+  const size_t numberLength = std::min(number.size(), room);
+  const size_t textLength = CodePointCutLength(text, room - numberLength);
+  std::copy_n(text.begin(), textLength, buffer);
+  std::copy_n(number.begin(), numberLength, buffer + textLength);
+  buffer[textLength + numberLength] = 0;
+}
+
+WideString DecimalText(int64_t value) {
+  const std::string digits = std::to_string(value);
+  return WideString(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+void TakeFirstExtension(WideString& pattern) {
+  if (pattern.size() > kPatternLimit) pattern.resize(kPatternLimit);
+  const size_t dot = pattern.find(u'.');
+  if (dot == WideString::npos) {
+    pattern.clear();
+    return;
+  }
+  const size_t end = pattern.find_first_of(u".,*;", dot + 1);
+  pattern = pattern.substr(dot, end == WideString::npos ? WideString::npos : end - dot);
+}
+
+WideString GetWriterExtension(IWriter* writer) {
+  if (!writer) return {};
+  P<CKpString> pattern = writer->GetFilterPattern();
+  if (!pattern) return {};
+  WideString extension = pattern->ToStdString();
+  TakeFirstExtension(extension);
+  return extension;
+}
+
+void RemoveFileExtension(WideChar* name, IWriter* writer) {
+  if (!name) return;
+  if (writer) {
+    const WideString extension = GetWriterExtension(writer);
+    if (!extension.empty()) TruncateAtSuffix(name, extension.c_str(), false);
+    return;
+  }
+  const size_t length = WideStringView(name).size();
+  if (length > kNativeExtensionLength && MatchTextSuffix(name, kNativeExtension, false)) {
+    name[length - kNativeExtensionLength] = 0;
+    return;
+  }
+  // The last '.' within the last 7 units; the first unit never counts (".profile" stays).
+  const size_t lowest = length > kNativeExtensionLength ? length - kNativeExtensionLength : 1;
+  for (size_t i = length; i-- > lowest;) {
+    if (name[i] == u'.') {
+      name[i] = 0;
+      return;
+    }
+  }
+}
+
+void MakeFileNameFromElement(WideChar* name, IWriter* writer, int32_t capacity, bool native) {
+  if (!name || capacity < 1) return;
+  const WideString extension = GetWriterExtension(writer);
+  if (extension.empty()) return;
+  AppendSuffixIfMissing(name, capacity, native ? kNativeExtension : extension.c_str(), false);
+}
+
+P<CKpFile> ChangeFileToWriterExtension(const CKpFile* file, IWriter* writer) {
+  if (!writer || !file) throw EBadParam();
+  P<CKpString> pattern = writer->GetFilterPattern();
+  return file->ChangeExtension(pattern ? pattern.get() : GetEmptyString().get(), false);
+}
+
+P<CKpString> GetFileNameForOpen(const qv::FileSpec& spec, bool* recognised) {
+  P<CKpString> name = CKpFile::FromSpec(spec, false)->GetName();
+  if (name && name->GetLength() > kOpenNameLimit) {
+    const WideStringView whole = name->View();
+    name = MakeStringFromStdString(whole.substr(0, CodePointCutLength(whole, kOpenNameLimit)));
+  }
+  if (recognised) *recognised = GetReaderWriterRegistry().IdentifyFileFormat(spec, 0) != 0;
+  return name;
+}
+
+bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
+  if (!document) return false;
+  P<CDbRootElem> root = document->GetRootElem();
+  if (!root) return false;
+  P<CKpString> remembered = root->GetLastExportFolder();
+  if (remembered && remembered->GetLength() > 0) return false;
+  ReaderWriterRegistry& registry = GetReaderWriterRegistry();
+  const int32_t format = registry.IdentifyFileFormat(spec, 0);
+  if (format == 0 || !registry.FindWriter(format)) return false;
+  P<CKpFile> file = CKpFile::FromSpec(spec, false);
+  P<CKpFile> folder = file->GetParent();
+  if (!folder) return false;
+  root->SetLastExportFolder(folder->GetFullPath().get());
+  root->SetLastExportFile(file->GetName().get());
+  return true;
+}
+
+void MakeDefaultPageName(int32_t index, WideChar* buffer, int32_t capacity) {
+  if (!buffer || capacity < kMinDefaultNameCapacity) return;
+  buffer[0] = 0;
+  const WideString number = u" " + DecimalText(static_cast<int64_t>(index) + 1);
+  try {
+    P<CKpString> text = GetResourceString(0, kPageTextId);
+    WriteTextAndNumber(buffer, capacity, text->View(), number);
+  } catch (...) {
+    WriteTextAndNumber(buffer, capacity, u"Page", number);
+  }
+}
+
+void GetStateDisplayName(CDbDatabase* database, int32_t index, WideChar* buffer, int32_t capacity) {
+  if (!buffer || capacity < kMinDefaultNameCapacity) return;
+  buffer[0] = 0;
+  if (!database) return;
+  try {
+    P<CKpString> name = GetNavigationServices().GetFrameInfo(database, index).name;
+    if (!name || name->GetLength() == 0) {
+      name = nullptr;
+      if (index >= 0 && index < kButtonStateCount && GetStateInfoServices().EditsButtonSymbol(database))
+        name = GetResourceString(0, kFirstButtonStateTextId + index);
+    }
+    if (name) {
+      WriteTextAndNumber(buffer, capacity, name->View(), {});
+      return;
+    }
+    P<CKpString> text = GetResourceString(0, kStateTextId);
+    WriteTextAndNumber(buffer, capacity, text->View(), DecimalText(static_cast<int64_t>(index) + 1));
+  } catch (...) {
+    // The name stays as far as it got: empty, since nothing is written before all is known.
+  }
 }

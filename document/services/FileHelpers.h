@@ -13,6 +13,7 @@ class CDbDatabase;
 class CKpFile;
 class CKpString;
 class IVector;
+class IWriter;
 
 namespace qv {
 class FileSpec;
@@ -23,6 +24,45 @@ class FileSpec;
 // with skipAliases alias files are passed over. A missing folder adds nothing.
 void CollectFolderFiles(IVector* list, const qv::FileSpec& folder, bool resolveAliases, bool skipAliases,
                         int32_t depth);
+
+// --- File names after the format written, and default names of pages and states ------------------
+// Name buffers hold NUL-terminated UTF-16 text within their capacity in units (the NUL counted).
+// Wherever a name is shortened it is cut between characters, never between the halves of a
+// surrogate pair.
+
+// The double extension of the native documents.
+inline constexpr const WideChar* kNativeExtension = u".qv.png";
+
+// Replaces a filter pattern by its first extension: from its first '.' (the pattern cut to 256
+// units first) up to the next '.', ',', '*' or ';' or the end; empty when it holds no '.'.
+void TakeFirstExtension(WideString& pattern);
+// The writer's extension as TakeFirstExtension takes it from its filter pattern; empty for none.
+WideString GetWriterExtension(IWriter* writer);
+
+// With a writer: cuts the writer's extension (letter case ignored) off the name, and nothing else.
+// Without one: a name ending in ".qv.png" (letter case ignored) and longer than it loses both
+// extensions; otherwise the name is cut at the last '.' within its last 7 units, never its first.
+void RemoveFileExtension(WideChar* name, IWriter* writer);
+// Makes the name end with the writer's extension (or the native one when `native` is set),
+// shortening it to fit; a writer without an extension changes nothing.
+void MakeFileNameFromElement(WideChar* name, IWriter* writer, int32_t capacity, bool native);
+// The file beside the given one named with the writer's extension; EBadParam for no writer.
+P<CKpFile> ChangeFileToWriterExtension(const CKpFile* file, IWriter* writer);
+// The item's name (at most 255 units); `recognised` (optional) tells whether a reader knows the
+// file's format.
+P<CKpString> GetFileNameForOpen(const qv::FileSpec& spec, bool* recognised);
+// When the document remembers no export location yet and a writer exists for the file's format,
+// the root remembers the file's folder path and name: true. Otherwise nothing changes: false.
+bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec);
+
+// The smallest buffer the default-name builders write into.
+inline constexpr int32_t kMinDefaultNameCapacity = 9;
+// "<page text> <n>" for page index n - 1 (string 12102, "Page %d" when it cannot be had). The
+// number is never cut while the text before it can give way, so distinct pages keep distinct names.
+void MakeDefaultPageName(int32_t index, WideChar* buffer, int32_t capacity);
+// The name shown for a state: its own name; for the first four states of a button symbol the
+// state's fixed name (strings 25060 to 25063); else string 12005 and the state number.
+void GetStateDisplayName(CDbDatabase* database, int32_t index, WideChar* buffer, int32_t capacity);
 
 // The full path, or the "file:///" URL, of the item (aliases resolved); null on any failure.
 P<CKpString> GetFilePathText(const qv::FileSpec& spec);

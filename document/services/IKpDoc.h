@@ -3,10 +3,13 @@
 // window implements it; what is declared here is what the document services ask of a document
 // so far.
 
+#include <cstdint>
+
 #include "base/CKpObject.h"
 
 class CDbDatabase;
 class CKpFile;
+class CProgressIndicator;
 
 class IKpDoc : public virtual CKpObject {
  public:
@@ -19,5 +22,16 @@ class IKpDoc : public virtual CKpObject {
   virtual P<CKpFile> GetOpenedFromFile() = 0;
   // Marks the document modified (true) or saved (false).
   virtual void SetModified(bool modified) = 0;
+  // Whether the document has changes that are not saved.
+  virtual bool IsModified() { return false; }
+  // Saves the document to its file through its format's writer; a document without a file asks
+  // for one when `askForFile` is set (a cancel throws EUserCanceled). Errors pass on. A document
+  // that cannot save refuses with EInternalError.
+  virtual void Save(CProgressIndicator* handler, bool askForFile, int32_t flags);
+  // Whether a save of the document is running now (on the save thread).
+  virtual bool IsBusySaving() { return false; }
+  // Closes the document and its window, asking the usual questions when `ask` is set; the
+  // document leaves the open-document list.
+  virtual void Close(bool ask);
   ~IKpDoc() override = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/EVekErr.h"
 #include "document/services/IKpDoc.h"
 
 namespace {
@@ -43,3 +44,7 @@ void RemoveOpenDoc(IKpDoc* document) {
   P<IKpDoc> released = std::move(*at);
   Documents().erase(at);
 }
+
+void IKpDoc::Save(CProgressIndicator*, bool, int32_t) { throw EInternalError(); }
+
+void IKpDoc::Close(bool) { RemoveOpenDoc(this); }

@@ -524,18 +524,22 @@ int32_t CUndoBuffer::CountRedoSteps() {
 }
 
 int32_t CUndoBuffer::GetRecordCount() {
-  if (mDisabled) return 0;
   CUndoBuffer* top = Outermost();
+  if (mDisabled || top->mDisabled) return 0;
   return top->mUndoList->Count() + top->mRedoList->Count();
 }
 
+void CUndoBuffer::CheckValidChain() const {
+  for (const CUndoBuffer* buffer = this; buffer; buffer = buffer->mParent) buffer->CheckValid();
+}
+
 int32_t CUndoBuffer::GetLastRecordIndex() {
-  for (CUndoBuffer* buffer = this; buffer; buffer = buffer->mParent) buffer->CheckValid();
+  CheckValidChain();
   return Outermost()->mUndoList->Count() - 1;
 }
 
 int32_t CUndoBuffer::GetChangeStamp() {
-  for (CUndoBuffer* buffer = this; buffer; buffer = buffer->mParent) buffer->CheckValid();
+  CheckValidChain();
   CUndoBuffer* top = Outermost();
   return top->mDroppedCount + top->mUndoList->Count();
 }
@@ -550,6 +554,146 @@ void CUndoBuffer::ClearRedoList() {
   P<CUndoBuffer> top(Outermost());
   top->mRedoList = NewVector();
   top->NotifyHistoryChanged();
+}
+
+int32_t CUndoBuffer::GoToRecord(int32_t index) {
+  CheckValidChain();
+  GetUndoServices().EndTextEditing(false);
+  P<CUndoBuffer> top(Outermost());
+  const int32_t total = top->mUndoList->Count() + top->mRedoList->Count();
+  if (index < -1 || index > total) throw EBadParam();
+  auto last = [&top] { return top->mUndoList->Count() - 1; };
+  if (index < last()) {
+    {
+      StRaise reverting(top->mRevertingCount);
+      while (index < last() && !top->mUndoList->IsEmpty()) UndoRecords(false);
+    }
+    top->RefreshDatabase();
+  } else if (index > last()) {
+    {
+      StRaise redoing(top->mRedoingCount);
+      while (last() < index && !top->mRedoList->IsEmpty()) RedoRecords(false);
+    }
+    top->RefreshDatabase();
+  }
+  return last();
+}
+
+int32_t CUndoBuffer::GoToChangeStamp(int32_t stamp) {
+  CheckValidChain();
+  return GoToRecord(stamp - Outermost()->mDroppedCount - 1);
+}
+
+namespace {
+
+// The name of the first record from the list's end that is not a marker, else of the record at
+// the far end (index 0); the shared empty string for an empty list.
+P<CKpString> NameFromEnd(const IVector& list) {
+  if (list.IsEmpty()) return GetEmptyString();
+  for (int32_t i = list.Count() - 1; i >= 0; --i)
+    if (P<CUndoBufferSession> record = SessionAt(list, i); record && !record->IsMarker())
+      return record->GetName();
+  return SessionAt(list, 0)->GetName();
+}
+
+}  // namespace
+
+P<CKpString> CUndoBuffer::GetUndoName() {
+  CheckValid();
+  return NameFromEnd(*Outermost()->mUndoList);
+}
+
+P<CKpString> CUndoBuffer::GetRedoName() {
+  CheckValid();
+  return NameFromEnd(*Outermost()->mRedoList);
+}
+
+bool CUndoBuffer::GetLastPerformed(P<CKpString>* name, P<CKpObject>* script) {
+  if (name) *name = nullptr;
+  if (script) *script = nullptr;
+  CUndoBuffer* top = Outermost();
+  if (top->mLastAction != 1 || top->mUndoList->IsEmpty()) return false;
+  P<CUndoBufferSession> newest = SessionAt(*top->mUndoList, top->mUndoList->Count() - 1);
+  P<CKpObject> recorded = newest->GetScript();
+  if (!recorded) return false;
+  if (script) *script = recorded;
+  if (name) *name = newest->GetName();
+  return true;
+}
+
+P<CUndoBufferSession> CUndoBuffer::GetSession(int32_t index) {
+  CheckValid();
+  CUndoBuffer* top = Outermost();
+  const int32_t undoCount = top->mUndoList->Count();
+  const int32_t total = undoCount + top->mRedoList->Count();
+  if (index < 0 || index >= total) throw EBadParam();
+  // The redo list keeps the next record to redo last: index U is its last entry.
+  if (index < undoCount) return SessionAt(*top->mUndoList, index);
+  return SessionAt(*top->mRedoList, total - 1 - index);
+}
+
+P<CKpString> CUndoBuffer::GetRecordName(int32_t index) { return GetSession(index)->GetName(); }
+
+P<CKpObject> CUndoBuffer::GetRecordScript(int32_t index) {
+  return GetSession(index)->GetScript();
+}
+
+int32_t CUndoBuffer::GetRecordIcon(int32_t index, bool* isImage) {
+  P<CUndoBufferSession> record = GetSession(index);
+  if (record->IsMarker()) {
+    if (isImage) *isImage = false;
+    return 0;
+  }
+  bool image = false;
+  const int32_t icon = record->GetIcon(&image);
+  if (isImage) *isImage = image;
+  return icon;
+}
+
+int32_t CUndoBuffer::GetRecordSerial(int32_t index) {
+  CheckValidChain();
+  return GetSession(index)->GetSerial();
+}
+
+int32_t CUndoBuffer::FindRecordBySerial(int32_t serial) {
+  CheckValidChain();
+  const int32_t total = GetRecordCount();
+  for (int32_t i = 0; i < total; ++i)
+    if (GetSession(i)->GetSerial() == serial) return i;
+  return -1;
+}
+
+bool CUndoBuffer::GetRecordSelectionMark(int32_t index) {
+  return GetSession(index)->GetSelectionMark();
+}
+
+void CUndoBuffer::RemoveTrailingMarker(CKpObject* script) {
+  P<CUndoBuffer> top(Outermost());
+  if (top->mDepth > 0 || top->mUndoList->IsEmpty() || !top->mRedoList->IsEmpty()) return;
+  const int32_t newest = top->mUndoList->Count() - 1;
+  P<CUndoBufferSession> record = SessionAt(*top->mUndoList, newest);
+  if (!record->IsMarker()) return;
+  if (script && record->GetScript().get() != script) return;
+  StRaise reverting(top->mRevertingCount);
+  top->mUndoList->RemoveAt(newest);
+  top->RefreshDatabase();
+  top->NotifyHistoryChanged();
+}
+
+P<CKpObject> CUndoBuffer::GetTrailingMarkerScript() {
+  CUndoBuffer* top = Outermost();
+  if (top->mDepth > 0 || top->mUndoList->IsEmpty() || !top->mRedoList->IsEmpty()) return nullptr;
+  P<CUndoBufferSession> newest = SessionAt(*top->mUndoList, top->mUndoList->Count() - 1);
+  return newest->IsMarker() ? newest->GetScript() : nullptr;
+}
+
+void CUndoBuffer::NoteSelectionChanged() {
+  P<CUndoBuffer> top(Outermost());
+  if (top->mDepth > 0 || top->mUndoList->IsEmpty()) return;
+  P<CUndoBufferSession> newest = SessionAt(*top->mUndoList, top->mUndoList->Count() - 1);
+  if (newest->GetSelectionMark()) return;
+  newest->SetSelectionMark(true);
+  GetUndoServices().NotifyUrlManager(kUrlMgrSelectionNoted, top->DatabaseOrNull().get());
 }
 
 // --- Edit-finish switch --------------------------------------------------------------------------

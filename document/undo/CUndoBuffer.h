@@ -158,6 +158,43 @@ class CUndoBuffer : public virtual CKpObject {
   // Empties the redo list and announces kind 35.
   void ClearRedoList();
 
+  // Rewinds or winds the history forward, record by record (markers count), until the newest
+  // record of the undo list has index `index` (-1 undoes everything), then refreshes the database.
+  // EBadParam below -1 or above the record count. Answers the last record index.
+  int32_t GoToRecord(int32_t index);
+  int32_t GoToChangeStamp(int32_t stamp);
+
+  // The name of the record an undo (redo) would take back (bring back) first: the first record
+  // from the list's end that is not a marker, or the far end's record when all are markers. The
+  // shared empty string for an empty list.
+  P<CKpString> GetUndoName();
+  P<CKpString> GetRedoName();
+  // Right after a perform, the newest record's name and script when it has a script (true);
+  // otherwise both null and false. The repeat command reads it.
+  bool GetLastPerformed(P<CKpString>* name, P<CKpObject>* script);
+
+  // The history by index (0 the oldest record of the undo list, the undo list's length the next
+  // record to redo). EBadParam for an index outside the history.
+  P<CUndoBufferSession> GetSession(int32_t index);
+  P<CKpString> GetRecordName(int32_t index);
+  P<CKpObject> GetRecordScript(int32_t index);
+  // 0 with the image flag false for a marker record.
+  int32_t GetRecordIcon(int32_t index, bool* isImage);
+  int32_t GetRecordSerial(int32_t index);
+  // Index of the record with the serial number, or -1.
+  int32_t FindRecordBySerial(int32_t serial);
+  bool GetRecordSelectionMark(int32_t index);
+
+  // Takes a marker record off the end of the history without undoing it (markers change
+  // nothing), when no command is open, nothing is undone and the marker's script is `script`
+  // (any script when null). Refreshes the database and announces kind 35.
+  void RemoveTrailingMarker(CKpObject* script);
+  // The script of the marker record at the end of the history, or null.
+  P<CKpObject> GetTrailingMarkerScript();
+  // Marks the newest record as having changed the selection and tells the URL manager (kind 33),
+  // once per record; nothing while a command is open or with an empty history.
+  void NoteSelectionChanged();
+
   // While a widget is rebuilt, its commands may begin although the buffer is busy.
   static void EnterWidgetRebuild();
   static void LeaveWidgetRebuild();
@@ -175,6 +212,8 @@ class CUndoBuffer : public virtual CKpObject {
   void RevertOpenRecord();
   void RestoreSavedRecord();
   bool IsBusy() const;
+  // CheckValid on this buffer and every buffer on the way to the outermost.
+  void CheckValidChain() const;
 
   P<IVector> mUndoList;
   P<IVector> mRedoList;

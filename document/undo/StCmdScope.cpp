@@ -32,28 +32,6 @@ P<CKpString> DatabaseKey() {
   return key;
 }
 
-// Every element of the root: each layer and everything inside it, depth first in child order,
-// until the visitor clears `go`. Kept off the call stack, so deep trees cannot exhaust it.
-void ForEachElementOfRoot(CDbRootElem* root, ElementMapFunction visit, void* context) {
-  P<IVector> layers = root ? root->GetLayers() : nullptr;
-  if (!layers) return;
-  bool go = true;
-  std::vector<P<CDbElement>> pending;
-  for (int32_t i = layers->Count() - 1; i >= 0; --i)
-    if (P<CDbElement> layer = DynamicPointerCast<CDbElement>(layers->At(i)))
-      pending.push_back(std::move(layer));
-  while (go && !pending.empty()) {
-    P<CDbElement> element = std::move(pending.back());
-    pending.pop_back();
-    visit(element, &go, context);
-    P<IVector> children = element->IsContainer() ? element->GetChildren() : nullptr;
-    if (!children) continue;
-    for (int32_t i = children->Count() - 1; i >= 0; --i)
-      if (P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i)))
-        pending.push_back(std::move(child));
-  }
-}
-
 // Throws the error again: the exception being handled when it is that very error, so that its
 // class survives; otherwise a copy.
 [[noreturn]] void ThrowAgain(const EVekErr& error) {
@@ -236,8 +214,9 @@ P<CKpDict> StCmdScope::CreateSnapshot(CDbDatabase* database, bool withDatabase, 
   snapshot->SetSorted(false);
   if (withDatabase) snapshot->SetValue(DatabaseKey().get(), database);
   if (withGroups && database) {
-    P<CDbRootElem> root = database->GetRootElem();
-    ForEachElementOfRoot(root.get(), &StCmdScope::SnapshotGroupEntry, snapshot.get());
+    // Every state's elements, then the content of the document's symbols.
+    if (P<CDbRootElem> root = database->GetRootElem())
+      root->ForEachElement(&StCmdScope::SnapshotGroupEntry, snapshot.get(), true);
   }
   return snapshot;
 }

@@ -61,7 +61,13 @@ class IUndoServices {
   virtual P<IVector> GetStylesNamed(CKpString* name);
   virtual void RecordApplyStyle(CDbDatabase* /*database*/, CKpString* /*name*/,
                                 int32_t /*position*/) {}
+
+  // Posts the kind with the database on the URL manager's observable; nothing without one.
+  virtual void NotifyUrlManager(int32_t /*kind*/, CDbDatabase* /*database*/) {}
 };
+
+// The URL manager's kind for "the newest step changed the selection".
+inline constexpr int32_t kUrlMgrSelectionNoted = 33;
 
 // The installed services, or the defaults.
 IUndoServices& GetUndoServices();

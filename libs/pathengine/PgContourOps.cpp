@@ -91,3 +91,21 @@ void PgAppendContourCopy(PgPath* path, const PgContour* contour) {
     PgCurveTo(path, s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
   }
 }
+
+PgContour* PgCloneContour(PgPath* destination, const PgContour* contour) {
+  PgHeap* heap = destination->heap;
+  auto* copy = static_cast<PgContour*>(heap->Alloc(sizeof(PgContour)));
+  *copy = *contour;
+  copy->next = nullptr;
+  copy->heap = heap;
+  copy->first = copy->last = nullptr;
+  for (const PgSegment* s = contour->first; s; s = s->next) {
+    auto* segment = static_cast<PgSegment*>(heap->Alloc(sizeof(PgSegment)));
+    *segment = *s;
+    segment->next = nullptr;
+    if (copy->last) copy->last->next = segment;
+    else copy->first = segment;
+    copy->last = segment;
+  }
+  return copy;
+}

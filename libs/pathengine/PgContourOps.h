@@ -19,3 +19,6 @@ void PgFreeContourList(PgContour* first);
 // Appends a copy of the contour to the path through PgMoveTo and PgCurveTo, keeping the
 // segment widths.
 void PgAppendContourCopy(PgPath* path, const PgContour* contour);
+// An exact copy of the contour's records in the destination path's heap (every path keeps its
+// records in a heap of its own), not yet linked into the path.
+PgContour* PgCloneContour(PgPath* destination, const PgContour* contour);

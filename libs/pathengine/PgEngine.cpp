@@ -1,32 +1,11 @@
 #include "libs/pathengine/PgEngine.h"
 
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
-
 #include "libs/pathengine/PgBoolean.h"
 #include "libs/pathengine/PgContainment.h"
+#include "libs/pathengine/PgScale.h"
 #include "libs/pathengine/PgWinding.h"
 
 namespace {
-
-float MaxMagnitude(const PgPath* path) {
-  const PgBounds& b = path->bounds;
-  if (b.xMin > b.xMax || b.yMin > b.yMax) return 0;
-  return std::max({std::fabs(b.xMin), std::fabs(b.yMin), std::fabs(b.xMax), std::fabs(b.yMax)});
-}
-
-// The power of two that brings every input within the safe range (0 when they are within it).
-int ScaleExponent(std::initializer_list<const PgPath*> paths) {
-  float magnitude = 0;
-  for (const PgPath* p : paths) {
-    if (p) magnitude = std::max(magnitude, MaxMagnitude(p));
-  }
-  if (!(magnitude > kPgSafeCoordinate)) return 0;
-  int exponent = 0;
-  std::frexp(magnitude / kPgSafeCoordinate, &exponent);
-  return exponent;
-}
 
 // Runs one engine call on the inputs (scaled into the safe range when needed) and hands the
 // result to the caller.
@@ -35,7 +14,7 @@ PgPathPtr RunOperation(const PgPath* a, const PgPath* b, Run run) {
   StPgEngineCall call;
   if (a) PgCheckPath(a);
   if (b) PgCheckPath(b);
-  int exponent = ScaleExponent({a, b});
+  int exponent = PgScaleExponent({a, b});
   const PgPath* ia = a && exponent ? PgClonePath(a, -exponent) : a;
   const PgPath* ib = b && exponent ? PgClonePath(b, -exponent) : b;
   PgPath* result = run(ia, ib);
@@ -96,7 +75,7 @@ PgPathPtr PgSelfUnion(const PgPath* path) {
 void PgOrientPathByNesting(PgPath* path) {
   PgCheckPath(path);
   StPgEngineCall call;
-  int exponent = ScaleExponent({path});
+  int exponent = PgScaleExponent({path});
   if (exponent) PgScalePath(path, -exponent);
   try {
     PgOrientByNesting(path);

@@ -55,3 +55,25 @@ PgPathPtr PgSelfUnion(const PgPath* path);
 // Orients the path's contours in place by nesting depth: odd depths (outermost 1) get orientation
 // 2, even depths the opposite; each contour's depth and reversed byte record the outcome.
 void PgOrientPathByNesting(PgPath* path);
+
+// Offsets and refitting. Each reads its input and never changes it (the work happens on a copy)
+// and hands back a new path; bad input (a dead path, a non-finite width, distance or tolerance)
+// is PG_ERR_BAD_PATH. Join and cap types are those of PgContourOffset.h and PgStroke.h.
+// Segment merging (PgMerge.h) and the nearest-point queries (PgNearest.h) work on a path directly.
+
+// The outline of every contour stroked at |width|: closed contours give an outer and a reversed
+// inner contour, open ones one contour around the stroke with its caps.
+PgPathPtr PgStroke(const PgPath* path, float width, int32_t joinType, float miterLimit, int32_t capType);
+// Every closed contour moved by distance (to the left of its direction of travel when
+// positive), loops cut away; open contours are stroked at distance/2 when distance > 0. Where
+// a part of a contour narrower than twice the distance vanishes, the raw result keeps it turned
+// inside out (with the opposite orientation): callers unite the result (PgSelfUnion) with the
+// contours oriented as PgOrientPathByNesting leaves them, which drops such parts.
+PgPathPtr PgInset(const PgPath* path, float distance, int32_t joinType, float miterLimit, bool subdivide);
+// Every contour refitted with fewer cubics within the tolerance, keeping corners sharper than
+// angle (degrees); the flags split curves at and keep segment ends on x and y extrema.
+PgPathPtr PgRefit(const PgPath* path, float tolerance, float angle, int16_t pointsPerSegment, bool splitX,
+                  bool splitY);
+// Every contour refitted with growing tolerances until it has lost `target` segments (0: a
+// fifth of them).
+PgPathPtr PgRefitToTarget(const PgPath* path, int32_t target, bool splitX, bool splitY, bool keepSteps);

@@ -188,36 +188,71 @@ int PgSolveQuartic(double a, double b, double c, double d, double e, float out[4
   out[0] = out[1] = out[2] = out[3] = 0;
   double scale = std::max({std::fabs(b), std::fabs(c), std::fabs(d), std::fabs(e)});
   if (a == 0 || std::fabs(a) * kLimit1e20 < scale) return SortAscending(out, PgSolveCubic(b, c, d, e, out));
+  const double a0 = a, b0 = b, c0 = c, d0 = d, e0 = e;
   b /= a;
   c /= a;
   d /= a;
   e /= a;
-  // Ferrari: y is a root of the resolvent cubic. The first root is used when it keeps
-  // b²/4 - c + y non-negative (rounding aside); otherwise the largest, which always does.
+  // Ferrari: the quartic is (t² + (b/2 + m)·t + y/2 + n)·(t² + (b/2 - m)·t + y/2 - n) for a root y
+  // of the resolvent cubic, with m² = b²/4 - c + y, n² = y²/4 - e and 2·m·n = b·y/2 - d. The cubic
+  // solver answers in single precision, and m² and n² are small differences of large terms, so
+  // each root is polished in double first. Any root for which m² or n² is positive gives real
+  // factors; the one where the larger of them is largest is the best conditioned (the first
+  // root alone can leave m and n both near 0, or m² slightly negative).
   float ys[3];
-  int yCount = PgSolveCubic(1.0, -c, b * d - 4.0 * e, 4.0 * c * e - b * b * e - d * d, ys);
+  double r1 = b * d - 4.0 * e, r0 = 4.0 * c * e - b * b * e - d * d;
+  int yCount = PgSolveCubic(1.0, -c, r1, r0, ys);
   if (yCount == 0) return 0;
-  double y = ys[0];
   double quarterB2 = b * b / 4.0;
-  double tolerance = 1e-9 * std::max({1.0, quarterB2, std::fabs(c), std::fabs(y)});
-  if (quarterB2 - c + y < -tolerance) {
-    for (int i = 1; i < yCount; ++i) y = std::max(y, static_cast<double>(ys[i]));
+  double y = 0, m2 = 0, n2 = 0;
+  for (int i = 0; i < yCount; ++i) {
+    double root = ys[i];
+    for (int step = 0; step < 3; ++step) {
+      double f = ((root - c) * root + r1) * root + r0;
+      double df = (3.0 * root - 2.0 * c) * root + r1;
+      if (df == 0) break;
+      double next = root - f / df;
+      if (!(std::fabs(((next - c) * next + r1) * next + r0) < std::fabs(f))) break;
+      root = next;
+    }
+    double rm2 = quarterB2 - c + root, rn2 = root * root / 4.0 - e;
+    if (i == 0 || std::max(rm2, rn2) > std::max(m2, n2)) {
+      y = root;
+      m2 = rm2;
+      n2 = rn2;
+    }
   }
-  double m = ClampedSqrt(quarterB2 - c + y);
+  // Of m and n the larger is taken from its square and the other from the product: dividing by
+  // a nearly vanishing m (a quartic nearly symmetric about its centre) would lose every root.
+  double product = b * y / 2.0 - d;  // 2·m·n
+  double m = 0;
+  double n = 0;
+  if (m2 >= n2 && m2 > 0) {
+    m = std::sqrt(m2);
+    n = product / (2.0 * m);
+  } else if (n2 > 0) {
+    n = std::sqrt(n2);
+    m = product / (2.0 * n);
+  }
   float roots[4];
   int count = 0;
-  if (m != 0) {
-    double k = (b * y / 2.0 - d) / m;
-    count += SolveFactor(b / 2.0 + m, (y + k) / 2.0, roots + count);
-    count += SolveFactor(b / 2.0 - m, (y - k) / 2.0, roots + count);
-  } else {
-    double n2 = y * y / 4.0 - e;
-    if (n2 < -tolerance) return 0;
-    double n = ClampedSqrt(n2);
-    count += SolveFactor(b / 2.0, y / 2.0 + n, roots + count);
-    count += SolveFactor(b / 2.0, y / 2.0 - n, roots + count);
+  count += SolveFactor(b / 2.0 + m, y / 2.0 + n, roots + count);
+  count += SolveFactor(b / 2.0 - m, y / 2.0 - n, roots + count);
+  count = KeepFinite(roots, count, 4);
+  // One or two Newton steps on the quartic itself settle each root to double precision.
+  for (int i = 0; i < count; ++i) {
+    double t = roots[i];
+    for (int step = 0; step < 2; ++step) {
+      double f = (((a0 * t + b0) * t + c0) * t + d0) * t + e0;
+      double df = ((4.0 * a0 * t + 3.0 * b0) * t + 2.0 * c0) * t + d0;
+      if (df == 0) break;
+      double next = t - f / df;
+      if (!(std::fabs((((a0 * next + b0) * next + c0) * next + d0) * next + e0) < std::fabs(f))) break;
+      t = next;
+    }
+    roots[i] = static_cast<float>(t);
   }
-  count = SortAscending(roots, KeepFinite(roots, count, 4));
+  count = SortAscending(roots, count);
   for (int i = 0; i < count; ++i) out[i] = roots[i];
   return count;
 }

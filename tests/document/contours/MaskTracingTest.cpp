@@ -130,6 +130,32 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
   }
 }
 
+// The scan skips eight pixels at a time where nothing changes: boundaries that start at every
+// offset within such a stretch, and a hole whose row is long, are all still found, in order.
+TEST(MaskTracing, BoundariesAtEveryColumnOffsetAreFound) {
+  std::vector<int> islandLeft;
+  for (int k = 0, x = 1; k < 12; ++k, x += 6 + k % 5) islandLeft.push_back(x);
+  const int width = islandLeft.back() + 12;
+  P<CDbMask> mask = MaskFrom({0, 0, width, 13}, [&](int x, int y) -> uint8_t {
+    if (y >= 1 && y <= 3)
+      for (int left : islandLeft)
+        if (x >= left && x < left + 4) return 255;
+    const bool frame = y >= 6 && y <= 12;
+    const bool hole = y >= 8 && y <= 10 && x >= 3 && x < width - 3;
+    return frame && !hole ? 255 : 0;
+  });
+  const std::vector<OutlineChain> chains = Trace(*mask);
+  ASSERT_EQ(chains.size(), islandLeft.size() + 2);
+  for (size_t k = 0; k < islandLeft.size(); ++k) {
+    EXPECT_DOUBLE_EQ(ChainArea(chains[k]), 3 * 2) << "island " << k;
+    int minX = INT32_MAX;
+    for (const OutlinePoint& p : chains[k]) minX = std::min(minX, p.x);
+    EXPECT_EQ(minX, islandLeft[k] * 8) << "island " << k;
+  }
+  EXPECT_DOUBLE_EQ(ChainArea(chains[islandLeft.size()]), (width - 1) * 6.0);
+  EXPECT_DOUBLE_EQ(ChainArea(chains[islandLeft.size() + 1]), (width - 7) * 2.0);
+}
+
 TEST(MaskTracing, InsideMeansValue128OrMoreAndPointsAreInMaskCoordinates) {
   P<CDbMask> low = MaskFrom({5, -3, 15, 7}, [](int, int) { return 127; });
   EXPECT_TRUE(Trace(*low).empty());

@@ -110,8 +110,9 @@ TEST_F(DisplayTest, AButtonsEditorShowsAllStatesLockedAndGoesBackToItsOnionSkin)
   P<CDbLayer> web = MakeLayer(4, kWebLayer);
   normal->SetVisibleInState(2, false);
   web->GetCel(0)->SetCelLocked(true);
-  root->AddLayer(normal.get(), 0);
-  root->AddLayer(web.get(), 1);
+  root->SetStateCount(4);
+  root->InsertLayer(normal.get(), 0);
+  root->InsertLayer(web.get(), 1);
   P<ButtonDatabase> button = ButtonDatabase::Over(root.get());
   Redraws redraws(button.get());
   int32_t before = 0, after = 0;

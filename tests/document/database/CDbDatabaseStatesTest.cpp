@@ -6,6 +6,7 @@
 #include "base/CObservableThing.h"
 #include "base/EVekErr.h"
 #include "base/IObserver.h"
+#include "document/database/CDbMasterPageLayer.h"
 #include "document/elements/CDbPath.h"
 #include "document/services/CDocMgr.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -110,11 +111,14 @@ TEST_F(StateTest, TheCurrentLayerResolvesToAnOwnLayerAndItsCelForTheState) {
   EXPECT_EQ(empty.database->GetCurrentLayerIndex(false), -1);
   EXPECT_EQ(empty.database->GetCurrentCel(false), nullptr);
 
-  Page page(2, {{kNormalLayer, false, kShareMasterPage}, {}, {kNormalLayer, true}});
+  Page master;
+  Page page(2, {{}, {kNormalLayer, true}});
+  LinkMasterPageLayer(master.database.get(), page.database.get());
   // The stored index 0 is master-page content: the layer above it takes the drawing.
   EXPECT_EQ(page.database->GetCurrentLayerIndex(false), 1);
   page.database->SetCurrentState(1);
-  EXPECT_EQ(page.database->GetCurrentCel(false), page.layers[1]->GetCel(1));
+  EXPECT_EQ(page.database->GetCurrentLayerIndex(false), 1);
+  EXPECT_EQ(page.database->GetCurrentCel(false), page.layers[0]->GetCel(1));
 
   EXPECT_EQ(page.database->SetCurrentLayerIndex(2), 1);  // locked: resolved to the one below
   EXPECT_TRUE(page.database->IsCurrentLayerChanged());

@@ -34,7 +34,7 @@ struct Document {
     mask = TestLeaf::Make({0, 0, 1, 1});
     child->SetMask(mask.get(), kMaskEnabled, false);
     layer->Add(child.get());
-    root->AddLayer(layer.get(), 0);
+    root->InsertLayer(layer.get(), 0);
     database = NewDbDatabase(root.get());
   }
 

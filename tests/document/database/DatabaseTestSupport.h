@@ -34,12 +34,13 @@ class Page {
  public:
   explicit Page(int32_t states = 1, std::initializer_list<LayerSpec> layers = {}) {
     root = CDbRootElem::Create();
+    root->SetStateCount(states);
     for (const LayerSpec& spec : layers) {
       P<CDbLayer> layer = MakeLayer(states, spec.type);
       if (spec.locked)
         for (int32_t s = 0; s < states; ++s) layer->GetCel(s)->SetCelLocked(true);
       if (spec.shareMode != kShareOwn) layer->SetShareMode(spec.shareMode);
-      root->AddLayer(layer.get(), root->GetLayers() ? root->GetLayers()->Count() : 0);
+      root->InsertLayer(layer.get(), root->GetLayers() ? root->GetLayers()->Count() : 0);
       this->layers.push_back(layer);
     }
     database = NewDbDatabase(root.get());

@@ -156,7 +156,7 @@ TEST_F(GroupSnapTest, SnapsChildrenInOneStepOfTheGroupsOwnDocument) {
 
   P<CDbRootElem> root = CDbRootElem::Create();
   P<CDbGroup> layer = GroupOf({group.get()});
-  root->AddLayer(layer.get(), 0);
+  root->InsertLayer(layer.get(), 0);
   P<CDbDatabase> database = NewDbDatabase(root.get());
   database->AdoptTree(layer.get());
 
@@ -199,7 +199,7 @@ class GroupCornerTest : public undo_test::UndoTest {
     group->Select();
     layer = GroupOf({group.get()});
     root = CDbRootElem::Create();
-    root->AddLayer(layer.get(), 0);
+    root->InsertLayer(layer.get(), 0);
     database = NewDbDatabase(root.get());
     database->AdoptTree(layer.get());
   }

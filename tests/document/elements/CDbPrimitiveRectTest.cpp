@@ -384,7 +384,7 @@ class RectCornerTest : public undo_test::UndoTest {
     container = NewDbGroup();
     container->InsertChild(rect.get(), 0);
     root = CDbRootElem::Create();
-    root->AddLayer(container.get(), 0);
+    root->InsertLayer(container.get(), 0);
     database = NewDbDatabase(root.get());
     database->AdoptTree(container.get());
   }

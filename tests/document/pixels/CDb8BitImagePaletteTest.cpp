@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
+#include "base/EVekErr.h"
+#include "base/IntRect.h"
 #include "document/services/CExportOptions.h"
+#include "document/services/CProgressIndicator.h"
 
 namespace {
+
+constexpr IntRect kEverywhere{-100000, -100000, 100000, 100000};
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 0xFF) {
   return a | r << 8 | g << 16 | b << 24;
@@ -66,7 +71,7 @@ P<CDb8BitImage> ImageWithColours(int32_t colours) {
 
 TEST(CDb8BitImagePalette, ExactPaletteHoldsEveryColourBrightestFirst) {
   P<CDb8BitImage> image = ImageWithColours(3);
-  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->CollectExactColors(image.get(), kEverywhere, nullptr));
   ASSERT_TRUE(image->TakeExactPalette());
   ASSERT_EQ(image->mCount, 3);
   EXPECT_EQ(image->mPalette[0].color, ColourOf(2));
@@ -80,7 +85,7 @@ TEST(CDb8BitImagePalette, ExactPaletteHoldsEveryColourBrightestFirst) {
 
 TEST(CDb8BitImagePalette, ExactPaletteOf256DropsTheLeastUsedAndRefuses257) {
   P<CDb8BitImage> image = ImageWithColours(256);
-  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->CollectExactColors(image.get(), kEverywhere, nullptr));
   CExportOptions options;
   options.transparencyKind = kTransparencyIndexAlpha;
   ASSERT_TRUE(image->TakeExactPalette(&options));
@@ -95,12 +100,44 @@ TEST(CDb8BitImagePalette, ExactPaletteOf256DropsTheLeastUsedAndRefuses257) {
 
   P<CDb8BitImage> many = ImageWithColours(257);
   many->mCount = 4;
-  EXPECT_FALSE(many->CollectExactColors(many.get()));
+  EXPECT_FALSE(many->CollectExactColors(many.get(), kEverywhere, nullptr));
   CExportOptions untouched;
   EXPECT_FALSE(many->TakeExactPalette(&untouched));
   EXPECT_EQ(many->mCount, 4);
   EXPECT_EQ(untouched.entryCount, 0);
   EXPECT_EQ(untouched.paletteValid, 0);
+}
+
+// A progress indicator that counts its updates and cancels on request.
+class CountingProgress : public CProgressIndicator {
+ public:
+  void Update() override { ++updates; }
+  void CheckCancel() override {
+    if (cancel) throw EUserInterrupted();
+  }
+  int updates = 0;
+  bool cancel = false;
+};
+
+TEST(CDb8BitImagePalette, ExactColoursReadOnlyTheSourceRectAndStepProgressOnce) {
+  P<CDb8BitImage> image = ImageWithColours(3);  // colours 0 | 1 1 | 2 2 2 along one row
+  CountingProgress progress;
+  // Only columns 1..3 are held by the source: colour 0 is outside, colour 2 counted once.
+  ASSERT_TRUE(image->CollectExactColors(image.get(), {1, 0, 4, 1}, &progress));
+  EXPECT_EQ(progress.updates, 1);
+  EXPECT_EQ(progress.GetValue(), 1);
+  ASSERT_TRUE(image->TakeExactPalette());
+  ASSERT_EQ(image->mCount, 2);
+  EXPECT_EQ(image->mPalette[0].color, ColourOf(2));
+  EXPECT_EQ(image->mPalette[0].pixelCount, 1);
+  EXPECT_EQ(image->mPalette[1].color, ColourOf(1));
+  EXPECT_EQ(image->mPalette[1].pixelCount, 2);
+
+  // A rectangle beside the image reads nothing; a cancel request stops before any row.
+  EXPECT_TRUE(image->CollectExactColors(image.get(), {10, 0, 20, 1}, nullptr));
+  EXPECT_EQ(image->mExactColorCount, 0);
+  progress.cancel = true;
+  EXPECT_THROW(image->CollectExactColors(image.get(), kEverywhere, &progress), EUserInterrupted);
 }
 
 TEST(CDb8BitImagePalette, ReduceKeepsLockedColours) {
@@ -142,7 +179,7 @@ TEST(CDb8BitImagePalette, WebSafeSnapCandidateBeatsACloserOtherColour) {
 
 TEST(CDb8BitImagePalette, ColorEditsKeepThePixelsMapped) {
   P<CDb8BitImage> image = ImageWithColours(3);
-  ASSERT_TRUE(image->CollectExactColors(image.get()));
+  ASSERT_TRUE(image->CollectExactColors(image.get(), kEverywhere, nullptr));
   ASSERT_TRUE(image->TakeExactPalette());
   image->mPalette[1].modified = 1;
   image->mPalette[1].newColorValue = Rgb(200, 0, 0);

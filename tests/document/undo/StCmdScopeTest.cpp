@@ -235,12 +235,12 @@ class ShapeGroup : public CDbElement {
 struct SmartShapeDocument {
   SmartShapeDocument() {
     P<CDbRootElem> root = CDbRootElem::Create();
-    P<ShapeGroup> layer = ShapeGroup::Make(false);
+    P<CDbLayer> layer = NewDbLayer(nullptr, kNormalLayer, kLayerNotShared);
     shape = ShapeGroup::Make(true);
     plain = ShapeGroup::Make(false);
-    layer->Add(shape.get());
-    layer->Add(plain.get());
-    root->AddLayer(layer.get(), 0);
+    root->AddLayer(layer.get());
+    layer->GetCel(0)->InsertChild(shape.get(), kAppendChild);
+    layer->GetCel(0)->InsertChild(plain.get(), kAppendChild);
     database = NewDbDatabase(root.get());
   }
   ~SmartShapeDocument() { database->Close(); }
@@ -345,6 +345,24 @@ TEST(CmdScopeSnapshot, HoldsTheDatabaseAndTheCountOfEverySmartShapeGroup) {
   // The structure signature of a group holding one leaf.
   EXPECT_EQ(Text(ToString(snapshot->ValueAt(1).get())), "3");
   EXPECT_EQ(StCmdScope::CreateSnapshot(doc.database.get(), false, false)->Count(), 0);
+}
+
+TEST(CmdScopeSnapshot, CoversTheGroupsInsideTheDocumentsSymbols) {
+  SmartShapeDocument doc;
+  // A symbol's content: a root of its own, listed among the document's symbols.
+  P<CDbRootElem> symbol = CDbRootElem::Create();
+  P<CDbLayer> layer = NewDbLayer(nullptr, kNormalLayer, kLayerNotShared);
+  symbol->AddLayer(layer.get());
+  P<ShapeGroup> inSymbol = ShapeGroup::Make(true);
+  layer->GetCel(0)->InsertChild(inSymbol.get(), kAppendChild);
+  P<IVector> symbols = NewVector();
+  symbols->Append(symbol.get());
+  doc.database->GetRootElem()->SetSymbols(symbols.get());
+
+  P<CKpDict> snapshot = StCmdScope::CreateSnapshot(doc.database.get(), true, true);
+  EXPECT_TRUE(snapshot->Contains(doc.shape.get()));
+  EXPECT_TRUE(snapshot->Contains(inSymbol.get()));
+  EXPECT_FALSE(snapshot->Contains(doc.plain.get()));
 }
 
 using app_test::OpenDocs;
