@@ -43,6 +43,7 @@
 
 class CDbCel;
 class CDbElement;
+class IPixelEnumerator;
 class CDbLayer;
 class CDbRenderer;
 class CDbRootElem;
@@ -393,6 +394,11 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // coordinate is kNoSnapPosition); with web objects shown, slice edges count too. Main thread
   // only (ENotOnMainThread elsewhere): the guides belong to the document.
   bool SnapToGuides(FloatPoint point, FloatPoint& out);
+  // The pixels of the current state over the rectangle, for the native document writer: the page
+  // drawn on its canvas colour into an image over the rectangle rounded outward, read over the
+  // rectangle itself. Main thread only (ENotOnMainThread elsewhere): drawing fills the elements'
+  // rendering caches, which only the main thread may change. EInternalError without a root.
+  P<IPixelEnumerator> RenderCurrentStatePixels(const FloatRect& rect);
 
  protected:
   CDbDatabase();

@@ -11,10 +11,19 @@
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
 #include "document/database/IDbRootAccess.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbImagePixelEnumerator.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CRenderRequest.h"
 #include "document/elements/CDbLayer.h"
 #include "document/services/DocumentPreferences.h"
 
 namespace {
+
+// The fill of the pixel enumerator outside the image: white with alpha 0.
+constexpr ArgbPixel kTransparentWhite = 0xFFFFFF00;
+// Full opacity of a render request.
+constexpr uint8_t kOpaque = 255;
 
 // Every state is shown around the current one while a button's states are shown at once.
 constexpr int32_t kAllStatesOnionSkin = 99999;
@@ -102,4 +111,17 @@ bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
   } catch (...) {
   }
   return bestX != kNoSnapPosition || bestY != kNoSnapPosition;
+}
+
+P<IPixelEnumerator> CDbDatabase::RenderCurrentStatePixels(const FloatRect& rect) {
+  if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);
+  if (!mRoot) throw EInternalError();
+  FloatRect outward = rect;
+  RoundRectOutward(outward);
+  const IntRect area = FloatRectToIntRect(outward);
+  P<CDbImage> image = NewImageBuffer(area, mRoot->GetCanvasColor());
+  CRenderRequest request(area, image.get(), nullptr, nullptr, nullptr, false, nullptr, true,
+                         kOpaque, true);
+  mRoot->DrawState(request, GetCurrentState());
+  return NewPixelEnumerator(image, FloatRectToIntRect(rect), kTransparentWhite);
 }

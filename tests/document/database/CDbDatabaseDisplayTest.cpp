@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "base/IObserver.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
+#include "document/pixels/IPixelEnumerator.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 #include "tests/document/elements/ElementTestSupport.h"
@@ -204,6 +207,51 @@ TEST_F(DisplayTest, RegressionSnappingFromAWorkerThreadIsRefused) {
   EXPECT_EQ(code, kENotOnMainThread);
   FloatPoint out;
   EXPECT_TRUE(page.database->SnapToGuides({12, 12}, out));  // the main thread is answered
+}
+
+// The rows of the enumerator, each as a string of '.' (the canvas) and 'r' (red) per pixel.
+std::vector<std::string> Rows(IPixelEnumerator& pixels) {
+  std::vector<std::string> rows;
+  std::vector<uint32_t> row(pixels.GetRowLength());
+  while (int32_t count = pixels.NextRow(row.data(), nullptr)) {
+    std::string text;
+    for (int32_t x = 0; x < count; ++x)
+      text += row[x] == element_test::kOpaqueRed ? 'r' : row[x] == 0xFFFFFFFF ? '.' : '?';
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST_F(DisplayTest, TheCurrentStateIsDrawnOnTheCanvasColour) {
+  Page page(2, {{}});
+  page.root->SetCanvasColor(0xFFFFFFFF);
+  P<element_test::TestLeaf> square = element_test::TestLeaf::Make({1, 1, 3, 3});
+  page.layers[0]->GetCel(1)->InsertChild(square.get(), 0);
+  page.database->AdoptTree(square.get());
+
+  using Picture = std::vector<std::string>;
+  EXPECT_EQ(Rows(*page.database->RenderCurrentStatePixels({0, 0, 4, 3})),
+            (Picture{"....", "....", "...."}));
+  page.database->SetCurrentState(1);
+  EXPECT_EQ(Rows(*page.database->RenderCurrentStatePixels({0, 0, 4, 3})),
+            (Picture{"....", ".rr.", ".rr."}));
+  // A fractional rectangle is drawn over whole pixels and read over its own integer part.
+  EXPECT_EQ(Rows(*page.database->RenderCurrentStatePixels({1.5f, 0.5f, 3.5f, 2.5f})).size(), 2u);
+}
+
+TEST_F(DisplayTest, RegressionDrawingFromAWorkerThreadIsRefused) {
+  RecordMainThread();
+  Page page(1, {{}});
+  int32_t code = 0;
+  std::thread worker([&] {
+    try {
+      page.database->RenderCurrentStatePixels({0, 0, 4, 4});
+    } catch (const EVekErr& error) {
+      code = error.GetCode();
+    }
+  });
+  worker.join();
+  EXPECT_EQ(code, kENotOnMainThread);
 }
 
 }  // namespace
