@@ -3,30 +3,35 @@
 
 #include "document/database/CDbDatabase.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/resources/ResourceStrings.h"
 #include "document/database/DatabaseServices.h"
+#include "platform/Files.h"
 #include "platform/MailDelivery.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int32_t kUntitledMailNameId = 14477;
 // The folder of the user's temporary files, in the user's configuration folder. Other parts of
 // the program keep files there too (the clipboard file, browser previews, text files).
-constexpr char kTemporaryFolderName[] = "QVTemp";
+constexpr WideChar kTemporaryFolderName[] = u"QVTemp";
+// Read, write and search for the owner alone.
+constexpr UInt16 kOwnerOnlyFolderMode = 0700;
+
+std::string NarrowText(WideStringView text) {
+  std::string narrow;
+  for (WideChar c : text) narrow += static_cast<char>(c);
+  return narrow;
+}
 
 // The files the sends of this run made. The next send deletes them, and only them: everything
 // else in the temporary folder belongs to someone else.
-std::vector<fs::path>& FilesMadeBySends() {
-  static std::vector<fs::path> files;
+std::vector<std::string>& FilesMadeBySends() {
+  static std::vector<std::string> files;
   return files;
 }
 
@@ -54,17 +59,40 @@ std::string MailBaseName(CKpString* name) {
   return base;
 }
 
-// The temporary folder, made with the owner's rights only when missing; anything but a real
-// folder in its place (a link, a file) is refused.
-fs::path EnsureTemporaryFolder(const std::string& configFolder) {
+// The temporary folder, made for the owner alone when missing; anything but a real folder in its
+// place (a link, a file) is refused.
+std::string EnsureTemporaryFolder(const std::string& configFolder) {
   if (configFolder.empty()) throw EFileNotFound();
-  const fs::path folder = fs::path(configFolder) / kTemporaryFolderName;
-  std::error_code error;
-  if (fs::create_directory(folder, error))
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-  const fs::file_status status = fs::symlink_status(folder, error);
-  if (error || !fs::is_directory(status)) throw EFileNotFound();
-  return folder;
+  FSRef parent;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(configFolder.c_str()), &parent, nullptr) != noErr)
+    throw EFileNotFound();
+  const WideStringView name = kTemporaryFolderName;
+  FSRef folder;
+  OSErr err = FSMakeFSRefUnicode(&parent, static_cast<UniCharCount>(name.size()), name.data(),
+                                 kTextEncodingUnicodeDefault, &folder);
+  if (err == fnfErr) {
+    FSCatalogInfo info{};
+    info.permissions.mode = kOwnerOnlyFolderMode;
+    err = FSCreateDirectoryUnicode(&parent, static_cast<UniCharCount>(name.size()), name.data(),
+                                   kFSCatInfoPermissions, &info, &folder, nullptr, nullptr);
+  }
+  ThrowIfVekErr(err);
+  const std::string path = configFolder + "/" + NarrowText(name);
+  // The leaf of a path is not followed: a link answers as no folder.
+  Boolean isFolder = false;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &folder, &isFolder) != noErr ||
+      !isFolder)
+    throw EFileNotFound();
+  return path;
+}
+
+// Deletes the file at the path; a folder, a missing file or a failure is left alone.
+void DeleteFileQuietly(const std::string& path) {
+  FSRef file;
+  Boolean isFolder = true;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, &isFolder) == noErr &&
+      !isFolder)
+    FSDeleteObject(&file);
 }
 
 }  // namespace
@@ -79,12 +107,9 @@ void CDbDatabase::SendByEmail(int32_t command) {
   settings = mExportSettings;
 
   // What earlier sends left is deleted (failures are ignored); the rest of the folder stays.
-  for (const fs::path& made : FilesMadeBySends()) {
-    std::error_code ignored;
-    fs::remove(made, ignored);
-  }
+  for (const std::string& made : FilesMadeBySends()) DeleteFileQuietly(made);
   FilesMadeBySends().clear();
-  const fs::path folder = EnsureTemporaryFolder(services.GetUserConfigFolder());
+  const std::string folder = EnsureTemporaryFolder(services.GetUserConfigFolder());
 
   std::string name = MailBaseName(services.GetDocumentName(this).get());
   CDbExportSetOptions options;
@@ -96,11 +121,10 @@ void CDbDatabase::SendByEmail(int32_t command) {
     name += ".jpg";
   else
     name += services.GetExportExtension(options.options);
-  const fs::path target = folder / name;
+  const std::string target = folder + "/" + name;
 
   // Known before it is written, so that a write that fails half way is cleared up too.
   FilesMadeBySends().push_back(target);
-  services.WritePageForMail(this, command, settings, hasOptions ? &options : nullptr,
-                            target.string());
-  ThrowIfVekErr(SendFileByEmail(target.string().c_str()));
+  services.WritePageForMail(this, command, settings, hasOptions ? &options : nullptr, target);
+  ThrowIfVekErr(SendFileByEmail(target.c_str()));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -101,6 +102,9 @@ TEST_F(MailTest, TheFileIsNamedAfterTheDocumentWhenItsNameCanBeMailed) {
     EXPECT_EQ(services.writtenFormat, -1);
   }
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"QVTemp", "outbox"}));
+  struct stat st;
+  ASSERT_EQ(::stat(Temporary().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);  // the send made it, for the owner alone
 }
 
 TEST_F(MailTest, ExportSettingsSendsTakeTheCurrentSetsFormat) {
