@@ -35,10 +35,10 @@
 #include "base/CSimpleObserver.h"
 #include "base/FloatRect.h"
 #include "document/elements/CPathAttrs.h"
+#include "document/pixels/CPreviewDisplay.h"
 #include "document/undo/CUndoBuffer.h"
 #include "document/database/CDbExportOptionsHolder.h"
 #include "document/database/CExportSettings.h"
-#include "document/database/CPreviewDisplay.h"
 #include "document/database/IDbRootAccess.h"
 
 class CDbCel;

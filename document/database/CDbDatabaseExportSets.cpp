@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/IVector.h"
+#include "document/database/DatabaseServices.h"
 #include "document/database/IDbRootAccess.h"
 
 namespace {
@@ -193,6 +194,15 @@ void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target) {
 
 // --- Preview displays ----------------------------------------------------------------------------
 
+namespace {
+
+// A display has drawn once it holds a preview image.
+bool HasDrawn(const CPreviewDisplay& display) {
+  return static_cast<bool>(display.GetCurrentPreviewImage());
+}
+
+}  // namespace
+
 P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {
   if (!IsSetIndex(index)) index = 0;
   CDbExportSetSlot& set = mExportSets[index];
@@ -203,29 +213,32 @@ P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {
   const int32_t frames = mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0;
   mPreviewStates->Resize(frames);
   CDbExportSetSlot& current = mExportSets[mCurrentExportSet];
-  if (current.preview) {
-    set.preview = current.preview->CopyFor(index, this);
-    set.options = current.options;
-  } else {
-    set.preview = NewPreviewDisplay(this, 1, index, mPreviewStates.get());
-  }
+  set.preview = MakeObject<CPreviewDisplay>();
+  // A pane shown beside the current one starts from the options in use.
+  if (current.preview) set.options = current.options;
   return set.preview;
 }
 
 void CDbDatabase::InvalidatePreviewDisplays() {
   for (int32_t n = 0; n < kExportSetCount; ++n)
-    if (P<CPreviewDisplay> display = GetPreviewDisplay(n)) display->MarkStale();
+    if (P<CPreviewDisplay> display = GetPreviewDisplay(n); display && HasDrawn(*display))
+      display->SetOutOfDate(true);
 }
 
 void CDbDatabase::UpdateCurrentPreviewDisplay() {
   P<CPreviewDisplay> display = GetPreviewDisplay(mCurrentExportSet);
   if (!display) return;
   mSelectionExportCache = nullptr;
-  display->Update(this, nullptr, mExportSets[mCurrentExportSet].options.get());
+  GetDatabaseServices().UpdatePreviewDisplay(display.get(), this, nullptr,
+                                             mExportSets[mCurrentExportSet].options.get());
 }
 
 void CDbDatabase::ResetPreviewDisplays() {
+  // Redrawn in full at the next update: the rendering goes.
   for (CDbExportSetSlot& set : mExportSets)
-    if (set.preview) set.preview->Reset();
+    if (set.preview) {
+      set.preview->SetPreviewImage(nullptr);
+      set.preview->SetOutOfDate(true);
+    }
   mPreviewUpdatePending = 1;
 }

@@ -7,6 +7,7 @@
 #include "base/CObservableThing.h"
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
+#include "document/pixels/CPreviewDisplay.h"
 #include "document/services/CExportOptions.h"
 #include "platform/Files.h"
 
@@ -52,6 +53,11 @@ std::string IDatabaseServices::GetExportExtension(const CExportOptions& options)
     default:
       return ".gif";
   }
+}
+
+void IDatabaseServices::UpdatePreviewDisplay(CPreviewDisplay* display, CDbDatabase*, CDbElement*,
+                                             CDbExportOptionsHolder*) {
+  if (display) display->SetOutOfDate(true);
 }
 
 void IDatabaseServices::WritePageForMail(CDbDatabase*, int32_t, const CExportSettings&,

@@ -8,7 +8,8 @@
 // The application installs one implementation that answers with those parts. Until it does (and
 // in a run without them, such as a test or a batch tool) the defaults below answer: no managers,
 // an idle widget manager, no script object, no slices, the document named by its file, the
-// export extensions by format, the desktop's configuration folder, and no writer (sending by
+// export extensions by format, the desktop's configuration folder, previews marked out of date
+// for a later redraw, and no writer (sending by
 // mail then fails with ENotImplemented and writes nothing). Main thread only.
 
 #include <cstdint>
@@ -18,10 +19,13 @@
 #include "base/CKpObject.h"
 
 class CDbDatabase;
+class CDbElement;
+class CDbExportOptionsHolder;
 class CExportOptions;
 class CExportSettings;
 class CKpString;
 class IMultiObservable;
+class CPreviewDisplay;
 struct CDbExportSetOptions;
 
 class IDatabaseServices {
@@ -50,6 +54,10 @@ class IDatabaseServices {
   // GIF and GIF animation and for a custom format, whose writer is not known here; ".jpg";
   // ".png").
   virtual std::string GetExportExtension(const CExportOptions& options);
+  // Recomputes the preview of the display for the database (or the element alone) with the
+  // options. Default: the display is marked out of date, for the export pipeline to redraw.
+  virtual void UpdatePreviewDisplay(CPreviewDisplay* display, CDbDatabase* database,
+                                    CDbElement* element, CDbExportOptionsHolder* options);
   // Writes the page into the file at path: as a native document (command 44801), as JPEG
   // (44802) or with the options (44803), with the export settings given. Default:
   // ENotImplemented, nothing written.

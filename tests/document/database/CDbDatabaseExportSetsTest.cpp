@@ -6,6 +6,7 @@
 
 #include "base/EVekErr.h"
 #include "base/IObserver.h"
+#include "document/pixels/CDb8BitImage.h"
 #include "document/services/CDocMgr.h"
 #include "document/undo/IUndoable.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -205,49 +206,56 @@ TEST(ExportSets, StoringThePagesOwnSettingsOnlyMarksThemChanged) {
   page.database->RemoveObserver(kDatabaseRedrawKind, redraws.get());
 }
 
-TEST(PreviewDisplays, DisplaysAreMadeOnFirstUseFreshOrFromTheCurrentSet) {
+TEST(PreviewDisplays, DisplaysAreMadeOnFirstUseAndNewPanesStartFromTheOptionsInUse) {
   Page page(2, {{}});
   CDbDatabase& db = *page.database;
+  page.database->SetExportSetsInUse(4);
   P<CPreviewDisplay> second = db.GetPreviewDisplay(2);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->GetSet(), 2);
   EXPECT_EQ(db.GetPreviewDisplay(2), second);  // made once
-  EXPECT_EQ(second->GetStates()->Count(), 2);  // one entry per state
-  // The current set (0) has no display: set 3 is made fresh, not from set 2's.
-  EXPECT_EQ(db.GetPreviewDisplay(3)->GetSet(), 3);
+  EXPECT_EQ(db.GetExportSetsInUse(), 3);  // asking for a lower set shows fewer panes
   // Sets outside 0..3 mean set 0.
   EXPECT_EQ(db.GetPreviewDisplay(7), db.GetPreviewDisplay(0));
   EXPECT_EQ(db.GetPreviewDisplay(-1), db.GetPreviewDisplay(0));
+  EXPECT_NE(db.GetPreviewDisplay(0), second);
 
   Page other(1, {{}});
+  other.database->SetExportSetsInUse(4);
   Store(*other.database, OptionsOf(kExportPNG), 2, false);
+  // Without a display for the current set, a new pane keeps its own (here: no) options.
+  other.database->GetPreviewDisplay(3);
+  EXPECT_EQ(other.database->GetExportOptionsHolder(3), nullptr);
   other.database->SetExportOptionsIndex(2);
   other.database->UpdateCurrentPreviewDisplay();
-  P<CPreviewDisplay> copied = other.database->GetPreviewDisplay(1);
-  // A new pane starts from the options in use.
-  EXPECT_EQ(copied->GetOptions(), other.database->GetExportOptionsHolder(2));
+  EXPECT_TRUE(other.database->GetPreviewDisplay(2)->IsOutOfDate());  // left to the pipeline
+  other.database->GetPreviewDisplay(1);
   EXPECT_EQ(other.database->GetExportOptionsHolder(1), other.database->GetExportOptionsHolder(2));
 }
 
 TEST(PreviewDisplays, StaleMarksReachOnlyDisplaysThatHaveDrawn) {
   Page page;
   CDbDatabase& db = *page.database;
-  Store(db, OptionsOf(kExportGIF), 0, false);
-  db.UpdateCurrentPreviewDisplay();
-  db.GetExportOptionsHolder(0)->SetPreviewCurrent(true);
+  // A fresh page gets all four displays.
   db.InvalidatePreviewDisplays();
   for (int32_t set = 0; set < 4; ++set) {
-    P<CPreviewDisplay> display = db.GetExportSet(set).preview;
-    ASSERT_TRUE(display) << set;  // all four are made
-    EXPECT_EQ(display->IsStale(), set == 0) << set;
+    ASSERT_TRUE(db.GetExportSet(set).preview) << set;
+    db.GetExportSet(set).preview->SetOutOfDate(false);
   }
+  db.GetPreviewDisplay(0)->SetPreviewImage(
+      CDb8BitImage::NewDb8BitImage({0, 0, 2, 2}, nullptr).get());
+  db.InvalidatePreviewDisplays();
+  for (int32_t set = 0; set < 4; ++set)
+    EXPECT_EQ(db.GetExportSet(set).preview->IsOutOfDate(), set == 0) << set;
+  Store(db, OptionsOf(kExportGIF), 0, false);
+  db.GetExportOptionsHolder(0)->SetPreviewCurrent(true);
   db.InvalidateExportPreviews();
   EXPECT_TRUE(db.GetExportPreviewsStale());
   EXPECT_FALSE(db.GetExportOptionsHolder(0)->Options().previewCurrent);
 
   db.ClearPreviewUpdatePending();
   db.ResetPreviewDisplays();
-  EXPECT_TRUE(db.GetPreviewDisplay(0)->NeedsFullRedraw());
+  EXPECT_EQ(db.GetPreviewDisplay(0)->GetCurrentPreviewImage(), nullptr);
+  EXPECT_TRUE(db.GetPreviewDisplay(1)->IsOutOfDate());
   EXPECT_TRUE(db.IsPreviewUpdatePending());
 }
 
