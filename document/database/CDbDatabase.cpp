@@ -13,6 +13,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "document/database/CDbRootAccess.h"
 #include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/root/CDbRootElem.h"
@@ -66,12 +67,17 @@ void ForEachLayerTree(CDbRootElem* root, Visit visit) {
 
 P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
   P<CDbDatabase> database = P<CDbDatabase>::Adopt(ThrowIfNull(new (std::nothrow) CDbDatabase()));
-  database->mRoot = root;
-  if (root) {
-    root->SetDatabase(database.get());
-    ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(database.get()); });
-  }
+  database->AdoptRoot(root);
   return database;
+}
+
+void CDbDatabase::AdoptRoot(CDbRootElem* root) {
+  if (mRoot) throw EInternalError();
+  mRoot = root;
+  if (!root) return;
+  mRootAccess = std::make_unique<CDbRootAccess>(root);
+  root->SetDatabase(this);
+  ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
 }
 
 CDbDatabase::CDbDatabase() {
@@ -84,6 +90,7 @@ CDbDatabase::CDbDatabase() {
   mPagePreviewStates = NewVector();
   mUniqueId = NewUuidText();
   mThumbnailCache.rehash(kThumbnailCacheBuckets);
+  EnsureAspect(kDatabaseRedrawKind);
   // The last step: from here on the database is known to the overlays of its views.
   GetFeedbackRegistry().Add(this);
 }
@@ -96,6 +103,7 @@ CDbExportSetSlot::~CDbExportSetSlot() {
 
 CDbDatabase::~CDbDatabase() {
   mSelectionHistory->Clear();
+  mRootAccess.reset();
   if (mRoot) {
     if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
     mRoot = nullptr;
@@ -107,6 +115,7 @@ CDbDatabase::~CDbDatabase() {
   std::vector<CDbDatabase*> linked = std::move(mLinkedPages);
   for (CDbDatabase* page : linked) {
     page->mOwner = nullptr;
+    page->mDetached = true;
     page->SetParent(nullptr);
   }
   if (mOwner) mOwner->NoteUnlinked(this);
@@ -133,6 +142,8 @@ void CDbDatabase::Close() {
   P<CDbDatabase> self(this);
   // A closed document hears no more from the application's managers.
   AttachObservers(false);
+  // The access reads the root: it goes first.
+  mRootAccess.reset();
   if (mRoot) {
     // The root detaches every element of the document (all states, shared content, symbols).
     if (mRoot->GetDatabase() == this) mRoot->Close();
@@ -171,10 +182,18 @@ void CDbDatabase::UncountWebObjectChange() {
   mWebObjectsDirty = 1;
 }
 
-void CDbDatabase::InvalidateExportPreviews() { mExportPreviewsStale = 1; }
+void CDbDatabase::InvalidateExportPreviews() {
+  mExportPreviewsStale = 1;
+  for (CDbExportSetSlot& set : mExportSets)
+    if (set.options) set.options->SetPreviewCurrent(false);
+}
 
 void CDbDatabase::Refresh() {
+  if (mNudging && !mRefreshPending) return;
   mWebObjectsDirty = 0;
+  mGridRecord = nullptr;
+  CFeedbackRegistry& registry = GetFeedbackRegistry();
+  if (registry.IsRegistered(this)) EraseAllFeedback(registry, this);
   ApplyPendingPageSwitch();
 }
 
@@ -195,6 +214,7 @@ void CDbDatabase::SetMainDatabase(CDbDatabase* owner) {
     mOwner = owner;
     if (owner) owner->NoteLinked(this);
   }
+  if (owner) mDetached = false;
   LinkParent(owner);
 }
 
@@ -226,6 +246,8 @@ P<CDbDatabase> CDbDatabase::GetCurrentPage() {
 void CDbDatabase::SetCurrentPage(int32_t index) {
   if (IsSymbolDatabase()) return;
   if (index < 0 || index >= GetPageCount()) index = GetPageCount() - 1;
+  if (index != mCurrentPage)
+    if (P<CDbDatabase> page = GetPage(index)) page->RebuildLayerList();
   mCurrentPage = index;
   mPageSwitchPending = 1;
 }
@@ -243,7 +265,8 @@ void CDbDatabase::SetPageSwitchPending(bool pending) {
 }
 
 void CDbDatabase::ApplyPendingPageSwitch() {
-  if (IsSymbolDatabase()) return;
+  // While widgets are rebuilt the switch waits for a later refresh.
+  if (IsSymbolDatabase() || !GetDatabaseServices().IsWidgetManagerIdle()) return;
   P<CDbDatabase> self(this);
   P<CDbDatabase> main = GetMainDatabase();
   CDocMgr* manager = GetDocMgr();
