@@ -15,6 +15,9 @@ namespace {
 // Each working raster is one byte a pixel plus a border; beyond this the trace refuses the mask
 // rather than exhaust memory on sizes that came from a file or a script.
 constexpr int64_t kMaxRasterBytes = int64_t{1} << 31;
+// The pixel range whose chain points, in eighths of a pixel, fit 32 bits.
+constexpr int64_t kMinCoordinate = INT32_MIN / 8;
+constexpr int64_t kMaxCoordinate = INT32_MAX / 8;
 
 // The top bit of each of eight bytes: a value of 128 or more is inside.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -36,6 +39,9 @@ struct Rasters {
   std::vector<uint8_t> marks;
   bool Inside(int64_t at) const { return values[at] >= 128; }
 };
+
+void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, int64_t rows,
+                  const std::function<void(OutlineChain&)>& sink);
 
 }  // namespace
 
@@ -59,24 +65,38 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
   const int64_t height = int64_t{bounds.bottom} - bounds.top;
   if (width <= 0 || height <= 0) return;
   if (width + 2 > INT32_MAX || height + 2 > INT32_MAX) throw EBadParam();
+  // Chain points are 32-bit eighths of a pixel: bounds beyond that range would wrap.
+  if (int64_t{bounds.left} - 1 < kMinCoordinate || int64_t{bounds.top} - 1 < kMinCoordinate ||
+      bounds.right > kMaxCoordinate || bounds.bottom > kMaxCoordinate)
+    throw EBadParam();
   const int64_t stride = width + 2;
   const int64_t rows = height + 2;
   if (stride > kMaxRasterBytes / rows) throw EOutOfMem();
+  try {
+    TraceRasters(mask, bounds, stride, rows, sink);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMem();  // a chain or contour that could not grow: the mask is too complex
+  }
+}
+
+namespace {
+
+void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, int64_t rows,
+                  const std::function<void(OutlineChain&)>& sink) {
 
   Rasters r;
   r.stride = stride;
-  try {
-    r.values.assign(static_cast<size_t>(stride * rows), 0);
-    r.marks.assign(static_cast<size_t>(stride * rows), 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMem();
-  }
+  r.values.assign(static_cast<size_t>(stride * rows), 0);
+  r.marks.assign(static_cast<size_t>(stride * rows), 0);
   mask.ReadValuesFill(bounds, &r.values[static_cast<size_t>(stride + 1)],
                       static_cast<int32_t>(stride), 0);
 
   int64_t offsets[8];
   for (int d = 0; d < 8; ++d) offsets[d] = kDy[d] * stride + kDx[d];
 
+  // A step is decided by the pixel and the direction it arrived in; a trace longer than there
+  // are such states would be going round a loop that misses its start pixel.
+  const size_t maxSteps = static_cast<size_t>(stride * rows) * 8 + 8;
   OutlineChain chain;
   int64_t parity = 0;
   for (int64_t row = 0; row < rows; ++row) {
@@ -139,6 +159,7 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
         point.x = static_cast<int32_t>((curCol + bounds.left - 1) * 8);
         point.y = static_cast<int32_t>((curRow + bounds.top - 1) * 8);
         chain.push_back(point);
+        if (chain.size() > maxSteps) throw EInternalError();
         if (curRow == row && curCol > maxCol) maxCol = curCol;
 
         current += offsets[dir];
@@ -154,6 +175,8 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
     }
   }
 }
+
+}  // namespace
 
 void TraceMaskToPath(const CDbMask* mask, CDbPath* path) {
   if (!mask || !path) throw EBadParam();

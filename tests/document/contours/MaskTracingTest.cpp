@@ -42,7 +42,7 @@ std::vector<OutlineChain> Trace(const CDbMask& mask) {
 double ChainArea(const OutlineChain& chain) {
   double twice = 0;
   for (size_t i = 0; i + 1 < chain.size(); ++i)
-    twice += double{chain[i].x} * chain[i + 1].y - double{chain[i + 1].x} * chain[i].y;
+    twice += static_cast<double>(chain[i].x) * chain[i + 1].y - static_cast<double>(chain[i + 1].x) * chain[i].y;
   return std::fabs(twice) / 2 / 64;
 }
 
@@ -108,7 +108,7 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
       {"square with square hole, outer first",
        {"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
        {36, 4}},
-      {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {}},
+      {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {2}},
       {"holes touching at a corner are two",
        {"########", "#...####", "#...####", "#...####", "####...#", "####...#", "####...#",
         "########"},
@@ -117,10 +117,6 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<OutlineChain> chains = Trace(*MaskFromArt(c.art));
-    if (std::string(c.name).find("corner are one") != std::string::npos) {
-      ASSERT_EQ(chains.size(), 1u);
-      continue;
-    }
     ASSERT_EQ(chains.size(), c.areas.size());
     for (size_t i = 0; i < chains.size(); ++i) {
       EXPECT_DOUBLE_EQ(ChainArea(chains[i]), c.areas[i]) << "boundary " << i;
@@ -208,6 +204,20 @@ TEST(MaskTracingRegression, OversizedBoundsAreRefusedBeforeAllocating) {
   EXPECT_THROW(Trace(*huge), EOutOfMem);
 }
 
+// Chain points are 32-bit eighths of a pixel: a mask placed where they would wrap is refused,
+// and one just inside the range traces at its true place.
+TEST(MaskTracingRegression, BoundsWhosePointsWouldWrapAreRefused) {
+  const int32_t edge = INT32_MAX / 8;
+  EXPECT_THROW(Trace(*NewDbMask({edge - 9, 0, edge + 1, 10}, 255)), EBadParam);
+  EXPECT_THROW(Trace(*NewDbMask({0, INT32_MIN / 8, 10, INT32_MIN / 8 + 10}, 255)), EBadParam);
+  const std::vector<OutlineChain> chains = Trace(*NewDbMask({edge - 10, -10, edge, 0}, 255));
+  ASSERT_EQ(chains.size(), 1u);
+  int maxX = INT32_MIN, minY = INT32_MAX;
+  for (const OutlinePoint& p : chains[0]) maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
+  EXPECT_EQ(maxX, (edge - 1) * 8);
+  EXPECT_EQ(minY, -10 * 8);
+}
+
 TEST(MaskTracing, TraceToPathMakesOneClosedContourPerBoundary) {
   P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
   P<CDbMask> ring = MaskFrom({0, 0, 40, 40}, [](int x, int y) {
@@ -240,7 +250,7 @@ TEST(OutlineFittingRegression, CurveEvaluationHoldsForLargeCoordinates) {
   const OutlineVec p0{0, 0}, c1{0, 40000}, c2{40000, 40000}, p3{40000, 0};
   const int32_t length = 32000;
   for (int32_t v : {0, 8000, 16000, 24000, 32000}) {
-    const double t = double{v} / length;
+    const double t = static_cast<double>(v) / length;
     const double u = 1 - t;
     const double x = 3 * u * t * t * c2.x + t * t * t * p3.x + 3 * u * u * t * c1.x;
     const double y = 3 * u * u * t * c1.y + 3 * u * t * t * c2.y;
