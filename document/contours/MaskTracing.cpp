@@ -15,9 +15,10 @@ namespace {
 // Each working raster is one byte a pixel plus a border; beyond this the trace refuses the mask
 // rather than exhaust memory on sizes that came from a file or a script.
 constexpr int64_t kMaxRasterBytes = int64_t{1} << 31;
-// The pixel range whose chain points, in eighths of a pixel, fit 32 bits.
-constexpr int64_t kMinCoordinate = INT32_MIN / 8;
-constexpr int64_t kMaxCoordinate = INT32_MAX / 8;
+// The fitter's integer constructions take up to about a hundred times a coordinate (in eighths
+// of a pixel) in 32 bits: masks reaching beyond two million pixels from the origin are refused.
+constexpr int64_t kMinCoordinate = -(int64_t{1} << 21);
+constexpr int64_t kMaxCoordinate = int64_t{1} << 21;
 
 // The top bit of each of eight bytes: a value of 128 or more is inside.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -65,7 +66,6 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
   const int64_t height = int64_t{bounds.bottom} - bounds.top;
   if (width <= 0 || height <= 0) return;
   if (width + 2 > INT32_MAX || height + 2 > INT32_MAX) throw EBadParam();
-  // Chain points are 32-bit eighths of a pixel: bounds beyond that range would wrap.
   if (int64_t{bounds.left} - 1 < kMinCoordinate || int64_t{bounds.top} - 1 < kMinCoordinate ||
       bounds.right > kMaxCoordinate || bounds.bottom > kMaxCoordinate)
     throw EBadParam();

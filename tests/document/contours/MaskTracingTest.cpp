@@ -204,12 +204,13 @@ TEST(MaskTracingRegression, OversizedBoundsAreRefusedBeforeAllocating) {
   EXPECT_THROW(Trace(*huge), EOutOfMem);
 }
 
-// Chain points are 32-bit eighths of a pixel: a mask placed where they would wrap is refused,
-// and one just inside the range traces at its true place.
+// Chain points are 32-bit eighths of a pixel and the fitter's constructions multiply them: a
+// mask placed where they would wrap is refused, and one just inside the range traces in place.
 TEST(MaskTracingRegression, BoundsWhosePointsWouldWrapAreRefused) {
-  const int32_t edge = INT32_MAX / 8;
+  const int32_t edge = 1 << 21;
   EXPECT_THROW(Trace(*NewDbMask({edge - 9, 0, edge + 1, 10}, 255)), EBadParam);
   EXPECT_THROW(Trace(*NewDbMask({0, INT32_MIN / 8, 10, INT32_MIN / 8 + 10}, 255)), EBadParam);
+  EXPECT_THROW(Trace(*NewDbMask({0, -edge, 10, 10 - edge}, 255)), EBadParam);
   const std::vector<OutlineChain> chains = Trace(*NewDbMask({edge - 10, -10, edge, 0}, 255));
   ASSERT_EQ(chains.size(), 1u);
   int maxX = INT32_MIN, minY = INT32_MAX;
@@ -270,10 +271,16 @@ TEST(MaskTracing, LargeShapesFitWithinTolerance) {
     double area;        // area enclosed by the boundary pixel centres
     size_t maxAnchors;  // the fit must actually reduce the chain
   };
-  const double cx = 3000.5, cy = 120.5, r = 100;
+  const double r = 100;
+  // Discs a few thousand pixels out, and at the far end of the range the tracer accepts.
+  const FloatPoint near{3000.5f, 120.5f}, far{2097000.5f, -2096000.5f};
+  auto disc = [r](FloatPoint c) {
+    return [r, c](int x, int y) -> uint8_t { return InDisc(x, y, c.x, c.y, r) ? 255 : 0; };
+  };
   const std::vector<Shape> shapes = {
-      {"disc far from the origin", {2800, 0, 3200, 240},
-       [&](int x, int y) { return InDisc(x, y, cx, cy, r) ? 255 : 0; }, M_PI * 99.5 * 99.5, 40},
+      {"disc far from the origin", {2800, 0, 3200, 240}, disc(near), M_PI * 99.5 * 99.5, 40},
+      {"disc at the end of the range", {2096880, -2096120, 2097120, -2095880}, disc(far),
+       M_PI * 99.5 * 99.5, 40},
       {"square of 40", {0, 0, 40, 40}, [](int, int) { return 255; }, 39.0 * 39.0, 4},
       {"strip 10000 wide", {0, 0, 10000, 3}, [](int, int) { return 255; }, 9999.0 * 2, 48},  // runs over 1000 points are cut
   };
@@ -285,10 +292,14 @@ TEST(MaskTracing, LargeShapesFitWithinTolerance) {
     EXPECT_NEAR(PolygonArea(Flattened(*path, 0)), shape.area, 0.01 * shape.area + 2);
     EXPECT_LE(Anchors(*path, 0).size(), shape.maxAnchors);
   }
-  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
-  TraceMaskToPath(MaskFrom(shapes[0].bounds, shapes[0].value).get(), path.get());
-  for (const FloatPoint& p : Flattened(*path, 0))
-    EXPECT_LE(std::fabs(std::hypot(p.x - cx, p.y - cy) - 99.5), 1.75);
+  for (size_t i : {0, 1}) {
+    SCOPED_TRACE(shapes[i].name);
+    const FloatPoint c = i == 0 ? near : far;
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom(shapes[i].bounds, shapes[i].value).get(), path.get());
+    for (const FloatPoint& p : Flattened(*path, 0))
+      EXPECT_LE(std::fabs(std::hypot(double{p.x} - c.x, double{p.y} - c.y) - 99.5), 1.75);
+  }
 }
 
 TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
