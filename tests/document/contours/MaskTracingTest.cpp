@@ -404,3 +404,37 @@ TEST(OutlineFitting, StraightRunEasesIntoCurveWithLevelHandle) {
   EXPECT_FLOAT_EQ(joint->pred.y, joint->anchor.y);
   EXPECT_GT(joint->pred.x, joint->anchor.x + 2);
 }
+// Where a curve is split at a smooth point, the span before it waits for the span after it, and
+// the two handles at the point come out on one line through it. (The chain's starting anchor,
+// emitted last, joins its two spans without that wait.)
+TEST(OutlineFitting, SmoothJoinsHaveCollinearHandles) {
+  for (const double tilt : {0.3, 0.5, 0.9}) {
+    SCOPED_TRACE(tilt);
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom({0, 0, 400, 400},
+                             [&](int x, int y) -> uint8_t {
+                               const double dx = x + 0.5 - 200, dy = y + 0.5 - 200;
+                               const double u = dx * std::cos(tilt) + dy * std::sin(tilt);
+                               const double v = dy * std::cos(tilt) - dx * std::sin(tilt);
+                               return u * u / (180.0 * 180) + v * v / (50.0 * 50) <= 1 ? 255 : 0;
+                             })
+                        .get(),
+                    path.get());
+    ASSERT_EQ(path->GetContourCount(), 1);
+    const std::vector<TBezierPoint> records = Records(*path, 0);
+    int joins = 0;
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+      const TBezierPoint& p = records[i];
+      const double ax = p.pred.x - p.anchor.x, ay = p.pred.y - p.anchor.y;
+      const double bx = p.succ.x - p.anchor.x, by = p.succ.y - p.anchor.y;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      const bool axis = (ax == 0 && bx == 0) || (ay == 0 && by == 0);  // held by an axis tangent
+      if (!(p.flags & kPointSmooth) || la < 2 || lb < 2 || axis) continue;
+      ++joins;
+      // Handles are cut to whole pixels on output: allow for that, no more.
+      EXPECT_LE(std::fabs(ax * by - ay * bx) / (la * lb), 1.5 / std::min(la, lb)) << p.anchor.x << "," << p.anchor.y;
+      EXPECT_LT(ax * bx + ay * by, 0);
+    }
+    EXPECT_GT(joins, 0);
+  }
+}
