@@ -138,10 +138,13 @@ void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, in
       int64_t current = start;
       int64_t curCol = col;
       int64_t curRow = row;
-      int64_t maxCol = col;
       int dir = 1;
       int prev = 0;
-      do {
+      // The trace ends back at the start pixel about to leave it the way it first did: a start
+      // pixel that joins two parts of the boundary is passed through on the way round, and the
+      // whole boundary is followed and marked.
+      int firstDir = -1;
+      for (;;) {
         dir = (dir + 6) & 7;
         if (curRow == row && dir >= 5) dir = 0;
         int tried = 0;
@@ -151,24 +154,32 @@ void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, in
           break;
         }
         if (tried == 8) break;  // a lone pixel: no step
+        if (current == start && dir == firstDir) break;
 
-        const uint8_t code = kCrossing[prev >= 4][dir];
-        uint8_t& pixelMark = r.marks[current];
-        pixelMark = kCombined[pixelMark][code];
+        // The start pixel's first crossing waits for the direction the boundary arrives in.
+        if (firstDir < 0) {
+          firstDir = dir;
+        } else {
+          uint8_t& pixelMark = r.marks[current];
+          pixelMark = kCombined[pixelMark][kCrossing[prev >= 4][dir]];
+        }
         OutlinePoint point;
         point.x = static_cast<int32_t>((curCol + bounds.left - 1) * 8);
         point.y = static_cast<int32_t>((curRow + bounds.top - 1) * 8);
         chain.push_back(point);
         if (chain.size() > maxSteps) throw EInternalError();
-        if (curRow == row && curCol > maxCol) maxCol = curCol;
 
         current += offsets[dir];
         curCol += kDx[dir];
         curRow += kDy[dir];
         prev = dir;
-      } while (current != start);
-
-      col = maxCol;  // the boundary's own pixels on this row are not read again
+      }
+      if (chain.empty()) continue;
+      uint8_t& startMark = r.marks[start];
+      startMark = kCombined[startMark][kCrossing[prev >= 4][firstDir]];
+      // With every crossing of the boundary marked, the scan reads the start pixel again and
+      // goes on along the row, so boundaries between the parts of this one on the row are found.
+      --col;
       if (chain.size() <= 4) continue;
       chain.push_back(chain.front());
       sink(chain);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -109,6 +110,9 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
        {"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
        {36, 4}},
       {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {2}},
+      {"island between the arms of a U, on the U's top row",
+       {"##..###..##", "##..###..##", "##.......##", "###########", "###########"},
+       {17, 2}},
       {"holes touching at a corner are two",
        {"########", "#...####", "#...####", "#...####", "####...#", "####...#", "####...#",
         "########"},
@@ -436,5 +440,89 @@ TEST(OutlineFitting, SmoothJoinsHaveCollinearHandles) {
       EXPECT_LT(ax * bx + ay * by, 0);
     }
     EXPECT_GT(joins, 0);
+  }
+}
+
+// Random masks against a direct labelling of their regions: every island (8-connected) and
+// every hole (4-connected background not reaching the border) of nine pixels or more yields
+// exactly one chain, made of its own pixels, going round once and passing every one of them
+// that touches the region beyond. Scanning used to jump past everything a boundary covered on
+// its first row, missing islands between its parts there, and a start pixel joining two parts
+// of a boundary ended its trace half way; either left a boundary to be started below its top,
+// where the trace could circle forever.
+TEST(MaskTracingRegression, EveryRegionOfRandomMasksIsTracedOnceAndWhole) {
+  uint32_t state = 7;
+  auto next = [&state](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const int w = 1 + static_cast<int>(next(16)), h = 1 + static_cast<int>(next(16));
+    const uint32_t density = next(100);
+    // Bordered copy: (x + 1, y + 1) holds mask pixel (x, y).
+    const int bw = w + 2, bh = h + 2;
+    std::vector<uint8_t> in(static_cast<size_t>(bw * bh), 0);
+    for (int y = 1; y <= h; ++y)
+      for (int x = 1; x <= w; ++x) in[y * bw + x] = next(100) < density;
+    P<CDbMask> mask = MaskFrom({0, 0, w, h}, [&](int x, int y) { return in[(y + 1) * bw + x + 1] ? 255 : 0; });
+
+    // Regions: islands 8-connected, background 4-connected; region 0 is the border's.
+    std::vector<int> region(in.size(), -1), size;
+    for (int at = 0; at < bw * bh; ++at) {
+      if (region[at] >= 0) continue;
+      const int id = static_cast<int>(size.size());
+      size.push_back(0);
+      std::vector<int> todo{at};
+      region[at] = id;
+      while (!todo.empty()) {
+        const int p = todo.back();
+        todo.pop_back();
+        ++size[id];
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            if ((dx == 0 && dy == 0) || (!in[p] && dx != 0 && dy != 0)) continue;
+            const int x = p % bw + dx, y = p / bw + dy;
+            if (x < 0 || y < 0 || x >= bw || y >= bh) continue;
+            const int q = y * bw + x;
+            if (region[q] < 0 && in[q] == in[p]) region[q] = id, todo.push_back(q);
+          }
+      }
+    }
+    std::vector<int> chainsOf(size.size(), 0);
+    for (const OutlineChain& chain : Trace(*mask)) {
+      auto at = [&](const OutlinePoint& p) { return (p.y / 8 + 1) * bw + p.x / 8 + 1; };
+      const int id = region[at(chain[0])];
+      ASSERT_NE(id, 0) << "mask " << n;
+      ++chainsOf[id];
+      std::vector<bool> passed(in.size(), false);
+      std::set<std::pair<int, int>> steps;  // a step taken twice would be a second lap
+      for (size_t i = 0; i < chain.size(); ++i) {
+        ASSERT_EQ(region[at(chain[i])], id) << "mask " << n;
+        passed[at(chain[i])] = true;
+        if (i + 1 < chain.size()) {
+          EXPECT_TRUE(steps.insert({at(chain[i]), at(chain[i + 1])}).second) << "mask " << n;
+        }
+      }
+      // An island's chain passes each of its pixels beside the background round the mask. (A
+      // hole's chain may cut a corner of the background diagonally.)
+      for (int p = 0; p < bw * bh; ++p) {
+        if (region[p] != id || !in[p]) continue;
+        for (const int q : {p - 1, p + 1, p - bw, p + bw}) {
+          if (region[q] == 0) {
+            EXPECT_TRUE(passed[p]) << "mask " << n << " pixel " << p % bw - 1 << "," << p / bw - 1;
+          }
+        }
+      }
+    }
+    for (size_t id = 1; id < size.size(); ++id) {
+      EXPECT_LE(chainsOf[id], 1) << "mask " << n;
+      // Boundaries of at most four steps are dropped: a region of five in a plus has four.
+      if (size[id] >= 9) {
+        EXPECT_EQ(chainsOf[id], 1) << "mask " << n << " region of " << size[id];
+      } else if (size[id] <= 2) {
+        EXPECT_EQ(chainsOf[id], 0) << "mask " << n;
+      }
+    }
+    if (HasFailure()) return;
   }
 }
