@@ -326,6 +326,32 @@ TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
   EXPECT_EQ(records[1].flags, 0u);
 }
 
+// Two points a pixel apart count as a closed chain with no anchor to fit between: nothing comes
+// of them unless the caller asks to keep the ends, which then make an open two-point contour.
+TEST(OutlineFitting, ChainWithNothingToFitIsKeptOnlyOnRequest) {
+  TraceSettings settings;
+  TraceSettingsAux aux;
+  InitTraceSettings(settings, aux, false);
+  for (const bool keepOpen : {false, true}) {
+    SCOPED_TRACE(keepOpen);
+    OutlineChain chain(2);
+    chain[0].x = 80, chain[0].y = 40;
+    chain[1].x = 88, chain[1].y = 40;
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    FitOutlineToContour(settings, chain, path.get(), keepOpen);
+    if (!keepOpen) {
+      EXPECT_EQ(path->GetContourCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(path->GetContourCount(), 1);
+    EXPECT_FALSE(path->GetContour(0)->IsClosed());
+    const std::vector<FloatPoint> anchors = Anchors(*path, 0);
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_EQ(anchors[0], (FloatPoint{10.5f, 5.5f}));
+    EXPECT_EQ(anchors[1], (FloatPoint{11.5f, 5.5f}));
+  }
+}
+
 // At the extremes of a traced disc the outline turns smoothly: the anchors there carry level
 // handles at the bottom and upright ones at the sides, so the circle has no kinks. (The top is
 // where the traced boundary starts; its anchor is the chain's start and is not given an axis.)
