@@ -20,8 +20,12 @@ class IPixelFeederServices {
   virtual FloatPoint GetCanvasOrigin(CDbDatabase& /*database*/) { return {}; }
   // The root element's background colour.
   virtual uint32_t GetBackgroundColor(CDbDatabase& /*database*/) { return 0xFFFFFFFF; }
-  // The flag byte of the database's canvas colour: set means a transparent canvas.
+  // The flag byte of the database's canvas colour: set when the document carries a canvas colour
+  // of its own for export. The document is then drawn over transparent white, and the export
+  // applies that colour itself (an opaque one makes a 32-bit preview opaque).
   virtual bool GetCanvasColorFlag(CDbDatabase& /*database*/) { return false; }
+  // The database's canvas colour word (meaningful while the flag is set).
+  virtual uint32_t GetCanvasColor(CDbDatabase& /*database*/) { return 0xFFFFFFFF; }
   // Draws the state of the document into the request's destination.
   virtual void DrawState(CDbDatabase& /*database*/, CRenderRequest& /*request*/,
                          int32_t /*state*/) {}
