@@ -2,8 +2,8 @@
 // What the pixel feeder asks of the document root and the renderer to draw a document state into
 // a band image. The application installs the real answers; until it does (tests, batch tools) the
 // defaults answer for a root whose canvas starts at (0, 0), of unknown size, with an
-// opaque white background and no transparent canvas, and draw nothing into the band. Main thread
-// only.
+// opaque white background and no canvas colour of the document's own, and draw nothing into the
+// band. Main thread only.
 
 #include <cstdint>
 
