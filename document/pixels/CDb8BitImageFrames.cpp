@@ -31,32 +31,35 @@ void ReadPreviousRow(const CDb8BitImage* previous, const IntRect& line, uint32_t
 bool SameRun(uint32_t a, uint32_t b) { return a == b || (Alpha(a) == 0 && Alpha(b) == 0); }
 
 // Restores runs that making pixels transparent broke up where the run is long enough to be worth
-// more than the transparent pixels. `step` is +1 (left to right) or -1.
+// more than the transparent pixels. `step` is +1 (left to right) or -1. The pixels that could be
+// set back are counted only when the run's length allows a repair, and then either set back and
+// skipped or fewer than the run they follow, so the pass stays linear in the row's width.
 void RepairRuns(std::vector<uint32_t>& row, const std::vector<uint32_t>& untouched,
                 int32_t width, int32_t step) {
-  const auto at = [&](int32_t i) { return step > 0 ? i : width - 1 - i; };
+  const auto at = [&](int32_t i) { return static_cast<size_t>(step > 0 ? i : width - 1 - i); };
   int32_t runLength = 1;
   int32_t i = 1;
   while (i < width) {
-    const uint32_t v = row[static_cast<size_t>(at(i - 1))];
-    if (SameRun(row[static_cast<size_t>(at(i))], v)) {
+    const uint32_t v = row[at(i - 1)];
+    const uint32_t w = row[at(i)];
+    if (SameRun(w, v)) {
       ++runLength;
       ++i;
       continue;
     }
-    if (untouched[static_cast<size_t>(at(i))] == v) {
+    if (untouched[at(i)] == v) {
       int32_t following = 1;
-      while (i + following < width &&
-             SameRun(row[static_cast<size_t>(at(i + following))], row[static_cast<size_t>(at(i))]))
-        ++following;
-      int32_t restorable = 0;
-      while (i + restorable < width && (row[static_cast<size_t>(at(i + restorable))] == v ||
-                                        untouched[static_cast<size_t>(at(i + restorable))] == v))
-        ++restorable;
-      if (following <= restorable && (following < 6 || following / 2 <= runLength)) {
-        for (int32_t k = 0; k < restorable; ++k) row[static_cast<size_t>(at(i + k))] = v;
-        i += restorable + 1;
-        continue;
+      while (i + following < width && SameRun(row[at(i + following)], w)) ++following;
+      if (following < 6 || following / 2 <= runLength) {
+        int32_t restorable = 0;
+        while (i + restorable < width &&
+               (row[at(i + restorable)] == v || untouched[at(i + restorable)] == v))
+          ++restorable;
+        if (following <= restorable) {
+          for (int32_t k = 0; k < restorable; ++k) row[at(i + k)] = v;
+          i += restorable + 1;
+          continue;
+        }
       }
     }
     runLength = 1;

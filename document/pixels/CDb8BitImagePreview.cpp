@@ -99,8 +99,10 @@ void CDb8BitImage::BuildTrueColorPreview(CExportOptions& options, bool rebuild,
       bool opaque = options.bitDepth == 1;
       if (options.bitDepth == 2 && document) {
         IPixelFeederServices& services = GetPixelFeederServices();
-        opaque = Alpha(services.GetBackgroundColor(*document)) == 0xFF &&
-                 services.GetCanvasColorFlag(*document);
+        // A canvas colour the document carries for export, when opaque, leaves nothing to see
+        // through.
+        opaque = services.GetCanvasColorFlag(*document) &&
+                 Alpha(services.GetCanvasColor(*document)) == 0xFF;
       }
       options.entryCount = 0;
       // The document feeder serves the rows bottom up; any other source only top down.

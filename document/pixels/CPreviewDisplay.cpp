@@ -3,12 +3,20 @@
 #include <cmath>
 #include <limits>
 
+#include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/images/CDbImage.h"
 #include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/Compositing.h"
 #include "document/pixels/PixelFeederServices.h"
+#include "document/pixels/PreviewDisplayServices.h"
 #include "document/pixels/RasterFills.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbElement.h"
+#include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
+#include "document/root/CDbRootElem.h"
+#include "document/undo/UndoDatabaseServices.h"
 #include "document/services/ColorModels.h"
 #include "document/services/DocumentNavigation.h"
 
@@ -43,7 +51,66 @@ bool PixelCoordinate(float v, int32_t& out) {
 // Differs when the values are not equal, NaN included.
 bool Differs(double a, double b) { return !(a == b); }
 
+IPreviewDisplayServices gDefaultPreviewServices;
+IPreviewDisplayServices* gPreviewServices = &gDefaultPreviewServices;
+
+// Whether the web layer's cel for the current state is locked; a page without a web layer, or a
+// web layer without a cel for the state, has none to lock.
+bool IsWebCelLocked(CDbDatabase& document) {
+  P<CDbRootElem> root = document.GetRootElem();
+  if (!root) return false;
+  P<CDbLayer> layer;
+  try {
+    layer = root->GetWebLayer();
+  } catch (const EInternalError&) {
+    return false;
+  }
+  if (!layer) return false;
+  P<CDbCel> cel = layer->GetCelIfAny(GetNavigationServices().GetCurrentState(&document));
+  return cel && cel->IsLocked();
+}
+
 }  // namespace
+
+IPreviewDisplayServices& GetPreviewDisplayServices() { return *gPreviewServices; }
+
+void SetPreviewDisplayServices(IPreviewDisplayServices* services) {
+  gPreviewServices = services ? services : &gDefaultPreviewServices;
+}
+
+bool CPreviewDisplay::IsNavigationTool(CTool* tool, bool& isSelectionTool) {
+  isSelectionTool = false;
+  if (!tool) return false;
+  switch (GetPreviewDisplayServices().GetToolKind(tool)) {
+    case PreviewToolKind::kNavigation:
+      return true;
+    case PreviewToolKind::kSelection:
+      isSelectionTool = true;
+      return false;
+    case PreviewToolKind::kOther:
+      break;
+  }
+  return false;
+}
+
+bool SelectSliceAtPoint(CDbElement* webObject, CDbElement* element, const FloatPoint* point,
+                        CDbDatabase* document) {
+  if (!webObject || !element || !point || !document) return false;
+  FloatRect painted = FloatRect::EmptyBounds();
+  webObject->GetBounds(kBoundsPainted, painted, P<CKpObject>());
+  if (!GetElementServices().IsSlice(webObject)) return false;
+  if (painted.top > painted.bottom || painted.left > painted.right) return false;
+  // Edges count as inside; a NaN coordinate fails every comparison and lies outside.
+  if (!(painted.left <= point->x && point->x <= painted.right && painted.top <= point->y &&
+        point->y <= painted.bottom))
+    return false;
+  IPreviewDisplayServices& services = GetPreviewDisplayServices();
+  if (!services.WebObjectContainsPoint(webObject, *point)) return false;
+  if (IsWebCelLocked(*document)) return false;
+  services.SelectOnly(document, element);
+  GetUndoDatabaseServices().InvalidateRenderer(document);
+  return true;
+}
 
 void CPreviewDisplay::InvalidateSliceGrid() {
   if (mSliceGrid && mFirstState) mGridRebuild = 1;

@@ -12,7 +12,9 @@
 #include "document/pixels/CDb8BitImage.h"
 
 class CDbDatabase;
+class CDbElement;
 class CDbImage;
+class CTool;
 class IVector;
 
 // A cell of the document's slice grid as the preview uses it: the state its pixels show in the
@@ -67,6 +69,11 @@ class CPreviewDisplay : public virtual CKpObject {
   int32_t GetViewerCount() const { return mViewerCount; }
   bool IsHighlighting() const { return mHighlight != 0; }
 
+  // Whether the tool works over the preview as in the normal view (zoom and pan: true); a
+  // selection tool answers false with `isSelectionTool` set, so that its cursor is shown. Null:
+  // false.
+  static bool IsNavigationTool(CTool* tool, bool& isSelectionTool);
+
   // The colour standing in for `colour` while it is highlighted: hue turned half way, lightness
   // mirrored, full saturation, alpha 247.
   static ArgbPixel ContrastColor(ArgbPixel colour);
@@ -86,3 +93,11 @@ class CPreviewDisplay : public virtual CKpObject {
   ArgbPixel mContrastColor = 0;
   int32_t mViewerCount = 0;
 };
+
+// A click at `point` on the web object of the document's preview: when the object is a slice
+// whose painted bounds (edges included) and own shape hold the point, and the web layer's cel of
+// the current state is not locked, `element` (the web object itself, or the button instance that
+// carries it) becomes the only selected element and the document is drawn again. True when the
+// click was taken; false for any null argument.
+bool SelectSliceAtPoint(CDbElement* webObject, CDbElement* element, const FloatPoint* point,
+                        CDbDatabase* document);

@@ -51,8 +51,10 @@ struct TExportFrameEntry {
 class CExportOptions {
  public:
   CExportOptions() = default;
-  // A complete copy: the frame entries are copied (their frame objects shared, retained), the
-  // frame map and the trailing table too. A copy that fails part way releases what it took.
+  // A complete copy, member by member in the order below: the frame vector gets as many entries
+  // as the source's, each copied with its frame object shared (retained); then the frame map and
+  // the trailing table. When copying the map fails, the frame vector already made is destroyed
+  // (its references released) before the failure passes on.
   CExportOptions(const CExportOptions&) = default;
   CExportOptions& operator=(const CExportOptions&) = default;
 

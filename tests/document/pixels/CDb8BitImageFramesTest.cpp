@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
@@ -87,6 +88,36 @@ TEST(FrameOptimisation, FullPaletteWithoutTransparentEntryCountsEveryPixel) {
   image->mCount = 256;
   image->mTransparencyKind = kTransparencyNone;
   EXPECT_EQ(image->CountLzwCodes(nullptr, 0, 256, 0, false), 35);
+}
+
+TEST(FrameOptimisation, DifferencingGivesBackShortGapsAndGapsAfterLongRuns) {
+  // One row: x a pixel of the frame, a the previous frame's other colour; '.' a pixel that the
+  // differencing made transparent. A gap is given back to the run it broke when it is short, or
+  // at most twice as long as that run.
+  const uint32_t X = kPalette[1], A = kPalette[3], Y = kPalette[2], Q = kPalette[4];
+  struct Case {
+    std::vector<uint32_t> current, previous;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{X, X, X, X, X, X}, {A, A, X, X, A, A}, "xxxxxx"},
+      {{Y, X, X, X, X, X, X, X, X, X}, {Q, Q, X, X, X, X, X, X, X, X}, "yx........"},
+      {std::vector<uint32_t>(18, X),
+       {A, A, A, A, A, A, A, A, X, X, X, X, X, X, X, X, A, A},
+       "xxxxxxxxxxxxxxxxxx"},
+  };
+  for (const Case& c : cases) {
+    const int32_t width = static_cast<int32_t>(c.current.size());
+    P<CDb8BitImage> previous = Frame(width, 1, [&](int32_t x, int32_t) { return c.previous[static_cast<size_t>(x)]; });
+    P<CDb8BitImage> frame = Frame(width, 1, [&](int32_t x, int32_t) { return c.current[static_cast<size_t>(x)]; });
+    frame->CountLzwCodes(previous.get(), 0, 8, 1, true);
+    std::string shown;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = frame->GetPixelBuffer().GetPixel(x, 0);
+      shown += (p & 0xFF) == 0 ? '.' : p == X ? 'x' : p == Y ? 'y' : '?';
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 // The indices of the frame's content rectangle, coded, decoded by giflib and laid over the

@@ -295,6 +295,55 @@ TEST_F(Preview, DocumentFeederRowsLandInPlaceForTrueColourAndIndexed) {
   SetPixelFeederServices(nullptr);
 }
 
+// The picture above, for a document whose root background and export canvas colour are given.
+class PictureOnCanvas final : public IPixelFeederServices {
+ public:
+  PictureOnCanvas(uint32_t background, bool set, uint32_t canvas)
+      : background(background), set(set), canvas(canvas) {}
+  uint32_t GetBackgroundColor(CDbDatabase&) override { return background; }
+  bool GetCanvasColorFlag(CDbDatabase&) override { return set; }
+  uint32_t GetCanvasColor(CDbDatabase&) override { return canvas; }
+  void DrawState(CDbDatabase& database, CRenderRequest& request, int32_t state) override {
+    picture.DrawState(database, request, state);
+  }
+  uint32_t background;
+  bool set;
+  uint32_t canvas;
+  Picture picture;
+};
+
+TEST_F(Preview, ThirtyTwoBitPreviewIsOpaqueOnlyOverAnOpaqueCanvasColourOfTheDocument) {
+  // Regression: the opaque test read the root's background colour, so a document drawn over
+  // transparent white for its own opaque canvas colour kept its alpha, and one with a transparent
+  // canvas colour over an opaque root background lost it.
+  struct Case {
+    uint32_t background;
+    bool set;
+    uint32_t canvas;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {0x00000000, true, Rgb(10, 20, 30), true},
+      {0xFFFFFFFF, true, 0xFFFFFF00, false},
+      {0xFFFFFFFF, false, Rgb(10, 20, 30), false},
+  };
+  for (const Case& c : cases) {
+    PictureOnCanvas drawing(c.background, c.set, c.canvas);
+    SetPixelFeederServices(&drawing);
+    P<CDb8BitImage> png = CDb8BitImage::NewDb8BitImage({0, 0, 8, 6}, NewStatePixelFeeder(0).get());
+    png->mMatteColor = 0;
+    CExportOptions truecolour;
+    truecolour.formatKind = kExportPNG;
+    truecolour.bitDepth = 2;
+    png->BuildExportPreview(truecolour, false, document.get(), nullptr);
+    SetPixelFeederServices(nullptr);
+    for (int32_t y = 0; y < 6; ++y)
+      for (int32_t x = 0; x < 8; ++x)
+        ASSERT_EQ(png->GetPixelBuffer().GetPixel(x, y), c.opaque ? Picture::At(x, y) | 0xFF : Picture::At(x, y))
+            << c.set << " " << x << "," << y;
+  }
+}
+
 TEST_F(Preview, AnimationPaletteCoversEveryState) {
   TwoStates states;
   SetPixelFeederServices(&states);

@@ -1,16 +1,23 @@
 // The preview display: the contrast colour of a highlight and its swap back, colour sampling,
-// viewings that restore the first state and release the scratch image, and a preview image that
-// follows the canvas.
+// viewings that restore the first state and release the scratch image, a preview image that
+// follows the canvas, the tools that keep working over the preview, and slice clicks.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
+#include "document/images/CDbImage.h"
 #include "document/pixels/CPreviewDisplay.h"
 #include "document/pixels/PixelFeederServices.h"
+#include "document/pixels/PreviewDisplayServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/undo/UndoDatabaseServices.h"
 
 namespace {
 
@@ -140,6 +147,119 @@ TEST(PreviewDisplay, PreviewImageFollowsTheCanvas) {
   EXPECT_EQ(bounds.left, 5.0f);
   EXPECT_EQ(display->GetPreviewImage(document.get()), moved);
   SetPixelFeederServices(nullptr);
+}
+
+// Tools by address, as the application would tell them apart; web objects by what they are.
+class PreviewWorld final : public IPreviewDisplayServices,
+                           public IElementServices,
+                           public IUndoDatabaseServices {
+ public:
+  PreviewWorld() {
+    SetPreviewDisplayServices(this);
+    SetElementServices(this);
+    SetUndoDatabaseServices(this);
+  }
+  ~PreviewWorld() override {
+    SetPreviewDisplayServices(nullptr);
+    SetElementServices(nullptr);
+    SetUndoDatabaseServices(nullptr);
+  }
+  PreviewToolKind GetToolKind(CTool* tool) override {
+    const auto found = tools.find(tool);
+    return found == tools.end() ? PreviewToolKind::kOther : found->second;
+  }
+  bool IsSlice(const CDbElement* element) override { return element == slice; }
+  bool WebObjectContainsPoint(CDbElement*, const FloatPoint& point) override {
+    return !(point.x >= 20 && point.x < 22);  // a notch in the slice's shape
+  }
+  void SelectOnly(CDbDatabase* document, CDbElement* element) override {
+    selected.emplace_back(document, element);
+  }
+  void InvalidateRenderer(CDbDatabase*) override { ++redraws; }
+
+  std::map<CTool*, PreviewToolKind> tools;
+  const CDbElement* slice = nullptr;
+  std::vector<std::pair<CDbDatabase*, CDbElement*>> selected;
+  int redraws = 0;
+};
+
+TEST(PreviewDisplay, ZoomAndPanWorkAsUsualAndTheSelectionToolShowsItsCursor) {
+  PreviewWorld world;
+  char zoom = 0, subselection = 0, brush = 0;
+  const auto tool = [](char& c) { return reinterpret_cast<CTool*>(&c); };
+  world.tools[tool(zoom)] = PreviewToolKind::kNavigation;
+  world.tools[tool(subselection)] = PreviewToolKind::kSelection;
+  struct Case {
+    CTool* tool;
+    bool navigation;
+    bool selection;
+  };
+  for (const Case& c : {Case{tool(zoom), true, false}, Case{tool(subselection), false, true},
+                        Case{tool(brush), false, false}, Case{nullptr, false, false}}) {
+    bool isSelection = !c.selection;
+    EXPECT_EQ(CPreviewDisplay::IsNavigationTool(c.tool, isSelection), c.navigation);
+    EXPECT_EQ(isSelection, c.selection);
+  }
+  // Without the application's answers every tool leaves the clicks to the preview.
+  SetPreviewDisplayServices(nullptr);
+  bool isSelection = true;
+  EXPECT_FALSE(CPreviewDisplay::IsNavigationTool(tool(zoom), isSelection));
+  EXPECT_FALSE(isSelection);
+}
+
+TEST(PreviewDisplay, AClickSelectsASliceWithinItsPaintedBoundsAndShapeUnlessTheWebLayerIsLocked) {
+  PreviewWorld world;
+  const FloatRect canvas{0, 0, 100, 50};
+  const TResolution resolution{72.0f, 0};
+  P<CDbDatabase> document =
+      NewDbDatabase(CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF).get());
+  P<CDbImage> slice = MakeObject<CDbImage>(IntRect{10, 10, 30, 20}, 0xFFFFFFFF);
+  P<CDbImage> hotspot = MakeObject<CDbImage>(IntRect{10, 10, 30, 20}, 0xFFFFFFFF);
+  P<CDbImage> button = MakeObject<CDbImage>(IntRect{0, 0, 40, 30}, 0xFFFFFFFF);
+  world.slice = slice.get();
+  const float nan = std::nanf("");
+  struct Case {
+    CDbElement* webObject;
+    FloatPoint point;
+    bool taken;
+  };
+  const Case cases[] = {
+      {slice.get(), {30, 20}, true},    // the right and bottom edges belong to it
+      {slice.get(), {10, 10}, true},
+      {slice.get(), {30.5f, 20}, false},
+      {slice.get(), {15, 9.5f}, false},
+      {slice.get(), {nan, 15}, false},
+      {slice.get(), {21, 15}, false},   // within the bounds, outside the shape
+      {hotspot.get(), {15, 15}, false},
+  };
+  for (const Case& c : cases) {
+    world.selected.clear();
+    EXPECT_EQ(SelectSliceAtPoint(c.webObject, button.get(), &c.point, document.get()), c.taken)
+        << c.point.x << "," << c.point.y;
+    EXPECT_EQ(world.selected.size(), c.taken ? 1u : 0u);
+  }
+  EXPECT_EQ(world.redraws, 2);
+
+  const FloatPoint inside{15, 15};
+  EXPECT_FALSE(SelectSliceAtPoint(nullptr, button.get(), &inside, document.get()));
+  EXPECT_FALSE(SelectSliceAtPoint(slice.get(), nullptr, &inside, document.get()));
+  EXPECT_FALSE(SelectSliceAtPoint(slice.get(), button.get(), nullptr, document.get()));
+  EXPECT_FALSE(SelectSliceAtPoint(slice.get(), button.get(), &inside, nullptr));
+
+  world.selected.clear();
+  EXPECT_TRUE(SelectSliceAtPoint(slice.get(), button.get(), &inside, document.get()));
+  ASSERT_EQ(world.selected.size(), 1u);
+  EXPECT_EQ(world.selected[0].first, document.get());
+  EXPECT_EQ(world.selected[0].second, button.get());
+
+  // A locked web layer refuses the click and leaves the selection alone.
+  P<CDbCel> webCel = document->GetRootElem()->GetWebLayer()->GetCelIfAny(0);
+  ASSERT_TRUE(webCel);
+  webCel->SetLocked(true);
+  world.selected.clear();
+  EXPECT_FALSE(SelectSliceAtPoint(slice.get(), button.get(), &inside, document.get()));
+  EXPECT_TRUE(world.selected.empty());
+  document->Close();
 }
 
 }  // namespace
