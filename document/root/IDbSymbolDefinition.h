@@ -28,4 +28,6 @@ class IDbSymbolDefinition {
   virtual P<CUniqueName> GetLinkName() const = 0;
   // Whether the symbol is the named one or holds an instance of it at any depth.
   virtual bool ContainsSymbol(const CUniqueName* name) = 0;
+  // Cuts the symbol's link to the root whose list holds it (the document goes away).
+  virtual void ClearOwnerRoot() = 0;
 };

@@ -39,7 +39,7 @@ TEST(RootTables, EqualPatternsAndTexturesAreSharedAndNewOnesAddedWhenAsked) {
   CPathAttrs attrs;
   attrs.fillTexture = CDbTexture::Create(MakeString(u"paper").get());
   attrs.brushTexture = CDbTexture::Create(MakeString(u"grain").get());
-  root->InternPathAttrTextures(attrs, 0x20);
+  root->InternPathAttrs(attrs, 0x20, false, false, false);
   EXPECT_EQ(root->GetTextures()->Count(), 1);
   P<CDbTexture> again = CDbTexture::Create(MakeString(u"paper").get());
   EXPECT_EQ(root->InternTexture(again, false), attrs.fillTexture);
