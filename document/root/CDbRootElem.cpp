@@ -18,6 +18,7 @@
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/looks/CDbFillPathLook.h"
+#include "document/looks/CDbGradientLook.h"
 #include "document/looks/CDbLookDict.h"
 #include "document/looks/LookMgr.h"
 #include "document/root/CCelEnumeration.h"
@@ -149,8 +150,9 @@ void CDbRootElem::InitNewDocument(const FloatRect* canvas, const TResolution* re
   mAddedTextures = NewDict();
   mTextures = GetLookMgr().GetTextures()->Copy();
   mPatterns = GetLookMgr().GetPatterns()->Copy();
-  // The default looks: the default fill and the default brush, plain and anti-aliased. Gradient
-  // looks come with their class; the gradient table starts empty.
+  // The default looks: the default ramp, the default fill and the default brush, plain and
+  // anti-aliased.
+  AddLookToCategoryDict(mGradientLooks.get(), CDbGradientLook::CreateFromRamp(nullptr).get());
   AddLookToCategoryDict(mFillLooks.get(), CDbFillPathLook::CreateDefault().get());
   TBrushParms brush = DefaultBrushParms();
   brush.antiAliased = 0;

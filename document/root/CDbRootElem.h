@@ -39,6 +39,7 @@
 
 class CDbDatabase;
 class CDbEffectVector;
+class CDbGradientLook;
 class CDbImage;
 class CDbMask;
 class CDbSliceURL;
@@ -449,7 +450,7 @@ class CDbRootElem : public virtual CKpObject {
   P<IDbPathLook> InternBrushLook(IDbLook* look, bool add);
   P<IDbPathLook> InternFillLook(IDbLook* look, bool add);
   P<CDbEffectVector> InternEffectList(IDbLook* list, bool add);
-  P<IDbLook> InternGradientLook(IDbLook* look, bool add);
+  P<CDbGradientLook> InternGradientLook(IDbLook* look, bool add);
   // Interns a copy of the list; null for null.
   P<CDbEffectVector> InternEffectListCopy(CDbEffectVector* list, bool add);
   // Interns the looks and textures of the attributes in place (parts: 0x01 stroke look,

@@ -6,6 +6,7 @@
 #include "base/CKpString.h"
 #include "document/elements/CDbPattern.h"
 #include "document/looks/CDbEffectVector.h"
+#include "document/looks/CDbGradientLook.h"
 #include "document/looks/CDbLookDict.h"
 #include "document/looks/CDbTexture.h"
 #include "document/looks/IDbPathLook.h"
@@ -122,8 +123,8 @@ P<CDbEffectVector> CDbRootElem::InternEffectList(IDbLook* list, bool add) {
   return DynamicPointerCast<CDbEffectVector>(InternIn(mEffectLooks, list, add));
 }
 
-P<IDbLook> CDbRootElem::InternGradientLook(IDbLook* look, bool add) {
-  return InternIn(mGradientLooks, look, add);
+P<CDbGradientLook> CDbRootElem::InternGradientLook(IDbLook* look, bool add) {
+  return DynamicPointerCast<CDbGradientLook>(InternIn(mGradientLooks, look, add));
 }
 
 P<CDbEffectVector> CDbRootElem::InternEffectListCopy(CDbEffectVector* list, bool add) {

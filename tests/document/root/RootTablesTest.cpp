@@ -83,14 +83,16 @@ TEST(RootLooks, ANewDocumentHasItsOwnDefaultLooksGuidesAndApplicationPatterns) {
 
   P<CDbRootElem> root = NewDocument();
   P<CDbRootElem> other = NewDocument();
-  // The default fill and the default brush, plain and anti-aliased; no effects or gradients.
+  // The default ramp, fill and brush (plain and anti-aliased); no effects.
   EXPECT_TRUE(FindLookInCategoryDict(root->GetFillLooks().get(), InternString(u"fc_Solid").get(),
                                      InternString(u"fn_Normal").get()));
   P<CKpDict> pencils = GetSubDict(root->GetBrushLooks().get(), InternString(u"bc_Pencil").get());
   ASSERT_TRUE(pencils);
   EXPECT_EQ(pencils->Count(), 2);
   EXPECT_EQ(root->GetEffectLooks()->Count(), 0);
-  EXPECT_EQ(root->GetGradientLooks()->Count(), 0);
+  EXPECT_TRUE(FindLookInCategoryDict(root->GetGradientLooks().get(),
+                                     InternString(u"cc_GradientColors").get(),
+                                     InternString(u"cn_BlackWhite").get()));
   // Each document holds its own copies: of the brushes and of the application's patterns.
   P<CKpDict> otherPencils =
       GetSubDict(other->GetBrushLooks().get(), InternString(u"bc_Pencil").get());
