@@ -442,6 +442,15 @@ void CDbRootElem::SetLayers(IVector* layers) {
   // A vector of our own: the caller (an undo record swapping layer lists) keeps the one it gave,
   // and later edits of the page must not reach into it.
   mLayers = layers->Copy();
+  // The pages that show the master page show its new layers.
+  if (!mDatabase || !mDatabase->IsMasterPage()) return;
+  P<IVector> pages = mDatabase->GetMainDatabase()->GetPageList();
+  for (int32_t i = 0; pages && i < pages->Count(); ++i) {
+    auto* page = dynamic_cast<CDbDatabase*>(pages->At(i).get());
+    P<CDbRootElem> root = page ? page->GetRootElem() : nullptr;
+    P<CDbLayer> shown = root ? root->GetMasterPageLayer() : nullptr;
+    if (auto* master = dynamic_cast<IDbMasterPageLayer*>(shown.get())) master->Rebuild();
+  }
 }
 
 P<CDbLayer> CDbRootElem::GetWebLayer(int32_t* position) {

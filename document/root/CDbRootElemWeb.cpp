@@ -187,6 +187,15 @@ P<IVector> CDbRootElem::GetUrlObjects(IVector* into, bool fromWebLayer, bool fro
                    return true;
                  });
   if (fromButtons) VisitAllStates(&UrlObjectVisitor, result.get(), visibleOnly);
+  // A page that shows the master page shows its web objects too.
+  if (mDatabase && !mDatabase->IsSymbolDatabase() && GetMasterPageLayer()) {
+    P<CDbDatabase> master = mDatabase->GetMasterPage();
+    P<CDbRootElem> masterRoot = master && master.get() != mDatabase ? master->GetRootElem() : nullptr;
+    if (masterRoot) {
+      P<IVector> shown = masterRoot->GetUrlObjects(into, fromWebLayer, fromButtons, visibleOnly);
+      if (shown != result) result->AppendAll(shown.get(), true);
+    }
+  }
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "document/database/CDbDatabase.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
@@ -282,8 +283,9 @@ class TestMasterPageLayer final : public CDbLayer, public IDbMasterPageLayer {
     return layer;
   }
   void MarkReadOnly() override { ++readOnlyMarks; }
-  void Rebuild() override {}
+  void Rebuild() override { ++rebuilds; }
   int32_t readOnlyMarks = 0;
+  int32_t rebuilds = 0;
 
  private:
   TestMasterPageLayer() = default;
@@ -331,6 +333,64 @@ TEST(RootSharedLayers, SharedAndMasterPageLayersAreFoundAndMarked) {
   P<CDbRootElem> bare = RootWith(1, {Layer(u"A").get()});
   EXPECT_FALSE(bare->GetMasterPageLayer());
   EXPECT_THROW(bare->FindSharedLayerInWebLayer("w"), EInternalError);
+}
+
+// A document of a master page M and a page P that shows it; both web layers hold a hotspot of
+// their own and one they share.
+struct MasterPageDocument {
+  MasterPageDocument() {
+    masterWeb->GetCel(0)->InsertChild(masterHotspot.get(), kAppendChild);
+    masterWeb->GetCel(0)->InsertChild(both.get(), kAppendChild);
+    pageWeb->GetCel(0)->InsertChild(pageHotspot.get(), kAppendChild);
+    pageWeb->GetCel(0)->InsertChild(both.get(), kAppendChild);
+    P<IVector> layers = pageRoot->GetLayers()->Copy();
+    layers->InsertAt(shown.get(), 0);
+    pageRoot->SetLayers(layers.get());
+    main = NewDbDatabase(mainRoot.get());
+    master = NewDbDatabase(masterRoot.get());
+    page = NewDbDatabase(pageRoot.get());
+    main->AppendPage(master.get());
+    main->AppendPage(page.get());
+    main->SetMasterPage(master.get());
+  }
+  ~MasterPageDocument() {
+    page->Close();
+    master->Close();
+    main->Close();
+  }
+  P<CDbLayer> masterWeb = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbLayer> pageWeb = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbURL> masterHotspot = CDbURL::NewFromRect({0, 0, 1, 1});
+  P<CDbURL> pageHotspot = CDbURL::NewFromRect({1, 0, 2, 1});
+  P<CDbURL> both = CDbURL::NewFromRect({2, 0, 3, 1});
+  P<TestMasterPageLayer> shown = TestMasterPageLayer::Make();
+  P<CDbRootElem> mainRoot = CDbRootElem::Create();
+  P<CDbRootElem> masterRoot = RootWith(1, {Layer(u"A").get(), masterWeb.get()});
+  P<CDbRootElem> pageRoot = RootWith(1, {Layer(u"A").get(), pageWeb.get()});
+  P<CDbDatabase> main, master, page;
+};
+
+TEST(RootMasterPage, APageThatShowsTheMasterPageHasItsWebObjectsToo) {
+  MasterPageDocument doc;
+  EXPECT_EQ(Items(doc.pageRoot->GetUrlObjects(nullptr, true, false, false).get()),
+            (std::vector<CKpObject*>{doc.pageHotspot.get(), doc.both.get(),
+                                     doc.masterHotspot.get()}));
+  P<IVector> given = NewVector();
+  // With a list given, the master page's collection goes into that same list as it is.
+  EXPECT_EQ(doc.pageRoot->GetUrlObjects(given.get(), true, false, false), given);
+  EXPECT_EQ(Items(given.get()),
+            (std::vector<CKpObject*>{doc.pageHotspot.get(), doc.both.get(),
+                                     doc.masterHotspot.get(), doc.both.get()}));
+  // The master page itself shows no master page.
+  EXPECT_EQ(doc.masterRoot->GetUrlObjects(nullptr, true, false, false)->Count(), 2);
+}
+
+TEST(RootMasterPage, NewLayersOfTheMasterPageAreShownOnThePages) {
+  MasterPageDocument doc;
+  doc.pageRoot->SetLayers(doc.pageRoot->GetLayers().get());
+  EXPECT_EQ(doc.shown->rebuilds, 0);
+  doc.masterRoot->SetLayers(doc.masterRoot->GetLayers().get());
+  EXPECT_EQ(doc.shown->rebuilds, 1);
 }
 
 TEST(RootSymbols, DetachingCutsEverySymbolLooseFromTheMainRoot) {
