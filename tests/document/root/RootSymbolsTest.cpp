@@ -127,6 +127,29 @@ struct InstancePage {
   P<CDbRootElem> page;
 };
 
+TEST(RootInstances, SymbolsThatHoldEachOtherEndTheSearch) {
+  // Two graphic symbols, each holding an instance of the other, as a damaged file may have them.
+  P<TestSymbol> x = TestSymbol::Make(301, u"X", kSymbolGraphic);
+  P<TestSymbol> y = TestSymbol::Make(302, u"Y", kSymbolGraphic);
+  P<IVector> list = NewVector();
+  for (TestSymbol* s : {x.get(), y.get()}) {
+    s->AddLayer(Layer(u"C").get());
+    s->SetStateCount(1);
+    list->Append(static_cast<CDbRootElem*>(s));
+  }
+  InstancePage::Inside(x.get(), TestInstance::Make(kSymbolGraphic, y->name.get()));
+  InstancePage::Inside(y.get(), TestInstance::Make(kSymbolGraphic, x->name.get()));
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> page = RootWith(1, {layer.get()});
+  layer->GetCel(0)->InsertChild(TestInstance::Make(kSymbolGraphic, x->name.get()).get(),
+                                kAppendChild);
+  page->SetSymbols(list.get());
+  for (TestSymbol* s : {x.get(), y.get()}) s->SetSymbols(list.get());
+  EXPECT_FALSE(page->ContainsSymbolInstanceOfType(true, false, false));
+  EXPECT_TRUE(page->ContainsSymbolInstanceOfType(false, true, false));
+  for (TestSymbol* s : {x.get(), y.get()}) s->SetSymbols(nullptr);
+}
+
 TEST(RootInstances, ButtonsAreFoundInsideGraphicSymbolsAtAnyDepth) {
   InstancePage doc;
   P<TestInstance> placed = doc.Place(0, kSymbolGraphic, doc.nested.get());
