@@ -213,6 +213,31 @@ TEST(RootInstances, AnInstanceSpanningStatesIsDrawnAboveItsOwnLayer) {
   for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->GetPixel(x, 0), expected[x]) << x;
 }
 
+TEST(RootInstances, DrawingAStateCarriesOnlyAnimationsIntoOtherStates) {
+  // A button spans states for the renderer, but a state drawn for export shows only its own
+  // content and the animations that run through it.
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> page = RootWith(2, {layer.get()});
+  P<TestSymbol> button = TestSymbol::Make(311, u"B", kSymbolButton);
+  P<IVector> list = NewVector();
+  list->Append(static_cast<CDbRootElem*>(button.get()));
+  page->SetSymbols(list.get());
+  layer->GetCel(0)->InsertChild(
+      TestInstance::Make(kSymbolButton, button->name.get(), {0, 0, 1, 1}).get(), kAppendChild);
+  const auto draw = [&](bool render) {
+    P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+    CRenderRequest request({0, 0, 4, 1}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                           false, 255, false);
+    if (render)
+      page->RenderState(request, 1, false);
+    else
+      page->DrawState(request, 1);
+    return image->GetPixel(0, 0);
+  };
+  EXPECT_EQ(draw(false), NoPixelValue);
+  EXPECT_EQ(draw(true), element_test::kOpaqueRed);
+}
+
 // A placed button that draws and measures its own web objects.
 class TestButtonInstance final : public TestLeaf, public IDbSymbolKind, public IDbButtonContainer {
  public:
