@@ -20,6 +20,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
+#include "document/root/IDbSymbolDefinition.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/ExportOptionsChecks.h"
 #include "document/web/CDbSliceURL.h"
@@ -259,6 +260,16 @@ bool CDbRootElem::ReplaceUnusableExportOptions(CDbDatabase* database) {
       if (!ExportOptionsNeedReplacement(options)) continue;
       slice->SetExportOptions(replacement, set);
       changed = true;
+    }
+  }
+  // The button symbols of this root's own list (the main root's; other pages keep none).
+  if (mSymbols) {
+    P<IVector> symbols = mSymbols->Copy();
+    for (int32_t i = 0; i < symbols->Count(); ++i) {
+      auto* symbol = dynamic_cast<IDbSymbolDefinition*>(symbols->At(i).get());
+      if (symbol && symbol->GetSymbolType() == kSymbolButton &&
+          symbol->ReplaceUnusableButtonExportOptions(replacement))
+        changed = true;
     }
   }
   return changed;

@@ -111,6 +111,12 @@ class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
     return other == name.get() || uses.count(other) > 0;
   }
   void ClearOwnerRoot() override { ownerCleared = true; }
+  bool ReplaceUnusableButtonExportOptions(const CExportOptions& replacement) override {
+    if (!buttonOptionsUnusable) return false;
+    buttonOptionsUnusable = false;
+    repairedFormat = replacement.formatKind;
+    return true;
+  }
 
   P<CUniqueName> name;
   P<CKpString> label;
@@ -119,6 +125,8 @@ class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
   P<CUniqueName> linkName;
   std::set<const CUniqueName*> uses;
   bool ownerCleared = false;
+  bool buttonOptionsUnusable = false;
+  int32_t repairedFormat = -1;
 
  private:
   TestSymbol() = default;

@@ -184,6 +184,21 @@ TEST(RootWebObjects, UnusableExportOptionsOfSlicesAreReplaced) {
   }
 }
 
+TEST(RootWebObjects, ButtonSymbolsOfTheMainRootRepairTheirExportOptions) {
+  WebPage page;
+  P<TestSymbol> button = TestSymbol::Make(1, u"B", kSymbolButton);
+  P<TestSymbol> graphic = TestSymbol::Make(2, u"G", kSymbolGraphic);
+  button->buttonOptionsUnusable = graphic->buttonOptionsUnusable = true;
+  P<IVector> symbols = NewVector();
+  symbols->Append(static_cast<CDbRootElem*>(button.get()));
+  symbols->Append(static_cast<CDbRootElem*>(graphic.get()));
+  page.root->SetSymbols(symbols.get());
+  EXPECT_TRUE(page.root->ReplaceUnusableExportOptions(nullptr));
+  EXPECT_EQ(button->repairedFormat, kExportGIF);
+  EXPECT_TRUE(graphic->buttonOptionsUnusable);  // only buttons are asked
+  EXPECT_FALSE(page.root->ReplaceUnusableExportOptions(nullptr));
+}
+
 TEST(RootSliceAreas, OnlyTheSlicesAreasTakeThePagesContent) {
   WebPage page;
   Put(page.a.get(), 0, {0, 0, 4, 1}, kOpaqueRed);
