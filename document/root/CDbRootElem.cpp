@@ -27,6 +27,7 @@
 #include "document/root/IDbSharedLayer.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/IDbSymbolDefinition.h"
+#include "document/root/SubLayerLevels.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -495,6 +496,7 @@ void CDbRootElem::RefreshLayers(bool reset) {
     } else if (auto* master = dynamic_cast<IDbMasterPageLayer*>(layer)) {
       master->MarkReadOnly();
       layer->SetLevel(0);
+      UpdateSubLayerLevels(mDatabase, layer);
     } else if (auto* shared = dynamic_cast<IDbSharedLayer*>(layer)) {
       shared->MarkShared();
     } else {

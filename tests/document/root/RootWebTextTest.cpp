@@ -294,6 +294,7 @@ class TestMasterPageLayer final : public CDbLayer, public IDbMasterPageLayer {
   static P<TestMasterPageLayer> Make() {
     P<TestMasterPageLayer> layer = P<TestMasterPageLayer>::Adopt(new TestMasterPageLayer());
     layer->AdoptChildren(NewVector());
+    layer->InsertChild(NewDbCel(nullptr).get(), kAppendChild);  // the cel the content shows in
     layer->SetLayerName(MakeString(u"M").get());
     return layer;
   }
@@ -319,6 +320,14 @@ TEST(RootSharedLayers, SharedAndMasterPageLayersAreFoundAndMarked) {
   layers->InsertAt(master.get(), 0);
   root->SetLayers(layers.get());
   P<TestSharedLayer> sharedSlices = TestSharedLayer::Make("w", true);
+  // Master page content: a sub-layer, and one inside it, with stale levels.
+  P<CDbLayer> sub = Layer(u"Sub"), inner = Layer(u"Inner");
+  sub->SetLevel(7);
+  inner->SetLevel(7);
+  sub->SetStateCount(1);
+  inner->SetStateCount(1);
+  sub->GetCel(0)->InsertChild(inner.get(), kAppendChild);
+  master->GetCel(0)->InsertChild(sub.get(), kAppendChild);
   web->GetCel(0)->InsertChild(sharedSlices.get(), kAppendChild);
 
   EXPECT_EQ(root->GetMasterPageLayer(), master);
@@ -331,6 +340,8 @@ TEST(RootSharedLayers, SharedAndMasterPageLayersAreFoundAndMarked) {
   root->RefreshLayers(false);
   EXPECT_EQ(master->readOnlyMarks, 1);
   EXPECT_EQ(master->GetLevel(), 0);
+  EXPECT_EQ(sub->GetLevel(), 1);
+  EXPECT_EQ(inner->GetLevel(), 2);
   EXPECT_EQ(shared->GetShareMode(), kShareSharedLayer);
   EXPECT_EQ(sharedSlices->GetShareMode(), kShareSharedLayer);
   EXPECT_EQ(plain->GetShareMode(), kShareOwn);
