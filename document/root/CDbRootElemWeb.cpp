@@ -11,6 +11,8 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/CDbPath.h"
+#include "document/elements/CDbPrimitiveBase.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/elements/IDbPathAttrs.h"
 #include "document/elements/IDbSymbolKind.h"
@@ -354,6 +356,9 @@ bool CDbRootElem::GetPasteAttributes(CDbPasteAttributes& out) {
       out.database = child->GetDatabase();
       if (auto* attrs = dynamic_cast<IDbPathAttrs*>(child.get())) {
         attrs->GetPathAttrs(&out.pathAttrs);
+        // A parametric primitive's path form completes the record with what only a path has.
+        if (auto* primitive = dynamic_cast<CDbPrimitiveBase*>(child.get()))
+          if (P<CDbPath> path = primitive->ConvertToPath()) path->GetPathAttrs(&out.pathAttrs);
         out.hasPathAttrs = out.hasPathAttrsAlso = true;
       } else {
         out.hasPathAttrs = out.hasPathAttrsAlso = false;

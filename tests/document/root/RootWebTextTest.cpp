@@ -8,6 +8,7 @@
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbPrimitiveRect.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
@@ -248,6 +249,21 @@ TEST(RootPasteAttributes, WebObjectsGiveBehavioursAndExportOptionsAndTheSearchGo
   EXPECT_EQ(found.styleBits, 1 | 4);
   EXPECT_EQ(found.antiAliasMode, 2);
   EXPECT_EQ(found.opacity, 200.0);
+}
+
+TEST(RootPasteAttributes, ARectangleGivesTheAttributesOfItsPathForm) {
+  WebPage page;
+  CPathAttrs attrs;
+  attrs.fillColor = 0x336699FF;
+  attrs.brushColor = 0x112233FF;
+  attrs.fillTexture = CDbTexture::Create(MakeString(u"paper").get());
+  page.a->GetCel(0)->InsertChild(NewPrimitiveRect({0, 0, 4, 2}, 0, &attrs).get(), kAppendChild);
+  CDbPasteAttributes found;
+  ASSERT_TRUE(page.root->GetPasteAttributes(found));
+  EXPECT_TRUE(found.hasPathAttrs);
+  EXPECT_EQ(found.pathAttrs.fillColor, 0x336699FFu);
+  EXPECT_EQ(found.pathAttrs.brushColor, 0x112233FFu);
+  EXPECT_EQ(found.pathAttrs.fillTexture, attrs.fillTexture);
 }
 
 TEST(RootTexts, TheOnlyTextAndTheTextPicks) {
