@@ -377,6 +377,28 @@ TEST(RootSharedLayers, SharedAndMasterPageLayersAreFoundAndMarked) {
   EXPECT_THROW(bare->FindSharedLayerInWebLayer("w"), EInternalError);
 }
 
+TEST(RootSharedLayers, SharedContentIsRegisteredByIdentifierAndInOrder) {
+  P<CDbRootElem> root = CDbRootElem::Create();
+  P<CDbLayer> first = Layer(u"C1"), second = Layer(u"C2");
+  root->AddSharedContent("b", first.get());
+  root->AddSharedContent("a", second.get());
+  EXPECT_EQ(Names(root->GetSharedContentList().get()), "C1 C2");
+  EXPECT_EQ(root->FindSharedContent("a"), second);
+
+  // An identifier never registered: false, and an empty entry is left under it.
+  EXPECT_FALSE(root->RemoveSharedContent("zzz"));
+  EXPECT_EQ(root->GetSharedContentMap().count("zzz"), 1u);
+  EXPECT_FALSE(root->FindSharedContent("zzz"));
+
+  // Removing content also forgets the shared web layer registered under its identifier.
+  P<TestSharedLayer> web = TestSharedLayer::Make("b", true);
+  root->AddSharedWebLayer(web.get());
+  EXPECT_TRUE(root->RemoveSharedContent("b"));
+  EXPECT_FALSE(root->HasSharedWebLayer("b"));
+  EXPECT_EQ(Names(root->GetSharedContentList().get()), "C2");
+  EXPECT_FALSE(root->FindSharedContent("b"));
+}
+
 // A document of a master page M and a page P that shows it; both web layers hold a hotspot of
 // their own and one they share.
 struct MasterPageDocument {
