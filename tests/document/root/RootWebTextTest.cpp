@@ -284,6 +284,20 @@ TEST(RootTexts, TheOnlyTextAndTheTextPicks) {
   EXPECT_EQ(PickedElements(page.root->GetTextPicks().get()),
             (std::vector<CKpObject*>{text.get(), labelled.get()}));
 
+  // The texts inside the document's symbols are picked in their symbols.
+  P<TestSymbol> symbol = TestSymbol::Make(7, u"S", kSymbolGraphic);
+  P<CDbLayer> symbolLayer = Layer(u"SL");
+  symbol->InsertLayer(symbolLayer.get(), kAppendChild);
+  P<TestText> inSymbol = TestText::Make(u"inside");
+  symbolLayer->GetCel(0)->InsertChild(inSymbol.get(), kAppendChild);
+  P<IVector> symbols = NewVector();
+  symbols->Append(static_cast<CDbRootElem*>(symbol.get()));
+  page.root->SetSymbols(symbols.get());
+  P<IVector> picks = page.root->GetTextPicks();
+  EXPECT_EQ(PickedElements(picks.get()),
+            (std::vector<CKpObject*>{text.get(), labelled.get(), inSymbol.get()}));
+  EXPECT_FALSE(page.root->GetOnlyTextElement());  // symbols are not the page's content
+
   // A page whose only element is not a text has no only text.
   WebPage plain;
   Put(plain.a.get(), 0, {0, 0, 1, 1});
