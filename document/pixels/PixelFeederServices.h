@@ -1,8 +1,9 @@
 #pragma once
 // What the pixel feeder asks of the document root and the renderer to draw a document state into
 // a band image. The application installs the real answers; until it does (tests, batch tools) the
-// defaults answer for a root whose canvas starts at (0, 0), with an opaque white background and
-// no transparent canvas, and draw nothing into the band. Main thread only.
+// defaults answer for a root whose canvas starts at (0, 0), of unknown size, with an
+// opaque white background and no transparent canvas, and draw nothing into the band. Main thread
+// only.
 
 #include <cstdint>
 
@@ -26,6 +27,9 @@ class IPixelFeederServices {
                          int32_t /*state*/) {}
   // The element's geometric bounds.
   virtual void GetElementGeometricBounds(CDbElement& element, FloatRect& out);
+  // The root element's canvas rectangle; false when it is not known, and the image's own bounds
+  // then stand for it.
+  virtual bool GetCanvasRect(CDbDatabase& /*database*/, FloatRect& /*out*/) { return false; }
 };
 
 IPixelFeederServices& GetPixelFeederServices();
