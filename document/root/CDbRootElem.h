@@ -42,10 +42,8 @@ class CDbEffectVector;
 class CDbGradientLook;
 class CDbImage;
 class CDbMask;
-class CDbSliceURL;
 class CGuidesHandle;
 class IDbPathLook;
-class IDbText;
 class CUniqueName;
 class CDbPattern;
 class CDbTexture;
@@ -353,7 +351,7 @@ class CDbRootElem : public virtual CKpObject {
   // The instances that span states: buttons, animations when asked, and graphics whose symbol
   // holds a button at any depth.
   P<IVector> GetStateSpanningInstances(bool animations, bool ignored, bool visibleOnly);
-  // The page's only element when it is a text; null otherwise.
+  // The page's only element when it is a text (an IDbText); null otherwise.
   P<CDbElement> GetOnlyTextElement();
 
   // --- Cel walks and picks ----------------------------------------------------------------------
