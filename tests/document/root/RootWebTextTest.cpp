@@ -13,6 +13,7 @@
 #include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CPickInfo.h"
+#include "document/root/CRenderRequest.h"
 #include "document/root/IDbMasterPageLayer.h"
 #include "document/web/CDbSliceURL.h"
 #include "tests/document/root/RootTestSupport.h"
@@ -135,6 +136,14 @@ TEST(RootWebObjects, TheWebLayersObjectsAndTheButtonsOwnAreCollected) {
   EXPECT_EQ(Items(all.get()),
             (std::vector<CKpObject*>{slice.get(), hotspot.get(), buttonSlice.get()}));
   EXPECT_EQ(page.root->GetUrlObjects(nullptr, false, false, false)->Count(), 0);
+
+  // Web objects are no part of the page's image: the renderer's pass with the web layer leaves
+  // the pixels they cover alone (row 1: below the button).
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 2}, kOpaqueWhite);
+  CRenderRequest request({0, 0, 4, 2}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, false);
+  page.root->RenderState(request, 0, true);
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->GetPixel(x, 1), kOpaqueWhite) << x;
 }
 
 TEST(RootWebObjects, ButtonSlicesApplyToTheStatesOfTheirButtons) {
