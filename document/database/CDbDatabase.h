@@ -154,16 +154,6 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Links the page to this database and appends it; null is ignored. The switch is recorded.
   // EBadParam for a page that would loop back (see SetMainDatabase).
   void AppendPage(CDbDatabase* page);
-  // The document's master page, kept by the main database (retained); null when there is none.
-  P<CDbDatabase> GetMasterPage() { return GetMainDatabase()->mMasterPage; }
-  // Makes the page the document's master page (null: none); only the page named answers true to
-  // IsMasterPage.
-  void SetMasterPage(CDbDatabase* page) {
-    if (mMasterPage) mMasterPage->mIsMasterPage = 0;
-    mMasterPage = page;
-    if (page) page->mIsMasterPage = 1;
-  }
-  bool IsMasterPage() const { return mIsMasterPage != 0; }
 
   // Records (or forgets) a page switch for the next refresh; a symbol database records nothing.
   void SetPageSwitchPending(bool pending);

@@ -6,13 +6,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbMasterPageLayer.h"
 #include "document/root/CDbRootElem.h"
-
-P<CDbGuidePositions> CDbGuidePositions::Create(std::vector<double> positions) {
-  P<CDbGuidePositions> guides =
-      P<CDbGuidePositions>::Adopt(ThrowIfNull(new (std::nothrow) CDbGuidePositions()));
-  guides->mPositions = std::move(positions);
-  return guides;
-}
+#include "document/root/CGuidesHandle.h"
 
 CDbRootAccess::CDbRootAccess(CDbRootElem* root) : mRoot(root) {
   if (!root) throw EBadParam();
@@ -73,13 +67,17 @@ bool CDbRootAccess::IsStateEmpty(int32_t state) { return mRoot->IsStateEmpty(sta
 
 std::vector<double> CDbRootAccess::GetGuides(int32_t orientation) {
   if (orientation != kHorizontalGuides && orientation != kVerticalGuides) throw EBadParam();
-  P<CDbGuidePositions> guides = DynamicPointerCast<CDbGuidePositions>(mRoot->GetGuides(orientation));
-  return guides ? guides->Positions() : std::vector<double>{};
+  std::vector<double> positions;
+  if (P<CGuidesHandle> guides = mRoot->GetGuides(orientation))
+    for (int32_t i = 0; i < guides->GetCount(); ++i) positions.push_back(guides->GetGuide(i));
+  return positions;
 }
 
 void CDbRootAccess::SetGuides(int32_t orientation, std::vector<double> positions) {
   if (orientation != kHorizontalGuides && orientation != kVerticalGuides) throw EBadParam();
-  mRoot->SetGuides(orientation, CDbGuidePositions::Create(std::move(positions)).get());
+  P<CGuidesHandle> guides = CGuidesHandle::Create();
+  for (double position : positions) guides->AddGuide(position);
+  mRoot->SetGuides(orientation, guides.get());
 }
 
 void CDbRootAccess::SetOnionSkin(int32_t before, int32_t after) {

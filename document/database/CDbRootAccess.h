@@ -1,7 +1,6 @@
 #pragma once
 // CDbRootAccess: the answers of IDbRootAccess from the page's root element, which keeps the
-// states, the flat layer list, the guides and the onion skin. The guide positions the database
-// snaps to are kept in the root as a CDbGuidePositions record per orientation.
+// states, the flat layer list, the guides (one guide set per orientation) and the onion skin.
 
 #include <vector>
 
@@ -10,17 +9,6 @@
 #include "document/elements/CDbLayer.h"
 
 class CDbRootElem;
-
-// The positions of the guides of one orientation, in order, as a root keeps them.
-class CDbGuidePositions final : public virtual CKpObject {
- public:
-  static P<CDbGuidePositions> Create(std::vector<double> positions);
-  const std::vector<double>& Positions() const { return mPositions; }
-
- private:
-  CDbGuidePositions() = default;
-  std::vector<double> mPositions;
-};
 
 class CDbRootAccess final : public IDbRootAccess {
  public:
