@@ -5,7 +5,6 @@
 
 #include "base/EVekErr.h"
 #include "base/Rounding.h"
-#include "document/contours/CNineSliceContourTransform.h"
 #include "document/contours/NineSliceContourScaling.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
@@ -35,7 +34,11 @@ CDbNineSliceImageTransform::CDbNineSliceImageTransform(CNineSliceGuideHandle* ha
 
 void CDbNineSliceImageTransform::Prepare(const CKpMatrix& m, float left, float top, float right,
                                          float bottom) {
-  SetUpNineSliceTransform(*this, m);
+  slicesScale = Decompose(m);
+  DetermineMovingEdges(slicesScale);
+  BuildRegionMatrices(ComputeCentreMatrix(slicesScale));
+  BuildRegionRects();
+  CheckGuidesCrossing(slicesScale);
   // Guides that do not cut the extent leave no regions to scale by.
   const FloatRect& centre = GetRegionRect(kCentreRegion);
   if (centre.left > centre.right || centre.top > centre.bottom)
@@ -63,6 +66,9 @@ void CDbNineSliceImageTransform::Prepare(const CKpMatrix& m, float left, float t
 }
 
 CKpMatrix CDbNineSliceImageTransform::RegionMapping(int32_t region) const {
+  // No edge moves (a plain move, or a flip that is left for afterwards): every slice goes where
+  // the scaling part takes it.
+  if (GetMovingEdges() == 0) return slicesScale;
   const FloatRect& r = GetRegionRect(region);
   const double cx = (double{r.left} + r.right) / 2, cy = (double{r.top} + r.bottom) / 2;
   float dx = 0, dy = 0;

@@ -43,6 +43,8 @@ class CDbNineSliceImageTransform final : public CDbNineSliceTransformBase {
   IntRect MapSlice(const IntRect& slice, int32_t region) const;
 
   CKpMatrix matrix;
+  // The scaling the slices carry out (what the matrix leaves after a flip is split off).
+  CKpMatrix slicesScale;
   FloatRect targetBounds = FloatRect::EmptyBounds();
   IntRect imageBounds;
 };

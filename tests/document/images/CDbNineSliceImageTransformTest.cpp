@@ -55,6 +55,23 @@ TEST(NineSliceImage, CornersKeepTheirPixelsWhileTheMiddleStretches) {
   EXPECT_NE(plain->GetPixel(9, 0), image->GetPixel(9, 0));
 }
 
+TEST(NineSliceImage, AMirroredScalingSlicesFirstAndFlipsAfter) {
+  P<CDbImage> image = SlicedImage();
+  CKpMatrix mirrored;
+  mirrored.SetToScale(-2.0, 1.0);
+  mirrored.m20 = 60;
+  P<CDbImage> sliced = CloneBy(*image, mirrored, Guides(10, 10, 20, 20));
+  ASSERT_TRUE(sliced);
+  EXPECT_EQ(sliced->GetPixelBounds(), (IntRect{0, 0, 60, 30}));
+  // Source column x of the left slice lands at 59 - x, of the right slice at 29 - x.
+  for (int32_t y : {0, 25})
+    for (int32_t x = 0; x < 10; ++x) {
+      EXPECT_EQ(sliced->GetPixel(59 - x, y), image->GetPixel(x, y)) << x << "," << y;
+      EXPECT_EQ(sliced->GetPixel(9 - x, y), image->GetPixel(x + 20, y)) << x << "," << y;
+    }
+  EXPECT_EQ(sliced->GetPixel(30, 15), kGreen);
+}
+
 TEST(NineSliceImage, BothAxesStretchAndTheTransformReportsItsTarget) {
   P<CDbImage> image = SlicedImage();
   CKpMatrix big;
@@ -66,6 +83,16 @@ TEST(NineSliceImage, BothAxesStretchAndTheTransformReportsItsTarget) {
 
   P<CDbImage> sliced = slicing.TransformImage(*image, kBilinear);
   EXPECT_EQ(sliced->GetPixelBounds(), (IntRect{0, 0, 60, 90}));
+
+  // A plain move lands on whole pixels, every slice moved alike.
+  CKpMatrix move;
+  move.SetToTranslation(10.4, 3.6);
+  CDbNineSliceImageTransform moving(guides.get());
+  moving.Prepare(move, 0, 0, 30, 30);
+  EXPECT_EQ(moving.GetTargetBounds(), (FloatRect{10, 4, 40, 34}));
+  P<CDbImage> moved = moving.TransformImage(*image, kBilinear);
+  EXPECT_EQ(moved->GetPixel(10, 4), image->GetPixel(0, 0));
+  EXPECT_EQ(moved->GetPixel(39, 33), image->GetPixel(29, 29));
   EXPECT_EQ(sliced->GetPixel(0, 0), image->GetPixel(0, 0));
   EXPECT_EQ(sliced->GetPixel(59, 89), image->GetPixel(29, 29));
   EXPECT_EQ(sliced->GetPixel(0, 89), image->GetPixel(0, 29));
