@@ -7,6 +7,7 @@
 
 #include "base/EVekErr.h"
 #include "base/FloatRect.h"
+#include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
 #include "document/images/UImageUtils.h"
 #include "platform/QuickDraw.h"
@@ -57,6 +58,26 @@ TEST(ElementPreview, ScaledPixelsLandAtTheDestination) {
   DrawElementPreview(element, &small, FloatRect{0, 0, 6, 4}, 0.5, FloatRect{0, 0, 3, 2}, 0);
   EXPECT_EQ((small.drawn[{1, 1}]), Coded(2, 2));
   EXPECT_EQ((small.drawn[{2, 0}]) & 0xFFu, 0u);
+}
+
+// An element that is not a bitmap, showing a fixed rendering.
+class RenderedElement final : public CDbElement {
+ public:
+  explicit RenderedElement(P<CDbImage> rendering) : rendering(std::move(rendering)) {}
+  void DrawSelection(CFeedbackContext*, const FloatPoint*, bool) override {}
+  P<CDbImage> GetFinalRendering(CProgressIndicator*, int32_t, bool) override { return rendering; }
+
+ private:
+  P<CDbImage> rendering;
+};
+
+TEST(ElementPreview, OtherElementsShowTheirFinalRendering) {
+  P<CDbElement> element = P<RenderedElement>::Adopt(new RenderedElement(CodedImage({2, 2, 5, 5})));
+  RecordingPort port;
+  DrawElementPreview(element, &port, FloatRect{2, 2, 5, 5}, 1.0, FloatRect{0, 0, 3, 3}, 0);
+  ASSERT_EQ(port.drawn.size(), 9u);
+  EXPECT_EQ((port.drawn[{0, 0}]), Coded(2, 2));
+  EXPECT_EQ((port.drawn[{2, 2}]), Coded(4, 4));
 }
 
 TEST(ElementPreview, LargePicturesArriveInBandsEachPixelOnce) {
