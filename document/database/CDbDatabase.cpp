@@ -71,6 +71,7 @@ P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
     root->SetDatabase(database.get());
     ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(database.get()); });
   }
+  database->mRenderer = NewDbRenderer(root, database.get());
   return database;
 }
 
