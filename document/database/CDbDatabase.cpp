@@ -66,13 +66,17 @@ void ForEachLayerTree(CDbRootElem* root, Visit visit) {
 
 P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
   P<CDbDatabase> database = P<CDbDatabase>::Adopt(ThrowIfNull(new (std::nothrow) CDbDatabase()));
-  database->mRoot = root;
-  if (root) {
-    root->SetDatabase(database.get());
-    ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(database.get()); });
-  }
-  database->mRenderer = NewDbRenderer(root, database.get());
+  database->AdoptRoot(root);
   return database;
+}
+
+void CDbDatabase::AdoptRoot(CDbRootElem* root) {
+  mRoot = root;
+  if (root) {
+    root->SetDatabase(this);
+    ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
+  }
+  mRenderer = NewDbRenderer(root, this);
 }
 
 CDbDatabase::CDbDatabase() {

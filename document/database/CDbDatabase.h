@@ -292,6 +292,9 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
 
  protected:
   CDbDatabase();
+  // Takes the root (once, before use): the root learns its database and so do the elements
+  // already in its layers. Derived databases (symbol editing) call it from their factories.
+  void AdoptRoot(CDbRootElem* root);
 
  private:
   friend P<CDbDatabase> NewDbDatabase(CDbRootElem* root);

@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "base/IVector.h"
+#include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
@@ -441,4 +442,30 @@ P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bo
   if (!image) return nullptr;
   P<CNineSliceGuideHandle> none;
   return DynamicPointerCast<CDbImage>(image->Clone(&m, kPlaceCopyFlags, none));
+}
+
+// --- Editing preparation -------------------------------------------------------------------------
+
+void CDbMaster::PrepareForEditing(CDbDatabase* parent) {
+  if (!parent) throw EBadParam();
+  P<CDbRootElem> page = parent->GetRootElem();
+  if (!page) throw EBadParam();
+  const FloatRect pageCanvas = page->GetCanvasRect();
+  const float width = pageCanvas.right - pageCanvas.left;
+  const float height = pageCanvas.bottom - pageCanvas.top;
+  FloatRect content;
+  GetStateBounds(content, 0, false);
+  // The content with a margin, at least as large as the document's canvas centred on the
+  // registration point.
+  FloatRect canvas{std::min(content.left - 40.0f, -width / 2), std::min(content.top - 40.0f, -height / 2),
+                   std::max(content.right + 40.0f, width / 2),
+                   std::max(content.bottom + 40.0f, height / 2)};
+  RoundRectOutward(canvas);
+  SetCanvasRect(canvas);
+  SetResolution(page->GetResolution());
+  SetPatternTables(page->GetPatterns(), page->GetAddedPatterns());
+  SetTextureTables(page->GetTextures(), page->GetAddedTextures());
+  CDbRootElem::SetSymbols(nullptr);
+  SetDatabase(parent);
+  EnsureButtonStates();
 }

@@ -23,6 +23,7 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/IDbSymbolDefinition.h"
 
+class CDbDatabase;
 class CDbImage;
 class CKpString;
 class CNineSliceGuideHandle;
@@ -134,6 +135,12 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   // The content through m (nothing for the identity): the layers are replaced by transformed
   // copies and the transform accumulates m.
   void TransformContent(const CKpMatrix& m, int32_t flags);
+
+  // Sets the symbol up as the root of a symbol database over the parent: its canvas is its
+  // state-0 content with a margin of 40, at least as large as the parent's canvas centred on the
+  // registration point; it takes the parent's resolution and pattern and texture tables, its own
+  // symbol list is emptied, it links to the parent database, and a button gets its four states.
+  void PrepareForEditing(CDbDatabase* parent);
 
   // --- Rendered states ---
   // A bitmap of the state for an instance placed through `placement` (none: the identity). A

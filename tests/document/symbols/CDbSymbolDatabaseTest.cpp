@@ -1,0 +1,198 @@
+// Symbol databases: the chain of owning databases, forwarding of the document's modified flag,
+// preparing a symbol for editing, and leaving one or all levels of symbol editing - also after the
+// symbol was deleted and while another document is current.
+
+#include <gtest/gtest.h>
+
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "document/database/CDbDatabase.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/services/CDocMgr.h"
+#include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
+#include "tests/document/root/RootTestSupport.h"
+
+namespace {
+
+using namespace root_test;
+
+P<CDbDatabase> NewPage(float width = 500, float height = 400) {
+  const FloatRect canvas{0, 0, width, height};
+  const TResolution resolution{72.0f, 0};
+  return NewDbDatabase(
+      CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF).get());
+}
+
+P<CDbMaster> NewSymbol(CDbDatabase& page, uint32_t id, int32_t type = kSymbolGraphic) {
+  P<CDbRootElem> root = page.GetRootElem();
+  P<CDbMaster> symbol = CDbMaster::Create(root.get(), CUniqueName::FromId(id).get(), type, nullptr,
+                                          nullptr, true, nullptr, nullptr,
+                                          CUniqueName::FromId(0).get(), false);
+  root->GetSymbols()->Append(symbol.get());
+  return symbol;
+}
+
+// The document manager holds no database once a test is over.
+struct CurrentDatabaseReset {
+  ~CurrentDatabaseReset() {
+    GetDocMgr()->SetCurrentDatabase(nullptr, GetDocMgr()->GetCurrentDatabase().get());
+  }
+};
+
+// A page, a symbol edited over it, and a symbol edited inside that one.
+struct Chain {
+  Chain() {
+    outerSymbol = NewSymbol(*page, 301);
+    innerSymbol = NewSymbol(*page, 302);
+    outer = CDbSymbolDatabase::Create(outerSymbol.get(), page.get());
+    inner = CDbSymbolDatabase::Create(innerSymbol.get(), outer.get());
+  }
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> outerSymbol, innerSymbol;
+  P<CDbSymbolDatabase> outer, inner;
+};
+
+TEST(SymbolDatabase, TheChainEndsAtThePageWhichOwnsTheModifiedFlag) {
+  Chain chain;
+  EXPECT_TRUE(chain.inner->IsSymbolDatabase());
+  EXPECT_FALSE(chain.page->IsSymbolDatabase());
+  EXPECT_EQ(chain.inner->GetParentDatabase(), chain.outer);
+  EXPECT_EQ(chain.inner->GetOutermostDatabase(), chain.page);
+  EXPECT_TRUE(chain.inner->IsOwnedBy(chain.page.get()));
+  EXPECT_FALSE(chain.inner->IsOwnedBy(chain.outer.get()));
+  EXPECT_EQ(chain.inner->GetMaster(), chain.innerSymbol);
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), chain.inner.get());
+
+  EXPECT_FALSE(chain.inner->IsModified());
+  chain.inner->SetModified();
+  EXPECT_TRUE(chain.page->IsModified());
+  EXPECT_TRUE(chain.outer->IsModified());
+  chain.outer->ClearModified();
+  EXPECT_FALSE(chain.page->IsModified());
+
+  chain.outer->Detach();  // a broken chain answers false and changes nothing
+  EXPECT_EQ(chain.inner->GetOutermostDatabase(), nullptr);
+  chain.inner->SetModified();
+  EXPECT_FALSE(chain.inner->IsModified());
+  EXPECT_FALSE(chain.page->IsModified());
+}
+
+TEST(SymbolDatabase, KindQueriesFollowTheSymbol) {
+  P<CDbDatabase> page = NewPage();
+  const struct {
+    int32_t type;
+    bool graphicOrAnimation, button, animation, widget;
+  } cases[] = {
+      {kSymbolGraphic, true, false, false, false},
+      {kSymbolButton, false, true, false, false},
+      {kSymbolAnimation, true, false, true, false},
+      {kSymbolWidget, false, false, false, true},
+  };
+  for (const auto& k : cases) {
+    P<CDbSymbolDatabase> editor =
+        CDbSymbolDatabase::Create(NewSymbol(*page, 310 + k.type, k.type).get(), page.get());
+    EXPECT_EQ(editor->IsGraphicOrAnimationSymbol(), k.graphicOrAnimation) << k.type;
+    EXPECT_EQ(editor->IsButtonSymbol(), k.button) << k.type;
+    EXPECT_EQ(editor->IsAnimationSymbol(), k.animation) << k.type;
+    EXPECT_EQ(editor->IsWidgetSymbol(), k.widget) << k.type;
+  }
+}
+
+TEST(SymbolDatabase, PreparingSetsACanvasAroundTheContentAtLeastThePagesSize) {
+  const struct {
+    FloatRect content;
+    FloatRect canvas;
+  } cases[] = {
+      {{0, 0, 10, 10}, {-250, -200, 250, 200}},
+      {{-300, 0, 10, 10}, {-340, -200, 250, 200}},
+  };
+  for (const auto& k : cases) {
+    P<CDbDatabase> page = NewPage(500, 400);
+    P<CDbMaster> symbol = NewSymbol(*page, 320);
+    symbol->AddElement(TestLeaf::Make(k.content).get(), 0);
+    P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+    EXPECT_EQ(symbol->GetCanvasRect(), k.canvas);
+    EXPECT_EQ(editor->GetRootElem(), symbol);
+  }
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> button = NewSymbol(*page, 321, kSymbolButton);
+  button->SetStateCount(1);
+  CDbSymbolDatabase::Create(button.get(), page.get());
+  EXPECT_EQ(button->GetStateCount(), 4);
+  EXPECT_FALSE(CDbSymbolDatabase::Create(button.get(), page.get())->IsSliceMode());
+  EXPECT_THROW(CDbSymbolDatabase::Create(nullptr, page.get()), EBadParam);
+}
+
+TEST(SymbolEditing, LeavingLevelsSwitchesBackAndKeepsTheDocumentUnmodified) {
+  CurrentDatabaseReset reset;
+  Chain chain;
+  GetDocMgr()->SetCurrentDatabase(chain.inner.get(), nullptr);
+
+  CDbSymbolDatabase::ExitSymbolEdit(chain.inner.get(), 1);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), chain.outer);
+  EXPECT_EQ(chain.inner->GetParentDatabase(), nullptr);
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), chain.outer.get());
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(chain.outer.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), chain.page);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), nullptr);
+  EXPECT_FALSE(chain.page->IsModified());
+  EXPECT_EQ(chain.page->GetRootElem()->GetDatabase(), chain.page.get());
+
+  // Leaving more levels than the chain holds stops at the page.
+  Chain again;
+  GetDocMgr()->SetCurrentDatabase(again.inner.get(), nullptr);
+  CDbSymbolDatabase::ExitSymbolEdit(again.inner.get(), 9);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), again.page);
+}
+
+TEST(SymbolEditing, UndoingTheEditTransformRestoresTheContent) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 330);
+  symbol->AddElement(TestLeaf::Make({0, 0, 10, 10}).get(), 0);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  CKpMatrix scale;
+  scale.SetToScale(2, 2);
+  editor->ConcatEditTransform(scale);
+  EXPECT_FALSE(symbol->GetTransform().IsIdentity());
+  editor->UndoEditTransform();
+  EXPECT_TRUE(editor->GetEditTransform().IsIdentity());
+}
+
+TEST(SymbolEditingRegression, LeavingWhileAnotherDocumentIsCurrentLeavesThatDocumentCurrent) {
+  CurrentDatabaseReset reset;
+  Chain chain;
+  P<CDbDatabase> other = NewPage();
+  GetDocMgr()->SetCurrentDatabase(other.get(), nullptr);
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(chain.inner.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), other);
+  EXPECT_EQ(other->GetRootElem()->GetDatabase(), other.get());
+  // The left document is whole again: its page holds its root, the symbols no database.
+  EXPECT_EQ(chain.page->GetRootElem()->GetDatabase(), chain.page.get());
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.inner->GetParentDatabase(), nullptr);
+  EXPECT_EQ(chain.outer->GetParentDatabase(), nullptr);
+}
+
+TEST(SymbolEditingRegression, LeavingAfterTheSymbolWasDeletedLeavesTheDocumentSound) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 340);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  page->GetRootElem()->GetSymbols()->Remove(symbol.get());
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetRootElem()->GetSymbols()->Count(), 0);  // not written back
+  EXPECT_EQ(symbol->GetDatabase(), nullptr);
+  EXPECT_EQ(page->GetRootElem()->GetDatabase(), page.get());
+  EXPECT_EQ(page->GetSelectionCount(), 0);
+}
+
+}  // namespace
