@@ -193,6 +193,26 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SelectRange(CDbElement* clicked, int32_t notify);
   bool IsElementSelected(const CDbElement* element) const;
 
+  // Summaries of the selection: counts by class over the picks of a kind (the Selected forms read
+  // the working selection), a text that names or describes it, and whether a layer or a state
+  // holds selected objects (errors answer false).
+  int32_t CountGroups(int32_t kind);
+  int32_t CountSymbolInstances(int32_t kind);
+  int32_t CountTexts(int32_t kind);
+  int32_t CountBitmaps(int32_t kind);
+  int32_t CountSelectedGroups() { return CountGroups(2); }
+  int32_t CountSelectedSymbolInstances() { return CountSymbolInstances(2); }
+  int32_t CountSelectedTexts() { return CountTexts(2); }
+  int32_t CountSelectedBitmaps() { return CountBitmaps(2); }
+  int32_t CountSelectedWebObjects();
+  int32_t CountSelectedButtons();
+  int32_t CountSelectedPathsWithContours(int32_t minimum);
+  P<CKpString> GetSelectionDescription();
+  P<CKpString> GetSelectionName();
+  bool LayerHoldsSelection(int32_t layerIndex);
+  bool LayerDirectlyHoldsSelection(int32_t layerIndex);
+  bool HasSelectionInState(int32_t state);
+
   // Bitmap edit mode: the pixels of the one selected bitmap are edited.
   bool IsBitmapEditMode() const { return mBitmapEditMode != 0; }
   P<CPickInfo> GetBitmapEditPick();

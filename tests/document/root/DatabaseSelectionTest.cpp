@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "base/CKpDict.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CPickInfo.h"
@@ -294,6 +296,87 @@ TEST(BitmapEditMode, ABitmapOutsideTheDocumentIsRefusedBeforeAnythingChanges) {
   EXPECT_FALSE(page.database->IsBitmapEditMode());
   EXPECT_TRUE(page.a->IsSelected());
   EXPECT_EQ(page.database->GetSelectionBatchState(), 1);
+}
+
+// Slices and hotspots as the element services name them, for the length of a test.
+struct WebKinds : IElementServices {
+  WebKinds() { SetElementServices(this); }
+  ~WebKinds() override { SetElementServices(nullptr); }
+  bool IsSlice(const CDbElement* e) override { return slices.count(e) > 0; }
+  bool IsHotspot(const CDbElement* e) override { return hotspots.count(e) > 0; }
+  std::set<const CDbElement*> slices, hotspots;
+};
+
+std::string Text(const P<CKpString>& text) { return Utf8(text.get()); }
+
+TEST(SelectionQueries, DescriptionsNameTheSelectionByItsMix) {
+  Page page;
+  WebKinds kinds;
+  P<TestLeaf> slice2 = Put(page.web.get(), 0, {0, 0, 5, 5});
+  kinds.slices = {page.w.get(), slice2.get()};
+  kinds.hotspots = {page.c.get()};
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(Text(db.GetSelectionDescription()), "No Selection");
+
+  const struct {
+    std::vector<CDbElement*> selected;
+    const char* description;
+  } cases[] = {
+      {{page.w.get(), slice2.get()}, "2 Slices"},
+      {{page.w.get(), page.c.get()}, "2 Web Objects"},
+      {{page.a.get(), page.b.get(), page.w.get()}, "3 objects"},
+  };
+  for (const auto& k : cases) {
+    P<IVector> items = NewVector();
+    for (CDbElement* e : k.selected) items->Append(e);
+    db.SelectOnly(items.get(), 0);
+    EXPECT_EQ(Text(db.GetSelectionDescription()), k.description);
+  }
+  kinds.hotspots.insert(page.a.get());
+  db.SelectOnly(NewVectorOf(page.a.get())->NewEnumeration().get(), 0);
+  db.SelectElement(page.c.get(), 0, false);
+  EXPECT_EQ(Text(db.GetSelectionDescription()), "2 Hotspots");
+  EXPECT_EQ(db.CountSelectedWebObjects(), 2);
+
+  page.a->SetName(MakeString(u"logo").get());
+  db.SelectOnly(page.a.get(), 0);
+  EXPECT_EQ(Text(db.GetSelectionName()), "logo");
+}
+
+TEST(SelectionQueries, CountsByClassReadTheKindAsked) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, element_test::kOpaqueRed);
+  page.web->GetCel(0)->InsertChild(image.get(), kAppendChild);
+  P<TestInstance> button = TestInstance::Make(kSymbolButton, CUniqueName::FromId(9).get());
+  page.layerB->GetCel(0)->InsertChild(button.get(), kAppendChild);
+  P<IVector> items = NewVector();
+  items->Append(image.get());
+  items->Append(button.get());
+  items->Append(page.a.get());
+  db.SelectOnly(items.get(), 0);
+  EXPECT_EQ(db.CountBitmaps(0), 0);  // the bitmap lies on the web layer
+  EXPECT_EQ(db.CountSelectedBitmaps(), 1);
+  EXPECT_EQ(db.CountSelectedSymbolInstances(), 1);
+  EXPECT_EQ(db.CountSelectedButtons(), 1);
+  EXPECT_EQ(db.CountSelectedGroups(), 0);
+}
+
+TEST(SelectionQueries, LayerAndStateTestsAnswerFalseOutsideTheDocument) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.SelectElement(page.c.get(), 0, false);
+  const int32_t b = page.root->IndexOfLayer(page.layerB.get());
+  const int32_t a = page.root->IndexOfLayer(page.layerA.get());
+  EXPECT_TRUE(db.LayerHoldsSelection(b));
+  EXPECT_TRUE(db.LayerDirectlyHoldsSelection(b));
+  EXPECT_FALSE(db.LayerHoldsSelection(a));
+  EXPECT_FALSE(db.LayerHoldsSelection(99));
+  EXPECT_FALSE(db.LayerDirectlyHoldsSelection(-1));
+  EXPECT_TRUE(db.HasSelectionInState(0));
+  EXPECT_FALSE(db.HasSelectionInState(1));
+  EXPECT_FALSE(db.HasSelectionInState(-1));
+  EXPECT_FALSE(db.HasSelectionInState(2));
 }
 
 }  // namespace
