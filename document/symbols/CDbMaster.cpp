@@ -22,6 +22,9 @@
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
 #include "document/root/CUniqueName.h"
+#include "document/root/CDbRenderer.h"
+#include "document/services/CDocMgr.h"
+#include "document/symbols/CDbSymbolDatabase.h"
 
 namespace {
 
@@ -213,6 +216,30 @@ P<CDbRootElem> CDbMaster::FindLinkedSymbol(const CKpString* path, const CUniqueN
 
 P<IVector> CDbMaster::GetSymbolsUsedBy(const CUniqueName* name) {
   return mOwnerRoot ? mOwnerRoot->GetSymbolsUsedBy(name) : nullptr;
+}
+
+P<CDbDatabase> CDbMaster::GetEditingOutermostDatabase() {
+  CDocMgr* manager = GetDocMgr();
+  P<CDbDatabase> current = manager ? manager->GetCurrentDatabase() : nullptr;
+  auto* editor = dynamic_cast<CDbSymbolDatabase*>(current.get());
+  if (!editor || editor->GetRootElem().get() != this) return nullptr;
+  return editor->GetOutermostDatabase();
+}
+
+uint32_t CDbMaster::GetCanvasColor() {
+  if (P<CDbDatabase> outermost = GetEditingOutermostDatabase())
+    if (P<CDbRootElem> root = outermost->GetRootElem()) return root->GetCanvasColor();
+  return CDbRootElem::GetCanvasColor();
+}
+
+void CDbMaster::SetCanvasColor(uint32_t color) {
+  if (P<CDbDatabase> outermost = GetEditingOutermostDatabase())
+    if (P<CDbRootElem> root = outermost->GetRootElem()) {
+      root->SetCanvasColor(color);
+      if (P<CDbRenderer> renderer = outermost->GetRenderer()) renderer->InvalidateAll();
+      return;
+    }
+  CDbRootElem::SetCanvasColor(color);
 }
 
 bool CDbMaster::ContainsSymbol(const CUniqueName* name) {

@@ -111,6 +111,13 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   P<CDbRootElem> FindLinkedSymbol(const CKpString* path, const CUniqueName* name) override;
   P<IVector> GetSymbolsUsedBy(const CUniqueName* name) override;
   bool IsSymbolRoot() const override { return true; }
+  // While the symbol is edited, the canvas colour is the document's: that of the outermost
+  // database's root (setting it redraws that database).
+  uint32_t GetCanvasColor() override;
+  void SetCanvasColor(uint32_t color) override;
+  // The outermost database when the current database is the one editing this symbol; else null.
+  // Main thread only.
+  P<CDbDatabase> GetEditingOutermostDatabase();
 
   // --- Buttons ---
   // A button of at most three states gets four: up, over, down, over while down.

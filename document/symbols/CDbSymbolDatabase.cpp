@@ -108,6 +108,24 @@ void CDbSymbolDatabase::UndoEditTransform() {
 
 // --- Switching and leaving -----------------------------------------------------------------------
 
+void CDbSymbolDatabase::ShowForEditing(CDbDatabase* previous) {
+  P<CDbDatabase> outermost = GetOutermostDatabase();
+  const bool wasModified = outermost && outermost->IsModified();
+  P<CDbMaster> symbol = GetMaster();
+  symbol->SetCurrentState(0);
+  // The linear part of the edit transform: the content turns and scales in place.
+  CKpMatrix linear = mEditTransform;
+  CKpMatrix untranslate;
+  FloatPoint origin{0.0f, 0.0f};
+  FloatPoint moved;
+  mEditTransform.TransformPoint(origin, moved);
+  untranslate.SetToTranslation(-moved.x, -moved.y);
+  CKpMatrix::Multiply(linear, linear, untranslate);
+  symbol->TransformContent(linear, 0xC80);
+  SwitchToDatabase(this, previous);
+  if (outermost && !wasModified) outermost->ClearModified();
+}
+
 void CDbSymbolDatabase::SwitchToDatabase(CDbDatabase* target, CDbDatabase* previous) {
   if (target == previous) return;
   P<CDbDatabase> next(target);

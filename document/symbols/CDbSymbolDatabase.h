@@ -54,6 +54,10 @@ class CDbSymbolDatabase : public CDbDatabase {
   void ConcatEditTransform(const CKpMatrix& m);
   void UndoEditTransform();
 
+  // Shows this database in place of `previous` (the database current before): state 0 current,
+  // the symbol's content laid out through the linear part of the edit transform, the document's
+  // modified state as it was.
+  void ShowForEditing(CDbDatabase* previous);
   // Makes `target` the document's database in place of `previous`: the current database of the
   // document manager when `previous` was current (announced with kinds 59 and 8), the root's
   // database link, nothing selected, the modified state carried over, everything redrawn.

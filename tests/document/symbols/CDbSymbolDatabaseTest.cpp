@@ -12,6 +12,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/symbols/CDbSymbolDatabase.h"
+#include "document/symbols/SymbolEditing.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -193,6 +194,32 @@ TEST(SymbolEditingRegression, LeavingAfterTheSymbolWasDeletedLeavesTheDocumentSo
   EXPECT_EQ(symbol->GetDatabase(), nullptr);
   EXPECT_EQ(page->GetRootElem()->GetDatabase(), page.get());
   EXPECT_EQ(page->GetSelectionCount(), 0);
+}
+
+TEST(SymbolEditing, ShowingSwitchesToTheEditorAndTheCanvasColourIsTheDocuments) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  page->GetRootElem()->SetCanvasColor(0x336699FF);
+  P<CDbMaster> symbol = NewSymbol(*page, 350);
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+  ISymbolEditingServices& editing = GetSymbolEditing();
+  P<CKpObject> copy = editing.DuplicateSymbol(symbol.get());
+  P<CDbDatabase> editor = editing.CreateSymbolDatabase(copy.get(), page.get());
+  EXPECT_EQ(DynamicPointerCast<CDbMaster>(copy)->GetCanvasColor(), kTransparentCanvasColor);
+
+  editing.ShowForEditing(editor.get(), page.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  EXPECT_FALSE(page->IsModified());
+  auto* edited = dynamic_cast<CDbMaster*>(copy.get());
+  EXPECT_EQ(edited->GetCanvasColor(), 0x336699FFu);
+  edited->SetCanvasColor(0x000000FF);
+  EXPECT_EQ(page->GetRootElem()->GetCanvasColor(), 0x000000FFu);
+  EXPECT_EQ(editing.GetOutermostDatabase(editor.get()), page);
+  EXPECT_TRUE(editing.IsOwnedBy(editor.get(), page.get()));
+
+  editing.ExitAllSymbolEdits(editor.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(edited->GetCanvasColor(), kTransparentCanvasColor);
 }
 
 }  // namespace
