@@ -192,6 +192,11 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Range selection in layer-list order between the anchor and the clicked element or cel.
   void SelectRange(CDbElement* clicked, int32_t notify);
   bool IsElementSelected(const CDbElement* element) const;
+  // Point selection inside elements; with notify, a change marks the newest command as having
+  // changed the selection. No batch is opened.
+  void SelectPoints(CDbElement* element, const FloatRect& area, uint8_t mode, int32_t notify);
+  void DeselectPointsOf(CDbElement* element, int32_t notify);
+  void DeselectAllPoints(int32_t notify);
 
   // Summaries of the selection: counts by class over the picks of a kind (the Selected forms read
   // the working selection), a text that names or describes it, and whether a layer or a state
@@ -227,6 +232,11 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SwitchBitmapEdit(CDbImage* current, CDbImage* image);
   // Leaves the mode, committing the bitmap's floating pixels and dropping its pixel selection.
   void EndBitmapEdit();
+  // The first bitmap pick of the document in pick order, and the first after the last selected
+  // element; null when there is none. Picks inside masks are passed over.
+  P<CPickInfo> GetFirstBitmapPick();
+  P<CPickInfo> GetNextBitmapPick();
+  bool HasNextBitmap();
 
   // --- Main database and pages -------------------------------------------------------------------
 

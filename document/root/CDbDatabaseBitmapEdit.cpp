@@ -2,6 +2,8 @@
 // not stored: it is the element of the only pick of the working selection while the mode is on.
 
 #include "base/CKpDict.h"
+#include "base/CVector.h"
+#include "document/elements/CDbGroup.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
@@ -22,6 +24,22 @@ void SetRuntimeByte(const char16_t* key, int32_t value) {
 
 int32_t ReadRuntimeByte(const char16_t* key) {
   return ReadIntegerPreference(GetDocumentRuntimePreferences().get(), key, 0) & 0xFF;
+}
+
+// The picks under the content of every state, in the current state, in pick order.
+P<IVector> PicksUnderContent(CDbRootElem& root) {
+  FloatRect content = FloatRect::EmptyBounds();
+  root.UnionAllStatesBounds(kBoundsPainted, content);
+  P<IVector> picks = NewVector();
+  if (!content.IsEmpty())
+    root.PickInState(content, picks.get(), false, 5.0, root.GetCurrentState(), 0);
+  return picks;
+}
+
+// A plain (not masked) pick of a bitmap.
+bool IsBitmapPick(const CPickInfo& pick) {
+  return (pick.GetMaskLevelBits() & 1u) == 0 && (pick.GetInsideMaskBits() & 1u) == 0 &&
+         DynamicPointerCast<CDbImage>(pick.GetElement());
 }
 
 }  // namespace
@@ -119,3 +137,36 @@ void CDbDatabase::BeginBitmapEdit(CDbImage* image, CDbMask* pixelSelection, bool
   if (!current) SetRuntimeByte(u"NewObjectBlendMode", 0);
   if (IsBitmapEditMode() && !wasEditing) InvalidateRenderer();
 }
+
+P<CPickInfo> CDbDatabase::GetFirstBitmapPick() {
+  if (!mRoot) return nullptr;
+  P<IVector> picks = PicksUnderContent(*mRoot);
+  for (int32_t i = 0; i < picks->Count(); ++i)
+    if (P<CPickInfo> pick = DynamicPointerCast<CPickInfo>(picks->At(i)); pick && IsBitmapPick(*pick))
+      return pick;
+  return nullptr;
+}
+
+P<CPickInfo> CDbDatabase::GetNextBitmapPick() {
+  if (!mRoot) return nullptr;
+  P<IVector> selection = GetSelection(0);
+  if (selection->Count() == 0) return nullptr;
+  P<CPickInfo> last = DynamicPointerCast<CPickInfo>(selection->Last());
+  P<CDbElement> from = last ? last->GetElement() : nullptr;
+  if (auto* group = dynamic_cast<CDbGroup*>(from.get()); group && group->GetChildCount() > 0)
+    from = group->GetChild(group->GetChildCount() - 1);
+  P<IVector> picks = PicksUnderContent(*mRoot);
+  bool found = false;
+  for (int32_t i = 0; i < picks->Count(); ++i) {
+    P<CPickInfo> pick = DynamicPointerCast<CPickInfo>(picks->At(i));
+    if (!pick) continue;
+    if (!found) {
+      found = pick->GetElement() == from;
+      continue;
+    }
+    if (IsBitmapPick(*pick)) return pick;
+  }
+  return nullptr;
+}
+
+bool CDbDatabase::HasNextBitmap() { return static_cast<bool>(GetNextBitmapPick()); }

@@ -327,6 +327,7 @@ void CDbDatabase::SelectOnly(CKpObject* items, int32_t notify) {
       if (P<CDbElement> e = pick->GetElement()) SelectElement(e.get(), 0, false);
     RedrawSelectionChange(nullptr);
   }
+  DeselectAllPoints(0);
   DeselectAll(0);
   ChangeSelection(nullptr, items, 0);
   InvalidateRenderer();
@@ -355,6 +356,7 @@ void CDbDatabase::SelectAllInStates(int32_t layerIndex, int32_t firstState, int3
   if (!root) return;
   EndBitmapEdit();
   DropSelectionLists();
+  DeselectAllPoints(0);
   DeselectAll(0);
   P<IEnumeration> layers = root->GetLayerEnumeration(kAllLayers);
   while (layers->HasMore())
@@ -417,4 +419,30 @@ void CDbDatabase::SelectRange(CDbElement* clicked, int32_t notify) {
       }
     }
   }
+}
+
+void CDbDatabase::SelectPoints(CDbElement* element, const FloatRect& area, uint8_t mode,
+                               int32_t notify) {
+  if (!element) return;
+  EndBitmapEdit();
+  DropSelectionLists();
+  element->SubselectInRect(area, mode != 0);
+  RedrawSelectionChange(element);
+  if (notify != 0) NoteSelectionChanged();
+}
+
+void CDbDatabase::DeselectPointsOf(CDbElement* element, int32_t notify) {
+  if (!element) return;
+  EndBitmapEdit();
+  DropSelectionLists();
+  const bool changed = element->ClearSubselection();
+  RedrawSelectionChange(element);
+  if (notify != 0 && changed) NoteSelectionChanged();
+}
+
+void CDbDatabase::DeselectAllPoints(int32_t notify) {
+  P<IVector> picks = GetSelection(kWorkingSelection);
+  for (int32_t i = 0; i < picks->Count(); ++i)
+    if (P<CDbElement> e = ElementOf(picks->At(i))) DeselectPointsOf(e.get(), notify);
+  InvalidateRenderer();
 }

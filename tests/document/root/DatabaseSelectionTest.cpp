@@ -379,4 +379,24 @@ TEST(SelectionQueries, LayerAndStateTestsAnswerFalseOutsideTheDocument) {
   EXPECT_FALSE(db.HasSelectionInState(2));
 }
 
+TEST(BitmapEditMode, BitmapPicksRunInPickOrderFromTheLastSelectedElement) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(db.GetNextBitmapPick(), nullptr);  // nothing selected
+  P<CDbImage> upper = NewImageBuffer({12, 12, 18, 18}, element_test::kOpaqueRed);
+  P<CDbImage> lower = NewImageBuffer({0, 0, 90, 90}, element_test::kOpaqueRed);
+  page.layerA->GetCel(0)->InsertChild(upper.get(), 0);
+  page.layerA->GetCel(0)->InsertChild(lower.get(), kAppendChild);
+
+  P<CPickInfo> first = db.GetFirstBitmapPick();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetElement(), upper);
+  db.SelectElement(upper.get(), 0, false);
+  P<CPickInfo> next = db.GetNextBitmapPick();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetElement(), lower);  // the leaves between are passed over
+  db.SelectOnly(lower.get(), 0);
+  EXPECT_FALSE(db.HasNextBitmap());
+}
+
 }  // namespace
