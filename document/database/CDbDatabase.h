@@ -174,6 +174,10 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // The renderer rebuilds its selection feedback at its next render.
   void InvalidateRenderer();
   bool GetShowSliceGuides() const { return mShowWebObjects != 0; }
+  // Around a drag: the renderer keeps the background without the dragged element (a symbol
+  // database keeps none).
+  void SetDragCacheMode(bool on);
+  bool GetDragCacheMode() const { return mDragCaching != 0; }
 
   // Selecting and deselecting; each runs in a selection change batch with the notify value (0:
   // silent) and leaves bitmap edit mode first.

@@ -11,6 +11,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/CDbGroup.h"
 #include "document/images/CDbImage.h"
 #include "document/pixels/Compositing.h"
 #include "document/root/CDbRootElem.h"
@@ -101,7 +102,7 @@ void CDbRenderer::InvalidateArea(CDbElement* element, const FloatRect* rect) {
     area = mRoot->GetCanvasRect();
   }
   if (mDrawContext && !area.IsEmpty()) mDrawContext->AddArea(area);
-  if (!area.IsEmpty()) Broadcast(area);
+  Broadcast(area);
   mRenderingFailed = false;
   mInterrupted = false;
 }
@@ -197,6 +198,15 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   after.SetOpacity(ReadOnionOpacity(u"OnionSkin_AfterOpacity", 50));
 
   image->FillPixels(pixels, ColorWordToPixel(mRoot->GetCanvasColor()), kBlendReplace, nullptr);
+  if (mDragCacheValid && mDragCacheImage) {
+    // The background comes from the cache; only the dragged element is drawn over it.
+    const IntRect cached = mDragCacheImage->GetPixelBounds();
+    const IntRect both{std::max(pixels.left, cached.left), std::max(pixels.top, cached.top),
+                       std::min(pixels.right, cached.right), std::min(pixels.bottom, cached.bottom)};
+    if (both.right > both.left && both.bottom > both.top)
+      CDbImage::BlendInto(*mDragCacheImage, *image, both, 255, kBlendReplace);
+    main.DrawFrom(mDraggedElement.get());
+  }
 
   const int32_t count = mRoot->GetStateCount();
   int32_t first = state;
@@ -250,8 +260,10 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool /*deferError
 bool CDbRenderer::Update(int32_t state, bool interruptible, bool showProgress,
                          bool progressThroughRenderer, bool throttle) {
   if (!interruptible) {
-    // Callers that need the pixels now hear of every failure: the area stays invalid, so nothing
-    // stale is ever passed off as current.
+    // Callers that need the pixels now get them all, including an area an interrupted update left
+    // over, and hear of every failure: the area stays invalid, so nothing stale is ever passed
+    // off as current.
+    if (mDrawContext) mDrawContext->TakeDeferredArea();
     Render(state, showProgress, false, progressThroughRenderer, throttle);
     return true;
   }
@@ -300,6 +312,69 @@ void CDbRenderer::CopyPixels(int32_t state, const IntRect& rect, uint32_t* buffe
 CPixelBuffer* CDbRenderer::UpdateAndGetPixelBuffer(int32_t state) {
   Update(state, false, false, false, false);
   return GetPixelBuffer();
+}
+
+int32_t CDbRenderer::HitTestPixel(int32_t state, FloatPoint point, int32_t radius,
+                                  bool* onImage) {
+  if (onImage) *onImage = false;
+  Update(state, false, false, false, false);
+  if (mInterrupted) return -256;
+  CDbImage* image = GetImage();
+  if (!image) return 0;
+  const IntRect bounds = image->GetPixelBounds();
+  const auto x = static_cast<int32_t>(std::floor(point.x));
+  const auto y = static_cast<int32_t>(std::floor(point.y));
+  if (onImage) *onImage = x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
+  int32_t alpha = 0;
+  const int32_t r = std::max(radius, 0);
+  for (int32_t py = std::max(y - r, bounds.top); py <= std::min(y + r, bounds.bottom - 1); ++py)
+    for (int32_t px = std::max(x - r, bounds.left); px <= std::min(x + r, bounds.right - 1); ++px)
+      alpha = std::max<int32_t>(alpha, PixelAlpha(image->GetPixel(px, py)));
+  return alpha;
+}
+
+// --- Drag cache ----------------------------------------------------------------------------------
+
+namespace {
+constexpr int64_t kMaxDragCachePixels = 2560000;
+}  // namespace
+
+void CDbRenderer::BuildDragCache() {
+  CDbImage* image = GetImage();
+  if (!image || !mRoot) return;
+  const IntRect area = image->GetPixelBounds();
+  if (static_cast<int64_t>(area.right - area.left) * (area.bottom - area.top) > kMaxDragCachePixels)
+    return;
+  const int32_t state = mRoot->GetCurrentState();
+  if (std::min(mRoot->GetStateCount() - 1, state + mRoot->GetOnionSkinAfter()) != state) return;
+  if (!mDatabase) return;
+  P<IVector> picks = mDatabase->CopySelection(2);
+  auto* pick = picks->Count() > 0 ? dynamic_cast<CPickInfo*>(picks->At(0).get()) : nullptr;
+  if (!pick || dynamic_cast<CDbGroup*>(pick->GetParentElement().get())) return;
+  P<CDbElement> dragged = pick->GetElement();
+  mDragCacheImage = NewImageBuffer(area, ColorWordToPixel(mRoot->GetCanvasColor()));
+  CRenderRequest request(area, mDragCacheImage.get(), nullptr, mView.get(), nullptr, false,
+                         nullptr, false, 255, true);
+  request.DrawBelow(dragged.get());
+  mRoot->RenderState(request, state, mDatabase->GetShowSliceGuides());
+  mDraggedElement = dragged;
+  mDragCacheValid = true;
+}
+
+void CDbDatabase::SetDragCacheMode(bool on) {
+  if (IsSymbolDatabase()) return;
+  mDragCaching = on ? 1 : 0;
+  if (!mRenderer) return;
+  if (on)
+    mRenderer->BuildDragCache();
+  else
+    mRenderer->DropDragCache();
+}
+
+void CDbRenderer::DropDragCache() {
+  mDragCacheValid = false;
+  mDragCacheImage = nullptr;
+  mDraggedElement = nullptr;
 }
 
 // --- Feedback ------------------------------------------------------------------------------------

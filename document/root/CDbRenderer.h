@@ -65,6 +65,18 @@ class CDbRenderer : public CObservableThing {
   CDbImage* GetImage() const;
   // The progress callback of a render: broadcasts the area being rendered every so often.
   void Progress();
+  // Updates (not interruptible), then the greatest alpha of the image's pixels within the
+  // radius of the point, with whether the point lies on the image; -256 while the last render
+  // was interrupted.
+  int32_t HitTestPixel(int32_t state, FloatPoint point, int32_t radius, bool* onImage);
+
+  // --- Drag cache ---
+  // The background without the first selected element, drawn once at the start of a drag; while
+  // it is valid a render blends it in and draws that element alone. Refused for canvases above
+  // 2,560,000 pixels, while later states are onion-skinned and for an element inside a group.
+  void BuildDragCache();
+  void DropDragCache();
+  bool HasDragCache() const { return mDragCacheValid; }
 
   // --- Feedback ---
   CFeedbackContext& GetSelectionFeedback() { return mSelectionFeedback; }
@@ -105,6 +117,9 @@ class CDbRenderer : public CObservableThing {
   bool mInterrupted = false;
   bool mRedrawFeedback = true;
   FloatRect mProgressRect = FloatRect::EmptyBounds();
+  P<CDbImage> mDragCacheImage;
+  bool mDragCacheValid = false;
+  P<CDbElement> mDraggedElement;
 };
 
 // A new renderer for the root and its database (not retained), with its aspect 1 registered,

@@ -188,4 +188,47 @@ TEST(Renderer, InterruptibleUpdateFailuresStopRenderingUntilTheNextInvalidation)
   EXPECT_TRUE(page.Invalid().IsEmpty());
 }
 
+TEST(Renderer, ADragDrawsOnlyTheDraggedElementOverTheCachedBackground) {
+  RenderedPage page;
+  P<TestLeaf> blue = TestLeaf::Make({12, 12, 18, 18}, kOpaqueBlue);
+  page.layer->GetCel(0)->InsertChild(blue.get(), 0);  // on top of the red leaf
+  page.renderer->Update(0, true, false, false, false);
+  page.database->SelectElement(blue.get(), 0, false);
+  page.database->SetDragCacheMode(true);
+  ASSERT_TRUE(page.renderer->HasDragCache());
+  const int32_t redDrawnBefore = page.red->renderCount;
+
+  page.renderer->InvalidateArea(blue.get(), nullptr);
+  blue->Offset(10, 0, 0);
+  page.renderer->InvalidateArea(blue.get(), nullptr);
+  page.renderer->Update(0, true, false, false, false);
+  EXPECT_EQ(page.PixelAt(14, 14), kOpaqueRed);   // uncovered: from the cache
+  EXPECT_EQ(page.PixelAt(24, 14), kOpaqueBlue);  // the dragged element in its new place
+  EXPECT_EQ(page.red->renderCount, redDrawnBefore);
+
+  page.database->SetDragCacheMode(false);
+  EXPECT_FALSE(page.renderer->HasDragCache());
+}
+
+TEST(Renderer, PixelTestsAnswerTheAlphaNearThePointAfterDrawingLeftOverAreas) {
+  RenderedPage page;
+  page.root->SetCanvasColor(kTransparentCanvasColor);
+  bool onImage = false;
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {15.5f, 15.5f}, 0, &onImage), 255);
+  EXPECT_TRUE(onImage);
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {5, 5}, 0, &onImage), 0);
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {8, 8}, 2, &onImage), 255);
+
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  failing->failure = kEUserInterrupted;
+  page.renderer->InvalidateAll();
+  EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
+  // The area left over by the interruption is no stale answer: the pixel test draws it first.
+  EXPECT_THROW(page.renderer->HitTestPixel(0, {15, 15}, 0, &onImage), EVekErr);
+  failing->failure = 0;
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {15, 15}, 0, &onImage), 255);
+  EXPECT_TRUE(page.Invalid().IsEmpty());
+}
+
 }  // namespace
