@@ -10,6 +10,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
+#include "document/undo/CUndoBuffer.h"
 #include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -397,6 +398,35 @@ TEST(BitmapEditMode, BitmapPicksRunInPickOrderFromTheLastSelectedElement) {
   EXPECT_EQ(next->GetElement(), lower);  // the leaves between are passed over
   db.SelectOnly(lower.get(), 0);
   EXPECT_FALSE(db.HasNextBitmap());
+}
+
+// A finished command record that changes nothing, as the newest entry of the history.
+void MarkerRecord(CUndoBuffer& buffer) {
+  buffer.BeginCommand(kCommandMarker, nullptr, 0, 0);
+  buffer.EndCommand();
+}
+
+TEST(SelectionBatch, ANotifyingChangeMarksTheNewestCommandOfTheMainDatabase) {
+  Page page;
+  P<CDbDatabase> main = NewDbDatabase(CDbRootElem::Create().get());
+  page.database->SetMainDatabase(main.get());
+  CDbDatabase& db = *page.database;
+  db.SelectElement(page.a.get(), 0, false);
+
+  MarkerRecord(*main);
+  const int32_t newest = main->GetRecordCount() - 1;
+  db.SelectElement(page.a.get(), 1, false);  // already selected: the same selection
+  EXPECT_FALSE(main->GetRecordSelectionMark(newest));
+  db.DeselectElement(page.b.get(), 0);  // silent
+  EXPECT_FALSE(main->GetRecordSelectionMark(newest));
+  db.SelectElement(page.c.get(), 1, false);
+  EXPECT_TRUE(main->GetRecordSelectionMark(newest));
+
+  MarkerRecord(*main);
+  db.ChangeSelection(page.c.get(), page.d.get(), 1);  // d lies in another state: c goes away
+  EXPECT_TRUE(main->GetRecordSelectionMark(newest + 1));
+  EXPECT_EQ(page.Selected(), "a");
+  page.database->SetMainDatabase(nullptr);
 }
 
 }  // namespace
