@@ -272,6 +272,12 @@ bool CDbMaster::ContainsSymbol(const CUniqueName* name) {
 
 // --- Buttons -------------------------------------------------------------------------------------
 
+bool CDbMaster::ActsAsButton() {
+  if (mSymbolType == kSymbolButton) return true;
+  if (mSymbolType != kSymbolGraphic) return false;
+  return ContainsSymbolInstanceOfType(true, false, false);
+}
+
 void CDbMaster::EnsureButtonStates() {
   if (mSymbolType == kSymbolButton && GetStateCount() < kButtonStateCount)
     SetStateCount(kButtonStateCount);

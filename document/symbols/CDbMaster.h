@@ -120,6 +120,8 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   P<CDbDatabase> GetEditingOutermostDatabase();
 
   // --- Buttons ---
+  // A button symbol, or a graphic symbol holding a button instance at any depth.
+  bool ActsAsButton();
   // A button of at most three states gets four: up, over, down, over while down.
   void EnsureButtonStates();
   void RememberButtonStateCounts(bool down, bool overWhileDown);
@@ -137,6 +139,14 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   // bottom when there is none); the state count grows to hold the state. EInternalError for a
   // linked symbol or when no layer with a cel per state exists.
   void AddElement(CDbElement* element, int32_t state);
+  // The root's element walk over every state, without the symbols' content.
+  void ForEachElement(ElementMapFunction visitor, void* context) {
+    CDbRootElem::ForEachElement(visitor, context, false);
+  }
+  // Pick records for listed elements inside this symbol.
+  void WalkNested(IVector* picks, IVector* elements, bool withSymbols) {
+    CollectPicksForElements(picks, elements, withSymbols);
+  }
   // mTransform := mTransform x m.
   void ConcatTransform(const CKpMatrix& m);
   // The content through m (nothing for the identity): the layers are replaced by transformed

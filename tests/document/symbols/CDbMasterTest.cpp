@@ -112,6 +112,20 @@ TEST(SymbolDefinition, ContainsSymbolFollowsNestedInstancesToAnyDepth) {
   EXPECT_FALSE(b->ContainsSymbol(outer->GetName().get()));
 }
 
+TEST(SymbolDefinition, ButtonsAndGraphicsHoldingButtonsActAsButtons) {
+  Library library;
+  P<CDbMaster> button = library.Add(135, kSymbolButton);
+  P<CDbMaster> holder = library.Add(136);
+  P<CDbMaster> plain = library.Add(137);
+  P<CDbMaster> animation = library.Add(138, kSymbolAnimation);
+  holder->AddElement(TestInstance::Make(kSymbolButton, button->GetName().get()).get(), 0);
+  animation->AddElement(TestInstance::Make(kSymbolButton, button->GetName().get()).get(), 0);
+  EXPECT_TRUE(button->ActsAsButton());
+  EXPECT_TRUE(holder->ActsAsButton());
+  EXPECT_FALSE(plain->ActsAsButton());
+  EXPECT_FALSE(animation->ActsAsButton());
+}
+
 TEST(SymbolContent, EmptySymbolsMeasureAsTheSquareUnlessKeptEmpty) {
   Library library;
   P<CDbMaster> symbol = library.Add(141);
