@@ -177,6 +177,10 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Around a drag: the renderer keeps the background without the dragged element (a symbol
   // database keeps none).
   void SetDragCacheMode(bool on);
+  // The symbol instance being edited in place from this database (its symbol is edited in a
+  // symbol database opened over this one), or null.
+  P<CDbElement> GetInPlaceInstance() const;
+  void SetInPlaceInstance(CDbElement* instance);
   bool GetDragCacheMode() const { return mDragCaching != 0; }
 
   // Selecting and deselecting; each runs in a selection change batch with the notify value (0:

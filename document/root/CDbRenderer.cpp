@@ -17,9 +17,11 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
+#include "document/services/CDocMgr.h"
 #include "document/services/CDrawContext.h"
 #include "document/services/CErrorReport.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/symbols/CDbSymbolDatabase.h"
 
 namespace {
 
@@ -197,7 +199,28 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   CRenderRequest after(main);
   after.SetOpacity(ReadOnionOpacity(u"OnionSkin_AfterOpacity", 50));
 
-  image->FillPixels(pixels, ColorWordToPixel(mRoot->GetCanvasColor()), kBlendReplace, nullptr);
+  auto* editor = dynamic_cast<CDbSymbolDatabase*>(GetDocMgr()->GetCurrentDatabase().get());
+  P<CDbImage> background =
+      editor && editor->GetRootElem() == mRoot ? editor->GetBackground() : nullptr;
+  if (background) {
+    // The symbol is edited in place: the document around it shows behind it.
+    const FloatRect dirty = editor->TakeBackgroundDirtyRect();
+    if (!dirty.IsEmpty()) mDrawContext->AddArea(dirty);
+    const IntRect all = mDrawContext->ClipToImage(UnionFloatRects(area, dirty));
+    if (all.right > all.left && all.bottom > all.top) {
+      image->FillPixels(all, 0xFFFFFFFF, kBlendReplace, nullptr);
+      const IntRect behind = background->GetPixelBounds();
+      const IntRect both{std::max(all.left, behind.left), std::max(all.top, behind.top),
+                         std::min(all.right, behind.right), std::min(all.bottom, behind.bottom)};
+      if (both.right > both.left && both.bottom > both.top)
+        CDbImage::BlendInto(*background, *image, both, 255, kBlendNormal);
+      main.area = all;
+      before.area = all;
+      after.area = all;
+    }
+  } else {
+    image->FillPixels(pixels, ColorWordToPixel(mRoot->GetCanvasColor()), kBlendReplace, nullptr);
+  }
   if (mDragCacheValid && mDragCacheImage) {
     // The background comes from the cache; only the dragged element is drawn over it.
     const IntRect cached = mDragCacheImage->GetPixelBounds();

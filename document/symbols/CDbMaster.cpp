@@ -24,6 +24,7 @@
 #include "document/root/CUniqueName.h"
 #include "document/root/CDbRenderer.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbSymbolDatabase.h"
 
 namespace {
@@ -490,9 +491,20 @@ void CDbMaster::PrepareForEditing(CDbDatabase* parent) {
   GetStateBounds(content, 0, false);
   // The content with a margin, at least as large as the document's canvas centred on the
   // registration point.
-  FloatRect canvas{std::min(content.left - 40.0f, -width / 2), std::min(content.top - 40.0f, -height / 2),
+  FloatRect canvas{std::min(content.left - 40.0f, -width / 2),
+                   std::min(content.top - 40.0f, -height / 2),
                    std::max(content.right + 40.0f, width / 2),
                    std::max(content.bottom + 40.0f, height / 2)};
+  if (P<CDbElement> instance = parent->GetInPlaceInstance()) {
+    // Edited in place: the document's canvas as the instance sees it.
+    const CKpMatrix placement = GetSymbolEditingServices().GetInstanceTransform(instance.get());
+    FloatPoint offset;
+    placement.TransformPoint({0.0f, 0.0f}, offset);
+    const auto tx = static_cast<float>(static_cast<int32_t>(offset.x));
+    const auto ty = static_cast<float>(static_cast<int32_t>(offset.y));
+    canvas = {pageCanvas.left - tx, pageCanvas.top - ty, pageCanvas.left - tx + width,
+              pageCanvas.top - ty + height};
+  }
   RoundRectOutward(canvas);
   SetCanvasRect(canvas);
   SetResolution(page->GetResolution());

@@ -6,13 +6,100 @@
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/elements/CDbElement.h"
 #include "document/elements/IDbSymbolKind.h"
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/symbols/CDbMaster.h"
 
+// The database's side of in-place editing: its instance being edited.
+P<CDbElement> CDbDatabase::GetInPlaceInstance() const { return mSymbolEditInstance; }
+void CDbDatabase::SetInPlaceInstance(CDbElement* instance) { mSymbolEditInstance = instance; }
+
 CDbSymbolDatabase::~CDbSymbolDatabase() = default;
+
+P<CDbImage> CDbSymbolDatabase::GetBackground() const { return mBackground; }
+
+P<CDbDatabase> CDbSymbolDatabase::GetInPlaceHost() const {
+  P<CDbDatabase> host;
+  if (mParentDatabase && mParentDatabase->GetInPlaceInstance()) host = mParentDatabase;
+  for (P<CDbDatabase> each = mParentDatabase;;) {
+    auto* editor = dynamic_cast<CDbSymbolDatabase*>(each.get());
+    if (!editor || !editor->mParentDatabase || !editor->mParentDatabase->GetInPlaceInstance())
+      break;
+    host = editor->mParentDatabase;
+    each = host;
+  }
+  return host;
+}
+
+namespace {
+
+void RedrawElement(CDbDatabase& database, CDbElement* element) {
+  if (P<CDbRenderer> renderer = database.GetRenderer()) renderer->InvalidateArea(element, nullptr);
+}
+
+}  // namespace
+
+void CDbSymbolDatabase::UpdateInPlaceBackground() {
+  P<CDbDatabase> parent = mParentDatabase;
+  P<CDbElement> instance = parent ? parent->GetInPlaceInstance() : nullptr;
+  if (!instance) return;
+  P<CDbDatabase> host = GetInPlaceHost();
+  if (!host) return;
+  // The instance stands for the symbol being edited: the background shows the document without
+  // it, and it shows again whatever the drawing does.
+  struct StHidden {
+    CDbDatabase& database;
+    CDbElement& element;
+    ~StHidden() {
+      element.SetVisible(true);
+      RedrawElement(database, &element);
+    }
+  } hidden{*parent, *instance};
+  instance->SetVisible(false);
+  RedrawElement(*parent, instance.get());
+
+  P<CDbRenderer> renderer = host->GetRenderer();
+  if (!renderer) return;
+  FloatRect invalid;
+  renderer->GetInvalidRect(invalid);
+  if (mBackgroundDirty.IsEmpty())
+    mBackgroundDirty = invalid;
+  else if (!invalid.IsEmpty())
+    mBackgroundDirty = UnionFloatRects(mBackgroundDirty, invalid);
+  P<CDbRootElem> hostRoot = host->GetRootElem();
+  const FloatRect canvas = hostRoot ? hostRoot->GetCanvasRect() : FloatRect::EmptyBounds();
+  mBackgroundDirty = mBackgroundDirty.IsEmpty() || canvas.IsEmpty()
+                         ? FloatRect::EmptyBounds()
+                         : IntersectFloatRects(mBackgroundDirty, canvas);
+  const int32_t state = hostRoot ? hostRoot->GetCurrentState() : 0;
+  if (!mBackgroundDirty.IsEmpty()) renderer->Update(state, false, false, false, false);
+  if (CDbImage* image = renderer->GetImage()) mBackground = NewDbImage(*image);
+}
+
+FloatRect CDbSymbolDatabase::TakeBackgroundDirtyRect() {
+  P<CDbRootElem> root = GetRootElem();
+  if (mBackground && root) {
+    const FloatRect canvas = root->GetCanvasRect();
+    const IntRect pixels = mBackground->GetPixelBounds();
+    const double dx = canvas.left - static_cast<float>(pixels.left);
+    const double dy = canvas.top - static_cast<float>(pixels.top);
+    if (dx != 0 || dy != 0) {
+      mBackground->Offset(dx, dy, 0);
+      if (!mBackgroundDirty.IsEmpty()) {
+        mBackgroundDirty.left += static_cast<float>(dx);
+        mBackgroundDirty.right += static_cast<float>(dx);
+        mBackgroundDirty.top += static_cast<float>(dy);
+        mBackgroundDirty.bottom += static_cast<float>(dy);
+      }
+    }
+  }
+  const FloatRect dirty = mBackgroundDirty;
+  mBackgroundDirty = FloatRect::EmptyBounds();
+  return dirty;
+}
 
 P<CDbSymbolDatabase> CDbSymbolDatabase::Create(CDbMaster* symbol, CDbDatabase* parent) {
   if (!symbol || !parent) throw EBadParam();
@@ -123,6 +210,8 @@ void CDbSymbolDatabase::ShowForEditing(CDbDatabase* previous) {
   CKpMatrix::Multiply(linear, linear, untranslate);
   symbol->TransformContent(linear, 0xC80);
   SwitchToDatabase(this, previous);
+  if (dynamic_cast<CDbSymbolDatabase*>(previous)) mRefreshPending = true;
+  UpdateInPlaceBackground();
   if (outermost && !wasModified) outermost->ClearModified();
 }
 
@@ -168,12 +257,18 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
     editing->Detach();
     // A broken chain ends at the last database reached: never at nothing.
     if (!parent) break;
+    if (P<CDbElement> instance = parent->GetInPlaceInstance()) {
+      parent->SetInPlaceInstance(nullptr);
+      RedrawElement(*parent, instance.get());
+    }
     current = parent;
   }
   SwitchToDatabase(current.get(), leaving.get());
   // The symbol is the document's no longer once it was deleted while edited: nothing of it is
   // written back, and it keeps no link to a database.
   if (symbol->GetDatabase() == leaving.get()) symbol->SetDatabase(nullptr);
+  if (auto* reached = dynamic_cast<CDbSymbolDatabase*>(current.get()))
+    reached->UpdateInPlaceBackground();
   if (outermost && !wasModified) outermost->ClearModified();
 }
 

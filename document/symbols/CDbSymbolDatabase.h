@@ -54,6 +54,17 @@ class CDbSymbolDatabase : public CDbDatabase {
   void ConcatEditTransform(const CKpMatrix& m);
   void UndoEditTransform();
 
+  // --- Editing in place ---
+  // The outermost database of the chain that still edits in place; null when the parent does not.
+  P<CDbDatabase> GetInPlaceHost() const;
+  // Redraws the picture of the host document behind the symbol, with the instance being edited
+  // hidden while it is drawn.
+  void UpdateInPlaceBackground();
+  P<CDbImage> GetBackground() const;
+  // The area of the background still to be drawn, with the background moved to this database's
+  // canvas; the area is emptied.
+  FloatRect TakeBackgroundDirtyRect();
+
   // Shows this database in place of `previous` (the database current before): state 0 current,
   // the symbol's content laid out through the linear part of the edit transform, the document's
   // modified state as it was.

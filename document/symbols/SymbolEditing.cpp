@@ -2,6 +2,7 @@
 
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CUniqueName.h"
@@ -27,6 +28,12 @@ class CSymbolEditing final : public ISymbolEditingServices {
   P<CDbDatabase> GetParentDatabase(CDbDatabase* database) override {
     CDbSymbolDatabase* editor = AsEditor(database);
     return editor ? editor->GetParentDatabase() : nullptr;
+  }
+  P<CDbElement> GetInPlaceInstance(CDbDatabase* database) override {
+    return database ? database->GetInPlaceInstance() : nullptr;
+  }
+  void SetInPlaceInstance(CDbDatabase* database, CDbElement* instance) override {
+    if (database) database->SetInPlaceInstance(instance);
   }
   void ExitAllSymbolEdits(CDbDatabase* database) override {
     CDbSymbolDatabase::ExitAllSymbolEdits(database);

@@ -9,6 +9,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/root/CDbRenderer.h"
 #include "document/services/CDocMgr.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/symbols/CDbSymbolDatabase.h"
@@ -220,6 +221,40 @@ TEST(SymbolEditing, ShowingSwitchesToTheEditorAndTheCanvasColourIsTheDocuments) 
   editing.ExitAllSymbolEdits(editor.get());
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
   EXPECT_EQ(edited->GetCanvasColor(), kTransparentCanvasColor);
+}
+
+TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstance) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  P<TestLeaf> instance = Put(layer.get(), 0, {10, 10, 20, 20}, element_test::kOpaqueRed);
+  Put(layer.get(), 0, {40, 40, 50, 50}, element_test::kOpaqueBlue);
+  P<CDbMaster> symbol = NewSymbol(*page, 360);
+  symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}, element_test::kOpaqueBlack).get(), 0);
+  page->SetInPlaceInstance(instance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  EXPECT_EQ(symbol->GetCanvasRect(), (FloatRect{0, 0, 100, 100}));
+  EXPECT_EQ(editor->GetInPlaceHost(), page);
+  editor->ShowForEditing(page.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  P<CDbImage> background = editor->GetBackground();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(background->GetPixel(15, 15), element_test::kOpaqueWhite);
+  EXPECT_TRUE(instance->IsVisible());
+
+  P<CDbRenderer> renderer = editor->GetRenderer();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(15, 15), element_test::kOpaqueWhite);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(2, 2), element_test::kOpaqueBlack);
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(instance->IsVisible());
 }
 
 }  // namespace
