@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "base/IEnumeration.h"
 #include "base/IVector.h"
+#include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
@@ -220,6 +221,8 @@ P<IVector> CDbMaster::GetSymbolsUsedBy(const CUniqueName* name) {
 }
 
 P<CDbDatabase> CDbMaster::GetEditingOutermostDatabase() {
+  // The current database belongs to the main thread: a rendering on a worker never reads it.
+  if (!IsOnMainThread()) return nullptr;
   CDocMgr* manager = GetDocMgr();
   P<CDbDatabase> current = manager ? manager->GetCurrentDatabase() : nullptr;
   auto* editor = dynamic_cast<CDbSymbolDatabase*>(current.get());

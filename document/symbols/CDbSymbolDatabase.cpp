@@ -77,6 +77,17 @@ void CDbSymbolDatabase::UpdateInPlaceBackground() {
   const int32_t state = hostRoot ? hostRoot->GetCurrentState() : 0;
   if (!mBackgroundDirty.IsEmpty()) renderer->Update(state, false, false, false, false);
   if (CDbImage* image = renderer->GetImage()) mBackground = NewDbImage(*image);
+  // This database's next render takes the redrawn part of the background in.
+  if (!mBackgroundDirty.IsEmpty() && mBackground)
+    if (P<CDbRenderer> own = GetRenderer(); own && GetRootElem()) {
+      const FloatRect canvas = GetRootElem()->GetCanvasRect();
+      const IntRect pixels = mBackground->GetPixelBounds();
+      const float dx = canvas.left - static_cast<float>(pixels.left);
+      const float dy = canvas.top - static_cast<float>(pixels.top);
+      const FloatRect area{mBackgroundDirty.left + dx, mBackgroundDirty.top + dy,
+                           mBackgroundDirty.right + dx, mBackgroundDirty.bottom + dy};
+      own->InvalidateArea(nullptr, &area);
+    }
 }
 
 FloatRect CDbSymbolDatabase::TakeBackgroundDirtyRect() {
@@ -143,6 +154,12 @@ void CDbSymbolDatabase::Detach() {
   mParentDatabase = nullptr;
   if (P<CDbRootElem> root = GetRootElem(); root && root->GetDatabase() == this)
     root->SetDatabase(nullptr);
+}
+
+void CDbSymbolDatabase::Refresh() {
+  mRefreshPending = true;
+  if (mParentDatabase && mParentDatabase->GetInPlaceInstance()) UpdateInPlaceBackground();
+  CDbDatabase::Refresh();
 }
 
 bool CDbSymbolDatabase::IsModified() {

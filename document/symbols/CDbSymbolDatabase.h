@@ -36,6 +36,10 @@ class CDbSymbolDatabase : public CDbDatabase {
   void Detach();
 
   bool IsSymbolDatabase() const override { return true; }
+  // Marks a refresh pending and, while the symbol is edited in place, redraws the document
+  // behind it; then the base refresh.
+  void Refresh() override;
+  bool IsRefreshPending() const { return mRefreshPending; }
   // The outermost database's flag; false, and nothing set or cleared, for a broken chain.
   bool IsModified() override;
   void SetModified() override;

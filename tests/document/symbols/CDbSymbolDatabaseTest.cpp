@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -250,6 +253,21 @@ TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstan
   EXPECT_EQ(renderer->GetImage()->GetPixel(45, 45), element_test::kOpaqueBlue);
   EXPECT_EQ(renderer->GetImage()->GetPixel(15, 15), element_test::kOpaqueWhite);
   EXPECT_EQ(renderer->GetImage()->GetPixel(2, 2), element_test::kOpaqueBlack);
+
+  // A change of the document behind reaches the background at the editor's next refresh.
+  P<TestLeaf> added = Put(layer.get(), 0, {60, 60, 70, 70}, element_test::kOpaqueBlack);
+  page->GetRenderer()->InvalidateArea(added.get(), nullptr);
+  editor->Refresh();
+  EXPECT_TRUE(editor->IsRefreshPending());
+  EXPECT_EQ(editor->GetBackground()->GetPixel(65, 65), element_test::kOpaqueBlack);
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(65, 65), element_test::kOpaqueBlack);
+
+  // The current database is the main thread's: a worker sees the symbol's own canvas colour.
+  page->GetRootElem()->SetCanvasColor(0x336699FF);
+  EXPECT_EQ(symbol->GetCanvasColor(), 0x336699FFu);
+  RecordMainThread();
+  std::thread([&] { EXPECT_EQ(symbol->GetCanvasColor(), kTransparentCanvasColor); }).join();
 
   CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
