@@ -177,13 +177,16 @@ void CDbRenderer::Progress() {
   if (!mProgressRect.IsEmpty()) Broadcast(mProgressRect);
 }
 
-void CDbRenderer::DrawSelectionFeedback(int32_t /*state*/) {
+void CDbRenderer::DrawSelectionFeedback(int32_t state) {
   if (!mDatabase) return;
+  // Feedback mode 6 shows a bitmap being edited; 0 the ordinary handles and outlines.
+  const int32_t mode = mDatabase->IsBitmapEditMode() ? 6 : 0;
   P<IVector> picks = mDatabase->GetSelection(2);
   for (int32_t i = 0; i < picks->Count(); ++i)
     if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get()))
       if (P<CDbElement> element = pick->GetElement())
-        element->DrawSelection(&mSelectionFeedback, nullptr, false);
+        element->DrawFeedback(mSelectionFeedback, mode, state,
+                              (pick->GetMaskLevelBits() & 1u) != 0);
 }
 
 void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {

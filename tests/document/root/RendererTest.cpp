@@ -40,6 +40,24 @@ class FailingLeaf final : public TestLeaf {
   FailingLeaf() = default;
 };
 
+// A leaf that marks its corner in the selection feedback and remembers the mode asked for.
+class FeedbackLeaf final : public TestLeaf {
+ public:
+  static P<FeedbackLeaf> Make(FloatRect bounds) {
+    P<FeedbackLeaf> leaf = P<FeedbackLeaf>::Adopt(new FeedbackLeaf());
+    leaf->bounds = bounds;
+    return leaf;
+  }
+  void DrawFeedback(CFeedbackContext& context, int32_t kind, int32_t, bool) override {
+    lastMode = kind;
+    context.AddElementMarker({bounds.left, bounds.top}, 0xFF0000FF);
+  }
+  int32_t lastMode = -1;
+
+ private:
+  FeedbackLeaf() = default;
+};
+
 struct RenderedPage {
   RenderedPage() {
     root = RootWith(1, {layer.get()});
@@ -105,10 +123,20 @@ TEST(Renderer, SelectionChangesRedrawTheElementAndRebuildFeedback) {
   EXPECT_FALSE(page.renderer->NeedsFeedbackRedraw());
   page.database->SelectElement(page.red.get(), 0, false);
   EXPECT_EQ(page.Invalid(), (FloatRect{9, 9, 21, 21}));
-  page.database->ChangeSelection(page.red.get(), nullptr, 0);
+  P<FeedbackLeaf> marked = FeedbackLeaf::Make({30, 5, 35, 10});
+  page.layer->GetCel(0)->InsertChild(marked.get(), 0);
+  page.database->SelectElement(marked.get(), 0, false);
+  page.database->InvalidateRenderer();
+  page.renderer->Update(0, true, false, false, false);
+  const size_t selectedRecords = page.renderer->GetSelectionFeedback().GetRecordCount();
+  EXPECT_EQ(marked->lastMode, 0);
+  page.database->ChangeSelection(NewVectorOf(page.red.get())->NewEnumeration().get(), nullptr, 0);
+  page.database->DeselectElement(marked.get(), 0);
   EXPECT_TRUE(page.renderer->NeedsFeedbackRedraw());
   page.renderer->Update(0, true, false, false, false);
   EXPECT_FALSE(page.renderer->NeedsFeedbackRedraw());
+  EXPECT_EQ(page.renderer->GetSelectionFeedback().GetRecordCount(), 0u);
+  EXPECT_GT(selectedRecords, 0u);
 }
 
 TEST(Renderer, GuidesInvalidateBandsAndANewCanvasEverything) {
