@@ -13,6 +13,7 @@
 #include "base/EVekErr.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/pixels/Compositing.h"
 #include "document/symbols/CDbMaster.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -232,6 +233,62 @@ TEST(SymbolRendering, AnEmptyStateIsNullAndCachedAsNull) {
   EXPECT_TRUE(symbol->HasCachedState(0));
   EXPECT_EQ(symbol->GetCachedState(0), nullptr);
   EXPECT_EQ(symbol->RenderState(0, nullptr, false), nullptr);
+}
+
+// An instance that draws its symbol's state 0 through RenderState, placed at its bounds' corner.
+class DrawingInstance final : public TestLeaf, public IDbSymbolKind {
+ public:
+  static P<DrawingInstance> Make(CDbMaster* symbol, FloatPoint at) {
+    P<DrawingInstance> instance = P<DrawingInstance>::Adopt(new DrawingInstance());
+    instance->symbol = symbol;
+    FloatRect content;
+    symbol->GetStateBounds(content, 0, false);
+    instance->bounds = {at.x + content.left, at.y + content.top, at.x + content.right,
+                        at.y + content.bottom};
+    instance->at = at;
+    return instance;
+  }
+  int32_t GetSymbolType() const override { return kSymbolGraphic; }
+  P<CUniqueName> GetMasterName() const override { return symbol->GetName(); }
+  void RenderInto(CDbImage& image, CProgressIndicator*, int32_t) override {
+    CKpMatrix placement;
+    placement.SetToTranslation(at.x, at.y);
+    P<CDbImage> drawn = symbol->RenderState(0, &placement, false);
+    if (!drawn) return;
+    const IntRect from = drawn->GetPixelBounds();
+    for (int32_t y = from.top; y < from.bottom; ++y)
+      for (int32_t x = from.left; x < from.right; ++x)
+        if (PixelAlpha(drawn->GetPixel(x, y)) != 0) image.SetPixel(x, y, drawn->GetPixel(x, y));
+  }
+  P<CDbMaster> symbol;
+  FloatPoint at;
+
+ private:
+  DrawingInstance() = default;
+};
+
+// Nested symbols draw in layer order: the inner symbol's instance above the outer symbol's own
+// leaf covers it, and rendering the inner symbol from inside the outer one's rendering (another
+// symbol's lock, taken on the same thread) does not block.
+TEST(SymbolRendering, NestedSymbolsDrawInTheirStackingOrder) {
+  Library library;
+  P<CDbMaster> inner = library.Add(211);
+  inner->AddElement(TestLeaf::Make({0, 0, 4, 4}, kOpaqueBlue).get(), 0);
+  P<CDbMaster> outer = library.Add(212);
+  outer->AddElement(TestLeaf::Make({0, 0, 10, 10}, kOpaqueRed).get(), 0);
+  outer->AddElement(DrawingInstance::Make(inner.get(), {2, 2}).get(), 0);  // on top
+
+  P<CDbImage> image = outer->RenderState(0, nullptr, false);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetPixel(3, 3), kOpaqueBlue);
+  EXPECT_EQ(image->GetPixel(8, 8), kOpaqueRed);
+  EXPECT_TRUE(outer->ContainsSymbol(inner->GetName().get()));
+
+  // Put beneath, the instance is covered.
+  P<CDbMaster> under = library.Add(213);
+  under->AddElement(DrawingInstance::Make(inner.get(), {2, 2}).get(), 0);
+  under->AddElement(TestLeaf::Make({0, 0, 10, 10}, kOpaqueRed).get(), 0);
+  EXPECT_EQ(under->RenderState(0, nullptr, false)->GetPixel(3, 3), kOpaqueRed);
 }
 
 // A leaf whose drawing waits until it is released, so that a rendering can be held open.
