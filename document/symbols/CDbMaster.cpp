@@ -388,6 +388,11 @@ void CDbMaster::SetCachedState(int32_t state, CDbImage* image) {
   mStateCache[state] = image;
 }
 
+void CDbMaster::DropCachedStates() {
+  std::lock_guard<std::recursive_mutex> lock(mRenderLock);
+  mStateCache.clear();
+}
+
 int32_t CDbMaster::DropCachedCurrentState() {
   std::lock_guard<std::recursive_mutex> lock(mRenderLock);
   return static_cast<int32_t>(mStateCache.erase(GetCurrentState()));

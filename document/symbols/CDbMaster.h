@@ -169,6 +169,8 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   bool HasCachedState(int32_t state);
   P<CDbImage> GetCachedState(int32_t state);
   void SetCachedState(int32_t state, CDbImage* image);
+  // Drops every cached state.
+  void DropCachedStates();
   // Drops the entry of the current state; how many entries went (0 or 1).
   int32_t DropCachedCurrentState();
   bool IsRendering() const { return mRendering; }

@@ -8,6 +8,7 @@
 #include "document/images/CDbMask.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbSymbolKind.h"
+#include "base/IVector.h"
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
@@ -281,9 +282,19 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
     current = parent;
   }
   SwitchToDatabase(current.get(), leaving.get());
-  // The symbol is the document's no longer once it was deleted while edited: nothing of it is
-  // written back, and it keeps no link to a database.
   if (symbol->GetDatabase() == leaving.get()) symbol->SetDatabase(nullptr);
+  // Every instance of the edited symbol is drawn afresh. A symbol deleted while it was edited is
+  // the document's no longer: nothing of it is written back and no instance is touched.
+  if (P<CDbRootElem> root = current->GetRootElem())
+    if (root->FindSymbolById(symbol->GetName().get()) == symbol) {
+      symbol->DropCachedStates();
+      P<IVector> instances = root->FindSymbolInstances(symbol->GetName().get(), nullptr);
+      for (int32_t i = 0; i < instances->Count(); ++i)
+        if (P<CDbElement> instance = DynamicPointerCast<CDbElement>(instances->At(i))) {
+          instance->InvalidateCache(3);
+          RedrawElement(*current, instance.get());
+        }
+    }
   if (auto* reached = dynamic_cast<CDbSymbolDatabase*>(current.get()))
     reached->UpdateInPlaceBackground();
   if (outermost && !wasModified) outermost->ClearModified();

@@ -167,6 +167,37 @@ TEST(SymbolEditing, UndoingTheEditTransformRestoresTheContent) {
   EXPECT_TRUE(editor->GetEditTransform().IsIdentity());
 }
 
+TEST(SymbolEditing, LeavingRedrawsEveryInstanceOfTheEditedSymbol) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbMaster> symbol = NewSymbol(*page, 370);
+  P<CDbMaster> other = NewSymbol(*page, 371);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  P<TestInstance> first = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {0, 0, 10, 10});
+  P<TestInstance> second = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {50, 50, 60, 60});
+  P<TestInstance> unrelated = TestInstance::Make(kSymbolGraphic, other->GetName().get(), {80, 0, 90, 10});
+  for (TestInstance* each : {first.get(), second.get(), unrelated.get()})
+    layer->GetCel(0)->InsertChild(each, kAppendChild);
+  symbol->RenderState(0, nullptr, false);
+  ASSERT_TRUE(symbol->HasCachedState(0));
+  page->GetRenderer()->Update(0, false, false, false, false);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  symbol->AddElement(TestLeaf::Make({0, 0, 3, 3}).get(), 0);
+  const int32_t before = first->overrideInvalidations + second->overrideInvalidations;
+  const int32_t unrelatedBefore = unrelated->overrideInvalidations;
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+
+  EXPECT_FALSE(symbol->HasCachedState(0));
+  EXPECT_GE(first->overrideInvalidations + second->overrideInvalidations, before + 2);
+  EXPECT_EQ(unrelated->overrideInvalidations, unrelatedBefore);
+  FloatRect invalid;
+  page->GetRenderer()->GetInvalidRect(invalid);
+  EXPECT_LE(invalid.left, -1.0f);
+  EXPECT_GE(invalid.right, 61.0f);
+}
+
 TEST(SymbolEditingRegression, LeavingWhileAnotherDocumentIsCurrentLeavesThatDocumentCurrent) {
   CurrentDatabaseReset reset;
   Chain chain;
@@ -190,9 +221,13 @@ TEST(SymbolEditingRegression, LeavingAfterTheSymbolWasDeletedLeavesTheDocumentSo
   P<CDbMaster> symbol = NewSymbol(*page, 340);
   P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
   GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  P<TestInstance> orphan = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {0, 0, 9, 9});
+  page->GetRootElem()->FindTopOrdinaryLayer()->GetCel(0)->InsertChild(orphan.get(), kAppendChild);
   page->GetRootElem()->GetSymbols()->Remove(symbol.get());
+  const int32_t orphanBefore = orphan->overrideInvalidations;
 
   CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(orphan->overrideInvalidations, orphanBefore);  // nothing of the symbol written back
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
   EXPECT_EQ(page->GetRootElem()->GetSymbols()->Count(), 0);  // not written back
   EXPECT_EQ(symbol->GetDatabase(), nullptr);
