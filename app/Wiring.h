@@ -40,20 +40,19 @@
 // CFeedbackRegistry.h), the look manager and selection as the live-effect menu and preview ask
 // them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
 // StSiteConnection.h), the states, pages and recorded calls of layer, state and page
-// navigation (INavigationServices, DocumentNavigation.h), the button symbols as the naming and
-// label helpers ask them (IStateInfoServices, StateInfoServices.h), the script document's other
+// navigation (INavigationServices, DocumentNavigation.h), the script document's other
 // recorded methods (IRecordedDocumentMethods, RecordedDocumentMethods.h), the widget
 // suspension while the clipboard is read (IWidgetSuspension, ClipboardCensus.h), the command
 // panel objects (ICommandPanelFactory, CommandPanels.h), the current shortcut set (IShortcutSet,
-// ShortcutTexts.h), the tools, selection and view of arrow-key nudges (IPixelNudgeServices,
+// ShortcutTexts.h), the redraws, undo marks and view of arrow-key nudges (IPixelNudgeServices,
 // PixelSelectionNudge.h), the web objects' behaviours (IBehaviourSources, BehaviourValueLists.h),
-// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection, tools
-// and bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
+// the look libraries and colour wells (ILookServices, LookLibraries.h) and the selection and
+// bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
-// (UndoDatabaseServices.h), the main-thread dispatcher, export driver and confirmation of document
-// writing (DocWriteServices.h), the database factory, page states and window building of new
-// documents (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site
-// connections, file status and dialogs of the check-out before opening (SiteCheckOutServices.h).
+// (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
+// (DocWriteServices.h), the database factory, page states and window building of new documents
+// (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site setting, file
+// status and dialogs of the check-out before opening (SiteCheckOutServices.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

@@ -97,6 +97,9 @@ constexpr StringResource kStrings[] = {
     {14011, "1.0"},
     {17142, "The preferences could not be saved because the preferences file is locked."},
 
+    // The file name of a page sent by mail when the document's own name cannot be used.
+    {14477, "Untitled"},
+
     // Kind names of looks.
     {10188, "Multiple Effects"},
 

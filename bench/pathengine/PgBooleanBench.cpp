@@ -1,14 +1,19 @@
-// Boolean operations of the path engine beside the same operations in lib2geom.
+// Boolean operations of the path engine beside the same operations in lib2geom (curves) and
+// Clipper (polygons).
 //
-// The shapes are built once, in double precision for lib2geom and rounded to floats for the
+// The shapes are built once, in double precision for the peers and rounded to floats for the
 // engine; each iteration runs one whole operation and frees its result. lib2geom combines two
 // operands at a time, so the self-union of many circles folds them one by one there.
+//
+// The growth series run the same pair of shapes at 16 to 4,096 segments per operand with a fixed
+// number of crossings, so the time per segment should stay flat as the count grows.
 
 #include <benchmark/benchmark.h>
 
 #include <2geom/intersection-graph.h>
 #include <2geom/path.h>
 #include <2geom/pathvector.h>
+#include <clipper.hpp>
 
 #include <cmath>
 #include <vector>
@@ -117,6 +122,88 @@ Shape FiftyRects() {
   return shape;
 }
 
+// Two wavy rings of n cubics each, with few lobes so that the shapes, and so their crossings,
+// stay the same from 16 segments up: only the number of segments grows.
+Shape WavyA(int n) { return {WavyCircle({0, 0}, 100, 0.12, 3, n)}; }
+Shape WavyB(int n) { return {WavyCircle({9, 5}, 100, 0.12, 4, n)}; }
+
+// The same rings as polygons: n straight edges through the samples.
+Contour WavyPolygon(Point centre, double radius, double wave, int lobes, int n) {
+  Contour c = WavyCircle(centre, radius, wave, lobes, n);
+  for (size_t i = 0; i + 2 < c.pieces.size(); i += 3) c.pieces[i] = c.pieces[i + 1] = c.pieces[i + 2];
+  return c;
+}
+Shape PolygonA(int n) { return {WavyPolygon({0, 0}, 100, 0.12, 3, n)}; }
+Shape PolygonB(int n) { return {WavyPolygon({9, 5}, 100, 0.12, 4, n)}; }
+
+// A strip and k rectangles along it, as FiftyRects: each shares a horizontal edge with the strip
+// and a stretch of a vertical edge with each neighbour.
+Shape LongStrip(int k) { return {Rect(0, 0, 20.0 * k, 100)}; }
+Shape StripRects(int k) {
+  Shape shape;
+  for (int i = 0; i < k; ++i) {
+    double x = 20.0 * i;
+    shape.push_back(i % 2 ? Rect(x, 40, x + 20, 100) : Rect(x, 0, x + 20, 60));
+  }
+  return shape;
+}
+
+// Clipper works on integers: coordinates are scaled by 1000 and rounded.
+ClipperLib::Paths ToClipper(const Shape& shape) {
+  ClipperLib::Paths paths;
+  auto scaled = [](Point p) {
+    return ClipperLib::IntPoint(std::llround(static_cast<float>(p.x) * 1000.0),
+                                std::llround(static_cast<float>(p.y) * 1000.0));
+  };
+  for (const Contour& c : shape) {
+    ClipperLib::Path path{scaled(c.start)};
+    for (size_t i = 2; i < c.pieces.size(); i += 3) path.push_back(scaled(c.pieces[i]));
+    path.pop_back();  // the closing point repeats the start
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// The growth series: each runs one operation on shapes built for state.range(0) segments (or
+// rectangles): the union of A and B, or the area of A outside B.
+enum class Op { kUnion, kAMinusB };
+using MakeShape = Shape (*)(int);
+
+template <MakeShape A, MakeShape B, Op op>
+void Engine(benchmark::State& state) {
+  PgPathPtr a = ToEngine(A(static_cast<int>(state.range(0))));
+  PgPathPtr b = ToEngine(B(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    // PgSubtract(x, y) keeps what of y lies outside x.
+    benchmark::DoNotOptimize(op == Op::kUnion ? PgUnion(a.get(), b.get()) : PgSubtract(b.get(), a.get()));
+  }
+}
+
+template <MakeShape A, MakeShape B, Op op>
+void Geom2(benchmark::State& state) {
+  Geom::PathVector a = ToGeom(A(static_cast<int>(state.range(0))));
+  Geom::PathVector b = ToGeom(B(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    Geom::PathIntersectionGraph graph(a, b);
+    benchmark::DoNotOptimize(op == Op::kUnion ? graph.getUnion() : graph.getAminusB());
+  }
+}
+
+template <MakeShape A, MakeShape B, Op op>
+void Clipper(benchmark::State& state) {
+  ClipperLib::Paths a = ToClipper(A(static_cast<int>(state.range(0))));
+  ClipperLib::Paths b = ToClipper(B(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(a, ClipperLib::ptSubject, true);
+    clipper.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    clipper.Execute(op == Op::kUnion ? ClipperLib::ctUnion : ClipperLib::ctDifference, result,
+                    ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 void EngineUnionCurved(benchmark::State& state) {
   PgPathPtr a = ToEngine(TwoCurvedA());
   PgPathPtr b = ToEngine(TwoCurvedB());
@@ -172,5 +259,20 @@ BENCHMARK(EngineSelfUnionCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(Geom2SelfUnionCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineSubtractRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(Geom2SubtractRects)->Unit(benchmark::kMillisecond);
+
+// Segments per operand.
+#define GROWTH RangeMultiplier(4)->Range(16, 4096)->Unit(benchmark::kMicrosecond)
+BENCHMARK(Engine<WavyA, WavyB, Op::kUnion>)->Name("EngineUnionWavy")->GROWTH;
+BENCHMARK(Geom2<WavyA, WavyB, Op::kUnion>)->Name("Geom2UnionWavy")->GROWTH;
+BENCHMARK(Engine<WavyA, WavyB, Op::kAMinusB>)->Name("EngineSubtractWavy")->GROWTH;
+BENCHMARK(Geom2<WavyA, WavyB, Op::kAMinusB>)->Name("Geom2SubtractWavy")->GROWTH;
+BENCHMARK(Engine<PolygonA, PolygonB, Op::kUnion>)->Name("EngineUnionPolygons")->GROWTH;
+BENCHMARK(Geom2<PolygonA, PolygonB, Op::kUnion>)->Name("Geom2UnionPolygons")->GROWTH;
+BENCHMARK(Clipper<PolygonA, PolygonB, Op::kUnion>)->Name("ClipperUnionPolygons")->GROWTH;
+// Rectangles along the strip.
+#define RECTS Arg(12)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)
+BENCHMARK(Engine<LongStrip, StripRects, Op::kAMinusB>)->Name("EngineSubtractStripRects")->RECTS;
+BENCHMARK(Geom2<LongStrip, StripRects, Op::kAMinusB>)->Name("Geom2SubtractStripRects")->RECTS;
+BENCHMARK(Clipper<LongStrip, StripRects, Op::kAMinusB>)->Name("ClipperSubtractStripRects")->RECTS;
 
 BENCHMARK_MAIN();

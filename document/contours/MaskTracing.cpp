@@ -15,6 +15,10 @@ namespace {
 // Each working raster is one byte a pixel plus a border; beyond this the trace refuses the mask
 // rather than exhaust memory on sizes that came from a file or a script.
 constexpr int64_t kMaxRasterBytes = int64_t{1} << 31;
+// The fitter's integer constructions take up to about a hundred times a coordinate (in eighths
+// of a pixel) in 32 bits: masks reaching beyond two million pixels from the origin are refused.
+constexpr int64_t kMinCoordinate = -(int64_t{1} << 21);
+constexpr int64_t kMaxCoordinate = int64_t{1} << 21;
 
 // The top bit of each of eight bytes: a value of 128 or more is inside.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -36,6 +40,9 @@ struct Rasters {
   std::vector<uint8_t> marks;
   bool Inside(int64_t at) const { return values[at] >= 128; }
 };
+
+void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, int64_t rows,
+                  const std::function<void(OutlineChain&)>& sink);
 
 }  // namespace
 
@@ -59,24 +66,37 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
   const int64_t height = int64_t{bounds.bottom} - bounds.top;
   if (width <= 0 || height <= 0) return;
   if (width + 2 > INT32_MAX || height + 2 > INT32_MAX) throw EBadParam();
+  if (int64_t{bounds.left} - 1 < kMinCoordinate || int64_t{bounds.top} - 1 < kMinCoordinate ||
+      bounds.right > kMaxCoordinate || bounds.bottom > kMaxCoordinate)
+    throw EBadParam();
   const int64_t stride = width + 2;
   const int64_t rows = height + 2;
   if (stride > kMaxRasterBytes / rows) throw EOutOfMem();
+  try {
+    TraceRasters(mask, bounds, stride, rows, sink);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMem();  // a chain or contour that could not grow: the mask is too complex
+  }
+}
+
+namespace {
+
+void TraceRasters(const CDbMask& mask, const IntRect& bounds, int64_t stride, int64_t rows,
+                  const std::function<void(OutlineChain&)>& sink) {
 
   Rasters r;
   r.stride = stride;
-  try {
-    r.values.assign(static_cast<size_t>(stride * rows), 0);
-    r.marks.assign(static_cast<size_t>(stride * rows), 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMem();
-  }
+  r.values.assign(static_cast<size_t>(stride * rows), 0);
+  r.marks.assign(static_cast<size_t>(stride * rows), 0);
   mask.ReadValuesFill(bounds, &r.values[static_cast<size_t>(stride + 1)],
                       static_cast<int32_t>(stride), 0);
 
   int64_t offsets[8];
   for (int d = 0; d < 8; ++d) offsets[d] = kDy[d] * stride + kDx[d];
 
+  // A step is decided by the pixel and the direction it arrived in; a trace longer than there
+  // are such states would be going round a loop that misses its start pixel.
+  const size_t maxSteps = static_cast<size_t>(stride * rows) * 8 + 8;
   OutlineChain chain;
   int64_t parity = 0;
   for (int64_t row = 0; row < rows; ++row) {
@@ -118,10 +138,13 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
       int64_t current = start;
       int64_t curCol = col;
       int64_t curRow = row;
-      int64_t maxCol = col;
       int dir = 1;
       int prev = 0;
-      do {
+      // The trace ends back at the start pixel about to leave it the way it first did: a start
+      // pixel that joins two parts of the boundary is passed through on the way round, and the
+      // whole boundary is followed and marked.
+      int firstDir = -1;
+      for (;;) {
         dir = (dir + 6) & 7;
         if (curRow == row && dir >= 5) dir = 0;
         int tried = 0;
@@ -131,29 +154,40 @@ void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChai
           break;
         }
         if (tried == 8) break;  // a lone pixel: no step
+        if (current == start && dir == firstDir) break;
 
-        const uint8_t code = kCrossing[prev >= 4][dir];
-        uint8_t& pixelMark = r.marks[current];
-        pixelMark = kCombined[pixelMark][code];
+        // The start pixel's first crossing waits for the direction the boundary arrives in.
+        if (firstDir < 0) {
+          firstDir = dir;
+        } else {
+          uint8_t& pixelMark = r.marks[current];
+          pixelMark = kCombined[pixelMark][kCrossing[prev >= 4][dir]];
+        }
         OutlinePoint point;
         point.x = static_cast<int32_t>((curCol + bounds.left - 1) * 8);
         point.y = static_cast<int32_t>((curRow + bounds.top - 1) * 8);
         chain.push_back(point);
-        if (curRow == row && curCol > maxCol) maxCol = curCol;
+        if (chain.size() > maxSteps) throw EInternalError();
 
         current += offsets[dir];
         curCol += kDx[dir];
         curRow += kDy[dir];
         prev = dir;
-      } while (current != start);
-
-      col = maxCol;  // the boundary's own pixels on this row are not read again
+      }
+      if (chain.empty()) continue;
+      uint8_t& startMark = r.marks[start];
+      startMark = kCombined[startMark][kCrossing[prev >= 4][firstDir]];
+      // With every crossing of the boundary marked, the scan reads the start pixel again and
+      // goes on along the row, so boundaries between the parts of this one on the row are found.
+      --col;
       if (chain.size() <= 4) continue;
       chain.push_back(chain.front());
       sink(chain);
     }
   }
 }
+
+}  // namespace
 
 void TraceMaskToPath(const CDbMask* mask, CDbPath* path) {
   if (!mask || !path) throw EBadParam();

@@ -65,7 +65,8 @@ void InitTraceSettings(TraceSettings& settings, TraceSettingsAux& aux, bool fine
 // Follows every boundary of the mask in scan order (found at its topmost row, leftmost pixel
 // first, so an island comes before its holes) and hands each closed chain to `sink`; the chain's
 // first and last points are equal. Boundaries of at most four steps are dropped. EBadParam for
-// bounds whose size overflows, EOutOfMem when the working rasters would be too large.
+// bounds whose size overflows or that reach beyond two million pixels from the origin, EOutOfMem
+// when the working rasters would be too large or a chain cannot grow.
 void TraceMaskOutlines(const CDbMask& mask, const std::function<void(OutlineChain&)>& sink);
 
 // Traces the mask and appends one contour per boundary to the path.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/geometry/PlaneGeometry.h"
 #include "document/contours/OutlineFitContext_p.h"
@@ -105,13 +106,35 @@ void MarkCorners(FitContext& ctx) {
 }
 
 
+// Points a run scan has removed, dropped from the chain in one sweep when the scan ends: erasing
+// each run's points at once would move the rest of the chain every time, quadratic on long
+// outlines. A scan only ever removes points inside runs it has passed, so indices ahead of it
+// are the same either way.
+struct RemovedPoints {
+  std::vector<uint8_t> gone;
+  explicit RemovedPoints(const FitContext& ctx) : gone(static_cast<size_t>(ctx.N()), 0) {}
+  void Sweep(FitContext& ctx) {
+    size_t kept = 0;
+    auto& chain = *ctx.chain;
+    for (size_t i = 0; i < chain.size(); ++i)
+      if (!gone[i]) chain[kept++] = chain[i];
+    chain.resize(kept);
+    gone.assign(kept, 0);
+  }
+};
+
 // Shortens a straight run between a and b to its two ends, or marks its middle with the axis
-// kind; the number of points removed.
-int32_t ReduceRun(FitContext& ctx, int32_t a, int32_t b, uint8_t axisKind) {
+// kind; the number of points removed (marked in `removed`: the chain keeps its length).
+int32_t ReduceRun(FitContext& ctx, int32_t a, int32_t b, uint8_t axisKind, RemovedPoints& removed) {
   const int32_t n = ctx.N();
   if (a < 0 || b >= n || a > b) return 0;
   const int32_t a2 = std::min(a + 2, n - 1);
-  const int32_t b2 = std::max(b - 2, 0);
+  // Two points back from b among those still in the chain (behind the run, some may be gone).
+  int32_t b2 = b;
+  for (int k = 0; k < 2 && b2 > 0; ++k) {
+    --b2;
+    while (b2 > 0 && removed.gone[static_cast<size_t>(b2)]) --b2;
+  }
   const int32_t d = ctx.Distance(a, b);
   const bool ends = !(axisKind != 0 && IsPlain(ctx.At(a)) && IsPlain(ctx.At(b)));
   const bool isLong = ctx.s.splitKinds &&
@@ -136,7 +159,7 @@ int32_t ReduceRun(FitContext& ctx, int32_t a, int32_t b, uint8_t axisKind) {
     treatEnd(a, a2, first, a2);
     treatEnd(b, b2, last, b2);
     if (last > first + 1) {
-      ctx.chain->erase(ctx.chain->begin() + first + 1, ctx.chain->begin() + last);
+      std::fill(removed.gone.begin() + first + 1, removed.gone.begin() + last, 1);
       return last - first - 1;
     }
     return 0;
@@ -167,11 +190,12 @@ void ReduceAxisRuns(FitContext& ctx) {
     auto coord = [&](int32_t i) { return onY ? ctx.At(i).y : ctx.At(i).x; };
     auto other = [&](int32_t i) { return onY ? ctx.At(i).x : ctx.At(i).y; };
     const uint8_t kind = onY ? OutlineHorizontal : OutlineVertical;
+    RemovedPoints removed(ctx);
     auto finish = [&](int32_t start, int32_t end) {
       const int32_t before = ctx.PrevIndex(start);
       const int32_t sv = other(start), pv = other(before), lv = other(end);
       const bool qualifies = sv == pv || (sv > pv && lv >= sv) || (sv < pv && lv <= sv);
-      return qualifies ? ReduceRun(ctx, start, end, kind) : 0;
+      if (qualifies) ReduceRun(ctx, start, end, kind, removed);
     };
     if (ctx.N() == 0) return;
     int32_t reference = coord(0);
@@ -191,11 +215,12 @@ void ReduceAxisRuns(FitContext& ctx) {
         reference = coord(i);
         if (inRun) {
           inRun = false;
-          i -= finish(start, end);
+          finish(start, end);
         }
       }
     }
     if (scan == 2 && inRun) finish(start, end);
+    removed.Sweep(ctx);
   }
 }
 
@@ -204,21 +229,21 @@ void ReduceLongRuns(FitContext& ctx) {
   for (int pass = 0; pass < 2; ++pass) {
     auto coord = [&](int32_t i) { return pass == 0 ? ctx.At(i).y : ctx.At(i).x; };
     auto along = [&](int32_t i) { return pass == 0 ? ctx.At(i).x : ctx.At(i).y; };
+    RemovedPoints removed(ctx);
     int32_t first = 0;
     for (int32_t i = 1; i <= ctx.N(); ++i) {
       if (i < ctx.N() && coord(i) == coord(first)) continue;
       const int32_t last = i - 1;
-      int32_t removed = 0;
       if (last > first && std::abs(along(last) - along(first)) > ctx.runLimit) {
         int32_t anchor = -1;
         for (int32_t k = first; k <= last && anchor < 0; ++k)
           if (IsAnchor(ctx.At(k))) anchor = k;
         if (anchor < 0 || anchor - first <= 3 || last - anchor <= 2)
-          removed = ReduceRun(ctx, first, last, 0);
+          ReduceRun(ctx, first, last, 0, removed);
       }
-      i -= removed;
       first = i;
     }
+    removed.Sweep(ctx);
   }
 }
 

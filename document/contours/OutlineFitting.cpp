@@ -159,7 +159,7 @@ void FitContext::MeasureCurveError() {
   auto errorAt = [&](OutlineVec p, int32_t v) { return root(squaredErrorAt(p, v)); };
   const int32_t half = step / 2;
   int32_t v = 0;
-  int32_t travelled = 0;
+  int64_t travelled = 0;
   for (int32_t i = spanStart; i != spanEnd;) {
     const int32_t next = NextIndex(i);
     if (next == i) break;
@@ -168,7 +168,7 @@ void FitContext::MeasureCurveError() {
     const OutlineVec p = Vec(i);
     int32_t error = 0;
     if (s.simpleFit) {
-      v = std::min(travelled, length);
+      v = static_cast<int32_t>(std::min<int64_t>(travelled, length));
       error = errorAt(p, v);
     } else {
       // Walks v on while the truncated error does not grow. The roots are compared only when

@@ -1,6 +1,7 @@
 // One cubic per span of a traced chain: control-point constructions, the tangent-agreement
 // checks and the smooth joins between consecutive spans.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/Rounding.h"
@@ -10,6 +11,9 @@ namespace outline_fit {
 namespace {
 
 int32_t Round(double v) { return static_cast<int32_t>(RoundHalfAwayFromZero(v)); }
+
+// Controls beyond this (in 1/8 pixel) are no fit for any traced outline.
+constexpr int32_t kControlRange = 1 << 29;
 
 OutlineVec SmoothedPoint(FitContext& ctx, int32_t i) {
   const OutlineVec s = ctx.Vec(ctx.PrevIndex(i)) + ctx.Vec(i) + ctx.Vec(ctx.NextIndex(i));
@@ -40,42 +44,50 @@ void SolveQuarterPoints(FitContext& ctx, OutlineVec p0, OutlineVec p3, OutlineVe
   solve(p0.y, p3.y, l.y, m.y, ctx.c1.y, ctx.c2.y);
 }
 
-// The curve through q1 and q2 at their chord-length parameters.
+// The curve through q1 and q2 at their chord-length parameters. The weights grow as the cube of
+// the chord and the right-hand sides with the coordinates, so their products are taken in 128
+// bits; the values are those of the plain integer formulas.
 void SolveChordSamples(FitContext& ctx, OutlineVec p0, OutlineVec p3, OutlineVec q1, OutlineVec q2) {
+  using Wide = __int128;
   const int64_t u = Length(p3 - p0);
   if (u == 0) {
     ctx.c1 = q1, ctx.c2 = q2;
     return;
   }
   struct Weights {
-    int64_t a, b, v, w;
+    Wide a, b;
+    int64_t v, w;
   };
   auto weights = [&](OutlineVec q) {
     const OutlineVec d = q - p0;
     const int64_t off = SqDistToSegment(p0, p3, q);
     const int64_t v = IntSqrt(int64_t{d.x} * d.x + int64_t{d.y} * d.y - off);
     const int64_t w = u - v;
-    return Weights{w * w * v / u, v * v * w / u, v, w};
+    return Weights{Wide{w} * w * v / u, Wide{v} * v * w / u, v, w};
   };
   const Weights s1 = weights(q1);
   const Weights s2 = weights(q2);
   auto rhs = [&](const Weights& s, int32_t q, int32_t a, int32_t d) {
-    return u * q - int64_t{Round(double(s.w) * a / u)} * Round(double(s.w * s.w) / u) -
-           int64_t{Round(double(s.v) * d / u)} * Round(double(s.v * s.v) / u);
+    return Wide{u} * q -
+           Wide{Round(static_cast<double>(s.w) * a / u)} * Round(static_cast<double>(s.w) * s.w / u) -
+           Wide{Round(static_cast<double>(s.v) * d / u)} * Round(static_cast<double>(s.v) * s.v / u);
   };
   const bool big = !(s1.a <= u && s2.b <= u) && !(s1.b <= u && s2.a <= u);
-  const int64_t fOverU = big ? s1.a * s2.b / u - s2.a * s1.b / u : (s1.a * s2.b - s2.a * s1.b) / u;
-  const int64_t f = big ? fOverU * u : s1.a * s2.b - s2.a * s1.b;
+  const Wide fOverU = big ? s1.a * s2.b / u - s2.a * s1.b / u : (s1.a * s2.b - s2.a * s1.b) / u;
+  const Wide f = big ? fOverU * u : s1.a * s2.b - s2.a * s1.b;
   if (f == 0) {
     ctx.c1 = q1, ctx.c2 = q2;
     return;
   }
   auto solve = [&](int32_t a, int32_t d, int32_t x1, int32_t x2, int32_t& b, int32_t& c) {
-    const int64_t r1 = rhs(s1, x1, a, d);
-    const int64_t r2 = rhs(s2, x2, a, d);
-    auto scaled = [&](int64_t p) { return fOverU != 0 ? p / fOverU : p * (u / f); };
-    b = static_cast<int32_t>((scaled(r1 * s2.b) - scaled(r2 * s1.b)) / 3);
-    c = static_cast<int32_t>((scaled(r2 * s1.a) - scaled(r1 * s2.a)) / 3);
+    const Wide r1 = rhs(s1, x1, a, d);
+    const Wide r2 = rhs(s2, x2, a, d);
+    auto scaled = [&](Wide p) { return fOverU != 0 ? p / fOverU : p * (u / f); };
+    // A nearly singular system can throw a control far off; it fails the error measure either
+    // way, and held in range it cannot wrap the arithmetic that follows.
+    auto held = [](Wide v) { return static_cast<int32_t>(std::clamp<Wide>(v, -kControlRange, kControlRange)); };
+    b = held((scaled(r1 * s2.b) - scaled(r2 * s1.b)) / 3);
+    c = held((scaled(r2 * s1.a) - scaled(r1 * s2.a)) / 3);
   };
   solve(p0.x, p3.x, q1.x, q2.x, ctx.c1.x, ctx.c2.x);
   solve(p0.y, p3.y, q1.y, q2.y, ctx.c1.y, ctx.c2.y);

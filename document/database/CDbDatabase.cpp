@@ -13,6 +13,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "document/database/CDbRootAccess.h"
 #include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/root/CDbRootElem.h"
@@ -71,11 +72,12 @@ P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
 }
 
 void CDbDatabase::AdoptRoot(CDbRootElem* root) {
+  if (mRoot) throw EInternalError();
   mRoot = root;
-  if (root) {
-    root->SetDatabase(this);
-    ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
-  }
+  if (!root) return;
+  mRootAccess = std::make_unique<CDbRootAccess>(root);
+  root->SetDatabase(this);
+  ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
   mRenderer = NewDbRenderer(root, this);
 }
 
@@ -89,6 +91,7 @@ CDbDatabase::CDbDatabase() {
   mPagePreviewStates = NewVector();
   mUniqueId = NewUuidText();
   mThumbnailCache.rehash(kThumbnailCacheBuckets);
+  EnsureAspect(kDatabaseRedrawKind);
   // The last step: from here on the database is known to the overlays of its views.
   GetFeedbackRegistry().Add(this);
 }
@@ -101,6 +104,7 @@ CDbExportSetSlot::~CDbExportSetSlot() {
 
 CDbDatabase::~CDbDatabase() {
   mSelectionHistory->Clear();
+  mRootAccess.reset();
   if (mRoot) {
     if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
     mRoot = nullptr;
@@ -112,6 +116,7 @@ CDbDatabase::~CDbDatabase() {
   std::vector<CDbDatabase*> linked = std::move(mLinkedPages);
   for (CDbDatabase* page : linked) {
     page->mOwner = nullptr;
+    page->mDetached = true;
     page->SetParent(nullptr);
   }
   if (mOwner) mOwner->NoteUnlinked(this);
@@ -138,6 +143,8 @@ void CDbDatabase::Close() {
   P<CDbDatabase> self(this);
   // A closed document hears no more from the application's managers.
   AttachObservers(false);
+  // The access reads the root: it goes first.
+  mRootAccess.reset();
   if (mRoot) {
     // The root detaches every element of the document (all states, shared content, symbols).
     if (mRoot->GetDatabase() == this) mRoot->Close();
@@ -176,10 +183,18 @@ void CDbDatabase::UncountWebObjectChange() {
   mWebObjectsDirty = 1;
 }
 
-void CDbDatabase::InvalidateExportPreviews() { mExportPreviewsStale = 1; }
+void CDbDatabase::InvalidateExportPreviews() {
+  mExportPreviewsStale = 1;
+  for (CDbExportSetSlot& set : mExportSets)
+    if (set.options) set.options->SetPreviewCurrent(false);
+}
 
 void CDbDatabase::Refresh() {
+  if (mNudging && !mRefreshPending) return;
   mWebObjectsDirty = 0;
+  mGridRecord = nullptr;
+  CFeedbackRegistry& registry = GetFeedbackRegistry();
+  if (registry.IsRegistered(this)) EraseAllFeedback(registry, this);
   ApplyPendingPageSwitch();
 }
 
@@ -200,6 +215,7 @@ void CDbDatabase::SetMainDatabase(CDbDatabase* owner) {
     mOwner = owner;
     if (owner) owner->NoteLinked(this);
   }
+  if (owner) mDetached = false;
   LinkParent(owner);
 }
 
@@ -231,6 +247,8 @@ P<CDbDatabase> CDbDatabase::GetCurrentPage() {
 void CDbDatabase::SetCurrentPage(int32_t index) {
   if (IsSymbolDatabase()) return;
   if (index < 0 || index >= GetPageCount()) index = GetPageCount() - 1;
+  if (index != mCurrentPage)
+    if (P<CDbDatabase> page = GetPage(index)) page->RebuildLayerList();
   mCurrentPage = index;
   mPageSwitchPending = 1;
 }
@@ -248,7 +266,8 @@ void CDbDatabase::SetPageSwitchPending(bool pending) {
 }
 
 void CDbDatabase::ApplyPendingPageSwitch() {
-  if (IsSymbolDatabase()) return;
+  // While widgets are rebuilt the switch waits for a later refresh.
+  if (IsSymbolDatabase() || !GetDatabaseServices().IsWidgetManagerIdle()) return;
   P<CDbDatabase> self(this);
   P<CDbDatabase> main = GetMainDatabase();
   CDocMgr* manager = GetDocMgr();

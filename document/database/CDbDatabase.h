@@ -25,6 +25,7 @@
 // closes the pages. After that the database lives exactly as long as outside references to it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,34 +35,29 @@
 #include "base/CSimpleObserver.h"
 #include "base/FloatRect.h"
 #include "document/elements/CPathAttrs.h"
+#include "document/pixels/CPreviewDisplay.h"
 #include "document/undo/CUndoBuffer.h"
+#include "document/database/CDbExportOptionsHolder.h"
 #include "document/database/CExportSettings.h"
+#include "document/database/IDbRootAccess.h"
 
+class CDbCel;
 class CDbElement;
 class CDbImage;
+class CDbLayer;
 class CDbMask;
 class CPickInfo;
+class IPixelEnumerator;
 class CDbRenderer;
 class CDbRootElem;
 class CKpString;
 class IVector;
 
-// The frame record of a state that an export-option set has no record for (the same layout as the
-// entries of the options' frame list).
-struct CDbFrameRecord {
-  P<CKpString> name;
-  int32_t delay = 7;     // hundredths of a second
-  int32_t disposal = 0;  // the GIF disposal method
-  uint8_t shown = 1;     // the frame is exported; the script's "frameHidden" is its negation
-  uint8_t secondFlag = 0;
-};
-
 // One export-option set: its options, its preview display and the list of elements changed for
-// it (made on first use). The options holder and the preview display come with the export-option
-// sets and the export previews; until then the slots stay empty.
+// it (made on first use). A set without options is read as set 0.
 struct CDbExportSetSlot {
-  P<CKpObject> options;   // the set's export-options holder
-  P<CKpObject> preview;   // the set's preview display
+  P<CDbExportOptionsHolder> options;
+  P<CPreviewDisplay> preview;
   P<IVector> changedElements;
 
   // Releases the three in reverse order.
@@ -169,11 +165,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SetSelectionChangeCount(int32_t count) { mSelectionBatchCount = count; }
   bool IsSelectionTouched() const { return mSelectionTouched; }
   void SetSelectionTouched(bool touched) { mSelectionTouched = touched; }
-  // Drops the cached selection lists (every kind and form) and the selection's export data.
-  void DropSelectionLists();
   // The renderer rebuilds its selection feedback at its next render.
   void InvalidateRenderer();
-  bool GetShowSliceGuides() const { return mShowWebObjects != 0; }
   // Around a drag: the renderer keeps the background without the dragged element (a symbol
   // database keeps none).
   void SetDragCacheMode(bool on);
@@ -317,6 +310,10 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   CDbExportSetSlot& GetExportSet(int32_t index);
   int32_t GetCurrentExportSet() const { return mCurrentExportSet; }
   int32_t GetExportSetsInUse() const { return mExportSetsInUse; }
+  // The number of preview panes the document window shows (1, 2 or 4); others are ignored.
+  void SetExportSetsInUse(int32_t count) {
+    if (count == 1 || count == 2 || count == 4) mExportSetsInUse = count;
+  }
   // The current path attributes: 0 normal drawing, 1 mask editing.
   CPathAttrs& GetPathAttrs(int32_t index);
   // The thumbnail manager's cache for this database, keyed by object.
@@ -327,6 +324,195 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   P<CDbRenderer> GetRenderer() const;
   P<CDbElement> GetCurrentLayer() const;
   void SetCurrentLayer(CDbElement* layer);
+
+
+  // --- Kind of database and document-wide flags ----------------------------------------------------
+
+  // The four kinds of symbol a symbol-editing database may edit; a page answers false to each.
+  virtual bool IsGraphicOrAnimationSymbol() const { return false; }
+  virtual bool IsButtonSymbol() const { return false; }
+  virtual bool IsAnimationSymbol() const { return false; }
+  virtual bool IsWidgetSymbol() const { return false; }
+  // The root of the document this database belongs to (a symbol database answers the document's);
+  // null before initialisation.
+  virtual P<CDbRootElem> GetDocumentRootElem();
+  P<CDbRootElem> GetRoot() const;
+  // The page was linked to a main database that has gone: it stands alone, and its undo buffer
+  // refuses further commands.
+  bool IsDetached() const { return mDetached; }
+  // Whether the document's styles may have changed (pasting brought styles in); kept on the
+  // main database.
+  bool IsStylesChanged();
+  void SetStylesChanged();
+  void ClearStylesChanged();
+  // Always true: every change reason (callers pass 0, 1 or 16) is allowed.
+  bool CheckEditable(int32_t reason) const;
+
+  // --- Change flags and reasons --------------------------------------------------------------------
+
+  // Drops the cached selection lists and the selection's export data, merges the bits into the
+  // pending change reasons and clears the pixels-changed mark. Answers the bits.
+  uint16_t SelectionChanged(uint16_t bits);
+  // Drops the selection's export data and merges the export-options reason (bit 4).
+  void ExportOptionsChanged();
+  // Sets above 3 are ignored.
+  void SetExportOptionsIndex(int32_t index);
+  int32_t GetExportOptionsIndex() const { return mCurrentExportSet; }
+  // The reasons merged since the last flush, and whether any were.
+  uint16_t GetChangeReasons() const { return mChangeReasons; }
+  bool HasChangeReasons() const { return mChangeReasonsValid != 0; }
+  // Reads and clears the pending reasons (the idle update's flush).
+  uint16_t TakeChangeReasons();
+  void MarkPreviewUpdate() { mPreviewUpdatePending = 1; }
+  bool IsPreviewUpdatePending() const { return mPreviewUpdatePending != 0; }
+  void ClearPreviewUpdatePending() { mPreviewUpdatePending = 0; }
+  void MarkPixelsChanged() { mPixelsChanged = 1; }
+  bool ArePixelsChanged() const { return mPixelsChanged != 0; }
+  // Marks the layer list changed and has the root rebuild its flat layer list.
+  void RebuildLayerList();
+  bool IsLayerListChanged() const { return mLayerListChanged != 0; }
+  // While a nudge runs, Refresh waits for a selection change batch to ask for it; ending the
+  // nudge drops that request and refreshes once.
+  void SetNudging(bool on);
+  bool IsNudgeDeferringRefresh() const { return mNudging && !mRefreshPending; }
+  void SetRefreshPending(bool on) { mRefreshPending = on ? 1 : 0; }
+  // Redraws guides, grid and content: the views that watch kind 16 are told.
+  void RedrawAll();
+
+  // --- Plain accessors -----------------------------------------------------------------------------
+
+  bool GetIncludeMetadata() const { return mIncludeMetadata != 0; }
+  void SetIncludeMetadata(bool on) { mIncludeMetadata = on ? 1 : 0; }
+  bool GetExportOptionsChangedFlag() const { return mExportOptionsChanged != 0; }
+  bool GetExportDialogFlag() const { return mExportDialogFlag != 0; }
+  void SetExportDialogFlag(bool on) { mExportDialogFlag = on ? 1 : 0; }
+  bool GetGammaPreview() const { return mGammaPreview != 0; }
+  void SetGammaPreview(bool on) { mGammaPreview = on ? 1 : 0; }
+  bool GetShowSliceGuides() const { return mShowWebObjects != 0; }
+  void SetLibrarySelection(IVector* selection);
+  P<IVector> GetLibrarySelection() const;
+  bool IsCurrentLayerChanged() const { return mCurrentLayerChanged != 0; }
+  void ClearCurrentLayerChanged() { mCurrentLayerChanged = 0; }
+  // Copies the parts of attrs that the change mask selects into both current attribute sets
+  // (normal drawing, then mask editing); answers whether the mask-editing set changed.
+  bool ApplyToBothPathAttrs(const CPathAttrs& attrs, int32_t mask);
+
+  // --- Export-option sets and export settings ----------------------------------------------------
+
+  // Fills out with set n, or set 0's options when set n has none; sets above 3, or a page without
+  // options, leave out as it was. Answers whether out was filled.
+  bool GetExportOptionsAt(CDbExportSetOptions& out, int32_t index) const;
+  // Stores a copy of the options as set n (sets above 3 are ignored; null stores nothing but
+  // still counts as a change of set n). While only set 0 was ever used the copy goes to sets 1-3
+  // too. On the master page with propagate, every page that shows the master page takes the
+  // options as well (without propagating further).
+  void SetExportOptionsAt(const CDbExportSetOptions* options, int32_t index, bool propagate);
+  // The holder of set n itself, or null.
+  P<CDbExportOptionsHolder> GetExportOptionsHolder(int32_t index) const;
+  // Replaces frame `index` of set n (filling with default frames up to it); nothing for sets
+  // above 3 or when no options exist to copy.
+  void SetFrameInfo(int32_t index, const CDbFrameRecord& frame, int32_t set);
+  // Frame n of the current set's options, or the default frame.
+  CDbFrameRecord GetFrameInfo(int32_t index) const;
+  int32_t CountShownFrames();
+  bool IsFrameSkippedAndEmpty(int32_t index);
+  bool AreTrailingFramesSkipped(int32_t index);
+  // The current set's frame list fitted to the state count.
+  std::vector<CDbFrameRecord> BuildFrameList();
+  // Every set that has options takes the frames in place; the state count alone follows.
+  void SetFrameList(const std::vector<CDbFrameRecord>& frames);
+  // A copy of the page's export settings into out; null does nothing.
+  void GetExportOptions(CExportSettings* out) const;
+  // Stores the settings and marks the export options changed; a record other than the page's
+  // own also counts a web-object change, drops the slice grid and redraws.
+  void SetExportOptions(const CExportSettings* settings);
+  // The same without counting a web-object change.
+  void SetExportOptionsQuiet(const CExportSettings* settings);
+  void DropGridRecord() { mGridRecord = nullptr; }
+  // A new canvas rectangle ends every set's area restriction.
+  void ClearExportAreaRestrictions();
+
+  // --- Export preview displays -------------------------------------------------------------------
+
+  // The display of set n (sets outside 0..3 mean set 0), made on first use.
+  P<CPreviewDisplay> GetPreviewDisplay(int32_t index);
+  void InvalidatePreviewDisplays();
+  void UpdateCurrentPreviewDisplay();
+  void ResetPreviewDisplays();
+
+  // --- Pages and master pages --------------------------------------------------------------------
+
+  int32_t GetPageIndex(const CDbDatabase* page) const;
+  P<CDbDatabase> GetFirstPage();
+  // Inserts the page at the index (the count appends) and links it to this database. EBadParam
+  // for an index outside 0..count, a page already listed or one that would loop back.
+  void InsertPageAt(CDbDatabase* page, int32_t index);
+  // Takes page n out of the list and answers it; EBadParam for an index outside the list. The
+  // removed page is unlinked; when it was the master page the document has none any more and
+  // every layer that showed it is detached.
+  P<CDbDatabase> RemovePageAt(int32_t index);
+  bool IsMasterPage() const { return mIsMasterPage != 0; }
+  void SetIsMasterPage(bool on) { mIsMasterPage = on ? 1 : 0; }
+  bool IsCurrentPageMasterPage();
+  bool IsMasterPageLinked() const { return mMasterPageLinked != 0; }
+  void SetMasterPageLinked(bool on) { mMasterPageLinked = on ? 1 : 0; }
+  P<CDbDatabase> GetMasterPage();
+  bool HasMasterPage();
+  // Kept on the main database. The old master page loses its mark and every master-page layer
+  // of the document that showed it is detached.
+  void SetMasterPage(CDbDatabase* page);
+  P<CKpString> GetPageName() const;
+  void SetPageName(CKpString* name);
+
+  // --- Sending a page by e-mail ------------------------------------------------------------------
+
+  // Writes the current page into the mail folder of the user's temporary files and hands that
+  // file to the mail client: 44801 as a native document, 44802 as JPEG, 44803 with the current
+  // export set's options. EBadParam for another command.
+  void SendByEmail(int32_t command);
+
+  // --- Current state, layer and cel --------------------------------------------------------------
+
+  // The root's state access; null before initialisation.
+  IDbRootAccess* GetRootAccess() const { return mRootAccess.get(); }
+  int32_t GetCurrentState();
+  // Makes the state current, clamped to the existing states: below 0 gives 0, the count or
+  // beyond gives the last state (a page without states keeps 0), so the current state always
+  // exists. A change is announced with kind 41 at the next flush of the document manager.
+  void SetCurrentState(int32_t state);
+  int32_t FindDrawableLayerIndex(int32_t start, bool allowWeb);
+  int32_t ResolveLayerIndex(int32_t index, bool allowWeb);
+  int32_t GetCurrentLayerIndex(bool allowWeb);
+  int32_t SetCurrentLayerIndex(int32_t index);
+  P<CDbCel> GetCurrentCel(bool allowWeb);
+  P<CDbElement> GetRecentPathElement(bool mostRecent);
+  bool ContainsElement(const CDbElement* element);
+  P<CDbElement> FindParent(const CDbElement* element);
+  bool IsLockedInTree(const CDbElement* element);
+
+  // --- Symbol instance bookkeeping ---------------------------------------------------------------
+
+  // Records an instance whose button settings changed, once; a new record with redraw redraws
+  // the document at once. Null is ignored.
+  void AddPendingInstanceUpdate(CDbElement* instance, bool redraw);
+
+  // --- Web objects and snapping ------------------------------------------------------------------
+
+  void SetShowWebObjects(bool show);
+  // Nothing when unchanged; otherwise redraws and tells the page's script object.
+  void SetShowWebObjectsAndNotify(bool show);
+  // A button symbol's editor shows all states at once (true) or one (false); other databases do
+  // nothing.
+  void ShowAllButtonStates(bool show);
+  // The nearest guide position to each coordinate (kNoSnapPosition when none, or when the
+  // coordinate is kNoSnapPosition); with web objects shown, slice edges count too. Main thread
+  // only (ENotOnMainThread elsewhere): the guides belong to the document.
+  bool SnapToGuides(FloatPoint point, FloatPoint& out);
+  // The pixels of the current state over the rectangle, for the native document writer: the page
+  // drawn on its canvas colour into an image over the rectangle rounded outward, read over the
+  // rectangle itself. Main thread only (ENotOnMainThread elsewhere): drawing fills the elements'
+  // rendering caches, which only the main thread may change. EInternalError without a root.
+  P<IPixelEnumerator> RenderCurrentStatePixels(const FloatRect& rect);
 
  protected:
   CDbDatabase();
@@ -422,9 +608,29 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
 
   // Beside the record.
   bool mClosed = false;
+  bool mDetached = false;
+  std::unique_ptr<IDbRootAccess> mRootAccess;
   // Every database whose main-database link points here, listed in mPages or not.
   std::vector<CDbDatabase*> mLinkedPages;
 };
+
+// The kind a database broadcasts to its views to have everything redrawn.
+inline constexpr uint32_t kDatabaseRedrawKind = 16;
+// A coordinate that is not set, in points given to and answered by CDbDatabase::SnapToGuides.
+inline constexpr float kNoSnapPosition = 32000000.0f;
+// Commands of CDbDatabase::SendByEmail.
+inline constexpr int32_t kSendAsNativeDocument = 44801;
+inline constexpr int32_t kSendAsJpeg = 44802;
+inline constexpr int32_t kSendWithExportOptions = 44803;
+
+// Points the page's master-page layer at the master page (null detaches it), making the layer at
+// the bottom of the page when it has none. Nothing for a null page; EBadParam for a page without
+// a root or for showing a page beneath itself.
+void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page);
+
+// The target page takes the source page's states, frame records and current state; nothing when
+// either is missing or both are one page.
+void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target);
 
 // A new database over the root (which learns its database); the elements already in the root's
 // layers are given the database.

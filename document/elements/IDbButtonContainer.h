@@ -9,12 +9,15 @@
 
 #include "base/CKpObject.h"
 #include "base/FloatRect.h"
+#include "base/IVector.h"
 
 class CRenderRequest;
 
 class IDbButtonContainer : public virtual CKpObject {
  public:
   virtual int32_t GetStateCount() const = 0;
+  // Appends the container's own web objects (slices and hotspots) to the vector.
+  virtual void CollectWebObjects(IVector* /*into*/) {}
   // Draws the button's own slices and hotspots for the request (a page draws them where its web
   // layer lies). A container without web objects draws nothing.
   virtual void DrawWebObjects(CRenderRequest& /*request*/) {}

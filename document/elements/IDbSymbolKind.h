@@ -18,6 +18,8 @@ class IDbSymbolKind : public virtual CKpObject {
   virtual int32_t GetSymbolType() const = 0;
   // The unique name of the symbol shown; null when the instance does not know it.
   virtual P<CUniqueName> GetMasterName() const { return nullptr; }
+  // Whether a button instance carries a button text of its own.
+  virtual bool HasButtonText() const { return false; }
 
   ~IDbSymbolKind() override = default;
 };

@@ -20,6 +20,7 @@
 #include "document/elements/ElementServices.h"
 #include "document/images/CDbMask.h"
 #include "document/images/ImageAdapters.h"
+#include "document/images/UImageUtils.h"
 #include "document/looks/BlendProcessors.h"
 #include "document/pixels/PixelRectUtils.h"
 #include "document/root/CPickInfo.h"
@@ -361,27 +362,6 @@ void CDbImage::Deselect() {
   CommitFloatingPixels();
 }
 
-P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flags,
-                              P<CNineSliceGuideHandle>& guide) {
-  if (transform && !transform->IsIntegralTranslation()) throw EInternalError();
-  P<CDbImage> copy = P<CDbImage>::Adopt(ThrowIfNull(new (std::nothrow) CDbImage()));
-  copy->mPixels = mPixels;
-  copy->mFloatingPixels = mFloatingPixels;
-  copy->mContentBounds = mContentBounds;
-  copy->mPixelsChanged = mPixelsChanged;
-  if (mPixelSelection) copy->mPixelSelection = mPixelSelection->Duplicate(transform);
-  if (mDingleberry) copy->mDingleberry = mDingleberry->Clone(transform, flags, guide);
-  copy->CopyBaseStateFrom(*this, transform, flags, guide);
-  if (transform) {
-    const int32_t dx = RoundedOffset(transform->m20);
-    const int32_t dy = RoundedOffset(transform->m21);
-    copy->mPixels.Offset(dx, dy);
-    if (!copy->mFloatingPixels.IsEmpty()) copy->mFloatingPixels.Offset(dx, dy);
-    copy->mPixelsChanged = true;
-  }
-  return copy;
-}
-
 void CDbImage::DrawSelection(CFeedbackContext*, const FloatPoint*, bool) {}
 
 void CDbImage::RenderInto(CDbImage& image, CProgressIndicator*, int32_t) {
@@ -476,6 +456,9 @@ void CDbImage::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) 
       return;
     }
   }
+  if (CanDrawDirectly(viewMode) && IsMaskEnabled() && !HasLiveEffects() &&
+      DrawThroughMaskImage(request, opacity, blendMode))
+    return;
   if (!CanDrawDirectly(viewMode) || IsMaskEnabled() || HasLiveEffects()) {
     CDbElement::Draw(request, reserved, includeWeb);
   } else {
@@ -495,6 +478,68 @@ void CDbImage::Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) 
                         request.progress, false, nullptr, false, 255, false);
     mDingleberry->Draw(over, 0, includeWeb);
   }
+}
+
+bool CDbImage::DrawThroughMaskImage(CRenderRequest& request, uint8_t opacity,
+                                    uint8_t blendMode) {
+  // Elements a bitmap tool is building ride on either image: the element machinery draws those.
+  P<CDbElement> maskElement = GetMask();
+  if (!maskElement || mDingleberry) return false;
+  const uint8_t f = GetMaskFlags();
+  P<CDbImage> m = DynamicPointerCast<CDbImage>(maskElement);
+  if (!m) m = maskElement->GetLiveImage();
+  if (!m) {
+    const FloatRect area = IntRectToFloatRect(request.area);
+    P<CDbMask> c = maskElement->GetCoverageMask(&area, f, request.GetStateIndex(), &area);
+    if (c && !c->IsEmpty())
+      m = UImageUtils::NewImageFromPlane(*c, 0xFFFFFFFFu, 0x000000FFu);
+    else
+      m = maskElement->GetFinalRendering(nullptr, request.GetStateIndex(), false);
+  }
+  if (!m || m->GetDingleberry()) return false;
+
+  CDbImage& destination = *request.destination;
+  const IntRect r = IntersectIntRects(IntersectIntRects(request.area, destination.GetPixelBounds()),
+                                      GetPixelBounds());
+  if (r.IsEmpty()) return true;
+  // Outside a bitmap mask counts as opaque white when it auto-expands, else as nothing.
+  const ArgbPixel background = (f & kMaskAutoExpand) ? 0xFFFFFFFFu : NoPixelValue;
+  const bool byAlpha = (f & kMaskByShape) != 0;
+  const int32_t w = r.right - r.left;
+  // Bands of at most kBandPixelCount pixels: the mask is made per band, never for the image.
+  const int32_t rowsPerBand = static_cast<int32_t>(
+      std::clamp<int64_t>(kBandPixelCount / w, 1, int64_t{r.bottom} - r.top));
+  std::vector<uint32_t> a, own;
+  std::vector<uint8_t> b, clip;
+  WithOutOfMem([&] {
+    a.resize(static_cast<size_t>(w) * rowsPerBand);
+    b.resize(static_cast<size_t>(w) * rowsPerBand);
+    if (request.clipMask) clip.resize(static_cast<size_t>(w) * rowsPerBand);
+    if (!mFloatingPixels.IsEmpty()) own.resize(static_cast<size_t>(w) * rowsPerBand);
+  });
+  for (int32_t top = r.top; top < r.bottom; top += rowsPerBand) {
+    const IntRect band{r.left, top, r.right, std::min(r.bottom, top + rowsPerBand)};
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(band.bottom - band.top);
+    m->ReadCompositePixels(band, a.data(), w * 4, background);
+    for (size_t i = 0; i < n; ++i) {
+      const ArgbPixel p = a[i];
+      b[i] = byAlpha ? PixelAlpha(p) : (PixelAlpha(p) == 0 ? 0 : MulDiv255(PixelGrey(p), PixelAlpha(p)));
+    }
+    if (request.clipMask) {
+      request.clipMask->ReadValuesFill(band, clip.data(), w, 0);
+      for (size_t i = 0; i < n; ++i) b[i] = MulDiv255(b[i], clip[i]);
+    }
+    StBlendPixelsSrcWithMaskPtr blend(band, b.data(), w, opacity, blendMode);
+    if (mFloatingPixels.IsEmpty()) {
+      RunAdapter(band, mPixels, destination, blend);
+    } else {
+      ReadCompositePixels(band, own.data(), w * 4, NoPixelValue);
+      const TConstPtrAdapter<uint32_t> source(band, own.data(), w * 4);
+      RunAdapter(band, source, destination, blend);
+    }
+  }
+  destination.MarkPixelsChanged();
+  return true;
 }
 
 P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,

@@ -21,6 +21,7 @@
 #include "base/CKpMutex.h"
 #include "base/IntRect.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/CToolMouseRecord.h"
 #include "document/pixels/CPixelBuffer.h"
 
 class CDbMask;
@@ -250,10 +251,99 @@ class CDbImage : public CDbElement {
   // or less; other picks are the base's.
   bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
                double tolerance, int32_t flags, int32_t state) override;
-  // A copy moved by a translation by whole numbers (or none); resampling transforms come with
-  // the bitmap transforms and throw EInternalError here.
+  // The transformed copy. Without a matrix and with flag 0x0004 or 0x0008 a plain copy (trimmed
+  // to its visible pixels with 0x0002); a translation by whole numbers moves a copy; any other
+  // matrix makes a new image over the transformed rectangle snapped to whole pixels, its pixels
+  // resampled at once (floating pixels merged first): a pure move never resamples, scaling
+  // without rotation goes through ResizeSlot, anything else through the inverse mapping with the
+  // sampler of the flags (0x0080 bicubic, 0x0040 bilinear, 0x0020 nearest). New pixels are
+  // NoPixelValue, or opaque white with 0x4000. The selection follows the matrix. EBadParam for a
+  // singular or non-finite matrix and for sources or results beyond kMaxTransformSide pixels on
+  // a side.
   P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
                       P<CNineSliceGuideHandle>& guide) override;
+
+  // --- Transforms and resizing ---
+  // The longest side a transformed image may have, source or result: sampler positions are
+  // 16.16 fixed point.
+  static constexpr int32_t kMaxTransformSide = 32767;
+  using ResizeProc = P<CDbImage> (CDbImage::*)(const IntRect& target, uint32_t flags);
+  // An image holding this image's pixels scaled onto target (kernel of the flags: kernel 0 goes
+  // through Clone, the others through two separable passes of weight lists). The pixel worker's
+  // start-up installs the two-thread form. EOutOfMem for an empty target.
+  static ResizeProc ResizeSlot;
+  P<CDbImage> ResizeOneThread(const IntRect& target, uint32_t flags);
+  // The same result; each pass split in halves between the pixel worker and this thread.
+  P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
+  // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
+  P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
+  // The change of the transform command for the bitmap being painted (the pick is its pick):
+  // with a selection, the selected pixels lifted (cut unless keepPixels) and transformed, the new
+  // selection their alpha, or only the outline when nothing visible floats; without one, the
+  // whole image transformed. Performing it puts the result into this image.
+  P<IUndoable> NewTransformUndoable(CPickInfo* pick, const CKpMatrix& matrix, bool keepPixels);
+  // --- Picks and copies ---
+  // A hidden image adds itself; a visible one nothing. Its mask is not visited.
+  void CollectUndrawable(IVector* collector) override;
+  // A copy without its transparent margins (trimmed to the pixels above "PixelTrimThreshold").
+  P<CDbElement> MakeCopy(CDbRootElem* root) override;
+  P<CDbImage> DuplicateCompact();
+  // The pick names this image (its innermost element).
+  bool IsPickedImage(const CPickInfo* pick) const;
+  // ask set, the pick names this image and it has a pixel selection.
+  bool HasPartialSubselection(CPickInfo* pick, bool ask) override;
+  // Picked: the selected pixels as a new image (the floating pixels when there are any; faded
+  // by a soft selection); null without a selection or when nothing visible is selected. Not
+  // picked: a plain copy.
+  P<CDbElement> CopySelectedPart(CPickInfo* pick, CDbRootElem* root) override;
+  // Picked: a copy whose selected pixels are replaced by the colour (in proportion to a soft
+  // selection), or whose floating pixels are thrown away; this image itself without a
+  // selection. Not picked: null.
+  P<CDbElement> TakeSubselection(CPickInfo* pick, bool flag, uint32_t colour) override;
+  // With a partial pick: a copy whose selected pixels float, moved by the delta floored to whole
+  // pixels (cut from the image unless keep); `out` receives the changed area. Otherwise the
+  // moved copy, whose buffer also covers the area the image covered before (transparent, or
+  // opaque white when it is the auto-expanding mask of the element it masks).
+  P<CDbElement> CloneOffset(CPickInfo* pick, bool flag, const FloatPoint& delta, bool keep,
+                            FloatRect& out, int32_t flags) override;
+  // A copy whose selection outline is moved by the point floored to whole pixels; the pixels
+  // stay. The element is not used.
+  P<CDbImage> NewWithSelectionOffset(CDbElement* element, const FloatPoint& point) const;
+
+  // --- Drags the bitmap runs itself ---
+  // Moving its pixel selection (with or without the pixels) on the bitmap being painted, and
+  // scaling by a corner. The press starts one (true) or refuses; a selection drag edits live
+  // inside an untitled command, takes it back at the end and performs the result once more as
+  // one recorded step (GetImageDragServices), so that undo sees one step; a corner drag ends in
+  // the recorded transform (GetElementEditServices). Event bits: 0x04 constrain, 0x08 duplicate
+  // (or scale about the centre), 0x10 move the pixels rather than the outline.
+  bool BeginDrag(double zoom, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+                 CPickInfo* pick);
+  void TrackDrag(CFeedbackContext& feedback, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+                 CPickInfo* pick);
+  void EndDrag(CFeedbackContext& feedback, const CToolMouseRecord& event, CUndoBuffer* undoBuffer,
+               CPickInfo* pick);
+  // Takes back the open command of a selection drag.
+  void CancelDrag(CUndoBuffer* undoBuffer);
+  // Selected image: on the selection (value 128 or more) when there is one, else on a corner.
+  bool HitsDragHandle(double zoom, const FloatPoint& point);
+  bool HasDragUndoable() const { return mDragUndoable != nullptr; }
+  bool IsScalingFromCenter(const CToolMouseRecord& event) const {
+    return mTransforming && (event.modifiers & 0x08) != 0;
+  }
+  // Stays true after a drag until the next press.
+  bool IsDragging() const { return mTransforming || mDraggingSelection; }
+  bool IsDragRefused() const { return mDragRefused; }
+  // The grabbed corner: 1 left, 2 right, 4 top, 8 bottom.
+  uint32_t GetGrabbedEdges() const {
+    return (mGrabLeft ? 1u : 0u) | (mGrabRight ? 2u : 0u) | (mGrabTop ? 4u : 0u) |
+           (mGrabBottom ? 8u : 0u);
+  }
+  // The content bounds moved by the delta rounded half away from zero.
+  void DrawDragFeedback(CFeedbackContext& feedback, const FloatPoint& delta);
+  // Exchanges the pixels, floating pixels and selection with the other image.
+  void SwapPixelContent(CDbImage& other);
+
   // A bitmap's selection is drawn with its own feedback (DrawOwnFeedback); nothing here.
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
   // The rectangle of the visible pixels, filled and with corner marks: red for kind 5, the mask
@@ -268,6 +358,20 @@ class CDbImage : public CDbElement {
   // pixel selection); with an enabled mask or live effects, or when it cannot draw directly, the
   // element base draws it.
   void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override;
+  // Renderings of a bitmap are copies of its pixels ("flat copies": floating pixels merged, no
+  // selection), unless live effects or an enabled mask need the element's own machinery.
+  // Flat copy when it draws itself directly, else the base.
+  P<CDbImage> GetDisplayRendering(int32_t state) override;
+  // A flat copy, whatever the arguments.
+  P<CDbImage> RenderRaw(CProgressIndicator* progress, int32_t state) override;
+  // With live effects and no enabled mask the base; otherwise the pixels of the clip (a flat
+  // copy without one, or when it is the image's own rectangle); no mask is applied.
+  P<CDbImage> RenderUnmasked(CProgressIndicator* progress, int32_t state,
+                             const FloatRect* clip) override;
+  // Without an enabled mask and live effects the same as RenderUnmasked; otherwise the base.
+  P<CDbImage> RenderFinal(CProgressIndicator* progress, int32_t state, const FloatRect* clip,
+                          bool flag) override;
+  P<CDbImage> NewFlatCopy() const;
   // Its pixels with the floating pixels merged, source-over; nothing into itself.
   void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t state) override;
   // The mask this bitmap gives as the mask of another element: its alpha (mask flag 0x01) or its
@@ -278,6 +382,17 @@ class CDbImage : public CDbElement {
                              const FloatRect* clip) override;
 
  private:
+  P<CDbImage> Resize(const IntRect& target, uint32_t flags, bool twoThreads);
+  // Draws through the enabled mask read as a bitmap band by band (the mask element itself, its
+  // image form, its coverage or its rendering); false, with nothing drawn, when a bitmap tool's
+  // element rides on either image or the mask gives nothing.
+  bool DrawThroughMaskImage(CRenderRequest& request, uint8_t opacity, uint8_t blendMode);
+  // The rectangle a corner drag to the point gives, snapped to whole pixels.
+  FloatRect CalcTransformRect(const FloatPoint& point, double zoom, CDbDatabase* database,
+                              const CToolMouseRecord& event) const;
+  // The general resampling of Clone: c (floating pixels committed) mapped by o.
+  P<CDbImage> ResampleByInverseMapping(P<CDbImage> c, CKpMatrix o, uint32_t flags);
+
   // The pixels of r with the floating pixels over them composited into the destination, band by
   // band, through the clip mask when there is one.
   void DrawCompositeBands(CDbImage& destination, const IntRect& r, const CDbMask* clip,
@@ -298,6 +413,8 @@ class CDbImage : public CDbElement {
   bool mDragDuplicate = false;
   bool mDraggingSelection = false;
   bool mTransforming = false;
+  // A selection drag has moved something since its press.
+  bool mDragMoved = false;
   bool mGrabLeft = false, mGrabRight = false, mGrabTop = false, mGrabBottom = false;
   IntRect mContentBounds;
   bool mPixelsChanged = true;

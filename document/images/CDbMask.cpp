@@ -8,9 +8,16 @@
 #include "base/CKpMatrix.h"
 #include "base/EVekErr.h"
 #include "base/Rounding.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/images/CDbImage.h"
+#include "document/images/UImageUtils.h"
 #include "document/pixels/Compositing.h"
 
 namespace {
+
+// Masks are resampled bilinearly, and resized with the Mitchell-Netravali kernel, which does not
+// ring: coverage never overshoots at a hard edge.
+constexpr int32_t kMaskTransformFlags = 0x0240;
 
 int64_t Width(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.right} - r.left; }
 int64_t Height(const IntRect& r) { return r.IsEmpty() ? 0 : int64_t{r.bottom} - r.top; }
@@ -89,33 +96,6 @@ void PatternRow(const uint8_t* a, const uint8_t*, uint8_t, uint8_t* out, int32_t
                 int32_t rowIndex, const void* data) {
   const uint8_t* pattern = static_cast<const uint8_t*>(data) + 2 * (rowIndex & 1);
   for (int32_t i = 0; i < width; ++i) out[i] = MulDiv255(a[i], pattern[i & 1]);
-}
-
-// Most blur radius in either direction.
-constexpr int32_t kMaxBlurRadius = 1024;
-
-// One line filtered with the tent of radius r into `out` (count + 2r values): output j is the
-// tent-weighted sum of input positions j - 2r .. j (input outside 0 .. count - 1 reads 0),
-// divided by (r + 1)^2 and truncated. Kept as two running box sums, the tent being two boxes
-// of width r + 1.
-void TentFilterLine(const uint8_t* in, int32_t count, int32_t r, uint8_t* out) {
-  const int32_t total = count + 2 * r;
-  const uint32_t weight = static_cast<uint32_t>(r + 1) * static_cast<uint32_t>(r + 1);
-  auto at = [&](int32_t i) -> uint32_t { return i >= 0 && i < count ? in[i] : 0u; };
-  // box(j) = sum of in[j - r .. j]; the tent at output j is the sum of box(j - r .. j).
-  std::vector<uint32_t> box(static_cast<size_t>(total));
-  uint32_t running = 0;
-  for (int32_t j = 0; j < total; ++j) {
-    running += at(j);
-    if (j - r - 1 >= 0) running -= at(j - r - 1);
-    box[static_cast<size_t>(j)] = running;
-  }
-  uint64_t tent = 0;
-  for (int32_t j = 0; j < total; ++j) {
-    tent += box[static_cast<size_t>(j)];
-    if (j - r - 1 >= 0) tent -= box[static_cast<size_t>(j - r - 1)];
-    out[j] = static_cast<uint8_t>(tent / weight);
-  }
 }
 
 }  // namespace
@@ -262,7 +242,19 @@ IntRect CDbMask::CalcBounds(uint8_t threshold) const {
 }
 
 P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {
-  if (matrix && !matrix->IsIntegralTranslation()) throw EInternalError();
+  if (matrix && !matrix->IsIntegralTranslation()) {
+    if (IsEmpty()) return MakeObject<CDbMask>(*this);
+    // Through a bitmap transform: the values as the alpha of white pixels, resampled, and the
+    // alpha read back.
+    P<CDbImage> image = UImageUtils::NewImageFromPlane(*this, 0xFFFFFFFFu, NoPixelValue);
+    P<CNineSliceGuideHandle> none;
+    P<CDbImage> moved =
+        DynamicPointerCast<CDbImage>(image->Clone(matrix, kMaskTransformFlags, none));
+    if (!moved) throw EInternalError();
+    P<CDbMask> result = moved->ChannelToMask(0, 0, {});
+    result->SetEdge(edgeMode, featherX, featherY);
+    return result;
+  }
   P<CDbMask> copy = MakeObject<CDbMask>(*this);
   if (matrix) {
     const double dx = RoundHalfAwayFromZero(matrix->m20);
@@ -324,52 +316,6 @@ P<CDbMask> CDbMask::Scale(uint8_t v) const { return Combine(nullptr, ScaleRow, &
 
 P<CDbMask> CDbMask::MultiplyPattern(const uint8_t pattern[4]) const {
   return Combine(nullptr, PatternRow, pattern);
-}
-
-P<CDbMask> CDbMask::Blur(int32_t rx, int32_t ry) const {
-  if (rx == 0 && ry == 0) return Duplicate(nullptr);
-  const int32_t w = static_cast<int32_t>(Width(GetBounds()));
-  const int32_t h = static_cast<int32_t>(Height(GetBounds()));
-  rx = std::min({std::max(rx, 0), kMaxBlurRadius, w});
-  ry = std::min({std::max(ry, 0), kMaxBlurRadius, h});
-  if (IsEmpty()) return NewDbMask({}, 0);
-  const IntRect& b = GetBounds();
-  const IntRect grown = {static_cast<int32_t>(int64_t{b.left} - rx),
-                         static_cast<int32_t>(int64_t{b.top} - ry),
-                         static_cast<int32_t>(std::min<int64_t>(int64_t{b.right} + rx, INT32_MAX)),
-                         static_cast<int32_t>(std::min<int64_t>(int64_t{b.bottom} + ry, INT32_MAX))};
-  if (int64_t{b.left} - rx < INT32_MIN || int64_t{b.top} - ry < INT32_MIN ||
-      int64_t{b.right} + rx > INT32_MAX || int64_t{b.bottom} + ry > INT32_MAX)
-    throw EBadParam();
-  const int64_t width = int64_t{w} + 2 * rx;
-  const int64_t height = int64_t{h} + 2 * ry;
-  P<CDbMask> result = NewDbMask(grown, 0);
-  result->SetEdge(kMaskEdgeFeather, rx, ry);
-
-  std::vector<uint8_t> source = NewRow(int64_t{w} * h);
-  ReadValues(b, source.data(), w);
-  std::vector<uint8_t> plane = NewRow(width * height);
-  // Rows of the source into rows ry .. ry + h - 1 of the plane.
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* in = source.data() + int64_t{y} * w;
-    uint8_t* out = plane.data() + (int64_t{y} + ry) * width;
-    if (rx == 0)
-      std::copy_n(in, w, out);
-    else
-      TentFilterLine(in, w, rx, out);
-  }
-  if (ry != 0) {
-    // Columns in place: rows outside ry .. ry + h - 1 are still 0, so the column's input is its h
-    // middle values.
-    std::vector<uint8_t> column = NewRow(h), line = NewRow(height);
-    for (int64_t x = 0; x < width; ++x) {
-      for (int32_t y = 0; y < h; ++y) column[static_cast<size_t>(y)] = plane[(int64_t{y} + ry) * width + x];
-      TentFilterLine(column.data(), h, ry, line.data());
-      for (int64_t y = 0; y < height; ++y) plane[y * width + x] = line[static_cast<size_t>(y)];
-    }
-  }
-  result->SetValues(grown, plane.data(), static_cast<int32_t>(width));
-  return result;
 }
 
 P<CDbMask> NewDbMask(const IntRect& bounds, uint8_t fill) {

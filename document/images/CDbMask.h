@@ -14,12 +14,27 @@
 #include "document/pixels/CCompBuffer.h"
 
 class CKpMatrix;
+class CKpString;
+class ICompEnumerator;
+class IntRegion;
+struct FloatRect;
 
 // How a mask's edge was made; recorded so that later operations can make the same edge again.
 enum MaskEdgeMode : int32_t {
   kMaskEdgeHard = 0,
   kMaskEdgeAntialias = 1,
   kMaskEdgeFeather = 2,
+};
+
+// What CDbMask::Modify does; the first four are named "expand", "contract", "border" and
+// "smooth" for scripts.
+enum MaskModifyKind : int32_t {
+  kMaskExpand = 0,
+  kMaskContract = 1,
+  kMaskBorder = 2,
+  kMaskSmooth = 3,
+  kMaskBorderHard = 4,  // border without softening
+  kMaskArea = 5,        // threshold only, no blur
 };
 
 class CDbMask : public virtual CKpObject {
@@ -91,8 +106,8 @@ class CDbMask : public virtual CKpObject {
   IntRect CalcBounds(uint8_t threshold) const;
 
   // A copy; with a matrix that translates by whole numbers, moved by that translation (each term
-  // rounded half away from zero). Other matrices resample the mask through a bitmap transform;
-  // until bitmaps resample they throw EInternalError.
+  // rounded half away from zero). Other matrices resample the mask through a bitmap transform
+  // (CDbImage::Clone) over the transformed bounds; the edge mode and radii are kept.
   P<CDbMask> Duplicate(const CKpMatrix* matrix) const;
 
   // A new mask over the union of both bounds (this mask's alone without other), each row made by
@@ -122,7 +137,53 @@ class CDbMask : public virtual CKpObject {
   // by (r + 1)^2 and truncated) of radius rx across and ry down. Radii are clamped to 0 .. 1024
   // and to the width (rx) and height (ry); (0, 0) gives a plain copy. The result records a
   // feathered edge with the radii used.
+  // Half of each pass runs on the pixel worker when one is available; a failure on either half
+  // reaches the caller, after both halves have finished.
   P<CDbMask> Blur(int32_t rx, int32_t ry) const;
+  // A new mask grown by (rx, ry), filled with the background value, in which every value that
+  // differs from the background becomes the tent-weighted average of the window values that
+  // differ from it; background values stay. Radii clamped as for Blur; (0, 0) gives this mask.
+  P<CDbMask> BlurIgnoringBackground(int32_t rx, int32_t ry, uint8_t background) const;
+  // Grows, shrinks, outlines, smooths or thresholds the mask by blurring it and cutting the result
+  // at a threshold; the kinds are MaskModifyKind. Every value of the result is 0 or 255 before
+  // the edge treatment of the kind.
+  P<CDbMask> Modify(int32_t amount, int32_t kind, uint8_t threshold) const;
+
+  // --- Derived forms ---
+  // Edge pixels: values of 128 or more with a left, right, upper or lower neighbour below 128
+  // (outside counts as 0).
+  // A mask of the same bounds, 255 on edge pixels and 0 elsewhere, edge mode hard.
+  P<CDbMask> NewOutlineMask() const;
+  // The run region of the edge pixels over the bounds of the values above 127; the empty region
+  // when there are none.
+  void MakeOutlineRegion(IntRegion& out) const;
+  // The same over the mask scaled by nearest sampling.
+  void MakeScaledOutlineRegion(double scale, IntRegion& out) const;
+  // The run region of the values above the threshold; the empty region when there are none.
+  void MakeRegion(IntRegion& out, uint8_t threshold) const;
+  // The mask scaled by nearest sampling over (floor(left s), floor(top s), ceil(right s),
+  // ceil(bottom s)). EBadParam for a scale that is not a positive number.
+  P<CDbMask> NewScaledCopy(double scale) const;
+  // Writes this mask shifted right by fx / 16 and down by fy / 16 of a pixel (bilinear weights)
+  // into the destination, which has the same size; its edge becomes antialiased. False, and
+  // nothing written, for a mask 1 pixel wide or high or less; EBadParam for another destination
+  // size or sixteenths outside 0 .. 16.
+  bool ShiftSubPixel(CDbMask& destination, int32_t fx, int32_t fy) const;
+  // The values of r (snapped outward) inside the bounds, row by row.
+  P<ICompEnumerator> NewCompEnumerator(const FloatRect& r) const;
+
+  // --- Text form for scripts ---
+  // Kind 2 zlib-deflated, 3 PackBits-packed (in pieces of at most 127 bytes), 4 raw; the text
+  // is every byte as two uppercase hexadecimal digits. The bytes are the rows y = trunc(top),
+  // ... while y < bottom, each trunc(right - left) values of the mask from column offset
+  // trunc(left - mask left), 0 outside the mask. EBadParam for another kind or a rectangle of
+  // more than 2^28 values.
+  static P<CKpString> EncodeAsText(const CDbMask& mask, const FloatRect& r, int32_t kind);
+  // A new mask over r snapped outward, the rows read back from the text. EBadParam for another
+  // kind, a rectangle of more than 2^28 values (checked before anything is allocated), a digit
+  // that is not 0-9 or A-F, or damaged packed or deflated data; EInternalError for text that
+  // ends before the rows do.
+  static P<CDbMask> DecodeFromText(const CKpString& text, const FloatRect& r, int32_t kind);
 
  private:
   CCompBuffer values;

@@ -187,6 +187,8 @@ class ImagePixelSnapshot {
   ArgbPixel PixelAt(int32_t x, int32_t y) const;
   // Every pixel of r into buf (rowBytes apart), the outside value beyond the bounds.
   void ReadPixels(const IntRect& r, uint32_t* buf, int32_t rowBytes) const;
+  // The copied pixels, row after row over the bounds; null when the reads go to the live image.
+  const uint32_t* Data() const { return pixels.empty() ? nullptr : pixels.data(); }
 
  private:
   const CDbImage& image;

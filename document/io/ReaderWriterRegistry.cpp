@@ -133,7 +133,10 @@ int32_t ReaderWriterRegistry::IdentifyFileFormat(const qv::FileSpec& spec, uint3
 }
 
 void ReaderWriterRegistry::Reset() {
+  // Writers too: a writer kept past the reset would answer for whichever name gets its old
+  // format number next.
   RemoveAllReaders();
+  RemoveAllWriters();
   mLocalFormats = NewDict();
   gNextLocalFormat = kFirstLocalFormatNumber;
 }

@@ -92,14 +92,19 @@ TBrushParms DefaultBrushParms() {
   return parms;
 }
 
-CDbBrushPathLook::CDbBrushPathLook(const TBrushParms& parms)
-    : CDbBaseLook(nullptr, nullptr, nullptr, 0), parms(parms) {}
+CDbBrushPathLook::CDbBrushPathLook(const TBrushParms& parms, CKpString* category,
+                                   CKpString* name, CKpString* userName, uint8_t readOnly)
+    : CDbBaseLook(category, name, userName, readOnly), parms(parms) {}
 
 CDbBrushPathLook::~CDbBrushPathLook() = default;
 
 P<CDbBrushPathLook> CDbBrushPathLook::CreateFromParms(const TBrushParms* parms) {
   return WithOutOfMem([&] {
-    return P<CDbBrushPathLook>::Adopt(new CDbBrushPathLook(parms ? *parms : DefaultBrushParms()));
+    const TBrushParms record = parms ? *parms : DefaultBrushParms();
+    P<CKpString> name =
+        InternString(record.antiAliased ? u"bn_1-Pixel Anti-Aliased" : u"bn_1-Pixel");
+    return P<CDbBrushPathLook>::Adopt(
+        new CDbBrushPathLook(record, InternString(u"bc_Pencil").get(), name.get(), nullptr, 1));
   });
 }
 
@@ -112,7 +117,11 @@ bool CDbBrushPathLook::IsEqual(const IDbLook* other) const {
 
 P<IDbLook> CDbBrushPathLook::Copy(const CKpMatrix*, int32_t flags) const {
   if (!(flags & kLookCopyRequested)) return P<IDbLook>(const_cast<CDbBrushPathLook*>(this));
-  return WithOutOfMem([&] { return P<IDbLook>::Adopt(new CDbBrushPathLook(parms)); });
+  // The copy keeps the look's identity, so that a document's table finds it again.
+  return WithOutOfMem([&] {
+    return P<IDbLook>::Adopt(new CDbBrushPathLook(parms, GetCategory().get(), GetName().get(),
+                                                  GetUserName().get(), GetReadOnlyByte()));
+  });
 }
 
 double CDbBrushPathLook::RenderRadius(int32_t placement) const {

@@ -15,7 +15,8 @@
 
 class CDbBrushPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdBrushParms {
  public:
-  // A brush of the record, or of the default brush description without one.
+  // A brush of the record, or of the default brush description without one; category
+  // "bc_Pencil", named "bn_1-Pixel Anti-Aliased" or "bn_1-Pixel" after its anti-alias flag.
   static P<CDbBrushPathLook> CreateFromParms(const TBrushParms* parms);
   static P<CDbBrushPathLook> CreateDefault() { return CreateFromParms(nullptr); }
   ~CDbBrushPathLook() override;
@@ -53,7 +54,8 @@ class CDbBrushPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdBr
   void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 
  private:
-  explicit CDbBrushPathLook(const TBrushParms& parms);
+  CDbBrushPathLook(const TBrushParms& parms, CKpString* category, CKpString* name,
+                   CKpString* userName, uint8_t readOnly);
 
   // Half the width of the stroke as rendered for the placement.
   double RenderRadius(int32_t placement) const;

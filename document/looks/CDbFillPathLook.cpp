@@ -8,20 +8,33 @@
 #include "document/images/CDbMask.h"
 #include "document/looks/PathLookPainting.h"
 
-CDbFillPathLook::CDbFillPathLook(int32_t category, const TFillParms& parms)
-    : CDbBaseLook(nullptr, nullptr, nullptr, 0), category(category), parms(parms) {}
+CDbFillPathLook::CDbFillPathLook(int32_t category, const TFillParms& parms,
+                                 CKpString* lookCategory, CKpString* name, CKpString* userName,
+                                 uint8_t readOnly)
+    : CDbBaseLook(lookCategory, name, userName, readOnly), category(category), parms(parms) {}
 
 CDbFillPathLook::~CDbFillPathLook() = default;
 
 P<CDbFillPathLook> CDbFillPathLook::CreateDefault() {
   TFillParms parms;
   parms.antiAliased = 1;
-  return CreateSolid(parms);
+  return Create(InternString(u"fc_Solid").get(), InternString(u"fn_Normal").get(), nullptr, parms,
+                1);
+}
+
+P<CDbFillPathLook> CDbFillPathLook::Create(CKpString* lookCategory, CKpString* name,
+                                           CKpString* userName, const TFillParms& parms,
+                                           uint8_t readOnly) {
+  return WithOutOfMem([&] {
+    return P<CDbFillPathLook>::Adopt(
+        new CDbFillPathLook(kSolid, parms, lookCategory, name, userName, readOnly));
+  });
 }
 
 P<CDbFillPathLook> CDbFillPathLook::CreateSolid(const TFillParms& parms) {
   return WithOutOfMem(
-      [&] { return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(kSolid, parms)); });
+      [&] { return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(kSolid, parms, nullptr, nullptr,
+                                                                  nullptr, 0)); });
 }
 
 void CDbFillPathLook::GetStdFillParms(TFillParms& out) const { out = parms; }
@@ -33,7 +46,12 @@ bool CDbFillPathLook::IsEqual(const IDbLook* other) const {
 
 P<IDbLook> CDbFillPathLook::Copy(const CKpMatrix*, int32_t flags) const {
   if (!(flags & kLookCopyRequested)) return P<IDbLook>(const_cast<CDbFillPathLook*>(this));
-  return WithOutOfMem([&] { return P<IDbLook>::Adopt(new CDbFillPathLook(category, parms)); });
+  // The copy keeps the look's identity, so that a document's table finds it again.
+  return WithOutOfMem([&] {
+    return P<IDbLook>::Adopt(new CDbFillPathLook(category, parms, GetCategory().get(),
+                                                 GetName().get(), GetUserName().get(),
+                                                 GetReadOnlyByte()));
+  });
 }
 
 void CDbFillPathLook::Render(CContourList& contours, uint32_t color, CDbImage& image, CDbTexture*,

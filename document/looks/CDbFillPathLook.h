@@ -20,8 +20,11 @@ class CDbFillPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdFil
   static constexpr int32_t kPattern = 2;
   static constexpr int32_t kWebDither = 3;
 
-  // A solid, anti-aliased fill without feather.
+  // A solid, anti-aliased fill without feather: category "fc_Solid", name "fn_Normal".
   static P<CDbFillPathLook> CreateDefault();
+  // A solid fill with the parameters under the identity given.
+  static P<CDbFillPathLook> Create(CKpString* lookCategory, CKpString* name, CKpString* userName,
+                                   const TFillParms& parms, uint8_t readOnly);
   // A solid fill with the parameters.
   static P<CDbFillPathLook> CreateSolid(const TFillParms& parms);
   ~CDbFillPathLook() override;
@@ -55,7 +58,8 @@ class CDbFillPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdFil
   void DrawFillHandles(IDbPathFillShape* shape, CFeedbackContext& context, int32_t value) override;
 
  private:
-  CDbFillPathLook(int32_t category, const TFillParms& parms);
+  CDbFillPathLook(int32_t category, const TFillParms& parms, CKpString* lookCategory,
+                  CKpString* name, CKpString* userName, uint8_t readOnly);
 
   int32_t category;
   TFillParms parms;

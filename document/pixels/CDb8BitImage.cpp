@@ -1,4 +1,5 @@
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "document/io/IWriter.h"
 #include "base/CBogusStream.h"
 #include "document/pixels/ExportSizeServices.h"
+#include "document/pixels/JpegCoding.h"
 #include "document/pixels/PixelFeederServices.h"
 #include "document/services/CExportOptions.h"
 
@@ -22,15 +24,8 @@ constexpr uint32_t kTransparentWhite = 0xFFFFFF00;
 // Above any RGB distance, so the unlocked search always settles on an entry when one exists.
 constexpr int32_t kNoUnlockedDistance = 0x0FFFFFFF;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
-int32_t Red(uint32_t c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-int32_t Green(uint32_t c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-int32_t Blue(uint32_t c) { return static_cast<int32_t>(c >> 24); }
+using namespace color_words;
 
-int32_t RgbDistance(uint32_t a, uint32_t b) {
-  const int32_t dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
-}
 
 // Truncates like a float-to-int conversion, but saturates instead of overflowing.
 int32_t TruncateEdge(float value) {
@@ -116,6 +111,20 @@ void CDb8BitImage::MeasureExportSize(const CExportOptions* options, CDbDatabase*
   IExportSizeServices& services = GetExportSizeServices();
   P<IWriter> writer = mWriter;
   if (!writer && options) writer = services.GetWriterForExportOptions(*options);
+  if (!writer && options && options->formatKind == kExportJPEG) {
+    // No JPEG writer installed: the built-in coder gives the same kind of file.
+    std::vector<uint8_t> bytes;
+    try {
+      EncodeJpeg(*this, mWorkRect, options->jpegQuality, options->jpegSmoothing, bytes);
+      mExportSize = static_cast<int32_t>(bytes.size());
+    } catch (const EOutOfMem&) {
+      mExportSize = 0;
+      throw;
+    } catch (...) {
+      mExportSize = 0;
+    }
+    return;
+  }
   if (!writer || !options || !document) return;
   const bool animation = options->formatKind == kExportGIFAnimation;
   try {

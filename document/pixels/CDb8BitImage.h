@@ -77,6 +77,8 @@ class ColorIndexCache {
   // True on a hit; `index` is then the stored answer (which may be negative).
   bool Find(uint32_t color, int32_t& index) const;
   void Store(uint32_t color, int32_t index);
+  // The ring itself, for the lookups that search it in their own way.
+  TColorCache& GetRing() { return mCache; }
 
  private:
   TColorCache mCache;
@@ -122,6 +124,9 @@ class CDb8BitImage : public CDbImage {
 
   // --- palette lookup
   int32_t MapColor(uint32_t color, ColorIndexCache& cache);
+  // Nearest by red, green, blue and alpha; alpha below 9 gives entry 0 and notes that the image
+  // holds transparent pixels.
+  int32_t MapColorWithAlpha(uint32_t color, ColorIndexCache& cache);
   int32_t FindColorIndex(uint32_t color);
   int32_t FindColorIndexFast(uint32_t color);
   int32_t FindUnlockedColorIndex(uint32_t color);
@@ -173,6 +178,84 @@ class CDb8BitImage : public CDbImage {
   // Applies the new colour value of every modified entry to the palette and the pixels.
   void ApplyColorEdits();
   static uint32_t SnapToWeb(uint32_t color);
+
+  // --- mapping the source pixels onto the palette
+  // Every mode reads the feeder's rows over the content rectangle once, sets each pixel of the
+  // work rectangle to the colour of the entry it maps to and counts that entry's pixels. A
+  // failure marks the image stale and passes on; the rows written so far stay.
+  //
+  // Picks the mode for the options and records their dither kind as the one used.
+  void MapPixels(const CExportOptions& options, CProgressIndicator* progress);
+  void MapNearest(CProgressIndicator* progress);
+  // Nearest, then (with `optimize`, on colour palettes, for a lossy amount no larger than the
+  // preference "LZWSmoothingAmount") a pass that extends runs of the previous pixel where that
+  // costs little more than the nearest colour, so that LZW finds longer strings.
+  void MapNearestSmoothed(bool optimize, int32_t lossyAmount, CProgressIndicator* progress);
+  // 2 x 2 ordered mixing of the nearest colour and the colours that cancel its error.
+  void MapWithPattern(CProgressIndicator* progress);
+  // Serpentine error diffusion at `percent` (10..100), with web snapping within `tolerance`.
+  void MapWithDiffusion(bool webSnap, int32_t tolerance, int32_t percent,
+                        CProgressIndicator* progress);
+  // Error diffusion over red, green, blue and alpha for palettes with alpha levels; alpha 0 and
+  // 255 stay exact. Without `dither` the errors are dropped.
+  void MapWithAlphaDiffusion(bool dither, bool webSnap, int32_t tolerance, int32_t percent,
+                             CProgressIndicator* progress);
+  // Cuts the palette to the options' size and maps again when that is asked for, else sorts it.
+  void ReduceAndRemap(CExportOptions& options, CProgressIndicator* progress);
+  // Replaces mapped pixels by palette colours within `lossyAmount` of the source that continue
+  // the current LZW string (pixel counts unchanged).
+  void ApplyLossyCompression(int32_t lossyAmount, int32_t paletteSize,
+                             CProgressIndicator* progress);
+
+  // --- animated GIF palette
+  // One palette over every state of the document for animated GIFs (other formats: only marks
+  // the options' palette as to be rebuilt). Does nothing without a document or when the options'
+  // palette is valid for the palette kind. Out of memory and disk full leave a one-entry black
+  // palette, a stale image and an invalid options palette, and are reported; other failures do
+  // the same and pass on.
+  void BuildAnimationPalette(CExportOptions& options, CDbDatabase* document,
+                             CProgressIndicator* progress);
+
+  // --- export preview and optimising to a size
+  // Makes the pixels look as the export with these options will: 8-bit formats get their palette
+  // built, mapped, edited and reduced (and the lossy pass for GIF); true-colour formats take the
+  // source pixels, opaque where the format has no alpha, and JPEG goes through a real encode and
+  // decode when there is a document. The options are normalised on the way. With `rebuild` a
+  // kept temporary file is dropped first and the export size is measured afterwards. A failure
+  // leaves the image stale and transparent and passes on.
+  void BuildExportPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                          CProgressIndicator* progress);
+  // Searches the settings whose export is as large as possible but no larger than `target`
+  // bytes: JPEG quality and smoothing, or palette size and dither amount. Each search takes a
+  // bounded number of steps. True with the options (and the preview) set to the best fitting
+  // setting; false, with the options unchanged and the preview rebuilt for them, when no setting
+  // fits or a size cannot be measured.
+  bool OptimizeToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                      CProgressIndicator* progress);
+  bool OptimizeJpegToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                          CProgressIndicator* progress);
+  bool OptimizePaletteToSize(CExportOptions& options, int32_t target, CDbDatabase* document,
+                             CProgressIndicator* progress);
+  // Makes the selected palette colours transparent, or opaque when all of them already are.
+  void ToggleSelectedTransparency(CExportOptions& options, CProgressIndicator* progress);
+  // The eyedropper of the preview on entry `index`: with `add` it becomes transparent, with
+  // `remove` opaque, with `toggle` the other way round, and with none of them it becomes the only
+  // transparent colour.
+  void SetColorTransparency(int32_t index, CExportOptions& options, bool toggle, bool add,
+                            bool remove, CProgressIndicator* progress);
+
+  // --- animation frames
+  // Shrinks the content rectangle to what changed since `previous` (null: to the visible pixels)
+  // and, with a previous frame, takes over near colours and makes pixels transparent where that
+  // codes into fewer LZW codes. Frames of other sizes compare against transparent white outside
+  // the previous frame.
+  void OptimizeFrame(const CDb8BitImage* previous, int32_t tolerance, int32_t paletteSize,
+                     bool differencing);
+  // The LZW codes the work rectangle would take in coding 0 (plain), 1 (pixels matching the
+  // previous frame made transparent, runs repaired) or 2 (transparency chosen while coding);
+  // with `write` the pixels are changed accordingly.
+  int32_t CountLzwCodes(const CDb8BitImage* previous, int32_t tolerance, int32_t paletteSize,
+                        int32_t coding, bool write);
 
   // --- building palettes
   // The fixed system palettes: kind 4 (cube, colour ramps, black last) or 5, as 256 opaque
@@ -245,6 +328,16 @@ class CDb8BitImage : public CDbImage {
   int32_t FirstTransparentEntry() const;
   void BuildHasher();
   void DropTemporaryFile() noexcept;
+  void BuildTrueColorPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                             CProgressIndicator* progress);
+  void BuildIndexedPreview(CExportOptions& options, bool rebuild, CDbDatabase* document,
+                           CProgressIndicator* progress);
+  void RoundTripJpeg(const CExportOptions& options, CDbDatabase* document,
+                     CProgressIndicator* progress);
+  // After palette colours changed transparency: settles the transparency kind and rebuilds the
+  // preview where the pixels need it.
+  void SettleTransparencyKind(CExportOptions& options, bool madeOpaque,
+                              CProgressIndicator* progress);
 
   FloatRect mContentRect = FloatRect::EmptyBounds();
   uint8_t mContentFlag = 0;

@@ -8,6 +8,9 @@
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
+#include "document/pixels/PrecisionRetries_p.h"
+#include "document/pixels/CDb8BitImageSource_p.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
 #include "document/services/CErrorReport.h"
@@ -58,19 +61,12 @@ constexpr int32_t kNoBestDistance = 0xFFFFF;
 // Without web snapping asked for, colours this close to a web value are snapped anyway.
 constexpr int32_t kDefaultSnapTolerance = 3;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
-int32_t Red(uint32_t c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-int32_t Green(uint32_t c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-int32_t Blue(uint32_t c) { return static_cast<int32_t>(c >> 24); }
+using namespace color_words;
 uint32_t MakeColor(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return a | r << 8 | g << 16 | b << 24;
 }
 uint32_t FromRrggbb(uint32_t rgb) { return MakeColor(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF); }
 
-int32_t RgbDistance(uint32_t a, uint32_t b) {
-  const int32_t dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
-}
 
 uint32_t OverMatte(uint32_t color, uint32_t matte, uint32_t alphaOut) {
   const uint32_t alpha = Alpha(color);
@@ -160,9 +156,8 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
           colorquant(lr.data(), lg.data(), lb.data(), static_cast<uint32_t>(lockedCount), nullptr,
                      target, bits, nullptr, kQuantNoIndexMap, kQuantAdd);
       }
-      for (int32_t y = work.top; y < work.bottom; ++y) {
-        GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                         0xFFFFFF00);
+      TSourceRows rows(*this, true);
+      while (rows.Next(row.data())) {
         sr.clear();
         sg.clear();
         sb.clear();
@@ -180,23 +175,7 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
                         kQuantNoIndexMap, kQuantFinish);
     };
 
-    int32_t precision = target < 5 ? 2 : target < 13 ? 3 : target > 40 ? 5 : 4;
-    int32_t bestCount = 0;
-    int32_t h = tryPrecision(precision);
-    for (;;) {
-      const bool stepBack = h <= bestCount || (h == target && precision == 7);
-      if (stepBack) {
-        if (precision > 2) h = tryPrecision(--precision);
-        break;
-      }
-      if (h == target) break;
-      bestCount = h;
-      if (h < target && precision < 7) {
-        h = tryPrecision(++precision);
-        continue;
-      }
-      break;
-    }
+    const int32_t h = QuantizeWithRetries(target, tryPrecision);
 
     mCount = static_cast<int16_t>(h);
     for (int32_t i = 0; i < h; ++i)
@@ -229,9 +208,8 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
     }
 
     UpdateHasher();
-    for (int32_t y = work.top; y < work.bottom; ++y) {
-      GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                       0xFFFFFF00);
+    TSourceRows rows(*this, false);
+    while (rows.Next(row.data())) {
       ColorIndexCache cache;
       for (uint32_t pixel : row) NoteWebSnapCandidate(prepare(pixel, Alpha(pixel)), cache, best.data());
     }
@@ -273,9 +251,8 @@ void CDb8BitImage::BuildAlphaPalette(int32_t n, int32_t levels, const uint32_t* 
   const IntRect work = mWorkRect;
   const int32_t width = std::max(work.right - work.left, 0);
   std::vector<uint32_t> row(static_cast<size_t>(width));
-  for (int32_t y = work.top; y < work.bottom; ++y) {
-    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                     0xFFFFFF00);
+  TSourceRows rows(*this, false);
+  while (rows.Next(row.data())) {
     for (uint32_t pixel : row) {
       const int32_t level = (levels * static_cast<int32_t>(Alpha(pixel)) + 128) / 255;
       if (level < 1) continue;
@@ -341,13 +318,6 @@ void ResetRecords(std::array<T8BitPaletteEntry, 256>& palette) {
 
 bool HasUserSetting(const TExportColorRecord& r) { return r.modified || r.locked || r.transparent; }
 
-// Inserts `color` into the sorted list unless present; false when it was there already.
-bool InsertSorted(std::vector<uint32_t>& list, uint32_t color) {
-  const auto at = std::lower_bound(list.begin(), list.end(), color);
-  if (at != list.end() && *at == color) return false;
-  list.insert(at, color);
-  return true;
-}
 
 }  // namespace
 
@@ -365,9 +335,8 @@ bool CDb8BitImage::BuildExactPalette(CExportOptions& options) {
   const IntRect work = mWorkRect;
   const int32_t width = std::max(work.right - work.left, 0);
   std::vector<uint32_t> row(static_cast<size_t>(width));
-  for (int32_t y = work.bottom - 1; y >= work.top && list.size() <= kMaxExactColors; --y) {
-    GetPixelBuffer().GetPixelsFilled({work.left, y, work.right, y + 1}, row.data(), width * 4,
-                                     0xFFFFFF00);
+  TSourceRows rows(*this, false);
+  while (list.size() <= kMaxExactColors && rows.Next(row.data())) {
     for (uint32_t pixel : row) {
       if (matting && Alpha(pixel) != 0xFF) pixel = OverMatte(pixel, mMatteColor, 0xFF);
       if (InsertSorted(list, pixel) && list.size() > kMaxExactColors) break;

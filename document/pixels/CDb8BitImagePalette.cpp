@@ -7,6 +7,7 @@
 
 #include "base/EVekErr.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ColorWords_p.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
 #include "document/contours/PaletteMatching.h"
@@ -25,19 +26,12 @@ constexpr int32_t kWebSnapReach = 107;
 // Locked entries sort ahead of any pixel count when a palette is cut.
 constexpr int64_t kLockedKeyBonus = 0x0FFFFFFF;
 
-uint32_t Alpha(uint32_t c) { return c & 0xFF; }
-int32_t Red(uint32_t c) { return static_cast<int32_t>((c >> 8) & 0xFF); }
-int32_t Green(uint32_t c) { return static_cast<int32_t>((c >> 16) & 0xFF); }
-int32_t Blue(uint32_t c) { return static_cast<int32_t>(c >> 24); }
+using namespace color_words;
 uint32_t MakeColor(int32_t r, int32_t g, int32_t b, uint32_t a) {
   return a | static_cast<uint32_t>(r) << 8 | static_cast<uint32_t>(g) << 16 |
          static_cast<uint32_t>(b) << 24;
 }
 
-int32_t RgbDistance(uint32_t a, uint32_t b) {
-  const int32_t dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
-  return dr * dr + dg * dg + db * db;
-}
 
 bool IsWebSafe(uint32_t c) {
   return Red(c) % 51 == 0 && Green(c) % 51 == 0 && Blue(c) % 51 == 0;

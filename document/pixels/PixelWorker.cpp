@@ -18,6 +18,8 @@ struct PixelWorker {
 };
 
 PixelWorker* gWorker = nullptr;
+// The worker's off and on switch; a new worker starts switched on.
+bool gWorkerEnabled = true;
 
 OSStatus WorkerBody(void* parameter) {
   auto* worker = static_cast<PixelWorker*>(parameter);
@@ -55,6 +57,7 @@ void InstallTwoThreadForms(bool twoThreads) {
                                                  : &CPixelBuffer::ProcessReadWriteFirstOnly;
   CDbImage::GaussianBlurSlot =
       twoThreads ? &CDbImage::GaussianBlurTwoThreads : &CDbImage::GaussianBlur;
+  CDbImage::ResizeSlot = twoThreads ? &CDbImage::ResizeTwoThreads : &CDbImage::ResizeOneThread;
 }
 
 }  // namespace
@@ -77,6 +80,7 @@ bool StartPixelWorker(int32_t processorOverride) {
     return false;
   }
   gWorker = worker;
+  gWorkerEnabled = true;
   InstallTwoThreadForms(true);
   return true;
 }
@@ -95,9 +99,14 @@ void StopPixelWorker() {
   gWorker = nullptr;
 }
 
-void SetPixelWorkerEnabled(bool enabled) { InstallTwoThreadForms(enabled && gWorker); }
+void SetPixelWorkerEnabled(bool enabled) {
+  gWorkerEnabled = enabled;
+  InstallTwoThreadForms(enabled && gWorker);
+}
 
 bool HasPixelWorker() { return gWorker != nullptr; }
+
+bool PixelWorkerAvailable() { return gWorker != nullptr && gWorkerEnabled; }
 
 bool RunPixelJob(PixelJobProc job, void* record, bool& posted) {
   posted = false;

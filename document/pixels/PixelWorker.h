@@ -23,6 +23,8 @@ void StopPixelWorker();
 // again (only when a worker exists).
 void SetPixelWorkerEnabled(bool enabled);
 bool HasPixelWorker();
+// A worker exists and is switched on: splittable work may be shared with it.
+bool PixelWorkerAvailable();
 
 // Without a worker, or while it is busy: runs the job here and answers its result, posted false.
 // Otherwise hands it to the worker, sets posted and answers true.

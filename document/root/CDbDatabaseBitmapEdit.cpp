@@ -90,7 +90,7 @@ void CDbDatabase::EndBitmapEdit() {
     }
     // A bitmap mask was being edited: the selection goes back to the element that owns it.
     if ((pick->GetMaskLevelBits() & 1u) != 0) {
-      DropSelectionLists();
+      SelectionChanged(2);
       if (P<CDbElement> mask = pick->GetElement()) mask->Deselect();
       if (ownerElement) ownerElement->Select();
     }
@@ -106,7 +106,7 @@ void CDbDatabase::SwitchBitmapEdit(CDbImage* current, CDbImage* image) {
   const bool wasEditing = current && GetBitmapEditImage().get() == current;
   DeselectAll(0);
   if (image) SelectElement(image, 0, false);
-  DropSelectionLists();
+  SelectionChanged(2);
   // Moving between bitmaps keeps what the bitmap tools were using; entering starts afresh.
   if (wasEditing && image) {
     SetRuntimeByte(u"NewObjectBlendMode", blendMode);

@@ -210,12 +210,6 @@ void CDbDatabase::RedrawSelectionChange(CDbElement* element) {
   if (mRenderer) mRenderer->InvalidateArea(element, nullptr);
 }
 
-void CDbDatabase::DropSelectionLists() {
-  for (auto& list : mPickLists) list = nullptr;
-  for (auto& list : mElementLists) list = nullptr;
-  mSelectionExportCache = nullptr;
-}
-
 void CDbDatabase::InvalidateRenderer() {
   if (mRenderer) mRenderer->RequestFeedbackRedraw();
 }
@@ -265,7 +259,7 @@ void CDbDatabase::SelectElement(CDbElement* element, int32_t notify, bool keepRe
   if (!element) return;
   StSelectionChange batch(this, notify, true);
   EndBitmapEdit();
-  DropSelectionLists();
+  SelectionChanged(2);
   if (!keepRecentOrder) MoveToFrontOfRecentSelection(element);
   element->Select();
   RedrawSelectionChange(element);
@@ -275,7 +269,7 @@ void CDbDatabase::DeselectElement(CDbElement* element, int32_t notify) {
   if (!element) return;
   StSelectionChange batch(this, notify, true);
   EndBitmapEdit();
-  DropSelectionLists();
+  SelectionChanged(2);
   element->Deselect();
   RedrawSelectionChange(element);
 }
@@ -299,7 +293,7 @@ void CDbDatabase::DeselectAll(int32_t notify) {
   for (int32_t i = 0; i < picks->Count(); ++i)
     if (P<CDbElement> e = ElementOf(picks->At(i)); e && e->IsSelected())
       DeselectElement(e.get(), 0);
-  DropSelectionLists();
+  SelectionChanged(2);
   InvalidateRenderer();
 }
 
@@ -355,7 +349,7 @@ void CDbDatabase::SelectAllInStates(int32_t layerIndex, int32_t firstState, int3
   P<CDbRootElem> root = mRoot;
   if (!root) return;
   EndBitmapEdit();
-  DropSelectionLists();
+  SelectionChanged(2);
   DeselectAllPoints(0);
   DeselectAll(0);
   P<IEnumeration> layers = root->GetLayerEnumeration(kAllLayers);
@@ -425,7 +419,7 @@ void CDbDatabase::SelectPoints(CDbElement* element, const FloatRect& area, uint8
                                int32_t notify) {
   if (!element) return;
   EndBitmapEdit();
-  DropSelectionLists();
+  SelectionChanged(2);
   element->SubselectInRect(area, mode != 0);
   RedrawSelectionChange(element);
   if (notify != 0) NoteSelectionChanged();
@@ -434,7 +428,7 @@ void CDbDatabase::SelectPoints(CDbElement* element, const FloatRect& area, uint8
 void CDbDatabase::DeselectPointsOf(CDbElement* element, int32_t notify) {
   if (!element) return;
   EndBitmapEdit();
-  DropSelectionLists();
+  SelectionChanged(2);
   const bool changed = element->ClearSubselection();
   RedrawSelectionChange(element);
   if (notify != 0 && changed) NoteSelectionChanged();

@@ -15,6 +15,7 @@
 #include "document/images/CDbImage.h"
 #include "document/pixels/Compositing.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
 #include "document/services/CDocMgr.h"
@@ -111,25 +112,22 @@ void CDbRenderer::InvalidateArea(CDbElement* element, const FloatRect* rect) {
 
 void CDbRenderer::InvalidateGuides() {
   if (!mRoot) return;
-  P<IVector> horizontal = DynamicPointerCast<IVector>(mRoot->GetGuides(0));
-  P<IVector> vertical = DynamicPointerCast<IVector>(mRoot->GetGuides(1));
-  const int32_t across = horizontal ? horizontal->Count() : 0;
-  const int32_t down = vertical ? vertical->Count() : 0;
+  P<CGuidesHandle> horizontal = mRoot->GetGuides(0);
+  P<CGuidesHandle> vertical = mRoot->GetGuides(1);
+  const int32_t across = horizontal ? horizontal->GetCount() : 0;
+  const int32_t down = vertical ? vertical->GetCount() : 0;
   if (across > 0 && down > 0) {
     InvalidateAll();
     return;
   }
   const FloatRect canvas = mRoot->GetCanvasRect();
   FloatRect bands = FloatRect::EmptyBounds();
-  auto position = [](const P<CKpObject>& guide) {
-    return guide ? static_cast<float>(guide->AsDouble()) : 0.0f;
-  };
   for (int32_t i = 0; i < across; ++i) {
-    const float g = position(horizontal->At(i));
+    const auto g = static_cast<float>(horizontal->GetGuide(i));
     bands = UnionFloatRects(bands, {canvas.left, g - 1.0f, canvas.right, g + 1.0f});
   }
   for (int32_t i = 0; i < down; ++i) {
-    const float g = position(vertical->At(i));
+    const auto g = static_cast<float>(vertical->GetGuide(i));
     bands = UnionFloatRects(bands, {g - 1.0f, canvas.top, g + 1.0f, canvas.bottom});
   }
   InvalidateArea(nullptr, &bands);

@@ -16,9 +16,18 @@
 #include "document/elements/CDbLayer.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/looks/CDbBrushPathLook.h"
+#include "document/looks/CDbFillPathLook.h"
+#include "document/looks/CDbGradientLook.h"
+#include "document/looks/CDbLookDict.h"
+#include "document/looks/LookMgr.h"
 #include "document/root/CCelEnumeration.h"
+#include "document/root/CGuidesHandle.h"
+#include "document/root/IDbMasterPageLayer.h"
+#include "document/root/IDbSharedLayer.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/IDbSymbolDefinition.h"
+#include "document/root/SubLayerLevels.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -134,12 +143,26 @@ void CDbRootElem::InitNewDocument(const FloatRect* canvas, const TResolution* re
   mStateCount = 1;
   SetStateCount(1);
   mPngText = pngText ? P<CKpDict>(pngText) : NewPngText();
-  // The application's patterns and textures, the look tables and the guides come with their
-  // owners; until then a new document starts with empty tables.
-  mPatterns = NewDict();
-  mTextures = NewDict();
+  mBrushLooks = NewLookDict();
+  mFillLooks = NewLookDict();
+  mEffectLooks = NewLookDict();
+  mGradientLooks = NewLookDict();
   mAddedPatterns = NewDict();
   mAddedTextures = NewDict();
+  mTextures = GetLookMgr().GetTextures()->Copy();
+  mPatterns = GetLookMgr().GetPatterns()->Copy();
+  // The default looks: the default ramp, the default fill and the default brush, plain and
+  // anti-aliased.
+  AddLookToCategoryDict(mGradientLooks.get(), CDbGradientLook::CreateFromRamp(nullptr).get());
+  AddLookToCategoryDict(mFillLooks.get(), CDbFillPathLook::CreateDefault().get());
+  TBrushParms brush = DefaultBrushParms();
+  brush.antiAliased = 0;
+  AddLookToCategoryDict(mBrushLooks.get(), CDbBrushPathLook::CreateFromParms(&brush).get());
+  brush.antiAliased = 1;
+  AddLookToCategoryDict(mBrushLooks.get(), CDbBrushPathLook::CreateFromParms(&brush).get());
+  mVerticalGuides = CGuidesHandle::Create();
+  mHorizontalGuides = CGuidesHandle::Create();
+  CloneSharedLooks();
   RebuildLayerList(0);
 }
 
@@ -251,13 +274,13 @@ void CDbRootElem::SetGrid(const FloatPoint& origin, const FloatPoint& spacing, u
   mGridColor = color;
 }
 
-P<CKpObject> CDbRootElem::GetGuides(int32_t orientation) const {
+P<CGuidesHandle> CDbRootElem::GetGuides(int32_t orientation) const {
   if (orientation == 0) return mHorizontalGuides;
   if (orientation == 1) return mVerticalGuides;
   return nullptr;
 }
 
-void CDbRootElem::SetGuides(int32_t orientation, CKpObject* guides) {
+void CDbRootElem::SetGuides(int32_t orientation, CGuidesHandle* guides) {
   if (orientation == 0) mHorizontalGuides = guides;
   if (orientation == 1) mVerticalGuides = guides;
 }
@@ -385,7 +408,7 @@ void CDbRootElem::AddLayer(CDbElement* element) {
   if (!element) throw EBadParam();
   auto* layer = dynamic_cast<CDbLayer*>(element);
   const int32_t count = mLayers ? mLayers->Count() : 0;
-  if (layer && layer->HasSharedIdentity()) {
+  if (dynamic_cast<IDbSharedLayer*>(element)) {
     // A shared layer keeps its own states and goes just below the top layer.
     InsertLayerQuietly(element, count == 0 ? 0 : count - 1);
   } else {
@@ -420,6 +443,15 @@ void CDbRootElem::SetLayers(IVector* layers) {
   // A vector of our own: the caller (an undo record swapping layer lists) keeps the one it gave,
   // and later edits of the page must not reach into it.
   mLayers = layers->Copy();
+  // The pages that show the master page show its new layers.
+  if (!mDatabase || !mDatabase->IsMasterPage()) return;
+  P<IVector> pages = mDatabase->GetMainDatabase()->GetPageList();
+  for (int32_t i = 0; pages && i < pages->Count(); ++i) {
+    auto* page = dynamic_cast<CDbDatabase*>(pages->At(i).get());
+    P<CDbRootElem> root = page ? page->GetRootElem() : nullptr;
+    P<CDbLayer> shown = root ? root->GetMasterPageLayer() : nullptr;
+    if (auto* master = dynamic_cast<IDbMasterPageLayer*>(shown.get())) master->Rebuild();
+  }
 }
 
 P<CDbLayer> CDbRootElem::GetWebLayer(int32_t* position) {
@@ -461,9 +493,13 @@ void CDbRootElem::RefreshLayers(bool reset) {
     if (!layer) continue;
     if (reset) {
       layer->SetShareMode(kShareOwn);
-    } else if (layer->HasSharedIdentity()) {
-      layer->SetShareMode(kShareSharedLayer);
-    } else if (!layer->IsSharedOrMasterPageLayer()) {
+    } else if (auto* master = dynamic_cast<IDbMasterPageLayer*>(layer)) {
+      master->MarkReadOnly();
+      layer->SetLevel(0);
+      UpdateSubLayerLevels(mDatabase, layer);
+    } else if (auto* shared = dynamic_cast<IDbSharedLayer*>(layer)) {
+      shared->MarkShared();
+    } else {
       layer->SetShareMode(kShareOwn);
     }
   }
@@ -478,8 +514,7 @@ void CDbRootElem::RefreshLayers(bool reset) {
   P<IVector> children = cel ? cel->GetChildren() : nullptr;
   if (!children) return;
   for (int32_t i = 0; i < children->Count(); ++i)
-    if (CDbLayer* shared = AsLayer(children->At(i)); shared && shared->HasSharedIdentity())
-      shared->SetShareMode(kShareSharedLayer);
+    if (auto* shared = dynamic_cast<IDbSharedLayer*>(children->At(i).get())) shared->MarkShared();
 }
 
 // --- Flat layer list -----------------------------------------------------------------------------
@@ -546,8 +581,58 @@ bool CDbRootElem::RemoveSharedContent(const std::string& id) {
   return true;
 }
 
-void CDbRootElem::AddSharedWebLayer(const std::string& id, CDbLayer* layer) {
-  if (layer) mSharedWebLayers[id] = layer;
+void CDbRootElem::AddSharedWebLayer(CDbLayer* layer) {
+  auto* shared = dynamic_cast<IDbSharedLayer*>(layer);
+  if (shared && shared->IsSharedToAllPages()) mSharedWebLayers[shared->GetUid()] = layer;
+}
+
+bool CDbRootElem::RemoveSharedWebLayer(CDbLayer* layer) {
+  if (!layer) return false;
+  if (auto* shared = dynamic_cast<IDbSharedLayer*>(layer)) {
+    auto at = mSharedWebLayers.find(shared->GetUid());
+    if (at != mSharedWebLayers.end() && at->second) mSharedWebLayers.erase(at);
+  }
+  return true;
+}
+
+namespace {
+
+bool IsSharedLayerWithId(CKpObject* item, const std::string& id) {
+  auto* shared = dynamic_cast<IDbSharedLayer*>(item);
+  return shared && dynamic_cast<CDbLayer*>(item) && shared->GetUid() == id;
+}
+
+}  // namespace
+
+P<CDbLayer> CDbRootElem::GetMasterPageLayer() {
+  const int32_t count = mLayers ? mLayers->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    P<CKpObject> item = mLayers->At(i);
+    if (dynamic_cast<IDbMasterPageLayer*>(item.get())) return DynamicPointerCast<CDbLayer>(item);
+  }
+  return nullptr;
+}
+
+P<CDbLayer> CDbRootElem::FindSharedLayer(const std::string& id) {
+  const int32_t count = mLayers ? mLayers->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    P<CKpObject> item = mLayers->At(i);
+    if (IsSharedLayerWithId(item.get(), id)) return DynamicPointerCast<CDbLayer>(item);
+  }
+  return nullptr;
+}
+
+P<CDbLayer> CDbRootElem::FindSharedLayerInWebLayer(const std::string& id) {
+  P<CDbLayer> web = GetWebLayer();
+  if (web->GetLayerType() != kWebLayer) return nullptr;
+  P<CDbCel> cel = web->GetCelIfAny(0);
+  P<IVector> children = cel ? cel->GetChildren() : nullptr;
+  const int32_t count = children ? children->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    P<CKpObject> item = children->At(i);
+    if (IsSharedLayerWithId(item.get(), id)) return DynamicPointerCast<CDbLayer>(item);
+  }
+  return nullptr;
 }
 
 bool CDbRootElem::HasSharedWebLayer(const std::string& id) {
@@ -661,7 +746,11 @@ P<IVector> CDbRootElem::GetSymbolsUsedBy(const CUniqueName* name) {
 
 void CDbRootElem::DetachSymbols() {
   if (mDatabase && !mDatabase->IsMainDatabase()) return;
-  // Symbols come with their owning-root link; until then there is nothing to cut.
+  if (!mSymbols) return;
+  P<IVector> symbols = mSymbols->Copy();
+  for (int32_t i = 0; i < symbols->Count(); ++i)
+    if (auto* symbol = dynamic_cast<IDbSymbolDefinition*>(symbols->At(i).get()))
+      symbol->ClearOwnerRoot();
 }
 
 // --- Copying -------------------------------------------------------------------------------------
@@ -678,8 +767,9 @@ void CDbRootElem::CopyFrom(CDbRootElem* source, int32_t copyMode, bool shareBeha
     P<CDbElement> layer = DynamicPointerCast<CDbElement>(mLayers->At(i));
     if (!layer) continue;
     // The copy mode reaches the layers as their clone flags.
-    P<CDbElement> copy = copyMode != 0 || shareBehaviors ? layer->Clone(nullptr, copyMode, guides)
-                                                         : layer->Duplicate();
+    P<CDbElement> copy = copyMode != 0 || shareBehaviors
+                             ? layer->Clone(nullptr, copyMode | (shareBehaviors ? 4 : 0), guides)
+                             : layer->Duplicate();
     mLayers->SetAt(copy.get(), i);
     RegisterLayerSerial(copy.get());
   }

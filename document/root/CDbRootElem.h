@@ -35,9 +35,15 @@
 #include "base/IVector.h"
 #include "document/elements/CDbLayer.h"
 #include "document/elements/CPathAttrs.h"
+#include "document/services/CExportOptions.h"
 
 class CDbDatabase;
+class CDbEffectVector;
+class CDbGradientLook;
+class CDbImage;
 class CDbMask;
+class CGuidesHandle;
+class IDbPathLook;
 class CUniqueName;
 class CDbPattern;
 class CDbTexture;
@@ -68,11 +74,19 @@ struct CDbPasteAttributes {
   P<IDbLook> effects;
   P<CDbDatabase> database;
   bool hasText = false;
+  P<CKpString> font;
+  double fontSize = 0.0;
+  int32_t styleBits = 0;  // 1 bold, 2 italic, 4 underline
+  uint32_t textColor = 0;
+  bool autoKern = false;
+  bool antiAliased = false;
+  int32_t antiAliasMode = 0;
   bool hasElement = false;
   uint8_t blendMode = 0;
   double opacity = 255.0;
   P<IVector> behaviors;
   bool hasBehaviors = false;
+  CExportOptions exportOptions;
   bool hasExportOptions = false;
 };
 
@@ -168,8 +182,8 @@ class CDbRootElem : public virtual CKpObject {
   void GetGrid(FloatPoint* origin, FloatPoint* spacing, uint32_t* color);
   void SetGrid(const FloatPoint& origin, const FloatPoint& spacing, uint32_t color);
   // Orientation 0 horizontal, 1 vertical; any other is ignored (null).
-  P<CKpObject> GetGuides(int32_t orientation) const;
-  void SetGuides(int32_t orientation, CKpObject* guides);
+  P<CGuidesHandle> GetGuides(int32_t orientation) const;
+  void SetGuides(int32_t orientation, CGuidesHandle* guides);
   // The preferences "LockGuides" and "GuideColor", not the root; a null pointer skips its value.
   void GetGuideOptions(bool* locked, uint32_t* color) const;
   // Forwarded.
@@ -235,6 +249,12 @@ class CDbRootElem : public virtual CKpObject {
   bool HasVisibleWebCel();
   // Sets the share mode of the layers after a change of sharing (reset: plain everywhere).
   void RefreshLayers(bool reset);
+  // The lowest top-level layer that shows the master page; null when none.
+  P<CDbLayer> GetMasterPageLayer();
+  // The lowest top-level shared layer with the identifier, respectively the first one among the
+  // children of the web layer's state-0 cel; null when none.
+  P<CDbLayer> FindSharedLayer(const std::string& id);
+  P<CDbLayer> FindSharedLayerInWebLayer(const std::string& id);
 
   // Layer serials: handed out in order, never reused within one root; 0 for a layer that has none.
   int32_t GetLayerSerial(const CDbElement* layer) const;
@@ -257,7 +277,10 @@ class CDbRootElem : public virtual CKpObject {
   bool RemoveSharedContent(const std::string& id);
   std::map<std::string, CDbLayer*>& GetSharedContentMap() { return mSharedContents; }
   P<IVector> GetSharedContentList() const { return mSharedContentList; }
-  void AddSharedWebLayer(const std::string& id, CDbLayer* layer);
+  // Registers a shared layer shown on every page under its identifier; others are ignored.
+  void AddSharedWebLayer(CDbLayer* sharedLayer);
+  // False for null; otherwise the layer's identifier is dropped and the answer is true.
+  bool RemoveSharedWebLayer(CDbLayer* sharedLayer);
   bool HasSharedWebLayer(const std::string& id);
   void ClearSharedWebLayers() { mSharedWebLayers.clear(); }
   std::map<std::string, P<CDbLayer>>& GetSharedWebLayerMap() { return mSharedWebLayers; }
@@ -328,6 +351,8 @@ class CDbRootElem : public virtual CKpObject {
   // The instances that span states: buttons, animations when asked, and graphics whose symbol
   // holds a button at any depth.
   P<IVector> GetStateSpanningInstances(bool animations, bool ignored, bool visibleOnly);
+  // The page's only element when it is a text (an IDbText); null otherwise.
+  P<CDbElement> GetOnlyTextElement();
 
   // --- Cel walks and picks ----------------------------------------------------------------------
   void PickInState(const FloatRect& area, IVector* picks, bool exact, double tolerance,
@@ -346,6 +371,10 @@ class CDbRootElem : public virtual CKpObject {
                        int32_t selectionKind);
   bool HasSelectionInState(int32_t state);
   P<IVector> GetTopLevelElementPicks();
+  // The picks of the text elements and of the button instances with a text of their own, in the
+  // page and in this root's symbols.
+  P<IVector> GetTextPicks();
+  bool HasText();
 
   // --- Element enumerations and lookups ---------------------------------------------------------
   // Elements in find order from the selected one on, wrapping round; locked cels left out unless
@@ -355,6 +384,26 @@ class CDbRootElem : public virtual CKpObject {
   // The first state whose cels hold the element, and the cel's position in that walk.
   bool LocateElement(const CDbElement* element, int32_t* state, int32_t* celIndex);
   P<CDbElement> GetParentOf(const CDbElement* element);
+  // One text per state at most, the first from the topmost layer down, each once.
+  P<IVector> GetFirstTextPerState();
+  // The whole text of the first of them; null when the page has no text.
+  P<CKpString> GetFirstTextString();
+
+  // --- Web objects ------------------------------------------------------------------------------
+  // The page's web objects appended to `into` (a new vector without one): the web layer's, the
+  // button instances', and the master page's when the page shows it.
+  P<IVector> GetUrlObjects(IVector* into, bool fromWebLayer, bool fromButtons, bool visibleOnly);
+  // Picks of the slices, respectively of every web object, of the web layer's state-0 cel.
+  void CollectSlicePicks(IVector* into);
+  void CollectWebObjectPicks(IVector* into);
+  // The slices of the button instances of the page (visible in state 0), and the largest state
+  // count of those instances.
+  P<IVector> GetButtonSlices(IVector* into, int32_t* largestStateCount);
+  // Those slices when they apply to the state (above 0, below both counts); null otherwise.
+  P<IVector> GetButtonSlicesForState(int32_t state);
+  // Gives the slices whose export options name a format that cannot be written the first
+  // built-in preset instead; answers whether anything changed.
+  bool ReplaceUnusableExportOptions(CDbDatabase* database);
 
   // --- Drawing ----------------------------------------------------------------------------------
   // The ordinary layers visible in the state; a state past the last draws the state-0 content.
@@ -362,6 +411,9 @@ class CDbRootElem : public virtual CKpObject {
   void DrawFirstStateContent(CRenderRequest& request, int32_t state);
   // The renderer's pass: with `overlays`, the web layer and the selective JPEG overlay too.
   void RenderState(CRenderRequest& request, int32_t state, bool overlays);
+  // Fills the areas of the slices of the list in the image with the state's content over the
+  // background colour.
+  void PaintSliceAreas(CDbImage* image, IVector* slices, uint32_t background, int32_t state);
 
   // --- Content tests and bounds -----------------------------------------------------------------
   bool StateHasContent(int32_t state);
@@ -379,7 +431,32 @@ class CDbRootElem : public virtual CKpObject {
   // first; the other flags keep what the caller put in them when nothing is found.
   bool GetPasteAttributes(CDbPasteAttributes& out);
 
-  // --- Pattern and texture tables ---------------------------------------------------------------
+  // --- Look, pattern and texture tables ---------------------------------------------------------
+  // Category -> internal name -> look. Null before a new document or a reader fills them.
+  P<CKpDict> GetBrushLooks() const { return mBrushLooks; }
+  P<CKpDict> GetFillLooks() const { return mFillLooks; }
+  P<CKpDict> GetEffectLooks() const { return mEffectLooks; }
+  P<CKpDict> GetGradientLooks() const { return mGradientLooks; }
+  void SetLookTables(CKpDict* brushes, CKpDict* fills, CKpDict* effects, CKpDict* gradients);
+  // Private copies of the effect and brush tables and of the pattern and texture tables, so that
+  // changing the document's looks never reaches into another document.
+  void CloneSharedLooks();
+  // The table's equal look replaces the given one, so that elements painted alike share one look
+  // object; a look the table lacks is added with `add` unless its display name is empty or
+  // another look of its category bears it. Answers the result.
+  static P<IDbLook> InternLookInCategoryDict(CKpDict* dictionary, IDbLook* look, bool add);
+  P<IDbPathLook> InternBrushLook(IDbLook* look, bool add);
+  P<IDbPathLook> InternFillLook(IDbLook* look, bool add);
+  P<CDbEffectVector> InternEffectList(IDbLook* list, bool add);
+  P<CDbGradientLook> InternGradientLook(IDbLook* look, bool add);
+  // Interns a copy of the list; null for null.
+  P<CDbEffectVector> InternEffectListCopy(CDbEffectVector* list, bool add);
+  // Interns the looks and textures of the attributes in place (parts: 0x01 stroke look,
+  // 0x04 fill look, 0x10 stroke texture, 0x20 fill texture).
+  void InternPathAttrs(CPathAttrs& attrs, int32_t parts, bool add, bool addFill,
+                       bool addGradient);
+  // The application's patterns again, with those the document added put back.
+  void ReloadPatterns();
   // Name -> pattern, respectively texture; those the document brought in beyond the application's
   // are listed again in the added tables. Null before a new document or a reader fills them.
   P<CKpDict> GetPatterns() const { return mPatterns; }
@@ -395,7 +472,6 @@ class CDbRootElem : public virtual CKpObject {
   P<CDbTexture> InternTexture(P<CDbTexture>& texture, bool add);
   // The textures of the attributes (parts 0x10 stroke texture, 0x20 fill texture) are made known
   // to the document; the attributes keep their own objects.
-  void InternPathAttrTextures(const CPathAttrs& attrs, int32_t parts);
 
   // --- Copying ----------------------------------------------------------------------------------
   // Makes this root a new document with the source's settings and a copy of each of its layers
@@ -424,8 +500,8 @@ class CDbRootElem : public virtual CKpObject {
   FloatPoint mGridOrigin{0.0f, 0.0f};
   FloatPoint mGridSpacing{36.0f, 36.0f};
   uint32_t mGridColor = 0x666666FF;
-  P<CKpObject> mVerticalGuides;
-  P<CKpObject> mHorizontalGuides;
+  P<CGuidesHandle> mVerticalGuides;
+  P<CGuidesHandle> mHorizontalGuides;
   bool mGuidesLocked = false;
   uint32_t mGuideColor = 0xFFFF00FF;
   bool mNineSliceGuidesShown = false;
@@ -450,6 +526,10 @@ class CDbRootElem : public virtual CKpObject {
   std::unordered_map<const CDbElement*, int32_t> mSerialOfLayer;
   int32_t mNextLayerSerial = 1;
   std::vector<uint8_t> mOpaqueBlock;
+  P<CKpDict> mBrushLooks;
+  P<CKpDict> mFillLooks;
+  P<CKpDict> mEffectLooks;
+  P<CKpDict> mGradientLooks;
   P<IVector> mSymbols;
   P<IVector> mStyles;
   P<CKpDict> mTextures;

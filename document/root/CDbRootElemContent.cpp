@@ -117,33 +117,3 @@ void CDbRootElem::GetFirstStateContentBounds(FloatRect& rect) {
 CDbPasteAttributes::CDbPasteAttributes() = default;
 CDbPasteAttributes::~CDbPasteAttributes() = default;
 
-bool CDbRootElem::GetPasteAttributes(CDbPasteAttributes& out) {
-  out.hasBehaviors = false;
-  P<IEnumeration> layers = GetLayerEnumeration(kAllLayers);
-  while (layers->HasMore()) {
-    P<CDbLayer> layer = DynamicPointerCast<CDbLayer>(layers->Next());
-    P<CDbCel> cel = layer->GetCelIfAny(0);
-    P<IVector> children = cel ? cel->GetChildren() : nullptr;
-    if (!children) continue;
-    for (int32_t i = 0; i < children->Count(); ++i) {
-      P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i));
-      // Cels (sub-layers among them) are passed over with their content, and so are bitmaps
-      // that show nothing. Web objects give their behaviours and export options with their class.
-      if (!child || dynamic_cast<CDbCel*>(child.get()) || IsEmptyImage(child.get())) continue;
-      out.effects = child->GetEffects();
-      out.database = child->GetDatabase();
-      if (auto* attrs = dynamic_cast<IDbPathAttrs*>(child.get())) {
-        attrs->GetPathAttrs(&out.pathAttrs);
-        out.hasPathAttrs = out.hasPathAttrsAlso = true;
-      } else {
-        out.hasPathAttrs = out.hasPathAttrsAlso = false;
-      }
-      out.hasText = false;
-      out.hasElement = true;
-      out.blendMode = child->GetBlendMode();
-      out.opacity = child->GetOpacity();
-      return true;
-    }
-  }
-  return false;
-}

@@ -71,7 +71,9 @@ void CDbRootElem::DrawState(CRenderRequest& request, int32_t state) {
     DrawFirstStateContent(request, state);
     return;
   }
-  P<IVector> picks = NewPicksForElements(GetStateSpanningInstances(true, false, true).get(), false);
+  // Of the instances that span states only the animations belong to a drawn state.
+  P<IVector> animations = FindElements(nullptr, false, false, true, false, true);
+  P<IVector> picks = NewPicksForElements(animations.get(), false);
   ForEachCel(NewTopCelEnumeration(kOrdinaryLayers, true, false, state, false, false),
              [&](CDbCel* cel, CDbLayer* layer) {
                cel->Draw(request, 0, false);

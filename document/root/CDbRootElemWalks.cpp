@@ -203,6 +203,13 @@ P<CDbElement> KindCollector(P<CDbElement> element, bool*, void* context) {
   return element;
 }
 
+// The roots whose content a kind search is walking now: symbols read from a file may hold each
+// other, and a symbol already being searched adds nothing new.
+std::vector<const CDbRootElem*>& RootsBeingSearched() {
+  static std::vector<const CDbRootElem*> roots;
+  return roots;
+}
+
 struct KindSearch {
   CDbRootElem* root;
   WantedKinds kinds;
@@ -219,7 +226,10 @@ P<CDbElement> KindSearchVisitor(P<CDbElement> element, bool* go, void* context) 
   } else if (type == kSymbolGraphic) {
     // Graphic symbols are searched through, to any depth.
     P<CDbRootElem> symbol = search->root->FindSymbolById(instance->GetMasterName().get());
-    if (symbol && symbol != search->root &&
+    const auto& searching = RootsBeingSearched();
+    const bool inProgress =
+        std::find(searching.begin(), searching.end(), symbol.get()) != searching.end();
+    if (symbol && !inProgress &&
         symbol->ContainsSymbolInstanceOfType(search->kinds.wanted[1], search->kinds.wanted[0],
                                              search->kinds.wanted[2]))
       search->found = true;
@@ -349,7 +359,15 @@ P<IVector> CDbRootElem::FindInstancesOfSymbols(IVector* symbols) {
 bool CDbRootElem::ContainsSymbolInstanceOfType(bool buttons, bool graphics, bool animations) {
   if (!buttons && !graphics && !animations) return false;
   KindSearch search{this, {graphics, buttons, animations}, false};
-  ForEachElement(&KindSearchVisitor, &search, false);
+  auto& searching = RootsBeingSearched();
+  searching.push_back(this);
+  try {
+    ForEachElement(&KindSearchVisitor, &search, false);
+  } catch (...) {
+    searching.pop_back();
+    throw;
+  }
+  searching.pop_back();
   return search.found;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "document/services/CExportOptions.h"
 
 class CKpString;
 class CUniqueName;
@@ -28,4 +29,13 @@ class IDbSymbolDefinition {
   virtual P<CUniqueName> GetLinkName() const = 0;
   // Whether the symbol is the named one or holds an instance of it at any depth.
   virtual bool ContainsSymbol(const CUniqueName* name) = 0;
+  // Cuts the symbol's link to the root whose list holds it (the document goes away). A symbol
+  // that keeps no such link has nothing to cut.
+  virtual void ClearOwnerRoot() {}
+  // A button symbol gives each of its export-option sets that names a format this installation
+  // cannot write the replacement instead; answers whether it changed any. A symbol that keeps no
+  // export options of its own has none to repair.
+  virtual bool ReplaceUnusableButtonExportOptions(const CExportOptions& /*replacement*/) {
+    return false;
+  }
 };

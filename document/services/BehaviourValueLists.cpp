@@ -9,7 +9,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/DocumentNavigation.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 
 namespace {
 
@@ -19,21 +19,18 @@ IBehaviourSources* gInstalled = nullptr;
 // The value a behaviour gives, or null when it is not of the kind gathered.
 using ValueOf = std::function<P<CKpString>(CKpObject*)>;
 
-bool ContainsText(IVector* values, const CKpString* value) {
-  for (int32_t i = 0, n = values->Count(); i < n; ++i) {
-    P<CKpObject> item = values->At(i);
-    auto* text = dynamic_cast<CKpString*>(item.get());
-    if (text && text->Equals(value)) return true;
-  }
-  return false;
-}
+// The result with the texts it holds, so that each value is checked against it at once.
+struct Values {
+  P<IVector> list = NewVector();
+  std::set<WideString> seen;
+};
 
-void AddValues(IVector* result, IVector* behaviours, const ValueOf& valueOf) {
+void AddValues(Values& result, IVector* behaviours, const ValueOf& valueOf) {
   if (!behaviours) return;
   for (int32_t i = 0, n = behaviours->Count(); i < n; ++i) {
     P<CKpObject> behaviour = behaviours->At(i);
     P<CKpString> value = behaviour ? valueOf(behaviour.get()) : nullptr;
-    if (value && !ContainsText(result, value.get())) result->Append(value.get());
+    if (value && result.seen.insert(value->ToStdString()).second) result.list->Append(value.get());
   }
 }
 
@@ -43,10 +40,11 @@ void AppendAll(IVector* to, IVector* from) {
 }
 
 P<IVector> Collect(CDbDatabase* database, const ValueOf& valueOf) {
-  P<IVector> result = NewVector();
-  if (!database) return result;
+  Values result;
+  if (!database) return result.list;
   IBehaviourSources& sources = GetBehaviourSources();
-  const bool editsButton = GetStateInfoServices().EditsButtonSymbol(database);
+  ISymbolEditingServices& symbols = GetSymbolEditingServices();
+  const bool editsButton = symbols.EditsButtonSymbol(database);
 
   P<IVector> webObjects = NewVector();
   if (!editsButton) AppendAll(webObjects.get(), sources.GetWebObjects(database).get());
@@ -56,15 +54,15 @@ P<IVector> Collect(CDbDatabase* database, const ValueOf& valueOf) {
     if (outer && outer.get() != database) AppendAll(webObjects.get(), sources.GetWebObjects(outer.get()).get());
   }
   if (editsButton) {
-    AddValues(result.get(), sources.GetButtonBehaviours(database).get(), valueOf);
-    AddValues(result.get(), sources.GetSymbolBehaviours(database).get(), valueOf);
+    AddValues(result, sources.GetButtonBehaviours(database).get(), valueOf);
+    AddValues(result, sources.GetSymbolBehaviours(database).get(), valueOf);
   }
   for (int32_t i = 0, n = webObjects->Count(); i < n; ++i) {
     P<CKpObject> item = webObjects->At(i);
     if (auto* element = dynamic_cast<CDbElement*>(item.get()))
-      AddValues(result.get(), sources.GetBehaviours(element).get(), valueOf);
+      AddValues(result, sources.GetBehaviours(element).get(), valueOf);
   }
-  return result;
+  return result.list;
 }
 
 }  // namespace

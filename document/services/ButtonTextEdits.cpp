@@ -5,7 +5,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/RecordedDocumentMethods.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 #include "document/undo/UndoServices.h"
 
 namespace {
@@ -42,9 +42,9 @@ P<CKpString> GetElementText(CKpObject* element) {
 
 bool ConfirmButtonTextEdit(CDbDatabase* database, CDbElement* textElement) {
   if (!database || !textElement) return false;
-  IStateInfoServices& states = GetStateInfoServices();
-  if (!states.EditsButtonSymbol(database)) return false;
-  P<IVector> labels = states.GetButtonLabels(database);
+  ISymbolEditingServices& symbols = GetSymbolEditingServices();
+  if (!symbols.EditsButtonSymbol(database)) return false;
+  P<IVector> labels = symbols.GetButtonLabels(database);
   if (!labels || labels->Count() < 2) return false;
   bool isLabel = false;
   for (int32_t i = 0, n = labels->Count(); i < n && !isLabel; ++i) isLabel = labels->At(i).get() == textElement;
@@ -56,8 +56,10 @@ bool ConfirmButtonTextEdit(CDbDatabase* database, CDbElement* textElement) {
     allEqual = SameText(first.get(), GetElementText(labels->At(i).get()).get());
   if (allEqual) return false;
 
+  // A label on a layer shared by all states is one element that every state shows: editing it
+  // changes every state alike, so there is nothing to warn about.
   P<CDbLayer> layer = FindLayerOf(database, textElement);
-  if (layer && layer->GetSharing() == 0) return false;
+  if (layer && layer->GetSharing() == kLayerShared) return false;
   return GetUndoServices().ConfirmWithDontAskAgain(kButtonLabelsDifferMessageId);
 }
 

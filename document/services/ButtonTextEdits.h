@@ -26,7 +26,7 @@ P<CKpString> GetElementText(CKpObject* element);
 
 // True when the warning was shown and confirmed. No warning is needed (false) unless the database
 // edits a button symbol, the element is one of at least two per-state labels, their texts differ,
-// and the element does not lie on a layer whose sharing value is 0.
+// and the element does not lie on a layer shared by all states (kLayerShared).
 bool ConfirmButtonTextEdit(CDbDatabase* database, CDbElement* textElement);
 
 // Records the replacement of every state's label by the element's text on the current page of

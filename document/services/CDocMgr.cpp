@@ -96,6 +96,34 @@ void CDocMgr::Notify(uint32_t kind, CKpObject* data) {
 
 void CDocMgr::NotifyLooksChanged(CDbRootElem* root) { Notify(kDocMgrLooksChanged, root); }
 
+namespace {
+
+// Each open document in the list's order; a slot that holds none is passed over.
+template <typename Tell>
+void TellOpenDocuments(Tell tell) {
+  for (int32_t i = 0; i < CountOpenDocs(); ++i)
+    if (P<IKpDoc> document = GetNthOpenDoc(i)) tell(*document);
+}
+
+}  // namespace
+
+void CDocMgr::NotifyTexturesReloaded() {
+  TellOpenDocuments([](IKpDoc& document) { document.TexturesReloaded(); });
+}
+
+void CDocMgr::NotifyPatternsReloaded() {
+  TellOpenDocuments([](IKpDoc& document) { document.PatternsReloaded(); });
+}
+
+void CDocMgr::NotifyFileMoved(CKpFile* from, CKpFile* to) {
+  if (!from || !to) return;
+  TellOpenDocuments([from, to](IKpDoc& document) { document.FileMoved(from, to); });
+}
+
+void PrepareDocumentForUndo(CDbDatabase* document) {
+  if (document) document->FinishPendingEdits();
+}
+
 P<CKpGView> CDocMgr::GetCurrentView() const { return mCurrentView; }
 
 void CDocMgr::SetCurrentView(CKpGView* view) {

@@ -106,6 +106,13 @@ class CDocMgr {
   void Notify(uint32_t kind, CKpObject* data);
   // Kind 23 with the root element of the document whose looks were rebuilt.
   void NotifyLooksChanged(CDbRootElem* root);
+  // Tells every open document, in the order of the open-document list, that the textures
+  // (patterns) were reloaded.
+  void NotifyTexturesReloaded();
+  void NotifyPatternsReloaded();
+  // Tells every open document, in order, that the file `from` is now `to`; nothing unless both
+  // are given.
+  void NotifyFileMoved(CKpFile* from, CKpFile* to);
 
   P<CKpGView> GetCurrentView() const;
   // Ends an in-place text edit that lies outside the view's document, stores the view (null
@@ -293,6 +300,11 @@ class CDocMgr {
 
 // The manager, made on first use (thread-safe) and destroyed at process exit; never null.
 CDocMgr* GetDocMgr();
+
+// Before an undo, a redo or a deselect of the document: finishes its pending edits (an in-place
+// text edit, a command marked to be taken back); nothing for null. EInternalError when the
+// document's history is unusable, and then nothing may be undone.
+void PrepareDocumentForUndo(CDbDatabase* document);
 
 // Whether the file's name has the untitled form: three question marks, a number sign and a
 // decimal index (???#2). When it has, the document it selects goes to `document`: the open

@@ -5,6 +5,7 @@
 
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
+#include "base/CKpGView.h"
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/FloatRect.h"
@@ -12,9 +13,12 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 #include "document/images/CDbImage.h"
+#include "document/pixels/PixelFeederServices.h"
+#include "document/root/CRenderRequest.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocCreateServices.h"
 #include "document/services/DocReadServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/IKpDoc.h"
 
@@ -57,6 +61,27 @@ FloatRect Unite(const FloatRect& a, const FloatRect& b) {
   if (a.IsEmpty()) return b;
   return FloatRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                    std::max(a.bottom, b.bottom)};
+}
+
+// The page's canvas and resolution, as its views read them.
+FloatRect CanvasOf(CDbDatabase* page) {
+  FloatRect canvas = FloatRect::EmptyBounds();
+  if (!GetGViewServices().GetCanvasRect(page, canvas)) return FloatRect::EmptyBounds();
+  return canvas;
+}
+
+TResolution ResolutionOf(CDbDatabase* page) {
+  double value = 0.0;
+  int32_t unit = 0;
+  GetGViewServices().GetResolution(page, value, unit);
+  return TResolution{static_cast<float>(value), unit};
+}
+
+// Draws the page's state into the whole image, without a mask, at full opacity.
+void DrawStateInto(CDbDatabase* page, int32_t state, CDbImage* image) {
+  CRenderRequest request(image->GetPixelBounds(), image, nullptr, nullptr, nullptr, false, nullptr,
+                         false, 255, false);
+  GetPixelFeederServices().DrawState(*page, request, state);
 }
 
 // Closes the databases it holds when the scope ends, unless they were handed on: a database that
@@ -142,10 +167,10 @@ P<CDbDatabase> CDocMgr::ReadFilesAsStates(IVector* files) {
     cleanup.Hold(read);
     P<CDbDatabase> page = read ? read->GetCurrentPage() : nullptr;
     if (!page) continue;
-    const FloatRect canvas = services.GetCanvasRect(page.get());
+    const FloatRect canvas = CanvasOf(page.get());
     accumulated = Unite(accumulated, canvas);
     if (!result) {
-      const TResolution resolution = services.GetResolution(page.get());
+      const TResolution resolution = ResolutionOf(page.get());
       result = services.NewDocumentDatabase(&canvas, &resolution, nullptr, kTransparentWhite);
       if (!result) continue;
       cleanup.Hold(result);
@@ -154,10 +179,10 @@ P<CDbDatabase> CDocMgr::ReadFilesAsStates(IVector* files) {
     RoundRectOutward(snapped);
     const IntRect area = FloatRectToIntRect(snapped);
     const uint32_t color = services.GetCanvasColor(page.get());
-    const int32_t pageStates = services.GetStateCount(page.get());
+    const int32_t pageStates = GetNavigationServices().GetStateCount(page.get());
     for (int32_t state = 0; state < pageStates; ++state) {
       P<CDbImage> image = NewImageBuffer(area, color);
-      services.DrawState(page.get(), state, image.get());
+      DrawStateInto(page.get(), state, image.get());
       services.SetStateCount(result.get(), states + 1);
       services.AppendToStateCel(result.get(), states, image.get());
       states += 1;

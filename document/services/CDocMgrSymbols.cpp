@@ -6,6 +6,7 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
@@ -13,6 +14,8 @@
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/DocumentNavigation.h"
+#include "document/services/FriendlyWarning.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
 #include "document/services/SymbolEditingServices.h"
@@ -44,6 +47,14 @@ bool RootHolds(CDbRootElem* root, CDbElement* element) {
         return true;
   }
   return false;
+}
+
+// Whether the database shown is a symbol-editing database whose symbol is edited from the
+// document of `database` (the end of its chain of owning databases).
+bool EditsSymbolOf(CDbDatabase* shown, CDbDatabase* database) {
+  if (!shown || !shown->IsSymbolDatabase()) return false;
+  P<CDbDatabase> owner = GetNavigationServices().GetDocumentDatabase(shown);
+  return owner && owner.get() != shown && owner->GetMainDatabase() == database->GetMainDatabase();
 }
 
 // Clears the database's in-place instance for the life of the scope.
@@ -87,7 +98,9 @@ P<IKpDoc> CDocMgr::OpenSymbolForEditing(CKpObject* symbol, CDbDatabase* database
   ISymbolEditingServices& symbols = GetSymbolEditingServices();
   if (P<IKpDoc> current = FindDocForModel(GetCurrentDatabase().get());
       current && current->IsBusySaving()) {
-    symbols.ShowNotice(kBusySavingNoticeId);
+    P<CKpString> text = FindResourceString(0, kBusySavingNoticeId);
+    if (!text) text = MakeString(u"A symbol cannot be edited while its document is being saved.");
+    ShowFriendlyNotice(kBusySavingNoticeId, text);
     return current;
   }
   P<CDbDatabase> target(database);
@@ -136,14 +149,12 @@ P<CDbDatabase> CDocMgr::FindOpenSymbolEditor(CKpString* name) {
 
 void CDocMgr::CloseSymbolEditors(CDbDatabase* database) {
   if (!database || database->IsSymbolDatabase()) return;
-  ISymbolEditingServices& symbols = GetSymbolEditingServices();
   // Closing changes the list: the documents are taken first.
   std::vector<P<IKpDoc>> documents;
   for (int32_t i = 0; i < CountOpenDocs(); ++i) documents.push_back(GetNthOpenDoc(i));
   for (const P<IKpDoc>& document : documents) {
     P<CDbDatabase> shown = document ? document->GetCurrentDatabase() : nullptr;
-    if (shown && shown->IsSymbolDatabase() && symbols.IsOwnedBy(shown.get(), database))
-      document->Close(true);
+    if (EditsSymbolOf(shown.get(), database)) document->Close(true);
   }
 }
 
@@ -151,7 +162,7 @@ void CDocMgr::UpdateSymbolEditors(CDbDatabase* database, CKpObject* changedSymbo
   if (!database || database->IsSymbolDatabase()) return;
   ISymbolEditingServices& symbols = GetSymbolEditingServices();
   for (const P<CDbDatabase>& shown : OpenPageDatabases())
-    if (shown->IsSymbolDatabase() && symbols.IsOwnedBy(shown.get(), database))
+    if (EditsSymbolOf(shown.get(), database))
       symbols.UpdateInstancesOfSymbols(shown.get(), changedSymbols);
 }
 

@@ -10,13 +10,17 @@
 #include "base/EVekErr.h"
 #include "base/IKpStreams.h"
 #include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/services/AlertPresenter.h"
+#include "document/services/AppAlerts.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/CErrorReport.h"
 #include "document/services/DocReadServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/DocWriteServices.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
@@ -49,13 +53,14 @@ class StWaitCursor {
   bool shown;
 };
 
-// Removes the file, whatever it holds by then, when the scope ends.
+// Removes the file, whatever it holds by then, when the scope ends, unless it is kept.
 class StRemoveFile {
  public:
   explicit StRemoveFile(P<CKpFile> file) : file(std::move(file)) {}
+  void Keep() { file = nullptr; }
   ~StRemoveFile() {
     try {
-      CKpFile::DeleteIfExists(file.get());
+      if (file) CKpFile::DeleteIfExists(file.get());
     } catch (...) {
       // A scratch file that cannot be removed costs only space; the write's outcome stands.
     }
@@ -78,6 +83,13 @@ void KeepPermissions(const CKpFile& target, const CKpFile& scratch) {
   FSSetCatalogInfo(&to, kFSCatInfoPermissions, &info);
 }
 
+// The question before the open documents of a batch are saved; true when the user goes on.
+bool ConfirmSaveBeforeBatch() {
+  P<CKpString> text = FindResourceString(0, kSaveBeforeBatchAlertId);
+  if (!text) text = MakeString(u"Save the open documents before they are processed?");
+  return ShowAppAlert(text, nullptr, kCautionAlert) == kAlertItemOK;
+}
+
 // Runs the work here on the main thread, else on the main thread while this one waits.
 void OnMainThread(bool onMain, const std::function<void()>& work) {
   if (onMain)
@@ -97,10 +109,10 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
 
   if (database->IsSymbolDatabase()) {
     P<CDbDatabase> symbolDatabase = database;
-    ISymbolEditingServices& symbols = GetSymbolEditingServices();
     OnMainThread(onMain, [&] {
-      symbols.OnMadeCurrent(symbolDatabase.get());
-      database = symbols.GetOutermostDatabase(symbolDatabase.get());
+      GetSymbolEditingServices().OnMadeCurrent(symbolDatabase.get());
+      // The whole document the symbol is edited from is written.
+      database = GetNavigationServices().GetDocumentDatabase(symbolDatabase.get());
     });
     if (!database) throw EInternalError();
   }
@@ -138,7 +150,11 @@ bool CDocMgr::WriteDocumentFile(P<CDbDatabase>& database, int32_t format, CKpFil
   });
   if (!CKpFile::Exists(scratch.get())) throw EInternalError();
 
-  if (CKpFile::IsSame(scratch.get(), file)) return true;
+  if (CKpFile::IsSame(scratch.get(), file)) {
+    // The new file was written under the target's own name: it is the saved document.
+    removeScratch.Keep();
+    return true;
+  }
   if (CKpFile::Exists(file)) {
     KeepPermissions(*file, *scratch);
     file->ExchangeWith(scratch.get());
@@ -152,7 +168,7 @@ bool CDocMgr::SaveDocumentIfNeeded(IKpDoc* document, bool* asked) {
   if (!document || !IsDocumentOpen(document)) return true;
   if (!document->IsModified() && document->GetFile()) return true;
   if (asked && !*asked) {
-    if (!GetDocWriteServices().ConfirmAlert(kSaveBeforeBatchAlertId)) return false;
+    if (!ConfirmSaveBeforeBatch()) return false;
     *asked = true;
   }
   try {

@@ -14,7 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "base/CKpObject.h"
 #include "libs/widetext/WideChar.h"
 
 enum ExportFormatKind : int32_t {
@@ -37,8 +40,24 @@ struct TExportColorRecord {
   uint8_t notInPalette = 0;
 };
 
+// One frame of an animation export: the frame object, shared by every copy of the options, and
+// its settings.
+struct TExportFrameEntry {
+  P<CKpObject> frame;
+  int32_t words[2] = {0, 0};
+  uint8_t bytes[2] = {0, 0};
+};
+
 class CExportOptions {
  public:
+  CExportOptions() = default;
+  // A complete copy, member by member in the order below: the frame vector gets as many entries
+  // as the source's, each copied with its frame object shared (retained); then the frame map and
+  // the trailing table. When copying the map fails, the frame vector already made is destroyed
+  // (its references released) before the failure passes on.
+  CExportOptions(const CExportOptions&) = default;
+  CExportOptions& operator=(const CExportOptions&) = default;
+
   int32_t formatKind = kExportGIF;
   uint32_t creator = 0;  // four-character codes, meaningful for kExportCustom
   uint32_t macType = 0;
@@ -63,5 +82,8 @@ class CExportOptions {
   int32_t paletteComputedFor = 0;    // the palette kind `colors` was computed for
   int32_t sortMode = 0;
   uint8_t colorListWritten = 0;      // the palette builder has written `colors` back
+  std::vector<TExportFrameEntry> frames;
+  std::map<int32_t, int32_t> frameMap;
+  std::array<uint8_t, 512> trailingTable{};
   WideString name;
 };

@@ -5,6 +5,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CDbRootElem.h"
 
@@ -30,7 +31,7 @@ void CountLayer(CDbLayer* layer, ClipboardCensus& census, int32_t depth) {
   if (!cel) return;
   P<IVector> children = cel->GetChildren();
   if (!children) return;
-  const bool webLayer = layer->GetLayerType() == kWebLayer;
+  IElementServices& elements = GetElementServices();
   for (int32_t i = 0, n = children->Count(); i < n; ++i) {
     P<CKpObject> child = children->At(i);
     if (auto* sublayer = dynamic_cast<CDbLayer*>(child.get())) {
@@ -40,7 +41,7 @@ void CountLayer(CDbLayer* layer, ClipboardCensus& census, int32_t depth) {
     auto* element = dynamic_cast<CDbElement*>(child.get());
     if (!element) continue;
     ++census.total;
-    if (webLayer) ++census.webObjects;
+    if (elements.IsSlice(element) || elements.IsHotspot(element)) ++census.webObjects;
     else if (dynamic_cast<CDbImage*>(element)) ++census.images;
     else ++census.others;
   }

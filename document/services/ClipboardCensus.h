@@ -34,9 +34,9 @@ IWidgetSuspension& GetWidgetSuspension();
 // Not owned. Null puts the default back.
 void SetWidgetSuspension(IWidgetSuspension* suspension);
 
-// Counts of a clipboard database's first state. Elements of a web layer are its web objects
-// (slices and hotspots); images are bitmap elements; the rest are others. Sub-layers are walked,
-// and are not counted themselves.
+// Counts of a clipboard database's first state. Web objects are the slices and hotspots (as the
+// element services tell them, ElementServices.h); images are bitmap elements; the rest are others.
+// Sub-layers are walked, and are not counted themselves.
 struct ClipboardCensus {
   int32_t webObjects = 0;
   int32_t images = 0;

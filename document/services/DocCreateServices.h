@@ -1,15 +1,14 @@
 #pragma once
 // What making new documents and documents of several files' states asks of the document model
-// and the application while those parts grow: the database factory and a page's canvas,
-// resolution, states and drawing, the export settings, the new-document dialog and the building
-// of a document's window.
+// and the application while those parts grow: the database factory, setting a page's canvas and
+// state count, its canvas colour and content bounds, the export settings, the new-document dialog
+// and the building of a document's window.
 //
 // The database, root element, export and application owners install one implementation that
 // forwards to them. Until they do (and in a run without them, such as a test or a batch tool)
 // the defaults below answer as a session without them would: no database can be made (null), a
-// page has an empty canvas, resolution 72 per inch, a white canvas and one state it cannot draw,
-// there are no export preferences or last export settings, the dialog is cancelled, and no window
-// can be built (null).
+// page has a white canvas, there are no export preferences or last export settings, the dialog is
+// cancelled, and no window can be built (null).
 
 #include <cstdint>
 
@@ -18,7 +17,6 @@
 #include "document/elements/CDbElement.h"
 
 class CDbDatabase;
-class CDbImage;
 class IKpDoc;
 
 class IDocCreateServices {
@@ -49,16 +47,13 @@ class IDocCreateServices {
   }
 
   // --- A page's canvas and states ----------------------------------------------------------------
-  virtual FloatRect GetCanvasRect(CDbDatabase* /*page*/) { return FloatRect::EmptyBounds(); }
+  // (A page's canvas and resolution are read as its views read them, IGViewServices; its state
+  // count through the navigation services, DocumentNavigation.h; its states are drawn as the
+  // pixel feeder draws them, PixelFeederServices.h.)
   virtual void SetCanvasRect(CDbDatabase* /*page*/, const FloatRect& /*canvas*/) {}
-  virtual TResolution GetResolution(CDbDatabase* /*page*/) { return TResolution{}; }
   // The canvas colour of the page's root.
   virtual uint32_t GetCanvasColor(CDbDatabase* /*page*/) { return 0xFFFFFFFF; }
-  virtual int32_t GetStateCount(CDbDatabase* /*page*/) { return 1; }
   virtual void SetStateCount(CDbDatabase* /*page*/, int32_t /*count*/) {}
-  // Draws the state of the page's root into the image (over the image's own rectangle, no mask,
-  // full opacity).
-  virtual void DrawState(CDbDatabase* /*page*/, int32_t /*state*/, CDbImage* /*image*/) {}
   // Appends the element to the first cel (bottom first) of the state among the page's ordinary
   // layers; false when the state has none.
   virtual bool AppendToStateCel(CDbDatabase* /*page*/, int32_t /*state*/,

@@ -1,13 +1,13 @@
 #pragma once
 // What writing and saving documents asks of the subsystems around the document manager: the
-// application's main-thread dispatcher, the export driver and the confirmation alert.
+// application's main-thread dispatcher and the export driver. (Questions go through the alert
+// presenter, AlertPresenter.h.)
 //
 // The application installs one implementation that forwards to those owners. Until it does (and
 // in a run without them, such as a test or a batch tool) the defaults below answer as a session
 // without any of them would: there is no event loop to hand work to, so work meant for the main
 // thread runs at once when the caller is the main thread and is refused on any other thread
-// (nothing but the main thread touches a document or its observers); there is no export driver;
-// a confirmation is answered yes.
+// (nothing but the main thread touches a document or its observers); there is no export driver.
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +27,6 @@ class IDocWriteServices {
   // flags handed through. EInternalError by default.
   virtual void ExportDocumentFiles(CDbDatabase* database, CKpFile* file, CKpObject* options,
                                    int32_t flags);
-  // The confirmation alert of the string id; true when the user goes on.
-  virtual bool ConfirmAlert(int32_t /*stringId*/) { return true; }
 };
 
 // The installed services, or the defaults.

@@ -17,7 +17,7 @@
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/DocumentNavigation.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 #include "document/services/TokenScanning.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/ProcessPaths.h"
@@ -298,7 +298,11 @@ P<CKpString> GetFileNameForOpen(const qv::FileSpec& spec, bool* recognised) {
     const WideStringView whole = name->View();
     name = MakeStringFromStdString(whole.substr(0, CodePointCutLength(whole, kOpenNameLimit)));
   }
-  if (recognised) *recognised = GetReaderWriterRegistry().IdentifyFileFormat(spec, 0) != 0;
+  if (recognised) {
+    // Nothing found, and a text file no reader takes, are both formats nobody knows.
+    const int32_t format = GetReaderWriterRegistry().IdentifyFileFormat(spec, 0);
+    *recognised = format != 0 && format != GetFormatId(u"kKpInternalUnknownFormat");
+  }
   return name;
 }
 
@@ -310,7 +314,7 @@ bool RememberExportLocation(CDbDatabase* document, const qv::FileSpec& spec) {
   if (remembered && remembered->GetLength() > 0) return false;
   ReaderWriterRegistry& registry = GetReaderWriterRegistry();
   const int32_t format = registry.IdentifyFileFormat(spec, 0);
-  if (format == 0 || !registry.FindWriter(format)) return false;
+  if (format == 0 || format == GetFormatId(u"kKpInternalUnknownFormat") || !registry.FindWriter(format)) return false;
   P<CKpFile> file = CKpFile::FromSpec(spec, false);
   P<CKpFile> folder = file->GetParent();
   if (!folder) return false;
@@ -339,7 +343,7 @@ void GetStateDisplayName(CDbDatabase* database, int32_t index, WideChar* buffer,
     P<CKpString> name = GetNavigationServices().GetFrameInfo(database, index).name;
     if (!name || name->GetLength() == 0) {
       name = nullptr;
-      if (index >= 0 && index < kButtonStateCount && GetStateInfoServices().EditsButtonSymbol(database))
+      if (index >= 0 && index < kButtonStateCount && GetSymbolEditingServices().EditsButtonSymbol(database))
         name = GetResourceString(0, kFirstButtonStateTextId + index);
     }
     if (name) {

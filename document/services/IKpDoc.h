@@ -33,5 +33,12 @@ class IKpDoc : public virtual CKpObject {
   // Closes the document and its window, asking the usual questions when `ask` is set; the
   // document leaves the open-document list.
   virtual void Close(bool ask);
+  // The look manager reloaded its textures (patterns): the document rebuilds its root's look
+  // dictionary from the reloaded set. A document without one has nothing to do.
+  virtual void TexturesReloaded() {}
+  virtual void PatternsReloaded() {}
+  // A file was moved or exchanged with another: a document that refers to `from` refers to `to`
+  // from now on. Both are given.
+  virtual void FileMoved(CKpFile* /*from*/, CKpFile* /*to*/) {}
   ~IKpDoc() override = default;
 };

@@ -2,15 +2,18 @@
 
 #include <exception>
 
+#include "base/CKpGView.h"
 #include "base/CKpPrefs.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/PrefKeys.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/CurrentDatabase.h"
 #include "document/services/DocumentNavigation.h"
 #include "document/services/LookLibraries.h"
@@ -21,6 +24,21 @@ namespace {
 
 ILayersPanelServices gDefaults;
 ILayersPanelServices* gInstalled = nullptr;
+
+P<IRowActionTool> ActiveRowTool() {
+  return DynamicPointerCast<IRowActionTool, CKpObject>(GetGViewServices().GetActiveTool());
+}
+
+RowToolKind ActiveToolKind() {
+  P<CKpObject> tool = GetGViewServices().GetActiveTool();
+  if (!tool) return RowToolKind::kNone;
+  auto* rowTool = dynamic_cast<IRowActionTool*>(tool.get());
+  return rowTool ? rowTool->GetRowToolKind() : RowToolKind::kOther;
+}
+
+void FinishActiveToolInteraction() {
+  if (P<IRowActionTool> tool = ActiveRowTool()) tool->FinishInteraction();
+}
 
 bool IsImageLoadPart(int32_t part) {
   return part == kRowThumbnail || part == kRowMaskThumbnail || part == kRowName;
@@ -159,7 +177,7 @@ void ILayersPanelServices::ToggleSelection(CDbDatabase* /*database*/, CDbElement
 }
 
 P<CDbMask> ILayersPanelServices::GetPixelSelection(CDbDatabase* database) {
-  P<CDbImage> image = GetPaintModeImage(database);
+  P<CDbImage> image = GetBitmapEditImage(database);
   return image ? image->GetPixelSelection() : nullptr;
 }
 
@@ -187,7 +205,7 @@ int32_t HandleLayerRowClick(CDbDatabase* database, CDbElement* rowElement, int32
       methods.SetLayerVisible(database, layerIndex, state, !layer->IsVisibleInState(state), true);
       return kRowNothing;
     case kRowLock: {
-      if (services.IsAlwaysLocked(layer)) return kRowNothing;
+      if (layer->IsReadOnlyShare()) return kRowNothing;
       P<CDbCel> cel = layer->GetCelIfAny(state);
       if (!cel || !keys.option) return kRowTrackLayerLock;
       methods.SetLayerLocked(database, layerIndex, state, !cel->IsLocked(), true);
@@ -235,7 +253,7 @@ int32_t HandleElementRowClick(CDbDatabase* database, int32_t state, int32_t laye
       methods.SetElementVisible(database, -1, layerIndex, -1, !element->IsVisible());
       return kRowNothing;
     case kRowLock:
-      if (services.IsAlwaysLocked(element.get())) return kRowNothing;
+      if (element->IsReadOnlyShare()) return kRowNothing;
       if (!keys.option) return kRowTrackElementLock;
       methods.SetElementLocked(database, -1, -1, -1, !element->IsLocked(), true, true);
       return kRowNothing;
@@ -253,7 +271,7 @@ int32_t HandleElementRowClick(CDbDatabase* database, int32_t state, int32_t laye
       else EditElementMask(database, true, element.get());
       return Unlocked(element.get());
     case kRowName:
-      services.ForgetToolElement();
+      if (P<IRowActionTool> tool = ActiveRowTool()) tool->ForgetRememberedElement();
       SelectElementWithModifiers(database, element.get(), keys.shift, keys.command);
       return Unlocked(element.get());
     default:
@@ -265,7 +283,7 @@ int32_t GetLayersListCursor(CDbDatabase* database, CDbElement* rowElement, const
   if (dynamic_cast<CDbLayer*>(rowElement)) return kCursorArrow;
   if (!keys.option || !IsImageLoadPart(part)) return kCursorArrow;
   const bool rowImageNotEdited =
-      dynamic_cast<CDbImage*>(rowElement) && !GetLayersPanelServices().GetPaintModeImage(database);
+      dynamic_cast<CDbImage*>(rowElement) && !GetBitmapEditImage(database);
   if (!GetSelectedImage(database) && !rowImageNotEdited) return kCursorArrow;
   const bool hasSelection = HasPixelSelection(database);
   if (keys.command) {
@@ -281,19 +299,19 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
   if (!database || !element) return;
   ILayersPanelServices& services = GetLayersPanelServices();
   INavigationServices& navigation = GetNavigationServices();
-  P<CDbImage> edited = services.GetPaintModeImage(database);
+  P<CDbImage> edited = GetBitmapEditImage(database);
 
   auto* image = dynamic_cast<CDbImage*>(element);
   if (!image) {
     if (edited) navigation.ExitPaintMode(database);
     services.RefreshCurrentView();
-    services.FinishActiveToolInteraction();
+    FinishActiveToolInteraction();
     services.SelectOnly(database, element);
     return;
   }
 
   bool editPixels = false;
-  switch (services.GetActiveToolKind()) {
+  switch (ActiveToolKind()) {
     case RowToolKind::kNone:
     case RowToolKind::kBitmap: editPixels = true; break;
     case RowToolKind::kPointer:
@@ -308,7 +326,7 @@ void SelectElementFromPanel(CDbDatabase* database, CDbElement* element) {
     services.RefreshCurrentView();
     return;
   }
-  services.FinishActiveToolInteraction();
+  FinishActiveToolInteraction();
   if (edited) navigation.ExitPaintMode(database);
   if (!editingThis) services.SelectOnly(database, element);
 }
@@ -320,8 +338,8 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
     if (!element->IsSelected()) SelectElementFromPanel(database, element);
     return;
   }
-  if (services.IsEditingMask(database)) services.FinishActiveToolInteraction();
-  P<CDbImage> edited = services.GetPaintModeImage(database);
+  if (services.IsEditingMask(database)) FinishActiveToolInteraction();
+  P<CDbImage> edited = GetBitmapEditImage(database);
   if (edited && edited.get() != element) GetNavigationServices().ExitPaintMode(database);
   if (shift) services.SelectRangeTo(database, element);
   else services.ToggleSelection(database, element);
@@ -333,11 +351,15 @@ P<CDbImage> GetSelectedImage(CDbDatabase* database) {
   return DynamicPointerCast<CDbImage, CDbElement>(GetLayersPanelServices().GetSingleSelection(database));
 }
 
+P<CDbImage> GetBitmapEditImage(CDbDatabase* database) {
+  if (!database) return nullptr;
+  P<CPickInfo> pick = GetElementServices().GetBitmapEditPick(database);
+  return pick ? DynamicPointerCast<CDbImage, CDbElement>(pick->GetElement()) : nullptr;
+}
+
 bool HasPixelSelection(CDbDatabase* database) {
-  if (!database) return false;
-  ILayersPanelServices& services = GetLayersPanelServices();
-  if (!services.GetPaintModeImage(database)) return false;
-  P<CDbMask> selection = services.GetPixelSelection(database);
+  if (!GetBitmapEditImage(database)) return false;
+  P<CDbMask> selection = GetLayersPanelServices().GetPixelSelection(database);
   return selection && !selection->IsEmpty();
 }
 

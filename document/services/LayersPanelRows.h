@@ -7,8 +7,9 @@
 // Changes go through the script document's recorded methods (RecordedDocumentMethods.h, and the
 // navigation services of DocumentNavigation.h for the current state, step groups and leaving
 // bitmap editing), so each is a history step; the flattened layer order is the navigation's too.
-// Selection changes that the history does not record, and everything else the panel needs of the
-// selection, the tools and bitmap editing, go through ILayersPanelServices.
+// The active tool is the tool manager's (IRowActionTool below). Selection changes that the history
+// does not record, and everything else the panel needs of the selection and bitmap editing, go
+// through ILayersPanelServices.
 
 #include <cstdint>
 
@@ -67,11 +68,24 @@ struct RowModifiers {
 // The tool that is active, as the row clicks tell tools apart.
 enum class RowToolKind { kNone, kBitmap, kPointer, kSubselection, kOther };
 
-// What the row actions need of the selection, the tools, bitmap editing and the layer rows. The
-// owners install one implementation; the defaults answer as a document without those owners: a
-// row's layer is the root's layer at its index, a row's element the cel's child at its index,
-// selection changes are made on the elements' own flags, no tool is active, no bitmap is being
-// edited, and the bitmap commands do nothing.
+// The tool manager's active tool (the view services, CKpGView.h) as the row actions ask it; the
+// tools implement it. An active tool that does not counts as one of the other tools, with no
+// interaction to finish and no element to forget; no active tool at all is kNone.
+class IRowActionTool : public virtual CKpObject {
+ public:
+  // kBitmap, kPointer, kSubselection or kOther.
+  virtual RowToolKind GetRowToolKind() = 0;
+  // Ends the interaction in progress.
+  virtual void FinishInteraction() {}
+  // Pixel-selection tools forget the element they remember.
+  virtual void ForgetRememberedElement() {}
+};
+
+// What the row actions need of the selection, bitmap editing and the layer rows. The owners
+// install one implementation; the defaults answer as a document without those owners: a row's
+// layer is the root's layer at its index, a row's element the cel's child at its index, selection
+// changes are made on the elements' own flags, and the bitmap commands do nothing. Which image is being edited is the element services' bitmap edit pick
+// (ElementServices.h); content of a master page (read-only share) is never unlocked here.
 class ILayersPanelServices {
  public:
   virtual ~ILayersPanelServices() = default;
@@ -80,8 +94,6 @@ class ILayersPanelServices {
   virtual P<CDbLayer> GetLayerAt(CDbDatabase* database, int32_t layerIndex);
   // The element shown at the index under a layer (the list model's order).
   virtual P<CDbElement> GetRowElement(CDbCel* cel, int32_t elementIndex);
-  // Whether a layer may never be unlocked (its lock column does nothing).
-  virtual bool IsAlwaysLocked(CDbElement* /*element*/) { return false; }
 
   // Selection (kind 2).
   virtual bool IsSelectionEmpty(CDbDatabase* database);
@@ -94,14 +106,7 @@ class ILayersPanelServices {
   virtual void MarkRendererDirty(CDbDatabase* /*database*/) {}
   virtual void RefreshCurrentView() {}
 
-  // Tools.
-  virtual RowToolKind GetActiveToolKind() { return RowToolKind::kNone; }
-  virtual void FinishActiveToolInteraction() {}
-  // Pixel-selection tools forget the element they remember.
-  virtual void ForgetToolElement() {}
-
-  // Bitmap editing.
-  virtual P<CDbImage> GetPaintModeImage(CDbDatabase* /*database*/) { return nullptr; }
+  // Bitmap editing (the image being edited is the element services' bitmap edit pick).
   virtual bool IsEditingMask(CDbDatabase* /*database*/) { return false; }
   // The pixel selection of the image being edited.
   virtual P<CDbMask> GetPixelSelection(CDbDatabase* database);
@@ -130,6 +135,8 @@ void SelectElementWithModifiers(CDbDatabase* database, CDbElement* element, bool
 
 // The single selected element when it is an image, else null.
 P<CDbImage> GetSelectedImage(CDbDatabase* database);
+// The image whose pixels the database is editing (its bitmap edit pick), else null.
+P<CDbImage> GetBitmapEditImage(CDbDatabase* database);
 // Pixels are being edited and a pixel selection exists.
 bool HasPixelSelection(CDbDatabase* database);
 // The single selected element when it has a mask, else null.

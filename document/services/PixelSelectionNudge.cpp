@@ -4,12 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CKpPointHolder.h"
 #include "base/IntRect.h"
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/services/DocumentNavigation.h"
+#include "document/services/LayersPanelRows.h"
+#include "document/services/RecordedDocumentMethods.h"
 
 namespace {
 
@@ -39,12 +42,6 @@ class StHoldRedraws {
 
 IPixelNudgeServices& GetPixelNudgeServices() { return gInstalled ? *gInstalled : gDefaults; }
 void SetPixelNudgeServices(IPixelNudgeServices* services) { gInstalled = services; }
-
-void IPixelNudgeServices::MoveSelectionMaskBy(CDbDatabase* /*database*/, CDbImage* image, CKpPointHolder* delta) {
-  if (!image || !delta) return;
-  const FloatPoint d = delta->GetPoint();
-  NudgePixelSelectionOutline(image, static_cast<int32_t>(std::lround(d.x)), static_cast<int32_t>(std::lround(d.y)));
-}
 
 void NudgePixelSelectionOutline(CDbImage* image, int32_t dx, int32_t dy) {
   if (!image) return;
@@ -77,11 +74,12 @@ void NudgePixelSelectionOutline(CDbImage* image, int32_t dx, int32_t dy) {
 bool NudgePixelSelection(CDbDatabase* database, CKpObject* view, int32_t direction, uint32_t flags) {
   if (direction < kNudgeLeft || direction > kNudgeDown) return false;
   IPixelNudgeServices& services = GetPixelNudgeServices();
-  if (P<IArrowKeyTool> tool = services.GetActiveTool()) {
+  if (P<IArrowKeyTool> tool = DynamicPointerCast<IArrowKeyTool, CKpObject>(GetGViewServices().GetActiveTool())) {
     if (tool->TakesArrowKeys() && tool->HandleArrowKey(database, direction, flags)) return true;
   }
-  P<CDbImage> image = services.GetPixelEditImage(database);
-  if (!image) return false;
+  // The single selected element must be the image whose pixels are being edited.
+  P<CDbImage> image = GetSelectedImage(database);
+  if (!image || GetBitmapEditImage(database) != image) return false;
   P<CDbMask> selection = image->GetPixelSelection();
   if (!selection || selection->IsEmpty()) return false;
 
@@ -99,10 +97,11 @@ bool NudgePixelSelection(CDbDatabase* database, CKpObject* view, int32_t directi
     const bool option = (flags & kNudgeOption) != 0;
     const bool command = (flags & kNudgeCommand) != 0;
     const bool floating = image->HasFloatingPixels();
+    IRecordedDocumentMethods& methods = GetRecordedDocumentMethods();
     if (floating || option || (command && !floating)) {
-      services.MoveSelectionBy(database, image.get(), holder.get(), option, true);
+      methods.MoveSelectionBy(database, holder.get(), option, true);
     } else {
-      services.MoveSelectionMaskBy(database, image.get(), holder.get());
+      methods.MoveSelectionMaskBy(database, holder.get());
     }
     services.MarkLastUndoRecord(database);
     if (database) GetNavigationServices().AskEditPermission(database, kEditPermissionReason);

@@ -9,7 +9,6 @@
 
 class CDbDatabase;
 class CDbImage;
-class CKpPointHolder;
 
 // Direction codes (the arrow keys' character codes 28 to 31 in this order).
 inline constexpr int32_t kNudgeLeft = 1;
@@ -31,23 +30,16 @@ class IArrowKeyTool : public virtual CKpObject {
   virtual bool HandleArrowKey(CDbDatabase* database, int32_t direction, uint32_t flags) = 0;
 };
 
-// What the nudge needs of the tools, the selection, the script document and the canvas view (the
-// database's edit permission is asked through the navigation services, DocumentNavigation.h). The
-// application installs one implementation forwarding to them. The defaults act on the document
-// alone: no active tool, no image selected for pixel editing, no view to refresh; the outline move
-// offsets the image's pixel selection itself (see NudgePixelSelectionOutline), while the move of
-// the pixels, which the script document's recorded method does, is not done by default.
+// What the nudge needs of the database's redraws and undo records and of the canvas view. The
+// active tool is the tool manager's (the view services, CKpGView.h); the selected image and the
+// image being edited are the layers panel helpers' (GetSelectedImage, GetBitmapEditImage,
+// LayersPanelRows.h); the moves are the script document's recorded methods
+// (RecordedDocumentMethods.h); the edit permission is asked through the navigation services
+// (DocumentNavigation.h). The application installs one implementation; the defaults hold nothing
+// back, mark nothing and have no view to refresh.
 class IPixelNudgeServices {
  public:
   virtual ~IPixelNudgeServices() = default;
-  virtual P<IArrowKeyTool> GetActiveTool() { return nullptr; }
-  // The single selected element when it is an image whose pixels the database is editing.
-  virtual P<CDbImage> GetPixelEditImage(CDbDatabase* /*database*/) { return nullptr; }
-  // The recorded script methods: the pixels (duplicated first with cloneFirst) or only the
-  // selection outline move by the delta.
-  virtual void MoveSelectionBy(CDbDatabase* /*database*/, CDbImage* /*image*/, CKpPointHolder* /*delta*/,
-                               bool /*cloneFirst*/, bool /*doSubSel*/) {}
-  virtual void MoveSelectionMaskBy(CDbDatabase* database, CDbImage* image, CKpPointHolder* delta);
   virtual void HoldRedraws(CDbDatabase* /*database*/, bool /*hold*/) {}
   virtual void MarkLastUndoRecord(CDbDatabase* /*database*/) {}
   virtual void RefreshView(CKpObject* /*view*/) {}
@@ -60,7 +52,7 @@ void SetPixelNudgeServices(IPixelNudgeServices* services);
 // True when the key was used.
 bool NudgePixelSelection(CDbDatabase* database, CKpObject* view, int32_t direction, uint32_t flags);
 
-// Offsets the image's pixel selection by whole pixels. The part pushed past the canvas edge is cut
+// Offsets the image's pixel selection by whole pixels, as the recorded outline move does it. The part pushed past the canvas edge is cut
 // off (the image keeps selections within its pixels), but the outline never leaves the canvas
 // entirely: the move stops where one row or column of it still overlaps, so that a key press
 // cannot silently drop the whole selection. Nothing happens without a selection.

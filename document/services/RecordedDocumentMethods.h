@@ -11,6 +11,7 @@
 #include "base/CKpObject.h"
 
 class CDbDatabase;
+class CKpPointHolder;
 class CKpString;
 
 class IRecordedDocumentMethods {
@@ -40,6 +41,13 @@ class IRecordedDocumentMethods {
                                 int32_t /*objectIndex*/, bool /*locked*/, bool /*allLayers*/, bool /*lockLayers*/) {}
   virtual void LinkElementMask(CDbDatabase* /*database*/, bool /*link*/) {}
   virtual void EnableElementMask(CDbDatabase* /*database*/, bool /*enable*/) {}
+
+  // The pixel selection of the image being edited: the selected pixels (duplicated first with
+  // cloneFirst) or only the selection outline (NudgePixelSelectionOutline, PixelSelectionNudge.h)
+  // move by the delta.
+  virtual void MoveSelectionBy(CDbDatabase* /*database*/, CKpPointHolder* /*delta*/, bool /*cloneFirst*/,
+                               bool /*doSubSel*/) {}
+  virtual void MoveSelectionMaskBy(CDbDatabase* /*database*/, CKpPointHolder* /*delta*/) {}
 };
 
 IRecordedDocumentMethods& GetRecordedDocumentMethods();

@@ -17,6 +17,7 @@
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/SiteCheckOutServices.h"
+#include "document/services/SiteLookup.h"
 #include "document/services/StSiteConnection.h"
 
 namespace {
@@ -109,7 +110,7 @@ void CDocMgr::CheckOutBeforeOpen(CKpFile* file) {
 
   ISiteCheckOutServices& services = GetSiteCheckOutServices();
   P<CKpString> name = file->GetName();
-  P<SiteShareSite> site = services.FindSiteOfFile(file);
+  P<SiteShareSite> site = FindSiteForFile(file);
   if (!site) return;
   const bool locked = file->IsLocked();
 
@@ -119,7 +120,8 @@ void CDocMgr::CheckOutBeforeOpen(CKpFile* file) {
     return;
   }
 
-  P<ISiteConnection> connection = services.GetConnection(site.get());
+  // A site that can connect to its server is its own connection.
+  P<ISiteConnection> connection = DynamicPointerCast<ISiteConnection>(site);
   StCheckOutConnection first(connection.get(), true);
   if (first.cancelled) return;
   std::unique_ptr<ISiteFileItem> item = services.GetSiteFileItem(site.get(), file);

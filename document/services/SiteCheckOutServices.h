@@ -1,14 +1,13 @@
 #pragma once
-// What the check-out before opening a document asks of the site subsystem: the site of a file
-// and its "check out when opening files" setting, connections to a site's server, a file's
-// check-out status there, and the site dialogs.
+// What the check-out before opening a document asks of the site subsystem that the sites
+// themselves (SiteShareSite, found by FindSiteForFile among the defined sites; connected as
+// ISiteConnection, StSiteConnection.h) do not answer yet: the site's "check out when opening
+// files" setting, a file's check-out status on the server, and the site dialogs.
 //
 // The site subsystem installs one implementation. Until it does (and in a run without it, such as
-// a test or a batch tool) the defaults below answer as a session without site connections would:
-// the site is looked up among the defined sites (FindSiteForFile; there are none until the site
-// subsystem defines them), a site does not check files out on opening, no connection can be
-// made, a file has no status on a server, and a dialog is answered with its first button (open
-// without checking out).
+// a test or a batch tool) the defaults below answer as a session without site servers would: a
+// site does not check files out on opening, a file has no item on a server, and a dialog is
+// answered with its first button (open without checking out).
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +17,6 @@
 
 class CKpFile;
 class CKpString;
-class ISiteConnection;
 class SiteShareSite;
 
 // A file's item on its site's server.
@@ -41,12 +39,8 @@ class ISiteCheckOutServices {
  public:
   virtual ~ISiteCheckOutServices() = default;
 
-  virtual P<SiteShareSite> FindSiteOfFile(CKpFile* file);
   // The site's "check out when opening files" setting.
   virtual bool ChecksOutWhenOpening(SiteShareSite* /*site*/) { return false; }
-  // The connection to the site's server (connected through StSiteConnection); null when the site
-  // cannot connect.
-  virtual P<ISiteConnection> GetConnection(SiteShareSite* site);
   // The file's item on the site's server; null when there is none.
   virtual std::unique_ptr<ISiteFileItem> GetSiteFileItem(SiteShareSite* /*site*/,
                                                          CKpFile* /*file*/) {

@@ -1,6 +1,7 @@
 #include "document/services/SymbolEditingServices.h"
 
 #include "base/EVekErr.h"
+#include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 
@@ -11,9 +12,7 @@ ISymbolEditingServices* gInstalled = nullptr;
 
 }  // namespace
 
-P<CDbDatabase> ISymbolEditingServices::GetOutermostDatabase(CDbDatabase* symbolDatabase) {
-  return P<CDbDatabase>(symbolDatabase);
-}
+P<IVector> ISymbolEditingServices::GetButtonLabels(CDbDatabase*) { return nullptr; }
 
 P<CDbElement> ISymbolEditingServices::GetInPlaceInstance(CDbDatabase*) { return nullptr; }
 

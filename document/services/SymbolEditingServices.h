@@ -2,13 +2,14 @@
 // What the document manager asks of symbol editing (the symbol definitions and the symbol
 // databases in which they are edited) while those live above the page model.
 //
-// Symbols are passed as the objects the symbol subsystem makes (its symbol definitions).
+// Symbols are passed as the objects the symbol subsystem makes (its symbol definitions). The
+// document a symbol-editing database edits from is the navigation services' answer
+// (INavigationServices::GetDocumentDatabase, DocumentNavigation.h).
 //
 // The symbol subsystem installs one implementation. Until it does (and in a run without it, such
 // as a test or a batch tool) the defaults below answer as a session in which no symbol is
-// edited: a symbol-editing database is its own outermost document, owns nothing, shows no symbol;
-// there are no instances to edit in place, no symbol holds a named child, and a symbol cannot be
-// opened for editing (EInternalError).
+// edited: a symbol-editing database shows no symbol and edits no button symbol, there are no instances to edit in place, no
+// symbol holds a named child, and a symbol cannot be opened for editing (EInternalError).
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@
 class CDbDatabase;
 class CDbElement;
 class CKpString;
+class IVector;
 
 class ISymbolEditingServices {
  public:
@@ -25,21 +27,18 @@ class ISymbolEditingServices {
 
   // The made-current hook of a symbol-editing database (main thread only).
   virtual void OnMadeCurrent(CDbDatabase* /*symbolDatabase*/) {}
-  // The page database at the end of the chain of owning databases of a symbol-editing database.
-  virtual P<CDbDatabase> GetOutermostDatabase(CDbDatabase* symbolDatabase);
-  // Whether the symbol-editing database's outermost database is `database`.
-  virtual bool IsOwnedBy(CDbDatabase* /*symbolDatabase*/, CDbDatabase* /*database*/) {
-    return false;
-  }
   // The unique (interned) name of the symbol that the symbol-editing database edits; null for
   // none.
   virtual P<CKpString> GetEditedSymbolName(CDbDatabase* /*symbolDatabase*/) { return nullptr; }
+  // Whether the database edits a button symbol.
+  virtual bool EditsButtonSymbol(CDbDatabase* /*database*/) { return false; }
+  // The labels of the button symbol the database edits: for each state, the first text element of
+  // the state's content. Null when it edits none.
+  virtual P<IVector> GetButtonLabels(CDbDatabase* database);
   // Brings the symbol-editing database's instances of the changed symbols up to date.
   virtual void UpdateInstancesOfSymbols(CDbDatabase* /*symbolDatabase*/, CKpObject* /*changed*/) {}
 
   // --- Starting to edit a symbol -----------------------------------------------------------------
-  // The notice of the string id with its don't-ask-again box.
-  virtual void ShowNotice(int32_t /*stringId*/) {}
   // The symbol instance of the database that is to be edited in place, and setting it.
   virtual P<CDbElement> GetInPlaceInstance(CDbDatabase* database);
   virtual void SetInPlaceInstance(CDbDatabase* /*database*/, CDbElement* /*instance*/) {}

@@ -24,6 +24,7 @@
 #include "document/root/CRenderRequest.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/CDbRenderer.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbSymbolDatabase.h"

@@ -163,6 +163,11 @@ void CDbSymbolDatabase::Refresh() {
   CDbDatabase::Refresh();
 }
 
+P<CDbRootElem> CDbSymbolDatabase::GetDocumentRootElem() {
+  P<CDbDatabase> outermost = GetOutermostDatabase();
+  return outermost ? outermost->GetDocumentRootElem() : nullptr;
+}
+
 bool CDbSymbolDatabase::IsModified() {
   P<CDbDatabase> outermost = GetOutermostDatabase();
   return outermost && outermost->IsModified();

@@ -44,10 +44,12 @@ class CDbSymbolDatabase : public CDbDatabase {
   bool IsModified() override;
   void SetModified() override;
   void ClearModified() override;
-  bool IsGraphicOrAnimationSymbol() const;
-  bool IsButtonSymbol() const;
-  bool IsAnimationSymbol() const;
-  bool IsWidgetSymbol() const;
+  bool IsGraphicOrAnimationSymbol() const override;
+  bool IsButtonSymbol() const override;
+  bool IsAnimationSymbol() const override;
+  bool IsWidgetSymbol() const override;
+  // The root of the document: the outermost database's; null for a broken chain.
+  P<CDbRootElem> GetDocumentRootElem() override;
 
   bool IsSliceMode() const { return mSliceMode; }
   void SetSliceMode(bool on) { mSliceMode = on; }

@@ -17,13 +17,9 @@ CDbSymbolDatabase* AsEditor(CDbDatabase* database) {
 
 class CSymbolEditing final : public ISymbolEditingServices {
  public:
-  P<CDbDatabase> GetOutermostDatabase(CDbDatabase* database) override {
+  bool EditsButtonSymbol(CDbDatabase* database) override {
     CDbSymbolDatabase* editor = AsEditor(database);
-    return editor ? editor->GetOutermostDatabase() : P<CDbDatabase>(database);
-  }
-  bool IsOwnedBy(CDbDatabase* editorDatabase, CDbDatabase* database) override {
-    CDbSymbolDatabase* editor = AsEditor(editorDatabase);
-    return editor && editor->IsOwnedBy(database);
+    return editor && editor->IsButtonSymbol();
   }
   P<CDbDatabase> GetParentDatabase(CDbDatabase* database) override {
     CDbSymbolDatabase* editor = AsEditor(database);

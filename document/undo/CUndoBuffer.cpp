@@ -333,6 +333,13 @@ void CUndoBuffer::CancelPreview() {
   if (IsPreviewOpen()) CancelCommand();
 }
 
+void CUndoBuffer::FinishPendingEdits() {
+  CheckValidChain();
+  GetUndoServices().EndTextEditing(false);
+  CUndoBuffer* top = Outermost();
+  if (top->mDepth > 0 && top->mRevertAtEnd) CancelCommand();
+}
+
 void CUndoBuffer::Do(IUndoable* undoable) {
   P<CUndoBuffer> top(Outermost());
   if (top->IsBusy()) throw EInternalError();

@@ -95,6 +95,10 @@ class CUndoBuffer : public virtual CKpObject {
   void CancelCommand();
   // Ends in-place text editing; cancels the open command when its record is a preview record.
   void CancelPreview();
+  // Readies the history for an undo or redo: EInternalError when this buffer or one it forwards
+  // to is disabled; otherwise ends in-place text editing, keeping the edit, and cancels an open
+  // command that is marked to be taken back at its end.
+  void FinishPendingEdits();
   // Performs the undoable into the open record, on PerformingDatabase. The failure of the
   // undoable passes on.
   void Do(IUndoable* undoable);

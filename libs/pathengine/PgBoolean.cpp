@@ -13,6 +13,7 @@
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgNumeric.h"
+#include "libs/pathengine/PgSimpleRegion.h"
 #include "libs/pathengine/PgTrace.h"
 #include "libs/pathengine/PgWinding.h"
 
@@ -437,20 +438,28 @@ void CheckAreaBounds(const PgPath* na, double areaA, const PgPath* nb, double ar
   if (r < low - slack || r > high + slack) ThrowEngineError(PG_ERR_UNRESOLVED);
 }
 
+// The operand as the combining run needs it: resolved by its own fill rule, running the positive
+// way. An operand that the cheap sweep finds simple is that already, up to its direction, and is
+// used as it is (or reversed in a copy); any other runs through a boolean of its own. `owned`
+// receives a new path made here.
+const PgPath* Resolved(const PgPath* path, int32_t coincidentMode, PgPath*& owned) {
+  if (!path) return nullptr;
+  PgCheckPath(path);
+  if (path->normalized) return path;
+  bool negative = false;
+  if (!PgIsSimpleRegion(path, &negative)) return owned = PgRunBoolean(path, FillOp(path), coincidentMode, true);
+  if (!negative) return path;
+  owned = PgClonePath(path);
+  PgReversePath(owned);
+  return owned;
+}
+
 PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract) {
   // Operands not yet normalised are resolved by their own fill rule first.
   PgPath* ownedA = nullptr;
   PgPath* ownedB = nullptr;
-  const PgPath* na = a;
-  const PgPath* nb = b;
-  if (a) {
-    PgCheckPath(a);
-    if (!a->normalized) na = ownedA = PgRunBoolean(a, FillOp(a), coincidentMode, true);
-  }
-  if (b) {
-    PgCheckPath(b);
-    if (!b->normalized) nb = ownedB = PgRunBoolean(b, FillOp(b), coincidentMode, true);
-  }
+  const PgPath* na = Resolved(a, coincidentMode, ownedA);
+  const PgPath* nb = Resolved(b, coincidentMode, ownedB);
   const double areaA = AreaOf(na), areaB = AreaOf(nb);
   if (subtract && na) {
     // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a

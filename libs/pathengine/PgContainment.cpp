@@ -1,8 +1,11 @@
 #include "libs/pathengine/PgContainment.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "libs/pathengine/PgContourOps.h"
+#include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgNumeric.h"
@@ -54,7 +57,98 @@ Action OrientationRule(PgTreeNode* node, PgTreeNode* fresh) {
 
 void Detach(PgTreeNode* node) { node->parent = node->prevSibling = node->nextSibling = nullptr; }
 
-void Insert(PgTreeNode* start, PgTreeNode* fresh, Rule rule, int depth) {
+// The sibling lists of one tree, each with a tree of its contours' bounds in list order. A new
+// contour walks a list until a member relates to it as more than disjoint; members whose bounds
+// miss the new contour's (or that take part in no relation) are disjoint without a look at their
+// segments, so the walk jumps over them and meets the same members in the same order. Lists are
+// indexed when a walk first meets them and kept as contours are appended; a restructure, which
+// cuts lists apart, drops every index.
+class SiblingIndex {
+ public:
+  // The first sibling after `node` that may relate to `fresh` as more than disjoint, or null;
+  // `last` receives the last member of node's list.
+  PgTreeNode* Next(PgTreeNode* node, const PgContour* fresh, PgTreeNode*& last) {
+    List& list = ListOf(node);
+    last = list.nodes.back();
+    if (!PgRelationUsable(fresh)) return nullptr;
+    int32_t found = FirstOverlap(list, 1, 0, list.leaves, node->position + 1, fresh->bounds);
+    return found < 0 ? nullptr : list.nodes[static_cast<size_t>(found)];
+  }
+  // `fresh` was appended to the list that `last` ended.
+  void Appended(PgTreeNode* last, PgTreeNode* fresh) {
+    auto it = lists_.find(last->parent);
+    if (it == lists_.end()) return;
+    List& list = it->second;
+    fresh->position = static_cast<int32_t>(list.nodes.size());
+    list.nodes.push_back(fresh);
+    if (static_cast<int32_t>(list.nodes.size()) > list.leaves) {
+      Build(list);
+      return;
+    }
+    PgBounds b = BoundsOf(fresh);
+    for (int32_t at = list.leaves + fresh->position; at >= 1; at /= 2) list.tree[static_cast<size_t>(at)] = Union(list.tree[static_cast<size_t>(at)], b);
+  }
+  void Clear() { lists_.clear(); }
+
+ private:
+  struct List {
+    std::vector<PgTreeNode*> nodes;
+    std::vector<PgBounds> tree;  // 2·leaves nodes, root 1
+    int32_t leaves = 1;
+  };
+
+  static constexpr PgBounds kNone{1e30f, 1e30f, -1e30f, -1e30f};  // overlaps nothing
+
+  static PgBounds BoundsOf(const PgTreeNode* n) {
+    return PgRelationUsable(n->contour) ? n->contour->bounds : kNone;
+  }
+  static PgBounds Union(const PgBounds& a, const PgBounds& b) {
+    return PgBounds{std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax),
+                    std::max(a.yMax, b.yMax)};
+  }
+
+  List& ListOf(PgTreeNode* node) {
+    auto [it, fresh] = lists_.try_emplace(node->parent);
+    List& list = it->second;
+    if (fresh) {
+      PgTreeNode* first = node;
+      while (first->prevSibling) first = first->prevSibling;
+      for (PgTreeNode* n = first; n; n = n->nextSibling) {
+        n->position = static_cast<int32_t>(list.nodes.size());
+        list.nodes.push_back(n);
+      }
+      Build(list);
+    }
+    return list;
+  }
+
+  static void Build(List& list) {
+    list.leaves = 1;
+    while (list.leaves < static_cast<int32_t>(list.nodes.size())) list.leaves *= 2;
+    list.leaves *= 2;  // room to append
+    list.tree.assign(static_cast<size_t>(2 * list.leaves), kNone);
+    for (size_t i = 0; i < list.nodes.size(); ++i) list.tree[static_cast<size_t>(list.leaves) + i] = BoundsOf(list.nodes[i]);
+    for (int32_t i = list.leaves - 1; i >= 1; --i) {
+      list.tree[static_cast<size_t>(i)] = Union(list.tree[static_cast<size_t>(2 * i)], list.tree[static_cast<size_t>(2 * i + 1)]);
+    }
+  }
+
+  // The first position at or after `from` whose bounds overlap b (touching counts, as in the
+  // relation test).
+  static int32_t FirstOverlap(const List& list, int32_t at, int32_t lo, int32_t hi, int32_t from, const PgBounds& b) {
+    if (hi <= from) return -1;
+    const PgBounds& n = list.tree[static_cast<size_t>(at)];
+    if (b.xMin > n.xMax || n.xMin > b.xMax || b.yMin > n.yMax || n.yMin > b.yMax) return -1;
+    if (hi - lo == 1) return lo < static_cast<int32_t>(list.nodes.size()) ? lo : -1;
+    int32_t mid = (lo + hi) / 2;
+    int32_t found = FirstOverlap(list, 2 * at, lo, mid, from, b);
+    return found >= 0 ? found : FirstOverlap(list, 2 * at + 1, mid, hi, from, b);
+  }
+
+  std::unordered_map<const PgTreeNode*, List> lists_;  // by the lists' parent
+};
+
+void Insert(PgTreeNode* start, PgTreeNode* fresh, Rule rule, int depth, SiblingIndex* index) {
   PgTreeNode* node = start;
   int64_t steps = 0;
   const int64_t limit = int64_t{4} * PgState().treeNodeCount + 16;
@@ -63,15 +157,25 @@ void Insert(PgTreeNode* start, PgTreeNode* fresh, Rule rule, int depth) {
     Action action = node->contour ? rule(node, fresh) : Action::kDescend;
     switch (action) {
       case Action::kSkip: return;
-      case Action::kSibling:
-        if (node->nextSibling) {
-          node = node->nextSibling;
+      case Action::kSibling: {
+        PgTreeNode* next = node->nextSibling;
+        PgTreeNode* last = node;
+        if (index && next) {
+          next = index->Next(node, fresh->contour, last);
+        } else if (next) {
+          node = next;
           continue;
         }
-        node->nextSibling = fresh;
-        fresh->prevSibling = node;
-        fresh->parent = node->parent;
+        if (next) {
+          node = next;
+          continue;
+        }
+        last->nextSibling = fresh;
+        fresh->prevSibling = last;
+        fresh->parent = last->parent;
+        if (index) index->Appended(last, fresh);
         return;
+      }
       case Action::kDescend:
         if (node->firstChild) {
           node = node->firstChild;
@@ -84,6 +188,7 @@ void Insert(PgTreeNode* start, PgTreeNode* fresh, Rule rule, int depth) {
         // The existing contour lies inside the new one: cut it out with everything after it in
         // its child list, put it below the new node, then insert the new node and the former
         // followers where it was.
+        if (index) index->Clear();
         PgTreeNode* prev = node->prevSibling;
         PgTreeNode* parent = node->parent;
         PgTreeNode* following = node->nextSibling;
@@ -91,13 +196,13 @@ void Insert(PgTreeNode* start, PgTreeNode* fresh, Rule rule, int depth) {
         else if (parent) parent->firstChild = nullptr;
         Detach(node);
         if (following) following->prevSibling = nullptr;
-        Insert(fresh, node, rule, depth + 1);
+        Insert(fresh, node, rule, depth + 1, index);
         PgTreeNode* place = prev ? prev : parent;
-        Insert(place, fresh, rule, depth + 1);
+        Insert(place, fresh, rule, depth + 1, index);
         while (following) {
           PgTreeNode* next = following->nextSibling;
           Detach(following);
-          Insert(place, following, rule, depth + 1);
+          Insert(place, following, rule, depth + 1, index);
           following = next;
         }
         return;
@@ -135,7 +240,7 @@ float ContourLength(const PgContour* contour) {
 
 PgTreeNode* PgNewTreeNode(PgContour* contour) {
   auto* node = static_cast<PgTreeNode*>(PgAlloc(sizeof(PgTreeNode)));
-  *node = PgTreeNode{nullptr, nullptr, nullptr, nullptr, contour, 0, 0};
+  *node = PgTreeNode{nullptr, nullptr, nullptr, nullptr, contour, 0, 0, 0};
   PgState().treeNodeCount += 1;
   return node;
 }
@@ -166,9 +271,9 @@ void PgFreeOrientationTree() {
   PgFreeSubtree(root);
 }
 
-void PgTreeInsert(PgTreeNode* start, PgTreeNode* node) { Insert(start, node, DriverRule, 0); }
+void PgTreeInsert(PgTreeNode* start, PgTreeNode* node) { Insert(start, node, DriverRule, 0, nullptr); }
 
-void PgTreeInsertOriented(PgTreeNode* start, PgTreeNode* node) { Insert(start, node, OrientationRule, 0); }
+void PgTreeInsertOriented(PgTreeNode* start, PgTreeNode* node) { Insert(start, node, OrientationRule, 0, nullptr); }
 
 void PgResolveTree(PgPath* result, PgTreeNode* first, int32_t op, int32_t coincidentMode, uint8_t parentInside,
                    int32_t parentOrder, const PgPath* snapshot) {
@@ -224,8 +329,10 @@ PgPath* PgOrientByNesting(PgPath* path) {
   PgFreeOrientationTree();
   PgEngineState& state = PgState();
   state.orientationTree = PgNewTreeNode(nullptr);
+  SiblingIndex siblings;
+  SiblingIndex* index = PgBroadPhase() ? &siblings : nullptr;
   for (PgContour* c = path->contours; c; c = c->next) {
-    PgTreeInsertOriented(StartOf(state.orientationTree), PgNewTreeNode(c));
+    Insert(StartOf(state.orientationTree), PgNewTreeNode(c), OrientationRule, 0, index);
   }
   AssignDepths(state.orientationTree->firstChild, 1);
   PgFreeOrientationTree();
@@ -239,9 +346,11 @@ void PgResolveContainment(PgPath* result, const PgWindingIndex& snapshot, int32_
   // Insert in list order; the list changes only after the tree is complete.
   std::vector<PgContour*> contours;
   for (PgContour* c = result->contours; c; c = c->next) contours.push_back(c);
+  SiblingIndex siblings;
+  SiblingIndex* index = PgBroadPhase() ? &siblings : nullptr;
   for (PgContour* c : contours) {
     PgTreeNode* node = PgNewTreeNode(c);
-    PgTreeInsert(StartOf(state.driverTree), node);
+    Insert(StartOf(state.driverTree), node, DriverRule, 0, index);
     node->winding = PgInsideWinding(c, snapshot);
   }
   state.orderCounter = 0;

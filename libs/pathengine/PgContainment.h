@@ -19,6 +19,7 @@ struct PgTreeNode {
   PgContour* contour;      // null for the root
   int16_t winding;         // the input's winding just inside the contour (driver tree)
   uint8_t coincident;      // met by a later insertion with relation code 7 (driver tree)
+  int32_t position;        // in its sibling list, while the insertion's sibling index holds it
 };
 
 PgTreeNode* PgNewTreeNode(PgContour* contour);

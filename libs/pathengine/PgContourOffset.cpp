@@ -61,8 +61,8 @@ PgCubic Line(PgPoint from, PgPoint to) { return PgCubic{from, to, to, to}; }
 
 class ContourOffsetter {
  public:
-  ContourOffsetter(float a, int32_t join, float miterLimit, bool trim, int32_t orientation)
-      : a_(a), join_(join), miterLimit_(miterLimit), trim_(trim), orientation_(orientation),
+  ContourOffsetter(float a, int32_t join, float miterLimit, bool trim, int32_t orientation, bool subdivide)
+      : a_(a), join_(join), miterLimit_(miterLimit), trim_(trim), orientation_(orientation), subdivide_(subdivide),
         snap_(std::max(5 * kPgEps, std::fabs(a) / 10)) {}
 
   // The emitted cubics, pieces and joins in order. A closed contour is emitted starting at the
@@ -136,19 +136,18 @@ class ContourOffsetter {
   }
 
   void Trim(PgCubic& p, PgCubic& c, bool inner) {
+    // An outer corner of a contour without a known orientation is never cut: no search needed.
+    if (!inner && orientation_ == PG_ORIENT_UNKNOWN) return;
     PgCubic p1, p2, c1, c2;
     if (PgPiecesClearlyApart(p, c) || !PgIntersectSegments(p, c, p1, p2, c1, c2)) return;
+    if (!inner) {
+      int expected = orientation_ == PG_ORIENT_POSITIVE ? 1 : -1;
+      if (TurnSign(p1, c2) != expected) return;
+    }
     PgCubic x1, x2, y1, y2;
     if (!PgPiecesClearlyApart(p2, c1) && PgIntersectSegments(p2, c1, x1, x2, y1, y2)) return;  // they cross again
-    bool take = inner;
-    if (!take && orientation_ != PG_ORIENT_UNKNOWN) {
-      int expected = orientation_ == PG_ORIENT_POSITIVE ? 1 : -1;
-      take = TurnSign(p1, c2) == expected;
-    }
-    if (take) {
-      p = p1;
-      c = c2;
-    }
+    p = p1;
+    c = c2;
   }
 
   int Miter(PgCubic& p, PgCubic& c, PgPoint vertex, PgCubic join[2]) {
@@ -158,6 +157,17 @@ class ContourOffsetter {
     if (!found || !(PgHypot(static_cast<double>(m.x) - vertex.x, static_cast<double>(m.y) - vertex.y) < limit)) {
       join[0] = Line(p.p3, c.p0);
       return 1;
+    }
+    if (!subdivide_) {
+      // Without subdivision the pieces stay few: both ends move to the miter point, with the
+      // controls that sit on them, and no join is needed.
+      if (p.c1 == p.p3) p.c1 = m;
+      if (p.c2 == p.p3) p.c2 = m;
+      p.p3 = m;
+      if (c.c1 == c.p0) c.c1 = m;
+      if (c.c2 == c.p0) c.c2 = m;
+      c.p0 = m;
+      return 0;
     }
     // A straight end meets the miter point directly; a curved end keeps its shape and reaches
     // the point by a line.
@@ -197,6 +207,7 @@ class ContourOffsetter {
   float miterLimit_;
   bool trim_;
   int32_t orientation_;
+  bool subdivide_;
   float snap_;
   Piece previous_{};
   bool havePrevious_ = false;
@@ -213,7 +224,7 @@ bool PgOffsetContour(PgContour* contour, PgPath* out, float a, int32_t joinType,
                      int32_t orientation, bool subdivide) {
   if (!contour || !contour->first || contour->segmentCount < 2) return false;
   bool closed = PgContourIsClosed(contour);
-  ContourOffsetter offsetter(a, joinType, miterLimit, trim, orientation);
+  ContourOffsetter offsetter(a, joinType, miterLimit, trim, orientation, subdivide);
   float startDistance = PgSegmentDistance(closed ? contour->last : contour->first, a);
   float halfA = std::max(std::fabs(a) / 2, kPgEps);
   PgPoint from = PgContourStart(contour);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "libs/pathengine/PgError.h"
@@ -13,6 +17,182 @@
 #include "libs/pathengine/PgWinding.h"
 
 namespace {
+
+// The broad phase over one ring, the inner ring of the pairs it takes part in: its edges as they
+// stood when a pass first paired it, in ring order, each a slot that also holds the pieces later
+// split from it (a split puts the new piece right after its edge, so a slot's edges stay
+// consecutive in the ring, and the ring's first edge always starts its slot). A tree over the
+// slots keeps the union of their edges' bounds, grown whenever one of them changes, so a walk
+// along the ring can jump over every run of slots that lies apart from the edge it is resolving:
+// pairs apart by more than the end tolerance do nothing, so skipping them changes nothing, and
+// the pairs that can act are still resolved in ring order.
+class SlotIndex {
+ public:
+  SlotIndex(PgEdgeRing* ring, uint32_t stamp);
+  SlotIndex(const SlotIndex&) = delete;
+  SlotIndex& operator=(const SlotIndex&) = delete;
+
+  bool Holds(const PgEdge* e) const { return e->sweepStamp == stamp_; }
+  // Takes in the new bounds of an edge the index holds.
+  void Grow(const PgEdge* e);
+  // The edge `removed` leaves the ring: its slot starts after it, or is empty.
+  void Remove(const PgEdge* removed);
+  // The edge after m, in ring order, whose bounds come near `near`; null when the walk reaches
+  // the ring's first edge first.
+  PgEdge* NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const;
+
+  // Bounds within this of each other may act on each other; it exceeds the end tolerance of the
+  // pair's own tests, so rounding cannot make them differ.
+  static bool Near(const PgBounds& a, const PgBounds& b) {
+    const double margin = 4 * kPgEps;
+    return !(b.xMin - margin > a.xMax || a.xMin - margin > b.xMax || b.yMin - margin > a.yMax ||
+             a.yMin - margin > b.yMax);
+  }
+
+ private:
+  // The first slot of [from, to) whose bounds come near `near`, or -1.
+  int32_t FirstNear(int32_t from, int32_t to, const PgBounds& near) const;
+  int32_t FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, const PgBounds& near) const;
+
+  uint32_t stamp_;
+  int32_t leaves_;              // a power of two, at least the slot count
+  std::vector<PgEdge*> head_;   // per slot: its first edge in ring order, null when emptied
+  std::vector<PgBounds> tree_;  // 2·leaves_ nodes, root 1; empty bounds are inverted
+};
+
+
+constexpr PgBounds kNoBounds{1e30f, 1e30f, -1e30f, -1e30f};
+
+PgBounds Union(const PgBounds& a, const PgBounds& b) {
+  return PgBounds{std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax),
+                  std::max(a.yMax, b.yMax)};
+}
+
+SlotIndex::SlotIndex(PgEdgeRing* ring, uint32_t stamp) : stamp_(stamp) {
+  PgEdge* e = ring->first;
+  do {
+    e->sweepStamp = stamp_;
+    e->slot = static_cast<int32_t>(head_.size());
+    head_.push_back(e);
+    e = e->next;
+  } while (e != ring->first);
+  leaves_ = 1;
+  while (leaves_ < static_cast<int32_t>(head_.size())) leaves_ *= 2;
+  tree_.assign(static_cast<size_t>(2 * leaves_), kNoBounds);
+  for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = head_[i]->bounds;
+  for (int32_t i = leaves_ - 1; i >= 1; --i) tree_[i] = Union(tree_[2 * i], tree_[2 * i + 1]);
+}
+
+void SlotIndex::Grow(const PgEdge* e) {
+  for (int32_t node = leaves_ + e->slot; node >= 1; node /= 2) {
+    PgBounds& b = tree_[node];
+    PgBounds grown = Union(b, e->bounds);
+    if (grown.xMin == b.xMin && grown.yMin == b.yMin && grown.xMax == b.xMax && grown.yMax == b.yMax) break;
+    b = grown;
+  }
+}
+
+void SlotIndex::Remove(const PgEdge* removed) {
+  PgEdge*& head = head_[removed->slot];
+  if (head != removed) return;
+  PgEdge* next = removed->next;
+  head = next != removed && Holds(next) && next->slot == removed->slot ? next : nullptr;
+}
+
+int32_t SlotIndex::FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to,
+                             const PgBounds& near) const {
+  if (hi <= from || lo >= to || !Near(tree_[node], near)) return -1;
+  if (hi - lo == 1) return lo;
+  int32_t mid = (lo + hi) / 2;
+  int32_t found = FirstNear(2 * node, lo, mid, from, to, near);
+  return found >= 0 ? found : FirstNear(2 * node + 1, mid, hi, from, to, near);
+}
+
+int32_t SlotIndex::FirstNear(int32_t from, int32_t to, const PgBounds& near) const {
+  return from < to ? FirstNear(1, 0, leaves_, from, to, near) : -1;
+}
+
+PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const {
+  const PgEdge* first = ring->first;
+  PgEdge* x = m->next;
+  for (;;) {
+    if (x == first) return nullptr;
+    if (Near(x->bounds, near)) return x;
+    PgEdge* y = x->next;
+    if (y == first) return nullptr;
+    if (y->slot == x->slot) {
+      x = y;  // a piece of the same slot
+      continue;
+    }
+    // y starts its slot. The walk ends at the slot of the ring's first edge, which that edge
+    // starts; from there on the slots are searched through the tree.
+    const int32_t slots = static_cast<int32_t>(head_.size());
+    const int32_t stop = first->slot;
+    int32_t from = y->slot;
+    for (x = nullptr; !x;) {
+      if (from == stop) return nullptr;
+      int32_t found = -1;
+      if (from < stop) {
+        found = FirstNear(from, stop, near);
+      } else {
+        found = FirstNear(from, slots, near);
+        if (found < 0) found = FirstNear(0, stop, near);
+      }
+      if (found < 0) return nullptr;
+      x = head_[found];  // null when every edge of the slot was removed
+      from = found + 1 == slots ? 0 : found + 1;
+    }
+  }
+}
+
+// The slot indexes of one intersection pass: one per ring that has been the inner ring of a pair,
+// built then and kept up to date for the rest of the pass, so that a long ring paired with many
+// short ones is indexed once. An edge names its index by stamp; the stamps of one pass follow
+// each other.
+class SlotIndexes {
+ public:
+  SlotIndexes() : outer_(active_), base_(lastStamp_ + 1) { active_ = this; }
+  ~SlotIndexes() { active_ = outer_; }
+  SlotIndexes(const SlotIndexes&) = delete;
+  SlotIndexes& operator=(const SlotIndexes&) = delete;
+
+  // The indexes that take in the changes of edge geometry, or null.
+  static SlotIndexes* Active() { return active_; }
+  SlotIndex& For(PgEdgeRing* ring) {
+    std::unique_ptr<SlotIndex>& index = byRing_[ring];
+    if (!index) {
+      uint32_t stamp = ++lastStamp_;
+      if (stamp < base_) ThrowEngineError(PG_ERR_LIMIT);  // the stamps ran out
+      index = std::make_unique<SlotIndex>(ring, stamp);
+      byStamp_.push_back(index.get());
+    }
+    return *index;
+  }
+  // The index holding e, or null.
+  SlotIndex* Of(const PgEdge* e) const {
+    uint32_t at = e->sweepStamp - base_;
+    return e->sweepStamp >= base_ && at < byStamp_.size() ? byStamp_[at] : nullptr;
+  }
+
+ private:
+  static SlotIndexes* active_;
+  static uint32_t lastStamp_;  // 0 is every new edge's
+  SlotIndexes* outer_;
+  uint32_t base_;
+  std::unordered_map<const PgEdgeRing*, std::unique_ptr<SlotIndex>> byRing_;
+  std::vector<SlotIndex*> byStamp_;
+};
+
+SlotIndexes* SlotIndexes::active_ = nullptr;
+uint32_t SlotIndexes::lastStamp_ = 0;
+
+// Every change of an edge's geometry passes here, so the broad phase sees it.
+void UpdateBounds(PgEdge* e) {
+  PgEdgeBounds(e);
+  if (SlotIndexes* indexes = SlotIndexes::Active()) {
+    if (SlotIndex* index = indexes->Of(e)) index->Grow(e);
+  }
+}
 
 // Retests of one edge pair after splits; each retest cuts both edges shorter, so a pair that
 // keeps finding new crossings is numerically stuck.
@@ -118,7 +298,7 @@ void NormalizeEdge(PgEdge* e) {
   PgCanonicalLine(k);
   e->c1 = k.c1;
   e->c2 = k.c2;
-  PgEdgeBounds(e);
+  UpdateBounds(e);
 }
 
 // Moves the vertex where `member` ends onto `target`: every edge ending there (its vertex ring)
@@ -168,6 +348,9 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
     return nullptr;
   }
   MoveVertex(prev, m->p3);
+  if (SlotIndexes* indexes = SlotIndexes::Active()) {
+    if (SlotIndex* index = indexes->Of(m)) index->Remove(m);
+  }
   PgEdge* next = m->next;
   prev->next = next;
   next->prev = prev;
@@ -186,7 +369,7 @@ void SetEdgeCubic(PgEdge* e, PgCubic k) {
   e->c1 = k.c1;
   e->c2 = k.c2;
   e->p3 = k.p3;
-  PgEdgeBounds(e);
+  UpdateBounds(e);
 }
 
 // Splits e into the pieces first and second: e keeps the first, a new edge after it takes the
@@ -194,6 +377,8 @@ void SetEdgeCubic(PgEdge* e, PgCubic k) {
 // a new vertex ring at the split point.
 void SplitEdge(PgEdge* e, const PgCubic& first, const PgCubic& second) {
   PgEdge* piece = PgNewEdge();
+  piece->sweepStamp = e->sweepStamp;  // the piece stays in e's slot
+  piece->slot = e->slot;
   SetEdgeCubic(piece, second);
   SetEdgeCubic(e, first);
   piece->flags = e->flags;
@@ -261,10 +446,11 @@ struct PassState {
   bool moved = false;
 };
 
-void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
+void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotIndexes* indexes) {
   PgEngineState& state = PgState();
   PgEdge* e = ringA->first;
-  if (!e) return;
+  if (!e || !ringB->first) return;
+  SlotIndex* index = indexes ? &indexes->For(ringB) : nullptr;
   int64_t visits = 0;
   do {
     if (++visits > int64_t{4} * state.edgeCount + 16) ThrowEngineError(PG_ERR_LIMIT);
@@ -328,6 +514,11 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass) {
         if (++retests > kMaxRetests) ThrowEngineError(PG_ERR_LIMIT);
         continue;  // the shortened pair may cross again
       }
+      if (index) {
+        m = index->NextNear(m, e->bounds, ringB);
+        if (!m) break;
+        continue;
+      }
       m = m->next;
       if (m == ringB->first) break;
     }
@@ -345,6 +536,19 @@ void LinkSelfTouches(PgEdgeRing* ring) {
     edges.push_back(e);
     e = e->next;
   } while (e != ring->first);
+  // Most rings touch themselves nowhere: their end points, sorted as plain keys, are all
+  // distinct, and nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
+  std::vector<uint64_t> keys(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    float x = edges[i]->p3.x == 0 ? 0.0f : edges[i]->p3.x;
+    float y = edges[i]->p3.y == 0 ? 0.0f : edges[i]->p3.y;
+    uint32_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    keys[i] = uint64_t{bx} << 32 | by;
+  }
+  std::sort(keys.begin(), keys.end());
+  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });
@@ -549,25 +753,73 @@ PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph) {
   return path;
 }
 
+namespace {
+
+// Ring pairs (i <= j, by position in the ring list) whose bounds may meet, in the order the pass
+// resolves them; a ring always pairs with itself. Sorted by left edge, each ring meets only the
+// rings whose left edges lie before its right edge.
+std::vector<std::pair<int32_t, int32_t>> RingPairs(const std::vector<PgEdgeRing*>& rings) {
+  const int32_t n = static_cast<int32_t>(rings.size());
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  std::vector<int32_t> byLeft(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    byLeft[i] = i;
+    pairs.push_back({i, i});
+  }
+  std::sort(byLeft.begin(), byLeft.end(),
+            [&](int32_t a, int32_t b) { return rings[a]->bounds.xMin < rings[b]->bounds.xMin; });
+  const double margin = 5 * kPgEps;  // beyond RingsMayMeet's, which then decides
+  for (int32_t k = 0; k < n; ++k) {
+    const PgBounds& a = rings[byLeft[k]]->bounds;
+    for (int32_t l = k + 1; l < n; ++l) {
+      const PgBounds& b = rings[byLeft[l]]->bounds;
+      if (b.xMin - margin > a.xMax) break;
+      if (b.yMin - margin > a.yMax || a.yMin - margin > b.yMax) continue;
+      pairs.push_back({std::min(byLeft[k], byLeft[l]), std::max(byLeft[k], byLeft[l])});
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+bool gBroadPhase = true;
+
+}  // namespace
+
+void PgSetBroadPhase(bool on) { gBroadPhase = on; }
+bool PgBroadPhase() { return gBroadPhase; }
+
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
   PassState pass;
   PgEdgeRing* first = graph->rings;
   if (!first) return false;
-  PgEdgeRing* ringA = first;
+  // Pairs of rings apart do nothing; the pairs that may meet are resolved in list order.
+  std::vector<PgEdgeRing*> rings;
+  PgEdgeRing* ring = first;
   do {
-    PgEdgeRing* ringB = ringA;
-    do {
+    rings.push_back(ring);
+    ring = ring->next;
+  } while (ring != first);
+  {
+    std::optional<SlotIndexes> indexes;
+    if (gBroadPhase) indexes.emplace();
+    auto resolve = [&](PgEdgeRing* ringA, PgEdgeRing* ringB) {
       if (!ringA->first || !ringB->first) {
         // emptied by snapping
       } else if (ringA == ringB && !selfIntersect) {
         LinkSelfTouches(ringA);
       } else if (RingsMayMeet(ringA, ringB)) {
-        ResolvePair(ringA, ringB, pass);
+        ResolvePair(ringA, ringB, pass, indexes ? &*indexes : nullptr);
       }
-      ringB = ringB->next;
-    } while (ringB != first);
-    ringA = ringA->next;
-  } while (ringA != first);
+    };
+    if (gBroadPhase) {
+      for (auto [i, j] : RingPairs(rings)) resolve(rings[i], rings[j]);
+    } else {
+      for (size_t i = 0; i < rings.size(); ++i) {
+        for (size_t j = i; j < rings.size(); ++j) resolve(rings[i], rings[j]);
+      }
+    }
+  }
   if (RemoveTinyEdges(graph)) pass.moved = true;
   DropEmptyRings(graph);
   return pass.moved;

@@ -29,6 +29,10 @@ struct PgEdge {
   PgEdge* next;        // next edge of its ring (circular)
   PgEdge* prev;
   PgEdge* vertexNext;  // next edge ending at p3 (circular, itself when alone)
+  // The intersection phase's broad phase: which index an edge was last entered in, and its slot
+  // there (the starting edge it is a piece of).
+  uint32_t sweepStamp;
+  int32_t slot;
 };
 
 struct PgEdgeRing {
@@ -61,9 +65,18 @@ PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph);
 // The intersection phase: every pair of rings with overlapping bounds (a ring with itself only
 // when selfIntersect) is resolved edge against edge. The phase is repeated while a pass moved a
 // vertex (at most a few times), because a moved vertex can make an earlier pair cross again.
+// Ring pairs come from a sort by bounds, and each edge is resolved only against the edges of the
+// other ring whose bounds come near its own, found through a tree over that ring: the pairs are
+// still resolved in ring order, and the pairs left out are those that could do nothing.
 void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect);
 // One pass of the phase; true when it snapped a vertex or removed an edge.
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
+
+// Whether the intersection phase and the contour relation test look only at pairs whose bounds
+// come near each other (the default), or visit every pair as a reference: both give the same
+// graph, the first in time that grows with the pairs that meet rather than with all pairs.
+void PgSetBroadPhase(bool on);
+bool PgBroadPhase();
 
 // Number of members of an edge's vertex ring.
 int32_t PgVertexRingSize(const PgEdge* edge);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgSplit.h"
@@ -231,6 +232,42 @@ bool SettleCommonPoint(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic&
   return true;
 }
 
+// Two straight edges in canonical form whose ends all keep clear of the other edge: they cross
+// once, well inside both, or not at all, and the crossing has a closed form. The general search
+// (Newton on the cubic forms, subdivision, the end-on-other probes) would find the same point
+// to within rounding and settle it on the same grid; this finds it exactly, with no search. Not
+// settled here (nullopt): parallel edges, or an end near the other edge, where the end
+// tolerances decide.
+std::optional<bool> CrossStraight(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic& a2, PgCubic& b1,
+                                  PgCubic& b2) {
+  const double clear = 6 * kPgEps;
+  const double ax = a.p0.x, ay = a.p0.y, ux = static_cast<double>(a.p3.x) - ax, uy = static_cast<double>(a.p3.y) - ay;
+  const double bx = b.p0.x, by = b.p0.y, vx = static_cast<double>(b.p3.x) - bx, vy = static_cast<double>(b.p3.y) - by;
+  // Distance of p from the segment q + [0, 1]·w.
+  auto distance = [](double px, double py, double qx, double qy, double wx, double wy) {
+    double len2 = wx * wx + wy * wy;
+    double t = std::clamp(((px - qx) * wx + (py - qy) * wy) / len2, 0.0, 1.0);
+    return std::hypot(px - (qx + t * wx), py - (qy + t * wy));
+  };
+  if (distance(ax, ay, bx, by, vx, vy) < clear || distance(ax + ux, ay + uy, bx, by, vx, vy) < clear ||
+      distance(bx, by, ax, ay, ux, uy) < clear || distance(bx + vx, by + vy, ax, ay, ux, uy) < clear) {
+    return std::nullopt;
+  }
+  const double den = ux * vy - uy * vx;
+  if (!(std::fabs(den) > 0)) return std::nullopt;
+  // A + s·u = B + t·v.
+  const double s = ((bx - ax) * vy - (by - ay) * vx) / den;
+  const double t = ((bx - ax) * uy - (by - ay) * ux) / den;
+  if (!(s > 0 && s < 1 && t > 0 && t < 1)) return false;  // apart by at least the clearance
+  // As the general search settles a crossing inside both: on the tolerance grid.
+  PgPoint x{RoundToGrid(static_cast<float>(ax + s * ux)), RoundToGrid(static_cast<float>(ay + s * uy))};
+  a1 = PgCubic{a.p0, a.p0, x, x};
+  a2 = PgCubic{x, x, a.p3, a.p3};
+  b1 = PgCubic{b.p0, b.p0, x, x};
+  b2 = PgCubic{x, x, b.p3, b.p3};
+  return true;
+}
+
 bool Accepted(double s, double t) {
   bool inRange = s >= 0 && s <= 1 && t >= 0 && t <= 1;
   bool interior = (s > kNearStart && s < kNearEnd) || (t > kNearStart && t < kNearEnd);
@@ -408,6 +445,9 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   PgCanonicalLine(a);
   PgCanonicalLine(b);
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
+  if (CanonicalStraight(a) && CanonicalStraight(b)) {
+    if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;
+  }
 
   PgPower ax, ay, bx, by;
   PgCubicCoefficients(a, ax, ay);

@@ -43,7 +43,7 @@ std::vector<SegmentView> Segments(const PgContour* c) {
   return out;
 }
 
-bool Usable(const PgContour* c) { return c && c->segmentCount > 1 && PgContourIsClosed(c); }
+bool Usable(const PgContour* c) { return PgRelationUsable(c); }
 
 // |dx| + |dy| of the chord.
 float ChordExtent(const PgCubic& k) { return std::fabs(k.p3.x - k.p0.x) + std::fabs(k.p3.y - k.p0.y); }
@@ -142,6 +142,8 @@ class ContactNesting {
 
 }  // namespace
 
+bool PgRelationUsable(const PgContour* c) { return c && c->segmentCount > 1 && PgContourIsClosed(c); }
+
 bool PgHasDistinctVertices(const PgContour* contour) {
   if (!Usable(contour)) return false;
   std::vector<PgPoint> ends;
@@ -234,6 +236,67 @@ bool PgContourIsSimple(const PgContour* contour) {
   return true;
 }
 
+namespace {
+
+// Control hull bounds of a cubic; two cubics whose hulls are apart cannot meet.
+PgBounds Hull(const PgCubic& k) {
+  return PgBounds{std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x}), std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y}),
+                  std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x}), std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y})};
+}
+
+// The segment pairs (i of A, j of B) that can act in the relation test, in (i, j) order. Without
+// the crossing search only pairs ending at the same point act; with it, pairs whose control hulls
+// touch (the crossing search answers no for the others at once). Found by sorting, not by trying
+// every pair.
+std::vector<std::pair<uint32_t, uint32_t>> ActingPairs(const std::vector<SegmentView>& sa,
+                                                       const std::vector<SegmentView>& sb, bool searchCrossings) {
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  if (!searchCrossings) {
+    auto endLess = [](PgPoint p, PgPoint q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
+    std::vector<uint32_t> byEnd(sb.size());
+    for (uint32_t j = 0; j < byEnd.size(); ++j) byEnd[j] = j;
+    std::sort(byEnd.begin(), byEnd.end(), [&](uint32_t x, uint32_t y) {
+      return endLess(sb[x].cubic.p3, sb[y].cubic.p3) || (sb[x].cubic.p3 == sb[y].cubic.p3 && x < y);
+    });
+    for (uint32_t i = 0; i < sa.size(); ++i) {
+      const PgPoint p = sa[i].cubic.p3;
+      auto it = std::lower_bound(byEnd.begin(), byEnd.end(), p,
+                                 [&](uint32_t j, PgPoint q) { return endLess(sb[j].cubic.p3, q); });
+      for (; it != byEnd.end() && sb[*it].cubic.p3 == p; ++it) pairs.push_back({i, *it});
+    }
+    return pairs;
+  }
+  // A sweep over the hulls' left edges; a pair is listed when its hulls overlap, touching counted.
+  struct Item {
+    PgBounds hull;
+    uint32_t index;
+    bool fromA;
+  };
+  std::vector<Item> items;
+  items.reserve(sa.size() + sb.size());
+  for (uint32_t i = 0; i < sa.size(); ++i) items.push_back({Hull(sa[i].cubic), i, true});
+  for (uint32_t j = 0; j < sb.size(); ++j) items.push_back({Hull(sb[j].cubic), j, false});
+  // A hull with a NaN overlaps nothing in the crossing search: it is left out here too.
+  std::erase_if(items, [](const Item& it) {
+    return !(it.hull.xMin <= it.hull.xMax) || !(it.hull.yMin <= it.hull.yMax);
+  });
+  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.hull.xMin < y.hull.xMin; });
+  for (size_t k = 0; k < items.size(); ++k) {
+    for (size_t l = k + 1; l < items.size() && items[l].hull.xMin <= items[k].hull.xMax; ++l) {
+      if (items[k].fromA == items[l].fromA) continue;
+      const PgBounds& p = items[k].hull;
+      const PgBounds& q = items[l].hull;
+      if (q.yMin > p.yMax || p.yMin > q.yMax) continue;
+      if (items[k].fromA) pairs.push_back({items[k].index, items[l].index});
+      else pairs.push_back({items[l].index, items[k].index});
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+}  // namespace
+
 int32_t PgContourRelation(const PgContour* a, const PgContour* b, bool searchCrossings) {
   if (!Usable(a) || !Usable(b)) return PG_REL_DISJOINT;
   if (!PgBoundsOverlap(&a->bounds, &b->bounds, nullptr)) return PG_REL_DISJOINT;
@@ -245,54 +308,66 @@ int32_t PgContourRelation(const PgContour* a, const PgContour* b, bool searchCro
   bool aEntersB = false;
   bool bEntersA = false;
   bool contact = false;
-  for (size_t i = 0; i < na; ++i) {
+  // One pair of segments; true when the relation is settled as a crossing.
+  auto visit = [&](size_t i, size_t j) {
     const PgCubic& ca = sa[i].cubic;
     const PgCubic& caNext = sa[(i + 1) % na].cubic;
     const PgCubic& caPrev = sa[(i + na - 1) % na].cubic;
-    for (size_t j = 0; j < nb; ++j) {
-      const PgCubic& cb = sb[j].cubic;
-      const PgCubic& cbNext = sb[(j + 1) % nb].cubic;
-      const PgCubic& cbPrev = sb[(j + nb - 1) % nb].cubic;
-      PgCubic a1, a2, b1, b2;
-      if (searchCrossings && PgIntersectSegments(ca, cb, a1, a2, b1, b2)) {
-        // The pieces around the crossing; at an end of a segment, the two segments meeting there.
-        // (At a start the piece before the crossing is a single point, which has no direction to
-        // judge a side by.)
-        const PgCubic& aIn = IsPoint(a2) ? ca : (IsPoint(a1) ? caPrev : a1);
-        const PgCubic& aOut = IsPoint(a2) ? caNext : (IsPoint(a1) ? ca : a2);
-        const PgCubic& bIn = IsPoint(b2) ? cb : (IsPoint(b1) ? cbPrev : b1);
-        const PgCubic& bOut = IsPoint(b2) ? cbNext : (IsPoint(b1) ? cb : b2);
-        PgCornerSides(aIn, aOut, bIn, bOut, aEntersB, bEntersA);
+    const PgCubic& cb = sb[j].cubic;
+    const PgCubic& cbNext = sb[(j + 1) % nb].cubic;
+    const PgCubic& cbPrev = sb[(j + nb - 1) % nb].cubic;
+    PgCubic a1, a2, b1, b2;
+    if (searchCrossings && PgIntersectSegments(ca, cb, a1, a2, b1, b2)) {
+      // The pieces around the crossing; at an end of a segment, the two segments meeting there.
+      // (At a start the piece before the crossing is a single point, which has no direction to
+      // judge a side by.)
+      const PgCubic& aIn = IsPoint(a2) ? ca : (IsPoint(a1) ? caPrev : a1);
+      const PgCubic& aOut = IsPoint(a2) ? caNext : (IsPoint(a1) ? ca : a2);
+      const PgCubic& bIn = IsPoint(b2) ? cb : (IsPoint(b1) ? cbPrev : b1);
+      const PgCubic& bOut = IsPoint(b2) ? cbNext : (IsPoint(b1) ? cb : b2);
+      PgCornerSides(aIn, aOut, bIn, bOut, aEntersB, bEntersA);
+      contact = true;
+      identical = false;
+    } else if (ca.p3 == cb.p3) {
+      if (aEntersB) {
+        identical = false;
+        if (bEntersA) return true;
+      } else if (bEntersA) {
         contact = true;
         identical = false;
-      } else if (ca.p3 == cb.p3) {
-        if (aEntersB) {
-          identical = false;
-          if (bEntersA) return PG_REL_CROSS;
-        } else if (bEntersA) {
-          contact = true;
-          identical = false;
-        } else {
-          PgCubic x = ca, y = cb;
-          PgCanonicalLine(x);
-          PgCanonicalLine(y);
-          contact = true;
-          if (PgCurvesCoincide(x, y)) {
-            // Follow both contours forward while they keep coinciding.
-            size_t k = 1;
-            for (; k < na; ++k) {
-              PgCubic u = sa[(i + k) % na].cubic, w = sb[(j + k) % nb].cubic;
-              PgCanonicalLine(u);
-              PgCanonicalLine(w);
-              if (!PgCurvesCoincide(u, w)) break;
-            }
-            if (k < na) identical = false;
-          } else {
-            identical = false;
+      } else {
+        PgCubic x = ca, y = cb;
+        PgCanonicalLine(x);
+        PgCanonicalLine(y);
+        contact = true;
+        if (PgCurvesCoincide(x, y)) {
+          // Follow both contours forward while they keep coinciding.
+          size_t k = 1;
+          for (; k < na; ++k) {
+            PgCubic u = sa[(i + k) % na].cubic, w = sb[(j + k) % nb].cubic;
+            PgCanonicalLine(u);
+            PgCanonicalLine(w);
+            if (!PgCurvesCoincide(u, w)) break;
           }
+          if (k < na) identical = false;
+        } else {
+          identical = false;
         }
       }
-      if (aEntersB && bEntersA) return PG_REL_CROSS;
+    }
+    return aEntersB && bEntersA;
+  };
+  if (PgBroadPhase()) {
+    // The pairs left out leave every flag as it is, so visiting the rest in the same order
+    // gives the same answer.
+    for (auto [i, j] : ActingPairs(sa, sb, searchCrossings)) {
+      if (visit(i, j)) return PG_REL_CROSS;
+    }
+  } else {
+    for (size_t i = 0; i < na; ++i) {
+      for (size_t j = 0; j < nb; ++j) {
+        if (visit(i, j)) return PG_REL_CROSS;
+      }
     }
   }
   if (contact) {

@@ -30,4 +30,8 @@ bool PgCrossesAtVertex(PgCubic a1, PgCubic a2, PgCubic b1, PgCubic b2);
 // positive side of B's corner.
 void PgCornerSides(const PgCubic& a1, const PgCubic& a2, const PgCubic& b1, const PgCubic& b2, bool& a, bool& b);
 bool PgContourIsSimple(const PgContour* contour);
+// Whether a contour takes part in relations at all (closed, more than its start). Two contours
+// relate as PG_REL_DISJOINT without a look at their segments when either does not, or when their
+// bounds do not overlap.
+bool PgRelationUsable(const PgContour* contour);
 int32_t PgContourRelation(const PgContour* a, const PgContour* b, bool searchCrossings);

@@ -9,7 +9,9 @@
 
 #include "libs/pathengine/PgPath.h"
 
-// Cap types (the script vocabulary calls them "butt", "square" and "round").
+// Cap types (the script vocabulary calls them "butt", "square" and "round"). A butt cap ends
+// flush with the end point, a square cap reaches the half-width beyond it, a round cap is a
+// half circle of that radius; any other value is taken as butt.
 enum : int32_t {
   PG_CAP_BUTT = 0,
   PG_CAP_SQUARE = 1,

@@ -233,45 +233,103 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
       int32_t b = static_cast<int32_t>((y - contour.bounds.yMin) / contour.bandHeight);
       return std::clamp(b, 0, contour.bandCount - 1);
     };
-    // Counting sort of the segments into every band their y range touches; a range is widened
-    // by one band on each side so that rounding in bandOf never loses a segment.
+    // Counting sort of the segments into every band their y range touches. A query takes its
+    // band with the same float steps, which never decrease as y grows, so a query within a
+    // segment's y range lands between the bands of its ends.
+    // Horizontal lines cross no horizontal ray (CountLineCrossings skips them): they are left
+    // out, which matters along the top and bottom of boxes, where the side tests crowd.
+    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
     for (const Segment& seg : contour.segments) {
-      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
-      for (int32_t b = lo; b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
+      if (!Crosses(seg)) continue;
+      for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) counts[static_cast<size_t>(b) + 1] += 1;
     }
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
     contour.bandStart = counts;
+    // Each band's members by their left edge, so that a query stops at the first one right of it.
+    std::vector<uint32_t> byLeft(contour.segments.size());
+    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](uint32_t a, uint32_t b) { return contour.segments[a].xMin < contour.segments[b].xMin; });
     contour.members.resize(counts.back());
-    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
+    for (uint32_t i : byLeft) {
       const Segment& seg = contour.segments[i];
-      int32_t lo = std::max(bandOf(seg.yMin) - 1, 0), hi = std::min(bandOf(seg.yMax) + 1, bands - 1);
-      for (int32_t b = lo; b <= hi; ++b) contour.members[counts[static_cast<size_t>(b)]++] = i;
+      if (!Crosses(seg)) continue;
+      for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
+        contour.members[counts[static_cast<size_t>(b)]++] = Member{seg.xMin, seg.yMin, seg.yMax, i};
+      }
     }
     contours_.push_back(std::move(contour));
   }
+  BuildColumns();
+}
+
+// Columns over x, each listing the contours whose bounds reach into it, so that a query looks at
+// the few contours around its x instead of all of them. As with the bands, a query takes its
+// column with the same float steps as the contours' ends did, and those steps never decrease as
+// x grows: every contour whose x range holds the query is listed in the query's column.
+void PgWindingIndex::BuildColumns() {
+  columnCount_ = 1;
+  if (contours_.size() < 8) return;
+  float xMin = contours_[0].bounds.xMin, xMax = contours_[0].bounds.xMax;
+  for (const Contour& c : contours_) {
+    xMin = std::min(xMin, c.bounds.xMin);
+    xMax = std::max(xMax, c.bounds.xMax);
+  }
+  const float width = xMax - xMin;
+  if (!(width > 0)) return;
+  columnCount_ = static_cast<int32_t>(std::min<size_t>(contours_.size(), 4096));
+  columnLeft_ = xMin;
+  columnWidth_ = width / static_cast<float>(columnCount_);
+  std::vector<uint32_t> counts(static_cast<size_t>(columnCount_) + 1, 0);
+  for (const Contour& c : contours_) {
+    for (int32_t k = ColumnOf(c.bounds.xMin), hi = ColumnOf(c.bounds.xMax); k <= hi; ++k) counts[static_cast<size_t>(k) + 1] += 1;
+  }
+  for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+  columnStart_ = counts;
+  columnMembers_.resize(counts.back());
+  for (uint32_t i = 0; i < contours_.size(); ++i) {
+    const PgBounds& b = contours_[i].bounds;
+    for (int32_t k = ColumnOf(b.xMin), hi = ColumnOf(b.xMax); k <= hi; ++k) columnMembers_[counts[static_cast<size_t>(k)]++] = i;
+  }
+}
+
+int32_t PgWindingIndex::ColumnOf(float x) const {
+  return std::clamp(static_cast<int32_t>((x - columnLeft_) / columnWidth_), 0, columnCount_ - 1);
 }
 
 PgWindingIndex::~PgWindingIndex() = default;
 
 int16_t PgWindingIndex::Winding(float x, float y) const {
   int w = 0;
-  for (const Contour& c : contours_) {
-    if (!Contains(c.bounds, x, y)) continue;
-    int32_t band = 0;
-    if (c.bandCount > 1) {
-      band = std::clamp(static_cast<int32_t>((y - c.bounds.yMin) / c.bandHeight), 0, c.bandCount - 1);
+  if (columnCount_ > 1) {
+    if (!(x >= columnLeft_)) return 0;  // left of every contour, or NaN
+    const int32_t k = ColumnOf(x);
+    for (uint32_t m = columnStart_[static_cast<size_t>(k)]; m < columnStart_[static_cast<size_t>(k) + 1]; ++m) {
+      w += ContourWinding(contours_[columnMembers_[m]], x, y);
     }
-    PgCrossingCounters counters{0, 0};
-    for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
-      const Segment& seg = c.segments[c.members[k]];
-      if (y < seg.yMin || y > seg.yMax || seg.xMin > x) continue;
-      if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
-      else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
-    }
-    w += counters.left / 2;
+    return static_cast<int16_t>(w);
   }
+  for (const Contour& c : contours_) w += ContourWinding(c, x, y);
   return static_cast<int16_t>(w);
+}
+
+int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
+  if (!Contains(c.bounds, x, y)) return 0;
+  int32_t band = 0;
+  if (c.bandCount > 1) {
+    band = std::clamp(static_cast<int32_t>((y - c.bounds.yMin) / c.bandHeight), 0, c.bandCount - 1);
+  }
+  PgCrossingCounters counters{0, 0};
+  for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
+    const Member& member = c.members[k];
+    if (member.xMin > x) break;  // and so every member after it
+    if (y < member.yMin || y > member.yMax) continue;
+    const Segment& seg = c.segments[member.segment];
+    if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
+    else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
+  }
+  return counters.left / 2;
 }
 
 int16_t PgPathWinding(const PgPath* path, float x, float y) {

@@ -77,14 +77,31 @@ class PgWindingIndex {
     int32_t curve;  // index into curves_, or -1 for a straight line
   };
   struct Curve;
+  // A segment listed in a band, with the extent a query tests first.
+  struct Member {
+    float xMin;
+    float yMin;
+    float yMax;
+    uint32_t segment;
+  };
   struct Contour {
     PgBounds bounds;
     float bandHeight;
     int32_t bandCount;
     std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
-    std::vector<uint32_t> members;    // segment indices
+    std::vector<Member> members;      // per band, by left edge
     std::vector<Segment> segments;
   };
+  void BuildColumns();
+  int32_t ColumnOf(float x) const;
+  int ContourWinding(const Contour& c, float x, float y) const;
+
   std::vector<Contour> contours_;
   std::vector<Curve> curves_;
+  // Columns over x listing the contours that reach into each; one column: every contour.
+  int32_t columnCount_ = 1;
+  float columnLeft_ = 0;
+  float columnWidth_ = 0;
+  std::vector<uint32_t> columnStart_;    // columnCount_ + 1 offsets into columnMembers_
+  std::vector<uint32_t> columnMembers_;  // contour indices, in path order within a column
 };

@@ -43,8 +43,11 @@ class PatternWriter : public IWriter {
   WideString pattern;
 };
 
+// A cut between a high surrogate and the low surrogate that follows it. A lone high surrogate
+// (followed by anything else) is no pair, and a cut after it splits nothing.
 bool EndsInsidePair(WideStringView text, size_t cut) {
-  return cut > 0 && cut < text.size() && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF;
+  return cut > 0 && cut < text.size() && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF &&
+         text[cut] >= 0xDC00 && text[cut] <= 0xDFFF;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,7 +43,7 @@ std::vector<OutlineChain> Trace(const CDbMask& mask) {
 double ChainArea(const OutlineChain& chain) {
   double twice = 0;
   for (size_t i = 0; i + 1 < chain.size(); ++i)
-    twice += double{chain[i].x} * chain[i + 1].y - double{chain[i + 1].x} * chain[i].y;
+    twice += static_cast<double>(chain[i].x) * chain[i + 1].y - static_cast<double>(chain[i + 1].x) * chain[i].y;
   return std::fabs(twice) / 2 / 64;
 }
 
@@ -108,7 +109,10 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
       {"square with square hole, outer first",
        {"#######", "#######", "##...##", "##...##", "##...##", "#######", "#######"},
        {36, 4}},
-      {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {}},
+      {"islands touching at a corner are one", {"##....", "##....", "..##..", "..##.."}, {2}},
+      {"island between the arms of a U, on the U's top row",
+       {"##..###..##", "##..###..##", "##.......##", "###########", "###########"},
+       {17, 2}},
       {"holes touching at a corner are two",
        {"########", "#...####", "#...####", "#...####", "####...#", "####...#", "####...#",
         "########"},
@@ -117,10 +121,6 @@ TEST(MaskTracing, FindsEveryBoundaryInScanOrder) {
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<OutlineChain> chains = Trace(*MaskFromArt(c.art));
-    if (std::string(c.name).find("corner are one") != std::string::npos) {
-      ASSERT_EQ(chains.size(), 1u);
-      continue;
-    }
     ASSERT_EQ(chains.size(), c.areas.size());
     for (size_t i = 0; i < chains.size(); ++i) {
       EXPECT_DOUBLE_EQ(ChainArea(chains[i]), c.areas[i]) << "boundary " << i;
@@ -208,6 +208,21 @@ TEST(MaskTracingRegression, OversizedBoundsAreRefusedBeforeAllocating) {
   EXPECT_THROW(Trace(*huge), EOutOfMem);
 }
 
+// Chain points are 32-bit eighths of a pixel and the fitter's constructions multiply them: a
+// mask placed where they would wrap is refused, and one just inside the range traces in place.
+TEST(MaskTracingRegression, BoundsWhosePointsWouldWrapAreRefused) {
+  const int32_t edge = 1 << 21;
+  EXPECT_THROW(Trace(*NewDbMask({edge - 9, 0, edge + 1, 10}, 255)), EBadParam);
+  EXPECT_THROW(Trace(*NewDbMask({0, INT32_MIN / 8, 10, INT32_MIN / 8 + 10}, 255)), EBadParam);
+  EXPECT_THROW(Trace(*NewDbMask({0, -edge, 10, 10 - edge}, 255)), EBadParam);
+  const std::vector<OutlineChain> chains = Trace(*NewDbMask({edge - 10, -10, edge, 0}, 255));
+  ASSERT_EQ(chains.size(), 1u);
+  int maxX = INT32_MIN, minY = INT32_MAX;
+  for (const OutlinePoint& p : chains[0]) maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
+  EXPECT_EQ(maxX, (edge - 1) * 8);
+  EXPECT_EQ(minY, -10 * 8);
+}
+
 TEST(MaskTracing, TraceToPathMakesOneClosedContourPerBoundary) {
   P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
   P<CDbMask> ring = MaskFrom({0, 0, 40, 40}, [](int x, int y) {
@@ -240,7 +255,7 @@ TEST(OutlineFittingRegression, CurveEvaluationHoldsForLargeCoordinates) {
   const OutlineVec p0{0, 0}, c1{0, 40000}, c2{40000, 40000}, p3{40000, 0};
   const int32_t length = 32000;
   for (int32_t v : {0, 8000, 16000, 24000, 32000}) {
-    const double t = double{v} / length;
+    const double t = static_cast<double>(v) / length;
     const double u = 1 - t;
     const double x = 3 * u * t * t * c2.x + t * t * t * p3.x + 3 * u * u * t * c1.x;
     const double y = 3 * u * u * t * c1.y + 3 * u * t * t * c2.y;
@@ -260,10 +275,16 @@ TEST(MaskTracing, LargeShapesFitWithinTolerance) {
     double area;        // area enclosed by the boundary pixel centres
     size_t maxAnchors;  // the fit must actually reduce the chain
   };
-  const double cx = 3000.5, cy = 120.5, r = 100;
+  const double r = 100;
+  // Discs a few thousand pixels out, and at the far end of the range the tracer accepts.
+  const FloatPoint near{3000.5f, 120.5f}, far{2097000.5f, -2096000.5f};
+  auto disc = [r](FloatPoint c) {
+    return [r, c](int x, int y) -> uint8_t { return InDisc(x, y, c.x, c.y, r) ? 255 : 0; };
+  };
   const std::vector<Shape> shapes = {
-      {"disc far from the origin", {2800, 0, 3200, 240},
-       [&](int x, int y) { return InDisc(x, y, cx, cy, r) ? 255 : 0; }, M_PI * 99.5 * 99.5, 40},
+      {"disc far from the origin", {2800, 0, 3200, 240}, disc(near), M_PI * 99.5 * 99.5, 40},
+      {"disc at the end of the range", {2096880, -2096120, 2097120, -2095880}, disc(far),
+       M_PI * 99.5 * 99.5, 40},
       {"square of 40", {0, 0, 40, 40}, [](int, int) { return 255; }, 39.0 * 39.0, 4},
       {"strip 10000 wide", {0, 0, 10000, 3}, [](int, int) { return 255; }, 9999.0 * 2, 48},  // runs over 1000 points are cut
   };
@@ -275,10 +296,14 @@ TEST(MaskTracing, LargeShapesFitWithinTolerance) {
     EXPECT_NEAR(PolygonArea(Flattened(*path, 0)), shape.area, 0.01 * shape.area + 2);
     EXPECT_LE(Anchors(*path, 0).size(), shape.maxAnchors);
   }
-  P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
-  TraceMaskToPath(MaskFrom(shapes[0].bounds, shapes[0].value).get(), path.get());
-  for (const FloatPoint& p : Flattened(*path, 0))
-    EXPECT_LE(std::fabs(std::hypot(p.x - cx, p.y - cy) - 99.5), 1.75);
+  for (size_t i : {0, 1}) {
+    SCOPED_TRACE(shapes[i].name);
+    const FloatPoint c = i == 0 ? near : far;
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom(shapes[i].bounds, shapes[i].value).get(), path.get());
+    for (const FloatPoint& p : Flattened(*path, 0))
+      EXPECT_LE(std::fabs(std::hypot(double{p.x} - c.x, double{p.y} - c.y) - 99.5), 1.75);
+  }
 }
 
 TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
@@ -299,6 +324,32 @@ TEST(OutlineFitting, OpenChainOfAdjacentAnchorsGivesCornersAtPixelCentres) {
   EXPECT_EQ(records[1].anchor.x, 100.5f);
   EXPECT_EQ(records[0].flags, 0u);
   EXPECT_EQ(records[1].flags, 0u);
+}
+
+// Two points a pixel apart count as a closed chain with no anchor to fit between: nothing comes
+// of them unless the caller asks to keep the ends, which then make an open two-point contour.
+TEST(OutlineFitting, ChainWithNothingToFitIsKeptOnlyOnRequest) {
+  TraceSettings settings;
+  TraceSettingsAux aux;
+  InitTraceSettings(settings, aux, false);
+  for (const bool keepOpen : {false, true}) {
+    SCOPED_TRACE(keepOpen);
+    OutlineChain chain(2);
+    chain[0].x = 80, chain[0].y = 40;
+    chain[1].x = 88, chain[1].y = 40;
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    FitOutlineToContour(settings, chain, path.get(), keepOpen);
+    if (!keepOpen) {
+      EXPECT_EQ(path->GetContourCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(path->GetContourCount(), 1);
+    EXPECT_FALSE(path->GetContour(0)->IsClosed());
+    const std::vector<FloatPoint> anchors = Anchors(*path, 0);
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_EQ(anchors[0], (FloatPoint{10.5f, 5.5f}));
+    EXPECT_EQ(anchors[1], (FloatPoint{11.5f, 5.5f}));
+  }
 }
 
 // At the extremes of a traced disc the outline turns smoothly: the anchors there carry level
@@ -382,4 +433,122 @@ TEST(OutlineFitting, StraightRunEasesIntoCurveWithLevelHandle) {
   // The handle toward the rounded end lies on the bottom row, beyond the anchor.
   EXPECT_FLOAT_EQ(joint->pred.y, joint->anchor.y);
   EXPECT_GT(joint->pred.x, joint->anchor.x + 2);
+}
+// Where a curve is split at a smooth point, the span before it waits for the span after it, and
+// the two handles at the point come out on one line through it. (The chain's starting anchor,
+// emitted last, joins its two spans without that wait.)
+TEST(OutlineFitting, SmoothJoinsHaveCollinearHandles) {
+  for (const double tilt : {0.3, 0.5, 0.9}) {
+    SCOPED_TRACE(tilt);
+    P<CDbPath> path = NewDbPath(nullptr, nullptr, nullptr, 0);
+    TraceMaskToPath(MaskFrom({0, 0, 400, 400},
+                             [&](int x, int y) -> uint8_t {
+                               const double dx = x + 0.5 - 200, dy = y + 0.5 - 200;
+                               const double u = dx * std::cos(tilt) + dy * std::sin(tilt);
+                               const double v = dy * std::cos(tilt) - dx * std::sin(tilt);
+                               return u * u / (180.0 * 180) + v * v / (50.0 * 50) <= 1 ? 255 : 0;
+                             })
+                        .get(),
+                    path.get());
+    ASSERT_EQ(path->GetContourCount(), 1);
+    const std::vector<TBezierPoint> records = Records(*path, 0);
+    int joins = 0;
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+      const TBezierPoint& p = records[i];
+      const double ax = p.pred.x - p.anchor.x, ay = p.pred.y - p.anchor.y;
+      const double bx = p.succ.x - p.anchor.x, by = p.succ.y - p.anchor.y;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      const bool axis = (ax == 0 && bx == 0) || (ay == 0 && by == 0);  // held by an axis tangent
+      if (!(p.flags & kPointSmooth) || la < 2 || lb < 2 || axis) continue;
+      ++joins;
+      // Handles are cut to whole pixels on output: allow for that, no more.
+      EXPECT_LE(std::fabs(ax * by - ay * bx) / (la * lb), 1.5 / std::min(la, lb)) << p.anchor.x << "," << p.anchor.y;
+      EXPECT_LT(ax * bx + ay * by, 0);
+    }
+    EXPECT_GT(joins, 0);
+  }
+}
+
+// Random masks against a direct labelling of their regions: every island (8-connected) and
+// every hole (4-connected background not reaching the border) of nine pixels or more yields
+// exactly one chain, made of its own pixels, going round once and passing every one of them
+// that touches the region beyond. Scanning used to jump past everything a boundary covered on
+// its first row, missing islands between its parts there, and a start pixel joining two parts
+// of a boundary ended its trace half way; either left a boundary to be started below its top,
+// where the trace could circle forever.
+TEST(MaskTracingRegression, EveryRegionOfRandomMasksIsTracedOnceAndWhole) {
+  uint32_t state = 7;
+  auto next = [&state](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const int w = 1 + static_cast<int>(next(16)), h = 1 + static_cast<int>(next(16));
+    const uint32_t density = next(100);
+    // Bordered copy: (x + 1, y + 1) holds mask pixel (x, y).
+    const int bw = w + 2, bh = h + 2;
+    std::vector<uint8_t> in(static_cast<size_t>(bw * bh), 0);
+    for (int y = 1; y <= h; ++y)
+      for (int x = 1; x <= w; ++x) in[y * bw + x] = next(100) < density;
+    P<CDbMask> mask = MaskFrom({0, 0, w, h}, [&](int x, int y) { return in[(y + 1) * bw + x + 1] ? 255 : 0; });
+
+    // Regions: islands 8-connected, background 4-connected; region 0 is the border's.
+    std::vector<int> region(in.size(), -1), size;
+    for (int at = 0; at < bw * bh; ++at) {
+      if (region[at] >= 0) continue;
+      const int id = static_cast<int>(size.size());
+      size.push_back(0);
+      std::vector<int> todo{at};
+      region[at] = id;
+      while (!todo.empty()) {
+        const int p = todo.back();
+        todo.pop_back();
+        ++size[id];
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            if ((dx == 0 && dy == 0) || (!in[p] && dx != 0 && dy != 0)) continue;
+            const int x = p % bw + dx, y = p / bw + dy;
+            if (x < 0 || y < 0 || x >= bw || y >= bh) continue;
+            const int q = y * bw + x;
+            if (region[q] < 0 && in[q] == in[p]) region[q] = id, todo.push_back(q);
+          }
+      }
+    }
+    std::vector<int> chainsOf(size.size(), 0);
+    for (const OutlineChain& chain : Trace(*mask)) {
+      auto at = [&](const OutlinePoint& p) { return (p.y / 8 + 1) * bw + p.x / 8 + 1; };
+      const int id = region[at(chain[0])];
+      ASSERT_NE(id, 0) << "mask " << n;
+      ++chainsOf[id];
+      std::vector<bool> passed(in.size(), false);
+      std::set<std::pair<int, int>> steps;  // a step taken twice would be a second lap
+      for (size_t i = 0; i < chain.size(); ++i) {
+        ASSERT_EQ(region[at(chain[i])], id) << "mask " << n;
+        passed[at(chain[i])] = true;
+        if (i + 1 < chain.size()) {
+          EXPECT_TRUE(steps.insert({at(chain[i]), at(chain[i + 1])}).second) << "mask " << n;
+        }
+      }
+      // An island's chain passes each of its pixels beside the background round the mask. (A
+      // hole's chain may cut a corner of the background diagonally.)
+      for (int p = 0; p < bw * bh; ++p) {
+        if (region[p] != id || !in[p]) continue;
+        for (const int q : {p - 1, p + 1, p - bw, p + bw}) {
+          if (region[q] == 0) {
+            EXPECT_TRUE(passed[p]) << "mask " << n << " pixel " << p % bw - 1 << "," << p / bw - 1;
+          }
+        }
+      }
+    }
+    for (size_t id = 1; id < size.size(); ++id) {
+      EXPECT_LE(chainsOf[id], 1) << "mask " << n;
+      // Boundaries of at most four steps are dropped: a region of five in a plus has four.
+      if (size[id] >= 9) {
+        EXPECT_EQ(chainsOf[id], 1) << "mask " << n << " region of " << size[id];
+      } else if (size[id] <= 2) {
+        EXPECT_EQ(chainsOf[id], 0) << "mask " << n;
+      }
+    }
+    if (HasFailure()) return;
+  }
 }

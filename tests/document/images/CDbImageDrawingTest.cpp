@@ -141,4 +141,60 @@ TEST(DbImageDrawing, SelectionFeedbackFramesTheVisiblePixels) {
   EXPECT_EQ(none.GetRecordCount(), 2u);
 }
 
+TEST(CDbImageRendering, RenderingsAreFlatCopies) {
+  P<CDbImage> image = NewImageBuffer({0, 0, 6, 4}, kRed);
+  image->SetPixelSelection(NewDbMask({0, 0, 2, 2}, 255).get());
+  image->FloatSelection(true);
+  IntRect changed;
+  image->MoveSelection(3, 0, true, true, changed);
+  // Raw and whole renderings: floating pixels merged, no selection, the pixels shared.
+  for (const P<CDbImage>& flat :
+       {image->RenderRaw(nullptr, 0), image->RenderUnmasked(nullptr, 0, nullptr),
+        image->RenderFinal(nullptr, 0, nullptr, false), image->GetDisplayRendering(0)}) {
+    EXPECT_FALSE(flat->HasFloatingPixels());
+    EXPECT_EQ(flat->GetPixelSelection(), nullptr);
+    EXPECT_EQ(flat->GetPixel(0, 0), NoPixelValue);  // cut when lifted
+    EXPECT_EQ(flat->GetPixel(3, 0), kRed);
+  }
+  EXPECT_TRUE(image->HasFloatingPixels());
+  // A clip other than the image's rectangle copies the main pixels of it only.
+  const FloatRect clip{-2, 2, 2, 4};
+  P<CDbImage> part = image->RenderUnmasked(nullptr, 0, &clip);
+  EXPECT_EQ(part->GetPixelBounds(), (IntRect{-2, 2, 2, 4}));
+  EXPECT_EQ(part->GetPixel(-1, 3), NoPixelValue);
+  EXPECT_EQ(part->GetPixel(1, 3), kRed);
+}
+
+TEST(CDbImageRendering, MaskImagePathMatchesTheElementMachinery) {
+  // A red-to-blue image under a smaller bitmap mask of varying grey and alpha, drawn onto white
+  // both ways: straight through the mask image and through the generic masked drawing.
+  for (const uint8_t flags : {uint8_t(kMaskEnabled | kMaskByShape), uint8_t(kMaskEnabled),
+                              uint8_t(kMaskEnabled | kMaskAutoExpand)}) {
+    P<CDbImage> image = NewImageBuffer({0, 0, 8, 6}, kRed);
+    image->FillPixels({4, 0, 8, 6}, kBlue, 1, nullptr);
+    P<CDbImage> mask = NewImageBuffer({2, 1, 7, 5}, NoPixelValue);
+    for (int32_t y = 1; y < 5; ++y)
+      for (int32_t x = 2; x < 7; ++x)
+        mask->SetPixel(x, y, MakeArgbPixel(static_cast<uint8_t>(40 * x), static_cast<uint8_t>(50 * y),
+                                           200, static_cast<uint8_t>(30 * x)));
+    image->SetMask(mask.get(), flags, false);
+    P<CDbImage> direct = NewImageBuffer({0, 0, 8, 6}, kWhite);
+    P<CDbImage> generic = NewImageBuffer({0, 0, 8, 6}, kWhite);
+    CRenderRequest a({0, 0, 8, 6}, direct.get(), nullptr, nullptr, nullptr, false, nullptr, false,
+                     255, false);
+    CRenderRequest b({0, 0, 8, 6}, generic.get(), nullptr, nullptr, nullptr, false, nullptr, false,
+                     255, false);
+    image->Draw(a, 0, false);
+    image->CDbElement::Draw(b, 0, false);
+    for (int32_t y = 0; y < 6; ++y)
+      for (int32_t x = 0; x < 8; ++x)
+        ASSERT_EQ(direct->GetPixel(x, y), generic->GetPixel(x, y))
+            << int(flags) << " " << x << "," << y;
+    // The mask did something: inside it the colour is mixed with white, outside it depends on
+    // auto-expand.
+    EXPECT_NE(direct->GetPixel(3, 2), kRed);
+    EXPECT_EQ(direct->GetPixel(0, 0), (flags & kMaskAutoExpand) ? kRed : kWhite);
+  }
+}
+
 }  // namespace

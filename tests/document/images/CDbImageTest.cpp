@@ -59,9 +59,6 @@ TEST(DbImage, CopiesAndClones) {
   P<CDbImage> moved = DynamicPointerCast<CDbImage>(image->Clone(&move, 0, none));
   EXPECT_EQ(moved->GetPixelBounds(), (IntRect{3, 4, 5, 6}));
   EXPECT_EQ(moved->GetPixel(3, 4), kRed);
-  CKpMatrix turn;
-  turn.SetToRotation(0.5);
-  EXPECT_THROW(image->Clone(&turn, 0, none), EInternalError);
 }
 
 TEST(DbImage, CoverageFromAlphaOrGrey) {
@@ -121,8 +118,11 @@ TEST(DbMask, DuplicateIntersectAndReads) {
   P<CDbMask> moved = c->Duplicate(&move);
   EXPECT_EQ(moved->GetBounds(), (IntRect{2, -3, 4, -1}));
   EXPECT_EQ(c->GetBounds(), (IntRect{0, 0, 2, 2}));
+  // A fractional move lands on whole pixels, the values unchanged.
   move.SetToTranslation(2.4, 0);
-  EXPECT_THROW(c->Duplicate(&move), EInternalError);
+  P<CDbMask> snapped = c->Duplicate(&move);
+  EXPECT_EQ(snapped->GetBounds(), (IntRect{2, 0, 4, 2}));
+  EXPECT_EQ(snapped->ValueAt(3, 1), 128);
 
   uint8_t row[5];
   c->ReadValuesFill({-2, 1, 3, 2}, row, 5, 9);

@@ -237,8 +237,16 @@ TEST(ImageOperations, StampCapsOpacityAndRepeatsTheTextureFromTheOrigin) {
 TEST(ImageOperations, PixelWorkerInstallsTheTwoThreadBlur) {
   if (!StartPixelWorker(2)) GTEST_SKIP() << "no second processor";
   EXPECT_EQ(CDbImage::GaussianBlurSlot, &CDbImage::GaussianBlurTwoThreads);
+  EXPECT_EQ(CDbImage::ResizeSlot, &CDbImage::ResizeTwoThreads);
+  EXPECT_TRUE(PixelWorkerAvailable());
+  SetPixelWorkerEnabled(false);
+  EXPECT_FALSE(PixelWorkerAvailable());
+  EXPECT_EQ(CDbImage::ResizeSlot, &CDbImage::ResizeOneThread);
+  SetPixelWorkerEnabled(true);
   StopPixelWorker();
   EXPECT_EQ(CDbImage::GaussianBlurSlot, &CDbImage::GaussianBlur);
+  EXPECT_EQ(CDbImage::ResizeSlot, &CDbImage::ResizeOneThread);
+  EXPECT_FALSE(PixelWorkerAvailable());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "document/io/IWriter.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/document/io/ReaderTestSupport.h"
 
@@ -31,6 +32,34 @@ TEST(FormatNumbers, ANameKeepsItsNumberAndNamesAreNumberedInOrder) {
   EXPECT_GE(*numbers.begin(), kFirstLocalFormatNumber);
   // The native document and the codecs' PNG are two formats.
   EXPECT_NE(GetFormatId(u"PNG"), GetFormatId(u"kVekCfFormat_PNG"));
+}
+
+// Writes nothing; found by its format number.
+class NumberedWriter : public IWriter {
+ public:
+  explicit NumberedWriter(int32_t format) : format(format) {}
+  int32_t GetFormatId() override { return format; }
+  uint32_t GetCreator() override { return 0; }
+  uint32_t GetMacType() override { return 0; }
+  int32_t WriteForExport(CDb8BitImage*, CDbDatabase*, const CExportOptions&, IKpOutputStream*,
+                         CProgressIndicator*, bool) override {
+    return 0;
+  }
+  int32_t format;
+};
+
+TEST(FormatNumbers, AResetForgetsTheWritersWithTheNumbers) {
+  ReaderWriterRegistry& registry = GetReaderWriterRegistry();
+  registry.Reset();
+  P<NumberedWriter> old = MakeObject<NumberedWriter>(GetFormatId(u"old format"));
+  registry.AddWriter(old.get());
+  ASSERT_EQ(registry.FindWriter(old->format), old);
+  registry.Reset();
+  // The next name gets the old number: no writer answers for it.
+  const int32_t reused = GetFormatId(u"another format");
+  ASSERT_EQ(reused, old->format);
+  EXPECT_EQ(registry.FindWriter(reused), nullptr);
+  registry.Reset();
 }
 
 TEST(ReaderLookups, FirstMatchInRegistrationOrder) {

@@ -101,7 +101,7 @@ TEST(SelectionLists, SelectionInAnotherStateShowsWhenThatStateIsCurrent) {
   page.database->ChangeSelection(nullptr, page.d.get(), 0);
   EXPECT_EQ(page.Selected(), "");
   page.root->SetCurrentState(1);
-  page.database->DropSelectionLists();
+  page.database->SelectionChanged(2);
   EXPECT_EQ(page.Selected(), "d");
   page.database->DeselectAll(0);
   EXPECT_FALSE(page.d->IsSelected());

@@ -11,6 +11,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRenderer.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/services/CErrorReport.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -142,8 +143,8 @@ TEST(Renderer, SelectionChangesRedrawTheElementAndRebuildFeedback) {
 TEST(Renderer, GuidesInvalidateBandsAndANewCanvasEverything) {
   RenderedPage page;
   page.renderer->Update(0, true, false, false, false);
-  P<IVector> guides = NewVector();
-  guides->Append(MakeString(u"12").get());
+  P<CGuidesHandle> guides = CGuidesHandle::Create();
+  guides->AddGuide(12);
   page.root->SetGuides(0, guides.get());
   page.renderer->InvalidateGuides();
   EXPECT_EQ(page.Invalid(), (FloatRect{0, 11, 40, 13}));

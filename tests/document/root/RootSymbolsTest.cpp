@@ -127,6 +127,29 @@ struct InstancePage {
   P<CDbRootElem> page;
 };
 
+TEST(RootInstances, SymbolsThatHoldEachOtherEndTheSearch) {
+  // Two graphic symbols, each holding an instance of the other, as a damaged file may have them.
+  P<TestSymbol> x = TestSymbol::Make(301, u"X", kSymbolGraphic);
+  P<TestSymbol> y = TestSymbol::Make(302, u"Y", kSymbolGraphic);
+  P<IVector> list = NewVector();
+  for (TestSymbol* s : {x.get(), y.get()}) {
+    s->AddLayer(Layer(u"C").get());
+    s->SetStateCount(1);
+    list->Append(static_cast<CDbRootElem*>(s));
+  }
+  InstancePage::Inside(x.get(), TestInstance::Make(kSymbolGraphic, y->name.get()));
+  InstancePage::Inside(y.get(), TestInstance::Make(kSymbolGraphic, x->name.get()));
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> page = RootWith(1, {layer.get()});
+  layer->GetCel(0)->InsertChild(TestInstance::Make(kSymbolGraphic, x->name.get()).get(),
+                                kAppendChild);
+  page->SetSymbols(list.get());
+  for (TestSymbol* s : {x.get(), y.get()}) s->SetSymbols(list.get());
+  EXPECT_FALSE(page->ContainsSymbolInstanceOfType(true, false, false));
+  EXPECT_TRUE(page->ContainsSymbolInstanceOfType(false, true, false));
+  for (TestSymbol* s : {x.get(), y.get()}) s->SetSymbols(nullptr);
+}
+
 TEST(RootInstances, ButtonsAreFoundInsideGraphicSymbolsAtAnyDepth) {
   InstancePage doc;
   P<TestInstance> placed = doc.Place(0, kSymbolGraphic, doc.nested.get());
@@ -188,6 +211,31 @@ TEST(RootInstances, AnInstanceSpanningStatesIsDrawnAboveItsOwnLayer) {
   const std::vector<ArgbPixel> expected{element_test::kOpaqueBlue, element_test::kOpaqueWhite,
                                         element_test::kOpaqueRed, element_test::kOpaqueRed};
   for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image->GetPixel(x, 0), expected[x]) << x;
+}
+
+TEST(RootInstances, DrawingAStateCarriesOnlyAnimationsIntoOtherStates) {
+  // A button spans states for the renderer, but a state drawn for export shows only its own
+  // content and the animations that run through it.
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> page = RootWith(2, {layer.get()});
+  P<TestSymbol> button = TestSymbol::Make(311, u"B", kSymbolButton);
+  P<IVector> list = NewVector();
+  list->Append(static_cast<CDbRootElem*>(button.get()));
+  page->SetSymbols(list.get());
+  layer->GetCel(0)->InsertChild(
+      TestInstance::Make(kSymbolButton, button->name.get(), {0, 0, 1, 1}).get(), kAppendChild);
+  const auto draw = [&](bool render) {
+    P<CDbImage> image = NewImageBuffer({0, 0, 4, 1}, NoPixelValue);
+    CRenderRequest request({0, 0, 4, 1}, image.get(), nullptr, nullptr, nullptr, false, nullptr,
+                           false, 255, false);
+    if (render)
+      page->RenderState(request, 1, false);
+    else
+      page->DrawState(request, 1);
+    return image->GetPixel(0, 0);
+  };
+  EXPECT_EQ(draw(false), NoPixelValue);
+  EXPECT_EQ(draw(true), element_test::kOpaqueRed);
 }
 
 // A placed button that draws and measures its own web objects.

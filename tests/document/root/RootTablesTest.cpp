@@ -8,7 +8,12 @@
 #include "document/elements/CDbPattern.h"
 #include "document/elements/IDbPathAttrs.h"
 #include "document/images/CDbImage.h"
+#include "document/looks/CDbBrushPathLook.h"
+#include "document/looks/CDbFillPathLook.h"
+#include "document/looks/CDbLookDict.h"
 #include "document/looks/CDbTexture.h"
+#include "document/looks/LookMgr.h"
+#include "document/root/CGuidesHandle.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -39,10 +44,125 @@ TEST(RootTables, EqualPatternsAndTexturesAreSharedAndNewOnesAddedWhenAsked) {
   CPathAttrs attrs;
   attrs.fillTexture = CDbTexture::Create(MakeString(u"paper").get());
   attrs.brushTexture = CDbTexture::Create(MakeString(u"grain").get());
-  root->InternPathAttrTextures(attrs, 0x20);
+  root->InternPathAttrs(attrs, 0x20, false, false, false);
   EXPECT_EQ(root->GetTextures()->Count(), 1);
   P<CDbTexture> again = CDbTexture::Create(MakeString(u"paper").get());
   EXPECT_EQ(root->InternTexture(again, false), attrs.fillTexture);
+}
+
+P<CDbFillPathLook> Fill(const char16_t* name, uint8_t feather, const char16_t* user = nullptr) {
+  TFillParms parms;
+  parms.feather = feather;
+  return CDbFillPathLook::Create(InternString(u"fc_Solid").get(), InternString(name).get(),
+                                 user ? InternString(user).get() : nullptr, parms, 0);
+}
+
+P<CDbRootElem> NewDocument() {
+  const FloatRect canvas{0, 0, 10, 10};
+  const TResolution resolution{72.0f, 0};
+  return CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
+}
+
+// The application's pattern table for the length of a test.
+class StAppPatterns {
+ public:
+  explicit StAppPatterns(CKpDict* patterns) : saved(GetLookMgr().GetPatterns()) {
+    GetLookMgr().SetPatterns(patterns);
+  }
+  ~StAppPatterns() { GetLookMgr().SetPatterns(saved.get()); }
+
+ private:
+  P<CKpDict> saved;
+};
+
+TEST(RootLooks, ANewDocumentHasItsOwnDefaultLooksGuidesAndApplicationPatterns) {
+  P<CKpDict> appPatterns = NewDict();
+  P<CKpString> dots = InternString(u"dots");
+  appPatterns->SetValue(dots.get(), NewDbPattern(dots.get(), dots.get(), nullptr).get());
+  StAppPatterns installed(appPatterns.get());
+
+  P<CDbRootElem> root = NewDocument();
+  P<CDbRootElem> other = NewDocument();
+  // The default ramp, fill and brush (plain and anti-aliased); no effects.
+  EXPECT_TRUE(FindLookInCategoryDict(root->GetFillLooks().get(), InternString(u"fc_Solid").get(),
+                                     InternString(u"fn_Normal").get()));
+  P<CKpDict> pencils = GetSubDict(root->GetBrushLooks().get(), InternString(u"bc_Pencil").get());
+  ASSERT_TRUE(pencils);
+  EXPECT_EQ(pencils->Count(), 2);
+  EXPECT_EQ(root->GetEffectLooks()->Count(), 0);
+  EXPECT_TRUE(FindLookInCategoryDict(root->GetGradientLooks().get(),
+                                     InternString(u"cc_GradientColors").get(),
+                                     InternString(u"cn_BlackWhite").get()));
+  // Each document holds its own copies: of the brushes and of the application's patterns.
+  P<CKpDict> otherPencils =
+      GetSubDict(other->GetBrushLooks().get(), InternString(u"bc_Pencil").get());
+  EXPECT_NE(pencils->ValueAt(0), otherPencils->ValueAt(0));
+  EXPECT_TRUE(root->GetPatterns()->Contains(dots.get()));
+  EXPECT_NE(root->GetPatterns(), appPatterns);
+  EXPECT_EQ(root->GetAddedPatterns()->Count(), 0);
+  // Two empty guide sets of their own.
+  ASSERT_TRUE(root->GetGuides(0) && root->GetGuides(1));
+  EXPECT_NE(root->GetGuides(0), root->GetGuides(1));
+  EXPECT_EQ(root->GetGuides(0)->GetCount(), 0);
+  EXPECT_FALSE(root->GetGuides(2));
+}
+
+TEST(RootLooks, InterningSharesEqualLooksAndAddsOnlyNamedNewOnes) {
+  P<CDbRootElem> root = NewDocument();
+  P<CDbFillPathLook> stored = Fill(u"fn_Soft", 4, u"Soft");
+  root->InternFillLook(stored.get(), true);
+  ASSERT_EQ(root->InternFillLook(Fill(u"fn_Soft", 4, u"Soft").get(), false).get(),
+            static_cast<IDbPathLook*>(stored.get()));
+  // The same identity with other content: the given look, the table unchanged.
+  P<CDbFillPathLook> differs = Fill(u"fn_Soft", 5, u"Soft");
+  EXPECT_EQ(root->InternFillLook(differs.get(), true).get(),
+            static_cast<IDbPathLook*>(differs.get()));
+
+  const struct {
+    const char16_t* name;
+    const char16_t* user;
+    bool added;
+  } cases[] = {
+      {u"fn_New", u"Brand new", true},
+      {u"fn_Empty", u"", false},          // nothing to show it by
+      {u"fn_Twin", u"Soft", false},       // another look of the category is shown so
+  };
+  for (const auto& c : cases) {
+    P<CDbFillPathLook> look = Fill(c.name, 1, c.user);
+    EXPECT_EQ(root->InternFillLook(look.get(), true).get(), static_cast<IDbPathLook*>(look.get()));
+    EXPECT_EQ(static_cast<bool>(FindLookInCategoryDict(
+                  root->GetFillLooks().get(), InternString(u"fc_Solid").get(),
+                  InternString(c.name).get())),
+              c.added)
+        << Utf8(InternString(c.name).get());
+  }
+}
+
+TEST(RootLooks, PathAttributesTakeTheDocumentsLooksAndPatternsSurviveAReload) {
+  P<CDbRootElem> root = NewDocument();
+  P<CDbFillPathLook> fill = Fill(u"fn_Soft", 4, u"Soft");
+  root->InternFillLook(fill.get(), true);
+  P<IDbLook> brush = FindLookInCategoryDict(
+      root->GetBrushLooks().get(), InternString(u"bc_Pencil").get(), InternString(u"bn_1-Pixel").get());
+  ASSERT_TRUE(brush);
+  TBrushParms plain = DefaultBrushParms();
+  plain.antiAliased = 0;
+  CPathAttrs attrs;
+  attrs.brushLook = CDbBrushPathLook::CreateFromParms(&plain);
+  attrs.fillLook = Fill(u"fn_Soft", 4, u"Soft");
+  attrs.fillTexture = CDbTexture::Create(MakeString(u"grain").get());
+  root->InternPathAttrs(attrs, kPathAttrBrushLook | kPathAttrFillLook, false, false, false);
+  EXPECT_EQ(attrs.brushLook.get(), dynamic_cast<IDbPathLook*>(brush.get()));
+  EXPECT_EQ(attrs.fillLook.get(), static_cast<IDbPathLook*>(fill.get()));
+  EXPECT_EQ(root->GetTextures()->Count(), 0);
+
+  // A pattern the document brought in stays across a reload of the application's patterns.
+  P<CKpString> name = InternString(u"stripes");
+  P<CDbPattern> stripes = NewDbPattern(name.get(), name.get(), nullptr);
+  root->InternPattern(stripes, true);
+  root->ReloadPatterns();
+  EXPECT_EQ(root->GetPatterns()->GetValue(name.get()).get(),
+            static_cast<CKpObject*>(stripes.get()));
 }
 
 // A leaf with path attributes: a fill look of its own.

@@ -13,6 +13,7 @@
 #include "document/elements/IDbSymbolKind.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CUniqueName.h"
+#include "document/root/IDbSharedLayer.h"
 #include "document/root/IDbSymbolDefinition.h"
 #include "tests/document/elements/ElementTestSupport.h"
 
@@ -68,15 +69,23 @@ inline std::string Names(IVector* layers) {
 }
 
 // A shared layer: a proxy for content shown on several pages.
-class TestSharedLayer final : public CDbLayer {
+class TestSharedLayer final : public CDbLayer, public IDbSharedLayer {
  public:
-  static P<TestSharedLayer> Make() {
+  static P<TestSharedLayer> Make(std::string uid = "S", bool toAllPages = false) {
     P<TestSharedLayer> layer = P<TestSharedLayer>::Adopt(new TestSharedLayer());
     layer->AdoptChildren(NewVector());
     layer->SetLayerName(MakeString(u"S").get());
+    layer->uid = std::move(uid);
+    layer->toAllPages = toAllPages;
     return layer;
   }
   bool HasSharedIdentity() const override { return true; }
+  std::string GetUid() const override { return uid; }
+  bool IsSharedToAllPages() const override { return toAllPages; }
+  void MarkShared() override { SetShareMode(kShareSharedLayer); }
+
+  std::string uid;
+  bool toAllPages = false;
 
  private:
   TestSharedLayer() = default;
@@ -101,6 +110,13 @@ class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
   bool ContainsSymbol(const CUniqueName* other) override {
     return other == name.get() || uses.count(other) > 0;
   }
+  void ClearOwnerRoot() override { ownerCleared = true; }
+  bool ReplaceUnusableButtonExportOptions(const CExportOptions& replacement) override {
+    if (!buttonOptionsUnusable) return false;
+    buttonOptionsUnusable = false;
+    repairedFormat = replacement.formatKind;
+    return true;
+  }
 
   P<CUniqueName> name;
   P<CKpString> label;
@@ -108,6 +124,9 @@ class TestSymbol final : public CDbRootElem, public IDbSymbolDefinition {
   P<CKpString> linkSource;
   P<CUniqueName> linkName;
   std::set<const CUniqueName*> uses;
+  bool ownerCleared = false;
+  bool buttonOptionsUnusable = false;
+  int32_t repairedFormat = -1;
 
  private:
   TestSymbol() = default;

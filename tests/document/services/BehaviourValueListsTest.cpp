@@ -13,7 +13,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/DocumentNavigation.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 
 namespace {
 
@@ -79,9 +79,15 @@ class ButtonSymbolDatabase : public CDbDatabase {
   bool IsSymbolDatabase() const override { return true; }
 };
 
-class ButtonEditing : public IStateInfoServices, public INavigationServices {
+class ButtonEditing : public ISymbolEditingServices {
  public:
   bool EditsButtonSymbol(CDbDatabase* database) override { return database == symbol; }
+  CDbDatabase* symbol = nullptr;
+};
+
+// The document the symbol is edited from.
+class SymbolOwner : public INavigationServices {
+ public:
   P<CDbDatabase> GetDocumentDatabase(CDbDatabase* database) override {
     return database == symbol ? P<CDbDatabase>(outer) : P<CDbDatabase>(database);
   }
@@ -93,16 +99,17 @@ class BehaviourLists : public ::testing::Test {
  protected:
   void SetUp() override {
     SetBehaviourSources(&sources);
-    SetStateInfoServices(&states);
-    SetNavigationServices(&states);
+    SetSymbolEditingServices(&states);
+    SetNavigationServices(&owner);
   }
   void TearDown() override {
     SetNavigationServices(nullptr);
-    SetStateInfoServices(nullptr);
+    SetSymbolEditingServices(nullptr);
     SetBehaviourSources(nullptr);
   }
   Sources sources;
   ButtonEditing states;
+  SymbolOwner owner;
 };
 
 }  // namespace
@@ -126,7 +133,8 @@ TEST_F(BehaviourLists, AnEditedButtonListsItsOwnBehavioursFirst) {
   sources.behaviours[hotspot.get()] = ListOf({Message("Document")});
   P<CDbDatabase> button = MakeObject<ButtonSymbolDatabase>();
   states.symbol = button.get();
-  states.outer = document.get();
+  owner.symbol = button.get();
+  owner.outer = document.get();
   sources.button = ListOf({Message("Pressed")});
   sources.symbol = ListOf({Message("Hover"), Message("Pressed"), Message("Document")});
 

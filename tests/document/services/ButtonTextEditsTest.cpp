@@ -12,7 +12,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/RecordedDocumentMethods.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 #include "document/undo/UndoServices.h"
 
 namespace {
@@ -32,7 +32,7 @@ class Label : public CDbElement, public ITextElement {
   const char* text = "";
 };
 
-class Button : public IStateInfoServices {
+class Button : public ISymbolEditingServices {
  public:
   bool EditsButtonSymbol(CDbDatabase* database) override { return database == symbol; }
   P<IVector> GetButtonLabels(CDbDatabase* database) override { return database == symbol ? labels : nullptr; }
@@ -86,12 +86,12 @@ class ButtonText : public ::testing::Test {
     for (CDbElement* label : {static_cast<CDbElement*>(up.get()), static_cast<CDbElement*>(over.get()),
                               static_cast<CDbElement*>(down.get())})
       button.labels->Append(label);
-    SetStateInfoServices(&button);
+    SetSymbolEditingServices(&button);
     SetUndoServices(&alerts);
   }
   void TearDown() override {
     SetUndoServices(nullptr);
-    SetStateInfoServices(nullptr);
+    SetSymbolEditingServices(nullptr);
     symbol->Close();
   }
 
@@ -126,9 +126,9 @@ TEST_F(ButtonText, NoWarningOutsideTheLabelsOfAnEditedButton) {
   EXPECT_TRUE(alerts.asked.empty());
 }
 
-TEST_F(ButtonText, ALabelOnALayerOfSharingZeroIsNotWarnedAbout) {
+TEST_F(ButtonText, ALabelOnALayerSharedByAllStatesIsNotWarnedAbout) {
   over->text = "Go!";
-  layer->SetSharing(0);
+  layer->SetSharing(kLayerShared);
   EXPECT_FALSE(ConfirmButtonTextEdit(symbol.get(), over.get()));
   EXPECT_TRUE(alerts.asked.empty());
 }

@@ -12,6 +12,7 @@
 
 #include "base/CKpDict.h"
 #include "base/CKpFile.h"
+#include "base/CKpGView.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
@@ -19,9 +20,12 @@
 #include "document/database/CDbDatabase.h"
 #include "document/images/CDbImage.h"
 #include "document/io/StartupEvents.h"
+#include "document/pixels/PixelFeederServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CRenderRequest.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocCreateServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/OpenDocuments.h"
 #include "tests/document/io/ReaderTestSupport.h"
@@ -74,19 +78,11 @@ class FakeModel : public IDocCreateServices {
     return true;
   }
 
-  FloatRect GetCanvasRect(CDbDatabase* page) override { return pages[page].canvas; }
   void SetCanvasRect(CDbDatabase* page, const FloatRect& canvas) override {
     pages[page].canvas = canvas;
   }
-  TResolution GetResolution(CDbDatabase* page) override { return pages[page].resolution; }
   uint32_t GetCanvasColor(CDbDatabase* page) override { return pages[page].color; }
-  int32_t GetStateCount(CDbDatabase* page) override { return pages[page].states; }
   void SetStateCount(CDbDatabase* page, int32_t count) override { pages[page].states = count; }
-  // Marks the image's first pixel with the page and state it shows.
-  void DrawState(CDbDatabase* page, int32_t state, CDbImage* image) override {
-    const IntRect area = image->GetPixelBounds();
-    image->SetPixel(area.left, area.top, static_cast<ArgbPixel>(pages[page].id << 8 | state));
-  }
   bool AppendToStateCel(CDbDatabase* page, int32_t state, CDbElement* element) override {
     cels[page][state].push_back(P<CDbImage>(dynamic_cast<CDbImage*>(element)));
     return true;
@@ -99,6 +95,43 @@ class FakeModel : public IDocCreateServices {
   bool refuseDatabase = false;
   bool failOpen = false;
   bool dialogAnswer = true;
+};
+
+// The same model as the views, the navigation and the pixel feeder read it.
+class ModelViews : public IGViewServices {
+ public:
+  explicit ModelViews(FakeModel& model) : model(model) {}
+  bool GetCanvasRect(CKpObject* database, FloatRect& out) override {
+    out = model.pages[dynamic_cast<CDbDatabase*>(database)].canvas;
+    return true;
+  }
+  void GetResolution(CKpObject* database, double& value, int32_t& unit) override {
+    const TResolution& resolution = model.pages[dynamic_cast<CDbDatabase*>(database)].resolution;
+    value = resolution.value;
+    unit = resolution.unit;
+  }
+  FakeModel& model;
+};
+
+class ModelStates : public INavigationServices {
+ public:
+  explicit ModelStates(FakeModel& model) : model(model) {}
+  int32_t GetStateCount(CDbDatabase* page) override { return model.pages[page].states; }
+  FakeModel& model;
+};
+
+// Marks the first pixel of the request's image with the page and state it shows.
+class ModelDrawing : public IPixelFeederServices {
+ public:
+  explicit ModelDrawing(FakeModel& model) : model(model) {}
+  void DrawState(CDbDatabase& page, CRenderRequest& request, int32_t state) override {
+    EXPECT_EQ(request.clipMask, nullptr);
+    EXPECT_EQ(request.area, request.destination->GetPixelBounds()) << "the whole image";
+    const IntRect area = request.destination->GetPixelBounds();
+    request.destination->SetPixel(area.left, area.top,
+                                  static_cast<ArgbPixel>(model.pages[&page].id << 8 | state));
+  }
+  FakeModel& model;
 };
 
 class CreatingTest : public ::testing::Test {
@@ -114,6 +147,9 @@ class CreatingTest : public ::testing::Test {
     preferences->SetString(u"DefaultDocResUnitName", InternString(u"cm").get());
     given.emplace(preferences.get(), nullptr);
     SetDocCreateServices(&model);
+    SetGViewServices(&views);
+    SetNavigationServices(&states);
+    SetPixelFeederServices(&drawing);
     GetDocMgr()->Initialize();
     reader = MakeReader("PAGE", u"Emberlane test pages", FourCC("tPAG"), {u".page"});
     reader->onRead = [this](CDbDatabase* database) {
@@ -127,6 +163,9 @@ class CreatingTest : public ::testing::Test {
   void TearDown() override {
     GetDocMgr()->Shutdown();
     SetDocCreateServices(nullptr);
+    SetGViewServices(nullptr);
+    SetNavigationServices(nullptr);
+    SetPixelFeederServices(nullptr);
     given.reset();
     for (const P<CDbDatabase>& database : model.made) database->Close();
   }
@@ -145,6 +184,9 @@ class CreatingTest : public ::testing::Test {
   P<CKpDict> preferences;
   std::optional<StDocumentPreferences> given;
   FakeModel model;
+  ModelViews views{model};
+  ModelStates states{model};
+  ModelDrawing drawing{model};
   P<TestReader> reader;
   StRegistryReaders readers;
   std::deque<Page> next;

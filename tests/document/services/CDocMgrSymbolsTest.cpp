@@ -14,7 +14,9 @@
 #include "document/elements/CDbLayer.h"
 #include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/AlertPresenter.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/OpenDocuments.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/undo/UndoServices.h"
@@ -50,16 +52,12 @@ class BusyDoc : public TestDoc {
 
 class FakeSymbols : public ISymbolEditingServices {
  public:
-  bool IsOwnedBy(CDbDatabase* editor, CDbDatabase* database) override {
-    return static_cast<TestSymbolDatabase*>(editor)->owner == database;
-  }
   P<CKpString> GetEditedSymbolName(CDbDatabase* editor) override {
     return static_cast<TestSymbolDatabase*>(editor)->name;
   }
   void UpdateInstancesOfSymbols(CDbDatabase* editor, CKpObject*) override {
     updated.push_back(editor);
   }
-  void ShowNotice(int32_t id) override { calls.push_back("notice:" + std::to_string(id)); }
   P<CDbElement> GetInPlaceInstance(CDbDatabase* database) override {
     return database == inPlaceOf ? instance : nullptr;
   }
@@ -133,9 +131,20 @@ struct Page {
   P<CDbDatabase> database;
 };
 
+// The document a symbol is edited from: the database the editor was made over.
+class OwnerNavigation : public INavigationServices {
+ public:
+  P<CDbDatabase> GetDocumentDatabase(CDbDatabase* database) override {
+    if (auto* editor = dynamic_cast<TestSymbolDatabase*>(database))
+      return P<CDbDatabase>(editor->owner);
+    return database->GetMainDatabase();
+  }
+};
+
 class SymbolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetNavigationServices(&navigation);
     SetSymbolEditingServices(&symbols);
     SetUndoServices(&widgets);
     GetDocMgr()->Initialize();
@@ -144,8 +153,10 @@ class SymbolsTest : public ::testing::Test {
     GetDocMgr()->Shutdown();
     SetSymbolEditingServices(nullptr);
     SetUndoServices(nullptr);
+    SetNavigationServices(nullptr);
   }
 
+  OwnerNavigation navigation;
   FakeSymbols symbols;
   WidgetScript widgets;
 };
@@ -275,9 +286,14 @@ TEST_F(SymbolsTest, NothingStartsWhileTheCurrentDocumentIsBeingSaved) {
   saving->busy = true;
   open.Add(saving);
   GetDocMgr()->SetCurrentDatabaseQuietly(page.database.get());
+  GetRecordingAlertPresenter().TakeRecords();
   EXPECT_EQ(GetDocMgr()->OpenSymbolForEditing(symbols.symbol.get(), page.database.get()).get(),
             saving.get());
-  EXPECT_EQ(symbols.calls, std::vector<std::string>{"notice:25065"});
+  EXPECT_TRUE(symbols.calls.empty());
+  const std::vector<RecordedAlert> shown = GetRecordingAlertPresenter().TakeRecords();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].type, RecordedAlert::kNoticeDialog);
+  EXPECT_EQ(shown[0].noticeId, 25065);
 }
 
 }  // namespace

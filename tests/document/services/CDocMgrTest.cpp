@@ -347,4 +347,42 @@ TEST_F(DocMgrTest, PreferencesReadAtStartAndWrittenOnTheWay) {
   EXPECT_EQ(runtime->GetLong(u"NewObjectBlendMode"), 0);
 }
 
+// An open document that writes down what the manager told it, under its name.
+class ToldDoc final : public app_test::TestDoc {
+ public:
+  ToldDoc(std::vector<std::string>& told, std::string name) : told(told), name(std::move(name)) {}
+  void TexturesReloaded() override { told.push_back(name + ":textures"); }
+  void PatternsReloaded() override { told.push_back(name + ":patterns"); }
+  void FileMoved(CKpFile* from, CKpFile* to) override {
+    told.push_back(name + ":moved");
+    moves.emplace_back(from, to);
+  }
+  std::vector<std::string>& told;
+  std::vector<std::pair<CKpFile*, CKpFile*>> moves;
+  std::string name;
+};
+
+TEST_F(DocMgrTest, ReloadsAndFileMovesReachEveryOpenDocumentOnceInOrder) {
+  std::vector<std::string> told;
+  app_test::OpenDocs docs;
+  std::vector<ToldDoc*> each;
+  for (const char* name : {"a", "b", "c"})
+    each.push_back(static_cast<ToldDoc*>(docs.Add(MakeObject<ToldDoc>(told, name))));
+  manager->NotifyTexturesReloaded();
+  manager->NotifyPatternsReloaded();
+  EXPECT_EQ(told, (std::vector<std::string>{"a:textures", "b:textures", "c:textures", "a:patterns",
+                                            "b:patterns", "c:patterns"}));
+
+  told.clear();
+  P<CKpFile> from = CKpFile::FromPath(MakeStringFromUtf8("/tmp/one.png").get(), false);
+  P<CKpFile> to = CKpFile::FromPath(MakeStringFromUtf8("/tmp/two.png").get(), false);
+  manager->NotifyFileMoved(from.get(), nullptr);
+  manager->NotifyFileMoved(nullptr, to.get());
+  EXPECT_TRUE(told.empty());
+  manager->NotifyFileMoved(from.get(), to.get());
+  EXPECT_EQ(told, (std::vector<std::string>{"a:moved", "b:moved", "c:moved"}));
+  for (ToldDoc* doc : each)
+    EXPECT_EQ(doc->moves, (std::vector<std::pair<CKpFile*, CKpFile*>>{{from.get(), to.get()}}));
+}
+
 }  // namespace

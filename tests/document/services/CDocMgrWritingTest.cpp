@@ -36,8 +36,10 @@
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/AlertPresenter.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/DocWriteServices.h"
+#include "document/services/DocumentNavigation.h"
 #include "document/services/SymbolEditingServices.h"
 #include "tests/document/services/TestDocument.h"
 
@@ -169,6 +171,15 @@ TEST_F(WritingTest, SavingReplacesTheFileWithTheCompleteNewContents) {
   EXPECT_EQ(FolderNames().size(), 2u);
 }
 
+TEST_F(WritingTest, ANewFileNamedAsTheScratchFileStaysAfterTheSave) {
+  // Scratch files are numbered from 00000002 in an empty folder: the new file gets the very name
+  // the write would give its scratch file, and is written there directly.
+  target = folder / "00000002";
+  EXPECT_TRUE(Write(format));
+  EXPECT_EQ(ReadAll(target), std::string(4096, 'n'));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"00000002"});
+}
+
 TEST_F(WritingTest, AFailedWriteLeavesTheOldFileAndTheDirtyFlagAsTheyWere) {
   database->SetModified();
   struct Case {
@@ -248,13 +259,18 @@ TEST_F(WritingTest, TheNativeFormatAnnouncesTheWriteOnce) {
   EXPECT_EQ(native->written.size(), 1u) << "written through a stream although it has no options";
 }
 
-// Answers the outermost document of a symbol-editing database.
-class Outermost : public ISymbolEditingServices {
+// Notes the made-current hook of symbol-editing databases.
+class MadeCurrent : public ISymbolEditingServices {
  public:
-  P<CDbDatabase> GetOutermostDatabase(CDbDatabase*) override { return document; }
   void OnMadeCurrent(CDbDatabase* database) override { madeCurrent.push_back(database); }
-  P<CDbDatabase> document;
   std::vector<CDbDatabase*> madeCurrent;
+};
+
+// Answers the document a symbol is edited from.
+class EditedFrom : public INavigationServices {
+ public:
+  P<CDbDatabase> GetDocumentDatabase(CDbDatabase*) override { return document; }
+  P<CDbDatabase> document;
 };
 
 class SymbolEditor : public CDbDatabase {
@@ -264,13 +280,16 @@ class SymbolEditor : public CDbDatabase {
 };
 
 TEST_F(WritingTest, ASymbolBeingEditedIsSavedAsItsWholeDocument) {
-  Outermost symbols;
-  symbols.document = database;
+  MadeCurrent symbols;
+  EditedFrom navigation;
+  navigation.document = database;
   SetSymbolEditingServices(&symbols);
+  SetNavigationServices(&navigation);
   P<SymbolEditor> editor = SymbolEditor::Make();
   P<CDbDatabase> written = editor;
   EXPECT_TRUE(GetDocMgr()->WriteDocumentFile(written, format, Target().get(), nullptr));
   SetSymbolEditingServices(nullptr);
+  SetNavigationServices(nullptr);
   EXPECT_EQ(written, database) << "the caller's database is replaced by the document";
   EXPECT_EQ(symbols.madeCurrent, std::vector<CDbDatabase*>{editor.get()});
   ASSERT_EQ(writer->written.size(), 1u);
@@ -367,19 +386,28 @@ class SavingDoc : public app_test::TestDoc {
   P<CKpFile> fileToAskFor;
 };
 
-class CountingConfirm : public IDocWriteServices {
+// Counts the questions and answers OK or Cancel.
+class CountingConfirm : public IAlertPresenter {
  public:
-  bool ConfirmAlert(int32_t stringId) override {
-    asked.push_back(stringId);
-    return answer;
+  int32_t RunStandardAlert(int32_t kind, const P<CKpString>&, const P<CKpString>&) override {
+    asked.push_back(kind);
+    return answer ? kAlertItemOK : kAlertItemCancel;
   }
+  int32_t RunNoticeDialog(int32_t, const P<CKpString>&, bool*) override { return kNoticeItemOK; }
+  void LogUnshownReport(int32_t, const P<CKpString>&, const P<CKpString>&, int32_t) override {}
   std::vector<int32_t> asked;
   bool answer = true;
 };
 
+// Installs the presenter for the scope.
+struct StPresenter {
+  explicit StPresenter(IAlertPresenter* presenter) { SetAlertPresenter(presenter); }
+  ~StPresenter() { SetAlertPresenter(nullptr); }
+};
+
 TEST_F(WritingTest, BatchListsSaveTheirOpenDocumentsAskingOnce) {
   CountingConfirm confirm;
-  SetDocWriteServices(&confirm);
+  StPresenter presenting(&confirm);
   WriteOldFile();
   P<CKpFile> first = Target();
   std::ofstream(folder / "two.test") << "two";
@@ -403,7 +431,7 @@ TEST_F(WritingTest, BatchListsSaveTheirOpenDocumentsAskingOnce) {
   files->Append(closed.get());
   P<IVector> result = NewVector();
   EXPECT_TRUE(GetDocMgr()->SaveOpenDocumentsInList(files.get(), result.get()));
-  EXPECT_EQ(confirm.asked, std::vector<int32_t>{10265});
+  EXPECT_EQ(confirm.asked, std::vector<int32_t>{kCautionAlert}) << "asked once";
   EXPECT_EQ(one->saves, 1);
   EXPECT_EQ(two->saves, 1);
   EXPECT_EQ(ReadAll(target), std::string(4096, 'n'));

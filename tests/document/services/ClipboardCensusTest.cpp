@@ -10,6 +10,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CDbRootElem.h"
 
@@ -41,15 +42,31 @@ class FixedClipboard : public IClipboardContent {
 
 P<CDbImage> Bitmap() { return NewImageBuffer(IntRect{0, 0, 2, 2}, 0xFFFFFFFF); }
 
+// Tells one element apart as a slice and one as a hotspot.
+class WebObjects : public IElementServices {
+ public:
+  bool IsSlice(const CDbElement* element) override { return element == slice; }
+  bool IsHotspot(const CDbElement* element) override { return element == hotspot; }
+  const CDbElement* slice = nullptr;
+  const CDbElement* hotspot = nullptr;
+};
+
 }  // namespace
 
 TEST(ClipboardCensus, CountsWebObjectsImagesAndOthersOfTheFirstState) {
   P<CDbRootElem> root = CDbRootElem::Create();
   P<CDbElement> slice = NewDbGroup();
+  P<CDbElement> hotspot = NewDbGroup();
+  WebObjects kinds;
+  kinds.slice = slice.get();
+  kinds.hotspot = hotspot.get();
+  SetElementServices(&kinds);
   P<CDbLayer> web = LayerOf(kWebLayer, {slice.get()});
   P<CKpString> notAnElement = MakeString(u"stray");
   P<CDbLayer> sublayer = LayerOf(kNormalLayer, {Bitmap().get()});
-  P<CDbLayer> art = LayerOf(kNormalLayer, {Bitmap().get(), NewDbGroup().get(), notAnElement.get(), sublayer.get()});
+  // A hotspot counts as a web object on whatever layer it lies.
+  P<CDbLayer> art = LayerOf(kNormalLayer,
+                            {Bitmap().get(), NewDbGroup().get(), notAnElement.get(), sublayer.get(), hotspot.get()});
   root->InsertLayer(art.get(), 0);
   root->InsertLayer(web.get(), 1);
   P<CDbDatabase> clip = NewDbDatabase(root.get());
@@ -58,14 +75,15 @@ TEST(ClipboardCensus, CountsWebObjectsImagesAndOthersOfTheFirstState) {
   int32_t webObjects = -1, images = -1, others = -1, total = -1;
   P<CDbDatabase> read = ReadClipboardDatabase(clipboard.get(), nullptr, &webObjects, &images, &others, &total);
   EXPECT_EQ(read, clip);
-  EXPECT_EQ(webObjects, 1);
+  EXPECT_EQ(webObjects, 2);
   EXPECT_EQ(images, 2);
   EXPECT_EQ(others, 1);
-  EXPECT_EQ(total, 4);
+  EXPECT_EQ(total, 5);
   EXPECT_EQ(clipboard->seenCount, 1) << "widget scripts are held off while the clipboard is read";
   EXPECT_EQ(GetWidgetSuspension().GetSuspensionCount(), 0);
   // Every out argument is optional.
   EXPECT_EQ(ReadClipboardDatabase(clipboard.get(), nullptr, nullptr, nullptr, nullptr, nullptr), clip);
+  SetElementServices(nullptr);
   clip->Close();
 }
 

@@ -18,7 +18,7 @@
 #include "document/io/IWriter.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/services/DocumentNavigation.h"
-#include "document/services/StateInfoServices.h"
+#include "document/services/SymbolEditingServices.h"
 #include "platform/ProcessPaths.h"
 #include "tests/platform/TempFolder.h"
 
@@ -383,6 +383,12 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
   EXPECT_TRUE(recognised);
   GetFileNameForOpen(other, &recognised);
   EXPECT_FALSE(recognised);
+  // A text file no reader takes is identified as of unknown kind, which is not recognised either.
+  std::ofstream(dir.Path("drop/notes.txt")) << "text";
+  const qv::FileSpec text = FileAt(dir.Path("drop/notes.txt"))->GetSpec();
+  recognised = true;
+  GetFileNameForOpen(text, &recognised);
+  EXPECT_FALSE(recognised);
 
   EXPECT_FALSE(RememberExportLocation(document.get(), gif)) << "no writer for the format yet";
   P<PatternWriter> writer = MakeObject<PatternWriter>(u"*.gif", gifFormat);
@@ -401,7 +407,7 @@ TEST_F(FileHelpersTest, RemembersTheExportLocationOnceForAWritableFormat) {
 namespace {
 
 // State records name one state; the button flag says whether a button symbol is edited.
-class ButtonStates : public IStateInfoServices, public INavigationServices {
+class ButtonStates : public ISymbolEditingServices, public INavigationServices {
  public:
   CDbFrameRecord GetFrameInfo(CDbDatabase* database, int32_t state) override {
     CDbFrameRecord record = database->GetDefaultFrame();
@@ -416,12 +422,12 @@ class ButtonStates : public IStateInfoServices, public INavigationServices {
 
 struct StStateInfo {
   explicit StStateInfo(ButtonStates* services) {
-    SetStateInfoServices(services);
+    SetSymbolEditingServices(services);
     SetNavigationServices(services);
   }
   ~StStateInfo() {
     SetNavigationServices(nullptr);
-    SetStateInfoServices(nullptr);
+    SetSymbolEditingServices(nullptr);
   }
 };
 

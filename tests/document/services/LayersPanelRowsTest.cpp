@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IntRect.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/DocumentNavigation.h"
 #include "document/services/LookLibraries.h"
 #include "document/services/RecordedDocumentMethods.h"
@@ -66,7 +69,6 @@ class Methods : public IRecordedDocumentMethods {
 
 class Services : public ILayersPanelServices {
  public:
-  bool IsAlwaysLocked(CDbElement* element) override { return element == alwaysLocked; }
   P<CDbElement> GetSingleSelection(CDbDatabase*) override { return selected; }
   bool IsSelectionEmpty(CDbDatabase*) override { return selectionEmpty; }
   void SelectOnly(CDbDatabase*, CDbElement* element) override { log->push_back("select only " + Name(element)); }
@@ -74,10 +76,6 @@ class Services : public ILayersPanelServices {
   void SelectRangeTo(CDbDatabase*, CDbElement* element) override { log->push_back("range to " + Name(element)); }
   void MarkRangeAnchor(CDbElement* element) override { log->push_back("anchor " + Name(element)); }
   void MarkRendererDirty(CDbDatabase*) override { log->push_back("dirty"); }
-  RowToolKind GetActiveToolKind() override { return tool; }
-  void FinishActiveToolInteraction() override { log->push_back("finish tool"); }
-  void ForgetToolElement() override { log->push_back("forget"); }
-  P<CDbImage> GetPaintModeImage(CDbDatabase*) override { return edited; }
   void EnterPaintMode(CDbDatabase*, CDbImage* image, CDbMask* selection, int32_t id) override {
     log->push_back("paint " + Name(image) + (selection ? " with selection " : " ") + std::to_string(id));
   }
@@ -98,12 +96,36 @@ class Services : public ILayersPanelServices {
     return name ? name->ToNarrowStdString() : "?";
   }
 
-  CDbElement* alwaysLocked = nullptr;
   P<CDbElement> selected;
   bool selectionEmpty = true;
-  RowToolKind tool = RowToolKind::kNone;
-  P<CDbImage> edited;
   Log* log = nullptr;
+};
+
+// A tool of a kind, logging what it is told.
+class RowTool : public IRowActionTool {
+ public:
+  RowTool(RowToolKind kind, Log* log) : kind(kind), log(log) {}
+  RowToolKind GetRowToolKind() override { return kind; }
+  void FinishInteraction() override { log->push_back("finish tool"); }
+  void ForgetRememberedElement() override { log->push_back("forget"); }
+  RowToolKind kind;
+  Log* log;
+};
+
+// The tool manager's active tool.
+class Tools : public IGViewServices {
+ public:
+  P<CKpObject> GetActiveTool() override { return tool; }
+  P<CKpObject> tool;
+};
+
+// The image being edited, as the bitmap edit pick names it.
+class Editing : public IElementServices {
+ public:
+  P<CPickInfo> GetBitmapEditPick(CDbDatabase*) override {
+    return edited ? CPickInfo::Create(edited.get(), nullptr, -1, nullptr) : nullptr;
+  }
+  P<CDbImage> edited;
 };
 
 class Looks : public ILookServices {
@@ -143,8 +165,13 @@ class LayersPanel : public ::testing::Test {
     SetRecordedDocumentMethods(&methods);
     SetLayersPanelServices(&services);
     SetLookServices(&looks);
+    SetElementServices(&editing);
+    tools.tool = MakeObject<RowTool>(RowToolKind::kOther, &log);
+    SetGViewServices(&tools);
   }
   void TearDown() override {
+    SetGViewServices(nullptr);
+    SetElementServices(nullptr);
     SetLookServices(nullptr);
     SetLayersPanelServices(nullptr);
     SetRecordedDocumentMethods(nullptr);
@@ -165,6 +192,8 @@ class LayersPanel : public ::testing::Test {
   Navigation navigation;
   Methods methods;
   Services services;
+  Editing editing;
+  Tools tools;
   Looks looks;
   Log log;
 };
@@ -207,7 +236,7 @@ TEST_F(LayersPanel, LayerRowPartsRunTheirCommands) {
 }
 
 TEST_F(LayersPanel, TheLockColumnOfAnAlwaysLockedLayerDoesNothing) {
-  services.alwaysLocked = layer.get();
+  layer->SetShareMode(kShareMasterPage);  // master-page content is never unlocked
   EXPECT_EQ(ClickLayer(layer.get(), 0, kOption, kRowLock), kRowNothing);
   EXPECT_EQ(ClickLayer(layer.get(), 0, kPlain, kRowLock), kRowNothing);
   EXPECT_TRUE(log.empty());
@@ -254,7 +283,7 @@ TEST_F(LayersPanel, ALockedElementKeepsOnlyItsEyeAndLock) {
   EXPECT_EQ(log, (Log{"element visible -1 0 -1 0", "element locked 0 1 1"}));
 
   log.clear();
-  services.alwaysLocked = pinned.get();
+  pinned->SetShareMode(kShareMasterPage);
   EXPECT_EQ(ClickElement(2, kOption, kRowLock), kRowNothing);
   EXPECT_EQ(ClickElement(2, kPlain, kRowLock), kRowNothing);
   EXPECT_TRUE(log.empty());
@@ -280,7 +309,7 @@ TEST_F(LayersPanel, OptionOnAThumbnailLoadsThePixelsAsASelection) {
   EXPECT_EQ(log, (Log{"toggle photo", "dirty"}));
 
   // With a pixel selection in the selected image, the keys choose how the masks combine.
-  services.edited = photo;
+  editing.edited = photo;
   photo->SetPixelSelection(NewDbMask(IntRect{0, 0, 2, 2}, 255).get());
   services.selected = photo;
   services.selectionEmpty = false;
@@ -352,17 +381,23 @@ TEST_F(LayersPanel, AnImageIsEditedFromThePanelWhenTheToolAllows) {
   P<CDbImage> other = Named(NewImageBuffer(IntRect{0, 0, 2, 2}, 0xFFFFFFFF), "other");
   for (const auto& c : cases) {
     log.clear();
-    services.tool = c.tool;
-    services.edited = c.pixelSelection ? other : nullptr;
+    tools.tool = c.tool == RowToolKind::kNone ? nullptr : MakeObject<RowTool>(c.tool, &log);
+    editing.edited = c.pixelSelection ? other : nullptr;
     other->SetPixelSelection(c.pixelSelection ? NewDbMask(IntRect{0, 0, 1, 1}, 255).get() : nullptr);
     SelectElementFromPanel(database.get(), photo.get());
     EXPECT_EQ(log, c.log) << static_cast<int>(c.tool);
   }
   log.clear();
-  services.tool = RowToolKind::kBitmap;
-  services.edited = photo;
+  tools.tool = MakeObject<RowTool>(RowToolKind::kBitmap, &log);
+  editing.edited = photo;
   SelectElementFromPanel(database.get(), photo.get());
   EXPECT_TRUE(log.empty()) << "the image being edited is kept";
+
+  // A tool that knows nothing of the rows is one of the other tools: the image is selected only.
+  tools.tool = MakeObject<CKpObject>();
+  editing.edited = nullptr;
+  SelectElementFromPanel(database.get(), photo.get());
+  EXPECT_EQ(log, (Log{"select only photo"}));
 }
 
 TEST_F(LayersPanel, CursorsShowHowTheSelectionWouldCombine) {
@@ -373,7 +408,7 @@ TEST_F(LayersPanel, CursorsShowHowTheSelectionWouldCombine) {
       << "neither an image row nor a selected image";
   EXPECT_EQ(GetLayersListCursor(database.get(), photo.get(), kOption, kRowThumbnail), kCursorSelectReplace);
 
-  services.edited = photo;
+  editing.edited = photo;
   photo->SetPixelSelection(NewDbMask(IntRect{0, 0, 2, 2}, 255).get());
   services.selected = photo;
   const struct {

@@ -49,13 +49,15 @@ class NamedLook : public CDbBaseLook, public IDbPathLook {
 
 P<CKpString> S(const char* text) { return MakeStringFromCString(text); }
 
-// category -> name -> look
+// category -> name -> look, each category in the order the looks are given (a sorted dictionary
+// would order them by the addresses of their names).
 P<CKpDict> LibraryOf(std::initializer_list<P<NamedLook>> looks) {
   P<CKpDict> library = NewDict();
   for (const P<NamedLook>& look : looks) {
     P<CKpDict> category = DynamicPointerCast<CKpDict, CKpObject>(library->GetValue(look->GetCategory().get()));
     if (!category) {
       category = NewDict();
+      category->SetSorted(false);
       library->SetValue(look->GetCategory().get(), category.get());
     }
     category->SetValue(look->GetName().get(), look.get());

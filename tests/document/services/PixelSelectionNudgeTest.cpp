@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "base/CKpGView.h"
 #include "base/CKpPointHolder.h"
+#include "base/IVector.h"
 #include "base/IntRect.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbGroup.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
 #include "document/services/DocumentNavigation.h"
+#include "document/services/LayersPanelRows.h"
+#include "document/services/RecordedDocumentMethods.h"
 
 namespace {
 
@@ -26,18 +33,9 @@ class CropTool : public IArrowKeyTool {
   int32_t lastDirection = 0;
 };
 
-// Records the calls, and moves the outline as the defaults do.
+// Records the calls.
 class RecordingServices : public IPixelNudgeServices {
  public:
-  P<IArrowKeyTool> GetActiveTool() override { return tool; }
-  P<CDbImage> GetPixelEditImage(CDbDatabase*) override { return image; }
-  void MoveSelectionBy(CDbDatabase*, CDbImage*, CKpPointHolder* delta, bool cloneFirst, bool doSubSel) override {
-    calls.push_back(std::string("pixels ") + Delta(delta) + (cloneFirst ? " clone" : "") + (doSubSel ? " sub" : ""));
-  }
-  void MoveSelectionMaskBy(CDbDatabase* database, CDbImage* target, CKpPointHolder* delta) override {
-    calls.push_back("outline " + Delta(delta));
-    IPixelNudgeServices::MoveSelectionMaskBy(database, target, delta);
-  }
   void HoldRedraws(CDbDatabase*, bool hold) override { calls.push_back(hold ? "hold" : "release"); }
   void MarkLastUndoRecord(CDbDatabase*) override { calls.push_back("mark"); }
   void RefreshView(CKpObject*) override { calls.push_back("refresh"); }
@@ -46,9 +44,48 @@ class RecordingServices : public IPixelNudgeServices {
     return std::to_string(static_cast<int>(delta->GetPoint().x)) + "," + std::to_string(static_cast<int>(delta->GetPoint().y));
   }
 
-  P<IArrowKeyTool> tool;
-  P<CDbImage> image;
+  P<CDbImage> image;  // selected, and its pixels edited
+  P<CDbElement> otherSelection;  // selected instead when set
   std::vector<std::string> calls;
+};
+
+// The script document's moves: recorded, and the outline moved as its method moves it.
+class Moves : public IRecordedDocumentMethods {
+ public:
+  void MoveSelectionBy(CDbDatabase*, CKpPointHolder* delta, bool cloneFirst, bool doSubSel) override {
+    services->calls.push_back(std::string("pixels ") + RecordingServices::Delta(delta) + (cloneFirst ? " clone" : "") +
+                              (doSubSel ? " sub" : ""));
+  }
+  void MoveSelectionMaskBy(CDbDatabase*, CKpPointHolder* delta) override {
+    services->calls.push_back("outline " + RecordingServices::Delta(delta));
+    const FloatPoint d = delta->GetPoint();
+    NudgePixelSelectionOutline(services->image.get(), static_cast<int32_t>(d.x), static_cast<int32_t>(d.y));
+  }
+  RecordingServices* services = nullptr;
+};
+
+// The tool manager's active tool.
+class Tools : public IGViewServices {
+ public:
+  P<CKpObject> GetActiveTool() override { return tool; }
+  P<CKpObject> tool;
+};
+
+// The selection and the image being edited.
+class SelectedImage : public ILayersPanelServices {
+ public:
+  P<CDbElement> GetSingleSelection(CDbDatabase*) override {
+    return services->otherSelection ? services->otherSelection : P<CDbElement>(services->image);
+  }
+  RecordingServices* services = nullptr;
+};
+
+class Editing : public IElementServices {
+ public:
+  P<CPickInfo> GetBitmapEditPick(CDbDatabase*) override {
+    return services->image ? CPickInfo::Create(services->image.get(), nullptr, -1, nullptr) : nullptr;
+  }
+  RecordingServices* services = nullptr;
 };
 
 class Permissions : public INavigationServices {
@@ -68,10 +105,19 @@ class Nudge : public ::testing::Test {
     SetPixelNudgeServices(&services);
     permissions.calls = &services.calls;
     SetNavigationServices(&permissions);
+    moves.services = selection.services = editing.services = &services;
+    SetRecordedDocumentMethods(&moves);
+    SetLayersPanelServices(&selection);
+    SetElementServices(&editing);
+    SetGViewServices(&tools);
     database = NewDbDatabase(CDbRootElem::Create().get());
   }
   void TearDown() override {
     database->Close();
+    SetGViewServices(nullptr);
+    SetElementServices(nullptr);
+    SetLayersPanelServices(nullptr);
+    SetRecordedDocumentMethods(nullptr);
     SetNavigationServices(nullptr);
     SetPixelNudgeServices(nullptr);
   }
@@ -80,6 +126,10 @@ class Nudge : public ::testing::Test {
   IntRect Selection() { return services.image->GetPixelSelection()->GetBounds(); }
 
   RecordingServices services;
+  Moves moves;
+  SelectedImage selection;
+  Editing editing;
+  Tools tools;
   Permissions permissions;
   P<CDbDatabase> database;
 };
@@ -129,14 +179,20 @@ TEST_F(Nudge, KeysNotForTheSelectionAreNotUsed) {
   EXPECT_FALSE(Press(5, 0));
   services.image->SetPixelSelection(nullptr);
   EXPECT_FALSE(Press(kNudgeLeft, 0)) << "no pixel selection";
-  services.image = nullptr;
+  Select(IntRect{2, 2, 6, 5});
+  services.otherSelection = NewDbGroup();
   EXPECT_FALSE(Press(kNudgeLeft, 0)) << "a vector element is selected";
+  services.otherSelection = NewImageBuffer(IntRect{0, 0, 4, 4}, 0xFFFFFFFF);
+  EXPECT_FALSE(Press(kNudgeLeft, 0)) << "the selected image is not the one being edited";
+  services.otherSelection = nullptr;
+  services.image = nullptr;
+  EXPECT_FALSE(Press(kNudgeLeft, 0)) << "nothing is selected";
   EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(Nudge, AToolThatTakesArrowKeysComesFirst) {
   P<CropTool> crop = MakeObject<CropTool>();
-  services.tool = crop;
+  tools.tool = crop;
   EXPECT_TRUE(Press(kNudgeUp, 0));
   EXPECT_EQ(crop->lastDirection, kNudgeUp);
   EXPECT_TRUE(services.calls.empty());

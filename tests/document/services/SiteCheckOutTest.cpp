@@ -29,13 +29,6 @@ namespace {
 
 using namespace reader_test;
 
-class TestSite : public SiteShareSite {
- public:
-  bool IsCheckInOutEnabled() const override { return checkInOut; }
-  WideString GetLocalFolderPath() const override { return u"Test:site:"; }
-  WideString LocalPathToRemoteURL(const WideString&) const override { return u""; }
-  bool checkInOut = true;
-};
 
 struct ServerState {
   bool checkedOut = false;
@@ -66,10 +59,19 @@ class TestItem : public ISiteFileItem {
 // How a connection attempt ends.
 enum class Attempt { kConnected, kPromptCancelled, kFailed };
 
-// A server connection whose attempts end as the queue says; an attempt whose prompt is cancelled
-// fails first and then offers the FTP password dialog.
-class TestConnection : public ISiteConnection {
+// A defined site that holds the test's files (when `holds` is set) and connects to its server
+// as the queue says; an attempt whose prompt is cancelled fails first and then offers the FTP
+// password dialog.
+class TestSite : public SiteShareSite, public ISiteConnection {
  public:
+  bool IsCheckInOutEnabled() const override { return checkInOut; }
+  WideString GetLocalFolderPath() const override { return u"Test:site:"; }
+  WideString LocalPathToRemoteURL(const WideString&) const override { return u""; }
+  bool ContainsLocalPath(const WideString&) const override {
+    log->push_back("lookup");
+    return holds;
+  }
+
   WideString GetName() const override { return u"Test site"; }
   bool IsConnected() const override { return false; }
   bool Connect() override {
@@ -83,6 +85,8 @@ class TestConnection : public ISiteConnection {
   bool UsesFtp() const override { return ftp; }
   void SetFtpPassword(const WideString&) override {}
 
+  bool checkInOut = true;
+  bool holds = true;
   std::vector<std::string>* log = nullptr;
   std::deque<Attempt>* attempts = nullptr;
   bool ftp = false;
@@ -101,17 +105,7 @@ class CancelledPrompt : public IPasswordPrompt {
 
 class FakeSites : public ISiteCheckOutServices {
  public:
-  P<SiteShareSite> FindSiteOfFile(CKpFile*) override {
-    log.push_back("lookup");
-    return site;
-  }
   bool ChecksOutWhenOpening(SiteShareSite*) override { return onOpen; }
-  P<ISiteConnection> GetConnection(SiteShareSite*) override {
-    P<TestConnection> connection = MakeObject<TestConnection>();
-    connection->log = &log;
-    connection->attempts = &connections;
-    return connection;
-  }
   std::unique_ptr<ISiteFileItem> GetSiteFileItem(SiteShareSite*, CKpFile*) override {
     server.log = &log;
     return std::make_unique<TestItem>(server);
@@ -124,7 +118,6 @@ class FakeSites : public ISiteCheckOutServices {
     return answer;
   }
 
-  P<SiteShareSite> site;
   bool onOpen = false;
   ServerState server;
   std::deque<Attempt> connections;
@@ -150,7 +143,9 @@ class CheckOutTest : public ::testing::Test {
     prompt.log = &sites.log;
     SetPasswordPrompt(&prompt);
     site = MakeObject<TestSite>();
-    sites.site = site;
+    site->log = &sites.log;
+    site->attempts = &sites.connections;
+    SetDefinedSites({site});
     reader = MakeReader("PAGE", u"Emberlane test pages", FourCC("tPAG"), {u".page"});
     readers.Add(reader.get());
     folder.Write("doc.page", "PAGE");
@@ -162,6 +157,7 @@ class CheckOutTest : public ::testing::Test {
     SetSiteCheckOutServices(nullptr);
     SetDocReadServices(nullptr);
     SetPasswordPrompt(nullptr);
+    SetDefinedSites({});
     given.reset();
   }
 
@@ -207,7 +203,7 @@ TEST_F(CheckOutTest, WhichFilesGoThroughTheSiteChecks) {
   for (const Case& c : cases) {
     preferences->SetLong(u"CheckSiteInfo", c.mode);
     sites.log.clear();
-    sites.site = nullptr;  // outside every site: no question either way
+    site->holds = false;  // outside every site: no question either way
     EXPECT_EQ(Run(c.file, c.locked), "ok");
     EXPECT_EQ(sites.log, c.lookedUp ? Log{"lookup"} : Log{}) << c.mode << " " << c.file;
   }

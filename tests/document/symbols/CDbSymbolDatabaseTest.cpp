@@ -69,6 +69,7 @@ TEST(SymbolDatabase, TheChainEndsAtThePageWhichOwnsTheModifiedFlag) {
   EXPECT_FALSE(chain.inner->IsOwnedBy(chain.outer.get()));
   EXPECT_EQ(chain.inner->GetMaster(), chain.innerSymbol);
   EXPECT_EQ(chain.innerSymbol->GetDatabase(), chain.inner.get());
+  EXPECT_EQ(chain.inner->GetDocumentRootElem(), chain.page->GetDocumentRootElem());
 
   EXPECT_FALSE(chain.inner->IsModified());
   chain.inner->SetModified();
@@ -253,8 +254,8 @@ TEST(SymbolEditing, ShowingSwitchesToTheEditorAndTheCanvasColourIsTheDocuments) 
   EXPECT_EQ(edited->GetCanvasColor(), 0x336699FFu);
   edited->SetCanvasColor(0x000000FF);
   EXPECT_EQ(page->GetRootElem()->GetCanvasColor(), 0x000000FFu);
-  EXPECT_EQ(editing.GetOutermostDatabase(editor.get()), page);
-  EXPECT_TRUE(editing.IsOwnedBy(editor.get(), page.get()));
+  EXPECT_EQ(editing.GetParentDatabase(editor.get()), page);
+  EXPECT_FALSE(editing.EditsButtonSymbol(editor.get()));
 
   editing.ExitAllSymbolEdits(editor.get());
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);

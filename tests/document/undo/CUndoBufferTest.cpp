@@ -9,6 +9,7 @@
 
 #include "base/CKpString.h"
 #include "base/IVector.h"
+#include "document/services/CDocMgr.h"
 #include "document/undo/CUndoBufferSession.h"
 #include "tests/document/elements/ElementTestSupport.h"
 #include "tests/document/undo/UndoTestSupport.h"
@@ -451,6 +452,34 @@ TEST_F(UndoTest, PendingToolEditsAreFinishedBeforeACommandOfTheirDocument) {
   EXPECT_EQ(doc.main->GetEditFinishing(), 1);
   EXPECT_EQ(services.calls, (std::vector<std::string>{"end-text", "finish-tool-edit"}));
   GetDocMgr()->SetCurrentDatabase(nullptr, nullptr);
+}
+
+TEST_F(UndoTest, PreparingForUndoEndsTheTextEditAndCancelsACommandMarkedToBeTakenBack) {
+  Document doc(1);
+  CDbDatabase* page = doc.pages[0].get();
+  PrepareDocumentForUndo(nullptr);
+  EXPECT_TRUE(services.calls.empty());
+
+  // An ordinary open command stays open.
+  page->BeginCommand(0, nullptr, 0, 0);
+  page->Do(StepUndoable::Make(counter, 3).get());
+  PrepareDocumentForUndo(page);
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"end-text"}));
+  EXPECT_EQ(doc.main->GetDepth(), 1);
+  EXPECT_EQ(counter.value, 3);
+
+  // Once marked to be taken back, it is cancelled at once.
+  doc.main->Reset(false);
+  PrepareDocumentForUndo(page);
+  EXPECT_EQ(doc.main->GetDepth(), 0);
+  EXPECT_EQ(counter.value, 0);
+  EXPECT_EQ(doc.main->GetRecordCount(), 0);
+
+  // An unusable history refuses before anything is ended.
+  services.calls.clear();
+  doc.main->Reset(true);
+  EXPECT_THROW(PrepareDocumentForUndo(page), EInternalError);
+  EXPECT_TRUE(services.calls.empty());
 }
 
 TEST(CommandIcons, TableEntriesAndTheirFallback) {

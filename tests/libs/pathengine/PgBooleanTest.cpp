@@ -15,15 +15,6 @@ using namespace pgtest;
 
 namespace {
 
-int32_t CodeOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const PgEngineError& e) {
-    return e.Code();
-  }
-  return 0;
-}
-
 TEST(PgBooleanTest, OverlappingAndDisjointSquares) {
   PgPathPtr a = Rect(0, 0, 10, 10);
   PgPathPtr b = Rect(5, 5, 15, 15);

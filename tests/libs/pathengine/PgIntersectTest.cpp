@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "libs/pathengine/PgIntersect.h"
 #include "libs/pathengine/PgSplit.h"
@@ -88,6 +89,40 @@ TEST(PgIntersectSegmentsTest, InteriorCrossingsRoundToTheToleranceGrid) {
     EXPECT_FLOAT_EQ(a1.p3.x, c.expected);
     EXPECT_FLOAT_EQ(a1.p3.y, 2.0f);
   }
+}
+
+TEST(PgIntersectSegmentsTest, StraightEdgesCrossAtTheExactPointOnTheGrid) {
+  // Long edges at all angles, down to shallow ones, crossing far from the grid: the common point
+  // is the grid point nearest the exact crossing, and the pieces stay straight.
+  std::mt19937 rng(39);
+  std::uniform_real_distribution<double> u(-400, 400);
+  int crossed = 0;
+  for (int i = 0; i < 400; ++i) {
+    PgCubic a = Line({static_cast<float>(u(rng)), static_cast<float>(u(rng))}, {static_cast<float>(u(rng)), static_cast<float>(u(rng))});
+    PgCubic b = Line({static_cast<float>(u(rng)), static_cast<float>(u(rng))}, {static_cast<float>(u(rng)), static_cast<float>(u(rng))});
+    double ux = double{a.p3.x} - a.p0.x, uy = double{a.p3.y} - a.p0.y;
+    double vx = double{b.p3.x} - b.p0.x, vy = double{b.p3.y} - b.p0.y;
+    double den = ux * vy - uy * vx;
+    double s = ((double{b.p0.x} - a.p0.x) * vy - (double{b.p0.y} - a.p0.y) * vx) / den;
+    double t = ((double{b.p0.x} - a.p0.x) * uy - (double{b.p0.y} - a.p0.y) * ux) / den;
+    bool inside = s > 0.01 && s < 0.99 && t > 0.01 && t < 0.99;
+    bool apart = s < -0.01 || s > 1.01 || t < -0.01 || t > 1.01;
+    if (!inside && !apart) continue;  // the end tolerances decide there
+    PgCubic a1, a2, b1, b2;
+    bool found = PgIntersectSegments(a, b, a1, a2, b1, b2);
+    ASSERT_EQ(found, inside) << i;
+    if (!found) continue;
+    crossed += 1;
+    double x = a.p0.x + s * ux, y = a.p0.y + s * uy;
+    EXPECT_NEAR(a1.p3.x, std::round(x / 0.005) * 0.005, 1e-4) << i;
+    EXPECT_NEAR(a1.p3.y, std::round(y / 0.005) * 0.005, 1e-4) << i;
+    for (const PgCubic* piece : {&a2, &b1, &b2}) EXPECT_TRUE(piece->p0 == a1.p3 || piece->p3 == a1.p3) << i;
+    for (const PgCubic* piece : {&a1, &a2, &b1, &b2}) {
+      EXPECT_EQ(piece->c1, piece->p0) << i;
+      EXPECT_EQ(piece->c2, piece->p3) << i;
+    }
+  }
+  EXPECT_GT(crossed, 50);
 }
 
 TEST(PgIntersectSegmentsTest, SharedEndsAloneAreNoCrossing) {

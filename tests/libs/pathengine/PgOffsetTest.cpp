@@ -168,11 +168,12 @@ TEST(PgPiecesClearlyApartTest, CertainOnlyWhereTheSearchFindsNothing) {
 
 // Offsets the contour of a fresh copy of the path inside one engine call and hands the result to
 // the caller.
-PgPathPtr OffsetContour(const PgPath* source, float a, int32_t join, float miterLimit, bool trim = true) {
+PgPathPtr OffsetContour(const PgPath* source, float a, int32_t join, float miterLimit, bool trim = true,
+                        bool subdivide = true) {
   StPgEngineCall call;
   PgPath* copy = PgClonePath(source);
   PgPath* out = PgNewPath();
-  PgOffsetContour(copy->contours, out, a, join, miterLimit, trim, PgContourOrientation(copy->contours), true);
+  PgOffsetContour(copy->contours, out, a, join, miterLimit, trim, PgContourOrientation(copy->contours), subdivide);
   return PgPathPtr(PgAdoptPath(out));
 }
 
@@ -185,6 +186,34 @@ TEST(PgOffsetContourTest, SquareMiterKeepsCornersWithinTheLimit) {
   // The miter point lies 2·√2 from the vertex: a limit of 1 bevels every corner.
   PgPathPtr bevelled = OffsetContour(square.get(), 2, PG_JOIN_MITER, 1);
   EXPECT_NEAR(std::fabs(pgtest::SignedArea(bevelled.get())), 14 * 14 - 4 * 2, 1e-3);
+}
+
+TEST(PgOffsetContourTest, WithoutSubdivisionACurvedEndMovesToTheMiterPoint) {
+  // A line turning into a curve, offset on the outer side: the miter point is (11, -1). With
+  // subdivision the curve keeps its start and a line joins it to the miter point; without, the
+  // curve's start moves there itself and no join is added.
+  PgPathPtr path = PgCreatePath();
+  PgMoveTo(path.get(), 0, 0);
+  PgLineTo(path.get(), 10, 0);
+  PgCurveTo(path.get(), 10, 5, 5, 10, 0, 10);
+  const PgPoint miter{11, -1};
+  for (bool subdivide : {true, false}) {
+    SCOPED_TRACE(subdivide);
+    PgPathPtr out = OffsetContour(path.get(), -1, PG_JOIN_MITER, 4, true, subdivide);
+    ASSERT_EQ(pgtest::ContourCount(out.get()), 1);
+    const PgSegment* line = out->contours->first->next;
+    ASSERT_TRUE(line && line->next);
+    EXPECT_EQ(line->end, miter);
+    PgPoint after = line->next->end;
+    if (subdivide) {
+      EXPECT_EQ(after, (PgPoint{11, 0}));
+    } else {
+      // The curve itself starts at the miter point; its first arm stays where the offset put it.
+      EXPECT_FALSE(PgIsStraight(line->end, line->next));
+      EXPECT_FLOAT_EQ(line->next->c1.x, 11);
+      EXPECT_GT(line->next->c1.y, 0);
+    }
+  }
 }
 
 TEST(PgOffsetContourTest, RoundJoinArmsFollowTheChord) {

@@ -16,15 +16,6 @@ using namespace pgtest;
 
 namespace {
 
-int32_t CodeOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const PgEngineError& e) {
-    return e.Code();
-  }
-  return 0;
-}
-
 // Records what a walk reports, one letter per callback.
 struct WalkLog {
   std::string events;

@@ -7,12 +7,6 @@ using namespace pgtest;
 
 namespace {
 
-PgPathPtr Polygon(const std::vector<Pt>& points) {
-  PgPathPtr p = PgCreatePath();
-  AddPolygon(p.get(), points);
-  return p;
-}
-
 TEST(PgContourIsSimpleTest, CrossingsAndTouches) {
   EXPECT_TRUE(PgContourIsSimple(Rect(0, 0, 10, 10)->contours));
   EXPECT_FALSE(PgContourIsSimple(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})->contours));  // figure eight

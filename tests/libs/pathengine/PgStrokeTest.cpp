@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -66,6 +67,7 @@ TEST(PgStrokeTest, OpenLineCapsGiveTheirAreas) {
       {"butt", PG_CAP_BUTT, 20.0},
       {"square", PG_CAP_SQUARE, 24.0},
       {"round", PG_CAP_ROUND, 20.0 + M_PI},  // two half discs of radius 1, drawn as cubics
+      {"unknown value", 7, 20.0},            // taken as butt
   };
   for (const OpenStrokeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +176,21 @@ TEST(PgStrokeTest, DegenerateStrokesGiveSoundOutlinesOrNothing) {
       ASSERT_TRUE(outline);
       EXPECT_TRUE(AllFinite(outline.get()));
       EXPECT_GE(pgtest::ContourCount(outline.get()), 1);
+    }
+  }
+  // A closed contour through the same cusp, inset both ways.
+  PgPathPtr cuspShape = PgCreatePath();
+  PgMoveTo(cuspShape.get(), 0, 0);
+  PgCurveTo(cuspShape.get(), 20, 10, 0, 10, 20, 0);
+  PgLineTo(cuspShape.get(), 20, -10);
+  PgLineTo(cuspShape.get(), 0, -10);
+  PgClosePath(cuspShape.get());
+  for (float distance : {-2.0f, 2.0f}) {
+    for (int32_t join : {PG_JOIN_BEVEL, PG_JOIN_ROUND, PG_JOIN_MITER}) {
+      SCOPED_TRACE(testing::Message() << "inset " << distance << " join " << join);
+      PgPathPtr inset = PgInset(cuspShape.get(), distance, join, 4, true);
+      EXPECT_TRUE(AllFinite(inset.get()));
+      EXPECT_GE(pgtest::ContourCount(inset.get()), 1);
     }
   }
   EXPECT_THROW(PgStroke(line.get(), NAN, PG_JOIN_ROUND, 4, PG_CAP_ROUND), PgEngineError);
@@ -297,6 +314,65 @@ TEST(PgStrokeTest, RandomCurvesGiveFiniteClosedOutlines) {
         PgPathPtr outset = PgInset(path.get(), -width / 2, join, 4, true);
         EXPECT_TRUE(AllFinite(outset.get()));
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PgStrokeTest, ZeroLengthSegmentsGiveSoundOutlines) {
+  // Repeated points (a line or a curve that starts where it ends) at the start, in the middle and
+  // at the end of open and closed contours, and a step barely longer than the tolerance: the outline stays at half the width from the centre
+  // line, with finite points, in every join and cap.
+  struct Shape {
+    const char* name;
+    std::function<void(PgPath*)> build;
+    double length;  // of the centre line
+    bool closed;
+  };
+  const Shape shapes[] = {
+      {"repeat at the start", [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 0, 0); PgLineTo(p, 10, 0); }, 10, false},
+      {"repeat in the middle",
+       [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10, 0); PgLineTo(p, 20, 0); }, 20, false},
+      {"repeat at the end", [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10, 0); }, 10, false},
+      {"step just over the tolerance in the middle",
+       [](PgPath* p) { PgMoveTo(p, 0, 0); PgLineTo(p, 10, 0); PgLineTo(p, 10.01f, 0); PgLineTo(p, 20, 0); }, 20, false},
+      {"point curve in the middle",
+       [](PgPath* p) {
+         PgMoveTo(p, 0, 0);
+         PgLineTo(p, 10, 0);
+         PgCurveTo(p, 10, 0, 10, 0, 10, 0);
+         PgLineTo(p, 20, 0);
+       },
+       20, false},
+      {"closed square with a repeat",
+       [](PgPath* p) {
+         PgMoveTo(p, 0, 0);
+         PgLineTo(p, 0, 20);
+         PgLineTo(p, 0, 20);
+         PgLineTo(p, 20, 20);
+         PgLineTo(p, 20, 0);
+         PgClosePath(p);
+       },
+       80, true},
+  };
+  for (const Shape& shape : shapes) {
+    for (int32_t join : {PG_JOIN_BEVEL, PG_JOIN_ROUND, PG_JOIN_MITER}) {
+      SCOPED_TRACE(testing::Message() << shape.name << " join " << join);
+      PgPathPtr centre = PgCreatePath();
+      shape.build(centre.get());
+      PgPathPtr outline = PgStroke(centre.get(), 2, join, 4, PG_CAP_BUTT);
+      ASSERT_TRUE(AllFinite(outline.get()));
+      ASSERT_EQ(pgtest::ContourCount(outline.get()), shape.closed ? 2 : 1);
+      double lo, hi;
+      OutlineDistances(outline.get(), centre.get(), lo, hi);
+      // The round join's cubic dips just inside the arc it stands for.
+      EXPECT_NEAR(lo, 1.0, join == PG_JOIN_ROUND ? 0.02 : 1e-3);
+      EXPECT_NEAR(hi, join == PG_JOIN_MITER && shape.closed ? std::sqrt(2.0) : 1.0, 1e-3);
+      double corners = shape.closed && join != PG_JOIN_MITER ? (join == PG_JOIN_BEVEL ? -2.0 : M_PI - 4) : 0;
+      EXPECT_NEAR(std::fabs(pgtest::SignedArea(outline.get())), 2 * shape.length + corners, 0.05);
     }
   }
 }

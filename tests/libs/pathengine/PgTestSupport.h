@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,13 @@ inline void AddPolygon(PgPath* path, const std::vector<Pt>& points) {
     PgLineTo(path, static_cast<float>(points[i].x), static_cast<float>(points[i].y));
   }
   PgClosePath(path);
+}
+
+// A path of one closed polygon.
+inline PgPathPtr Polygon(const std::vector<Pt>& points) {
+  PgPathPtr p = PgCreatePath();
+  AddPolygon(p.get(), points);
+  return p;
 }
 
 // An axis-aligned rectangle; clockwise in y-down terms = orientation 2 when positive is true.
@@ -58,6 +66,42 @@ inline PgPathPtr Rect(double x0, double y0, double x1, double y1, bool positive 
   PgPathPtr p = PgCreatePath();
   AddRect(p.get(), x0, y0, x1, y1, positive);
   return p;
+}
+
+// A closed curve through n samples of r(θ) = radius·(1 + wave·sin(lobes·θ)): Catmull-Rom cubics,
+// or straight edges between the samples when `lines`; `positive` picks the direction.
+inline PgPathPtr WavyRing(double cx, double cy, double radius, double wave, int lobes, int n, bool lines = false,
+                          bool positive = true) {
+  auto at = [&](int i) {
+    double t = (positive ? -2 : 2) * M_PI * i / n;
+    double r = radius * (1 + wave * std::sin(lobes * t));
+    return Pt{cx + r * std::cos(t), cy + r * std::sin(t)};
+  };
+  PgPathPtr p = PgCreatePath();
+  Pt start = at(0);
+  PgMoveTo(p.get(), static_cast<float>(start.x), static_cast<float>(start.y));
+  for (int i = 0; i < n; ++i) {
+    Pt p0 = at(i), p1 = i + 1 == n ? start : at(i + 1), pm = at(i - 1), pp = at(i + 2);
+    if (lines) {
+      PgLineTo(p.get(), static_cast<float>(p1.x), static_cast<float>(p1.y));
+      continue;
+    }
+    PgCurveTo(p.get(), static_cast<float>(p0.x + (p1.x - pm.x) / 6), static_cast<float>(p0.y + (p1.y - pm.y) / 6),
+              static_cast<float>(p1.x - (pp.x - p0.x) / 6), static_cast<float>(p1.y - (pp.y - p0.y) / 6),
+              static_cast<float>(p1.x), static_cast<float>(p1.y));
+  }
+  PgClosePath(p.get());
+  return p;
+}
+
+// The engine error code a call ends with, 0 when it returns.
+inline int32_t CodeOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const PgEngineError& e) {
+    return e.Code();
+  }
+  return 0;
 }
 
 inline PgPathPtr Circle(double cx, double cy, double r, int n = 4, bool positive = true) {

@@ -80,6 +80,33 @@ TEST(PgWindingTest, TheIndexAnswersLikeThePath) {
   }
 }
 
+TEST(PgWindingTest, TheIndexAnswersLikeThePathOverManyContours) {
+  // Enough contours for the index to sort them into columns: a long strip, a row of rectangles
+  // sharing its edges, nested circles, many-segment curves; queries at random points and exactly
+  // on the contours' bounds, where a contour enters and leaves a column.
+  std::mt19937 rng(12);
+  PgPathPtr p = PgCreatePath();
+  AddRect(p.get(), 0, 0, 1000, 100);
+  for (int i = 0; i < 50; ++i) AddRect(p.get(), 20.0 * i, i % 2 ? 40 : 0, 20.0 * i + 20, i % 2 ? 100 : 60, i % 3 != 0);
+  for (int i = 0; i < 6; ++i) AddCircle(p.get(), 300, 50, 5 + 7 * i, 4 + i, i % 2 == 0);
+  PgPathPtr curves = RandomCurves(rng, 300, 1000);
+  for (const PgContour* c = curves->contours; c; c = c->next) {
+    PgPoint start = PgContourStart(c);
+    PgMoveTo(p.get(), start.x, start.y);
+    for (const PgSegment* s = c->first->next; s; s = s->next) PgCurveTo(p.get(), s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
+    PgClosePath(p.get());
+  }
+  PgWindingIndex index(p.get());
+  std::uniform_real_distribution<float> u(-50, 1050);
+  std::vector<float> xs;
+  for (const PgContour* c = p->contours; c; c = c->next) xs.insert(xs.end(), {c->bounds.xMin, c->bounds.xMax});
+  for (int i = 0; i < 20000; ++i) {
+    float x = i % 2 ? u(rng) : xs[static_cast<size_t>(i / 2) % xs.size()];
+    float y = u(rng) / 10;
+    ASSERT_EQ(index.Winding(x, y), PgPathWinding(p.get(), x, y)) << x << " " << y;
+  }
+}
+
 TEST(PgWindingTest, SidePointsLieEitherSideOfTheCurve) {
   PgCubic k{{0, 0}, {0, 0}, {10, 0}, {10, 0}};
   PgPoint left, right;

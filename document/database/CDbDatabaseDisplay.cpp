@@ -1,0 +1,127 @@
+// Symbol instances waiting for the symbol update, the display of slices and hotspots, the
+// all-states display of a button symbol's editor, and snapping to guides.
+
+#include "document/database/CDbDatabase.h"
+
+#include <cmath>
+
+#include "base/CKpDict.h"
+#include "base/EVekErr.h"
+#include "base/IVector.h"
+#include "base/threads/MainThread.h"
+#include "document/database/DatabaseServices.h"
+#include "document/database/IDbRootAccess.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbImagePixelEnumerator.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CRenderRequest.h"
+#include "document/elements/CDbLayer.h"
+#include "document/services/DocumentPreferences.h"
+
+namespace {
+
+// The fill of the pixel enumerator outside the image: white with alpha 0.
+constexpr ArgbPixel kTransparentWhite = 0xFFFFFF00;
+// Full opacity of a render request.
+constexpr uint8_t kOpaque = 255;
+
+// Every state is shown around the current one while a button's states are shown at once.
+constexpr int32_t kAllStatesOnionSkin = 99999;
+
+// The nearest position to the coordinate; on equal distance the earlier one stays.
+void Nearest(double coordinate, const std::vector<double>& positions, double& best, float& out) {
+  for (double position : positions) {
+    const double distance = std::fabs(coordinate - position);
+    if (best > distance) {
+      best = distance;
+      out = static_cast<float>(position);
+    }
+  }
+}
+
+}  // namespace
+
+void CDbDatabase::AddPendingInstanceUpdate(CDbElement* instance, bool redraw) {
+  if (!instance) return;
+  for (const CDbPendingInstanceUpdate& pending : mPendingInstanceUpdates)
+    if (pending.instance.get() == instance) return;
+  mPendingInstanceUpdates.push_back({P<CDbElement>(instance), static_cast<uint8_t>(redraw)});
+  if (redraw) RedrawAll();
+}
+
+void CDbDatabase::SetShowWebObjects(bool show) {
+  mShowWebObjects = show ? 1 : 0;
+  mPreviewUpdatePending = 1;
+}
+
+void CDbDatabase::SetShowWebObjectsAndNotify(bool show) {
+  if ((mShowWebObjects != 0) == show) return;
+  mShowWebObjects = show ? 1 : 0;
+  RedrawAll();
+  GetDatabaseServices().NotifyWebObjectsVisibility(this, show);
+}
+
+void CDbDatabase::ShowAllButtonStates(bool show) {
+  if (!IsButtonSymbol() || !mRootAccess) return;
+  const int32_t count = mRootAccess->GetLayerCount();
+  for (int32_t i = 0; i < count; ++i) {
+    P<CDbLayer> layer = mRootAccess->GetLayer(i);
+    if (!layer) continue;
+    if (layer->GetLayerType() == kNormalLayer) {
+      layer->SetVisibleInAllStates(true);
+      layer->SetLockedInAllStates(show);
+    } else {
+      layer->SetVisibleInAllStates(show);
+      layer->SetLockedInAllStates(false);
+    }
+  }
+  mShowWebObjects = show ? 1 : 0;
+  RedrawAll();
+  if (show) {
+    mRootAccess->SetOnionSkin(kAllStatesOnionSkin, kAllStatesOnionSkin);
+  } else {
+    P<CKpDict> preferences = GetDocumentRuntimePreferences();
+    mRootAccess->SetOnionSkin(
+        ReadIntegerPreference(preferences.get(), u"OnionSkinBeforeInButtonEditor", 0),
+        ReadIntegerPreference(preferences.get(), u"OnionSkinAfterInButtonEditor", 0));
+  }
+}
+
+bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
+  // The guides and the slices belong to the document, which only the main thread changes.
+  if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);
+  out = {kNoSnapPosition, kNoSnapPosition};
+  double bestX = kNoSnapPosition;
+  double bestY = kNoSnapPosition;
+  // A failure on the way leaves what was found before it.
+  try {
+    if (mRootAccess) {
+      IDatabaseServices& services = GetDatabaseServices();
+      if (point.x != kNoSnapPosition) {
+        Nearest(point.x, mRootAccess->GetGuides(kVerticalGuides), bestX, out.x);
+        if (mShowWebObjects)
+          Nearest(point.x, services.GetSliceEdgeGuides(this, kVerticalGuides), bestX, out.x);
+      }
+      if (point.y != kNoSnapPosition) {
+        Nearest(point.y, mRootAccess->GetGuides(kHorizontalGuides), bestY, out.y);
+        if (mShowWebObjects)
+          Nearest(point.y, services.GetSliceEdgeGuides(this, kHorizontalGuides), bestY, out.y);
+      }
+    }
+  } catch (...) {
+  }
+  return bestX != kNoSnapPosition || bestY != kNoSnapPosition;
+}
+
+P<IPixelEnumerator> CDbDatabase::RenderCurrentStatePixels(const FloatRect& rect) {
+  if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);
+  if (!mRoot) throw EInternalError();
+  FloatRect outward = rect;
+  RoundRectOutward(outward);
+  const IntRect area = FloatRectToIntRect(outward);
+  P<CDbImage> image = NewImageBuffer(area, mRoot->GetCanvasColor());
+  CRenderRequest request(area, image.get(), nullptr, nullptr, nullptr, false, nullptr, true,
+                         kOpaque, true);
+  mRoot->DrawState(request, GetCurrentState());
+  return NewPixelEnumerator(image, FloatRectToIntRect(rect), kTransparentWhite);
+}

@@ -1,0 +1,244 @@
+// The four export-option sets of a page, their frame records, the page's export settings and the
+// preview displays of the sets.
+
+#include "document/database/CDbDatabase.h"
+
+#include <algorithm>
+
+#include "base/IVector.h"
+#include "document/database/DatabaseServices.h"
+#include "document/database/IDbRootAccess.h"
+
+namespace {
+
+bool IsSetIndex(int32_t index) { return static_cast<uint32_t>(index) < kExportSetCount; }
+
+// The palette entries agree apart from their two mark bytes (selected and locked).
+bool SameApartFromMarks(const TExportColorRecord& a, const TExportColorRecord& b) {
+  return a.newColorValue == b.newColorValue && a.pixelCount == b.pixelCount &&
+         a.indexWord == b.indexWord && a.modified == b.modified &&
+         a.transparent == b.transparent && a.notInPalette == b.notInPalette;
+}
+
+// The new options differ from the held ones only in the marks of palette entries, and mark at
+// least one entry selected: the user picked colours in the palette, and nothing needs to be
+// exported again.
+bool IsPaletteMarkChange(const CExportOptions& held, const CExportOptions& next) {
+  if (held.formatKind != next.formatKind || held.creator != next.creator ||
+      held.macType != next.macType || held.bitDepth != next.bitDepth ||
+      held.paletteKind != next.paletteKind || held.colorLevels != next.colorLevels ||
+      held.ditherKind != next.ditherKind || held.diffusionAmount != next.diffusionAmount ||
+      held.transparencyKind != next.transparencyKind || held.lossyAmount != next.lossyAmount ||
+      held.jpegQuality != next.jpegQuality || held.jpegSmoothing != next.jpegSmoothing ||
+      held.progressive != next.progressive || held.webSnapTolerance != next.webSnapTolerance ||
+      held.paletteSize != next.paletteSize || held.entryCount != next.entryCount ||
+      held.colors != next.colors)
+    return false;
+  bool anySelected = false;
+  for (size_t i = 0; i < held.colorRecords.size(); ++i) {
+    if (!SameApartFromMarks(held.colorRecords[i], next.colorRecords[i])) return false;
+    anySelected = anySelected || next.colorRecords[i].selected != 0;
+  }
+  return anySelected;
+}
+
+}  // namespace
+
+P<CDbExportOptionsHolder> CDbDatabase::GetExportOptionsHolder(int32_t index) const {
+  if (!IsSetIndex(index)) return nullptr;
+  return mExportSets[index].options;
+}
+
+bool CDbDatabase::GetExportOptionsAt(CDbExportSetOptions& out, int32_t index) const {
+  if (!IsSetIndex(index)) return false;
+  const P<CDbExportOptionsHolder>& held =
+      mExportSets[index].options ? mExportSets[index].options : mExportSets[0].options;
+  if (!held) return false;
+  out = held->GetOptions();
+  return true;
+}
+
+void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t index,
+                                     bool propagate) {
+  if (!IsSetIndex(index)) return;
+  P<CDbDatabase> self(this);
+  mSelectionExportCache = nullptr;
+  if (options) {
+    CDbExportSetOptions copy = *options;
+    if (mRootAccess) {
+      const size_t states = static_cast<size_t>(std::max(0, mRootAccess->GetStateCount()));
+      if (copy.frames.size() > states) copy.frames.resize(states);
+    }
+    CDbExportOptionsHolder* held = mExportSets[index].options.get();
+    const bool markChange = held && IsPaletteMarkChange(held->Options().options, copy.options);
+    if (markChange) {
+      held->TakePaletteMarks(copy.options);
+      copy.options.colorRecords = held->Options().options.colorRecords;
+    }
+    if (mExportSetsInUse > 1 || index > 0) mSeveralExportSets = 1;
+    mExportSets[index].options = NewDbExportOptionsHolder(copy, &copy.frames);
+    // While only set 0 has been used, the other sets follow it.
+    if (!mSeveralExportSets)
+      for (int32_t other = 1; other < kExportSetCount; ++other)
+        mExportSets[other].options = NewDbExportOptionsHolder(copy, &copy.frames);
+    if (markChange) {
+      mExportOptionsChanged = 1;
+      return;
+    }
+  }
+  mExportOptionsChanged = 1;
+  RebuildLayerList();
+  if (!mIsMasterPage || !propagate) return;
+  P<CDbDatabase> main = GetMainDatabase();
+  P<IVector> pages = main->GetPageList();
+  for (int32_t i = 0; i < pages->Count(); ++i) {
+    P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i));
+    if (page && page.get() != this && page->IsMasterPageLinked())
+      page->SetExportOptionsAt(options, index, false);
+  }
+}
+
+void CDbDatabase::SetFrameInfo(int32_t index, const CDbFrameRecord& frame, int32_t set) {
+  if (!IsSetIndex(set) || index < 0) return;
+  CDbExportSetOptions copy;
+  // Without options to start from nothing sound can be stored.
+  if (!GetExportOptionsAt(copy, set)) return;
+  while (copy.frames.size() < static_cast<size_t>(index) + 1) copy.frames.push_back(mDefaultFrame);
+  copy.frames[index] = frame;
+  SetExportOptionsAt(&copy, set, true);
+}
+
+CDbFrameRecord CDbDatabase::GetFrameInfo(int32_t index) const {
+  const P<CDbExportOptionsHolder>& held = mExportSets[mCurrentExportSet].options
+                                              ? mExportSets[mCurrentExportSet].options
+                                              : mExportSets[0].options;
+  if (held && index >= 0 && static_cast<size_t>(index) < held->Options().frames.size())
+    return held->Options().frames[index];
+  return mDefaultFrame;
+}
+
+int32_t CDbDatabase::CountShownFrames() {
+  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  int32_t shown = 0;
+  for (int32_t s = 0; s < states; ++s)
+    if (GetFrameInfo(s).shown) ++shown;
+  return shown;
+}
+
+bool CDbDatabase::IsFrameSkippedAndEmpty(int32_t index) {
+  return GetFrameInfo(index).secondFlag && (!mRootAccess || mRootAccess->IsStateEmpty(index));
+}
+
+bool CDbDatabase::AreTrailingFramesSkipped(int32_t index) {
+  if (index <= 0) return false;
+  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  for (int32_t s = index; s < states; ++s)
+    if (!IsFrameSkippedAndEmpty(s)) return false;
+  return true;
+}
+
+std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
+  CDbExportSetOptions current;
+  std::vector<CDbFrameRecord> frames;
+  if (GetExportOptionsAt(current, mCurrentExportSet)) frames = std::move(current.frames);
+  const size_t states = static_cast<size_t>(mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0);
+  frames.resize(std::min(frames.size(), states));
+  while (frames.size() < states) frames.push_back(mDefaultFrame);
+  return frames;
+}
+
+void CDbDatabase::SetFrameList(const std::vector<CDbFrameRecord>& frames) {
+  for (CDbExportSetSlot& set : mExportSets)
+    if (set.options) set.options->SetFrames(frames);
+  if (mRootAccess) mRootAccess->SetStateCountOnly(static_cast<int32_t>(frames.size()));
+}
+
+void CDbDatabase::GetExportOptions(CExportSettings* out) const {
+  if (out) *out = mExportSettings;
+}
+
+void CDbDatabase::SetExportOptions(const CExportSettings* settings) {
+  if (!settings) return;
+  const bool own = settings == &mExportSettings;
+  SetExportOptionsQuiet(settings);
+  if (!own) CountWebObjectChange();
+}
+
+void CDbDatabase::SetExportOptionsQuiet(const CExportSettings* settings) {
+  if (!settings) return;
+  mExportOptionsChanged = 1;
+  if (settings == &mExportSettings) return;
+  mExportSettings = *settings;
+  mGridRecord = nullptr;
+  RedrawAll();
+}
+
+void CDbDatabase::ClearExportAreaRestrictions() {
+  for (CDbExportSetSlot& set : mExportSets) {
+    if (!set.options) continue;
+    CDbExportSetOptions copy = set.options->GetOptions();
+    copy.areaRestricted = 0;
+    set.options = NewDbExportOptionsHolder(copy, &copy.frames);
+  }
+}
+
+void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target) {
+  if (!source || !target || source == target) return;
+  IDbRootAccess* from = source->GetRootAccess();
+  IDbRootAccess* to = target->GetRootAccess();
+  if (!from || !to) return;
+  to->SetStateCount(from->GetStateCount());
+  target->SetFrameList(source->BuildFrameList());
+  target->SetCurrentState(source->GetCurrentState());
+}
+
+// --- Preview displays ----------------------------------------------------------------------------
+
+namespace {
+
+// A display has drawn once it holds a preview image.
+bool HasDrawn(const CPreviewDisplay& display) {
+  return static_cast<bool>(display.GetCurrentPreviewImage());
+}
+
+}  // namespace
+
+P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {
+  if (!IsSetIndex(index)) index = 0;
+  CDbExportSetSlot& set = mExportSets[index];
+  if (set.preview) return set.preview;
+  // The window shows as many panes as the highest set asked for; asking for a lower set shows
+  // fewer.
+  if (index < mExportSetsInUse) mExportSetsInUse = index + 1;
+  const int32_t frames = mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0;
+  mPreviewStates->Resize(frames);
+  CDbExportSetSlot& current = mExportSets[mCurrentExportSet];
+  set.preview = MakeObject<CPreviewDisplay>();
+  // A pane shown beside the current one starts from the options in use.
+  if (current.preview) set.options = current.options;
+  return set.preview;
+}
+
+void CDbDatabase::InvalidatePreviewDisplays() {
+  for (int32_t n = 0; n < kExportSetCount; ++n)
+    if (P<CPreviewDisplay> display = GetPreviewDisplay(n); display && HasDrawn(*display))
+      display->SetOutOfDate(true);
+}
+
+void CDbDatabase::UpdateCurrentPreviewDisplay() {
+  P<CPreviewDisplay> display = GetPreviewDisplay(mCurrentExportSet);
+  if (!display) return;
+  mSelectionExportCache = nullptr;
+  GetDatabaseServices().UpdatePreviewDisplay(display.get(), this, nullptr,
+                                             mExportSets[mCurrentExportSet].options.get());
+}
+
+void CDbDatabase::ResetPreviewDisplays() {
+  // Redrawn in full at the next update: the rendering goes.
+  for (CDbExportSetSlot& set : mExportSets)
+    if (set.preview) {
+      set.preview->SetPreviewImage(nullptr);
+      set.preview->SetOutOfDate(true);
+    }
+  mPreviewUpdatePending = 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide defaults that new strokes start from, kept beside the database because every
+// page's drawing tools share them: the brush tip size preference and the brush look last chosen.
+// Main thread only.
+
+#include <cstdint>
+
+#include "base/CKpObject.h"
+
+class CDbBrushPathLook;
+class IDbPathLook;
+
+// The integer preference "BrushTipSize" (0 when unset).
+int32_t GetBrushTipSizePreference();
+void SetBrushTipSizePreference(int32_t size);
+
+// The brush look last chosen, retained; null when none.
+P<IDbPathLook> GetLastBrushLook();
+void SetLastBrushLook(IDbPathLook* look);
+
+// A new brush for the next stroke: the parameters of the remembered look (the standard brush
+// when it offers none) with the tip size of the preference, under the remembered look's name.
+// Without a remembered look the default brush is used when the tip size is above 0; otherwise
+// there is no brush and the answer is null.
+P<CDbBrushPathLook> NewCurrentBrushLook();
