@@ -66,6 +66,9 @@ class PgWindingIndex {
   PgWindingIndex(const PgWindingIndex&) = delete;
   PgWindingIndex& operator=(const PgWindingIndex&) = delete;
   int16_t Winding(float x, float y) const;
+  // The windings of two points at once (the two test points beside an edge), each the answer
+  // Winding gives, with the contours and bands the two share walked once.
+  void Winding2(PgPoint a, PgPoint b, int16_t& wa, int16_t& wb) const;
 
  private:
   struct Segment {
@@ -80,6 +83,7 @@ class PgWindingIndex {
   // A segment listed in a band, with the extent a query tests first.
   struct Member {
     float xMin;
+    float xMax;  // no crossing of the segment lies right of it
     float yMin;
     float yMax;
     uint32_t segment;
@@ -90,11 +94,17 @@ class PgWindingIndex {
     int32_t bandCount;
     std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
     std::vector<Member> members;      // per band, by left edge
+    // Per band, by right edge from the right, at the same offsets; empty unless the contour is
+    // closed and some band is crowded. The crossings of a closed contour with a horizontal line
+    // sum to zero, so a query may count those right of it instead, when they are fewer.
+    std::vector<Member> byRight;
     std::vector<Segment> segments;
   };
   void BuildColumns();
   int32_t ColumnOf(float x) const;
   int ContourWinding(const Contour& c, float x, float y) const;
+  void ContourWinding2(const Contour& c, PgPoint a, PgPoint b, int& wa, int& wb) const;
+  void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
 
   std::vector<Contour> contours_;
   std::vector<Curve> curves_;
