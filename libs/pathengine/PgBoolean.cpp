@@ -36,10 +36,8 @@ SideTest TestSides(const PgEdge* g, const PgWindingIndex& snapshot, int32_t op, 
   PgCubic k = PgEdgeCubic(g);
   test.exists = PgSidePoints(k, test.first, test.second, t, dist);
   if (!test.exists) return test;
-  int16_t wFirst, wSecond;
-  snapshot.Winding2(test.first, test.second, wFirst, wSecond);
-  test.firstInside = PgInsideRule(wFirst, op);
-  test.secondInside = PgInsideRule(wSecond, op);
+  test.firstInside = PgInsideRule(snapshot.Winding(test.first.x, test.first.y), op);
+  test.secondInside = PgInsideRule(snapshot.Winding(test.second.x, test.second.y), op);
   test.differ = test.firstInside != test.secondInside;
   return test;
 }

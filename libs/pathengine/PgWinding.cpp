@@ -388,47 +388,6 @@ int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
   return counters.left / 2;
 }
 
-void PgWindingIndex::ContourWinding2(const Contour& c, PgPoint a, PgPoint b, int& wa, int& wb) const {
-  const bool inA = Contains(c.bounds, a.x, a.y), inB = Contains(c.bounds, b.x, b.y);
-  const int32_t band = inA ? BandOf(a.y, c.bounds, c.bandHeight, c.bandCount) : -1;
-  if (!inA || !inB || !c.byRight.empty() || BandOf(b.y, c.bounds, c.bandHeight, c.bandCount) != band) {
-    wa += ContourWinding(c, a.x, a.y);
-    wb += ContourWinding(c, b.x, b.y);
-    return;
-  }
-  // One walk of the shared band, each member counted for the points whose walk would reach it.
-  const float reach = std::max(a.x, b.x);
-  PgCrossingCounters ca{0, 0}, cb{0, 0};
-  for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
-    const Member& member = c.members[k];
-    if (member.xMin > reach) break;
-    if (!(member.xMin > a.x)) Count(c, member, a.x, a.y, ca);
-    if (!(member.xMin > b.x)) Count(c, member, b.x, b.y, cb);
-  }
-  wa += ca.left / 2;
-  wb += cb.left / 2;
-}
-
-void PgWindingIndex::Winding2(PgPoint a, PgPoint b, int16_t& wa, int16_t& wb) const {
-  int sa = 0, sb = 0;
-  if (columnCount_ > 1) {
-    const bool inA = a.x >= columnLeft_, inB = b.x >= columnLeft_;
-    if (!inA || !inB || ColumnOf(a.x) != ColumnOf(b.x)) {
-      wa = Winding(a.x, a.y);
-      wb = Winding(b.x, b.y);
-      return;
-    }
-    const int32_t k = ColumnOf(a.x);
-    for (uint32_t m = columnStart_[static_cast<size_t>(k)]; m < columnStart_[static_cast<size_t>(k) + 1]; ++m) {
-      ContourWinding2(contours_[columnMembers_[m]], a, b, sa, sb);
-    }
-  } else {
-    for (const Contour& c : contours_) ContourWinding2(c, a, b, sa, sb);
-  }
-  wa = static_cast<int16_t>(sa);
-  wb = static_cast<int16_t>(sb);
-}
-
 int16_t PgPathWinding(const PgPath* path, float x, float y) {
   int w = 0;
   for (const PgContour* c = path->contours; c; c = c->next) {

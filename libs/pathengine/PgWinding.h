@@ -66,9 +66,6 @@ class PgWindingIndex {
   PgWindingIndex(const PgWindingIndex&) = delete;
   PgWindingIndex& operator=(const PgWindingIndex&) = delete;
   int16_t Winding(float x, float y) const;
-  // The windings of two points at once (the two test points beside an edge), each the answer
-  // Winding gives, with the contours and bands the two share walked once.
-  void Winding2(PgPoint a, PgPoint b, int16_t& wa, int16_t& wb) const;
 
  private:
   struct Segment {
@@ -103,7 +100,6 @@ class PgWindingIndex {
   void BuildColumns();
   int32_t ColumnOf(float x) const;
   int ContourWinding(const Contour& c, float x, float y) const;
-  void ContourWinding2(const Contour& c, PgPoint a, PgPoint b, int& wa, int& wb) const;
   void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
 
   std::vector<Contour> contours_;

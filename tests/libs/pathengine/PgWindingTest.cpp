@@ -112,7 +112,7 @@ TEST(PgWindingTest, TheIndexAnswersLikeThePathInCrowdedBands) {
   // One contour whose every band holds many members, so that queries count from whichever side
   // has fewer: a comb of vertical teeth, a wavy ring of curves that cross a horizontal line many
   // times, and an open zigzag, which must always be counted from the left. Queries at random,
-  // exactly at vertices and on edges, one at a time and in pairs as the side tests ask them.
+  // exactly at vertices and on edges.
   std::mt19937 rng(13);
   PgPathPtr p = PgCreatePath();
   std::vector<Pt> comb;
@@ -156,11 +156,6 @@ TEST(PgWindingTest, TheIndexAnswersLikeThePathInCrowdedBands) {
   for (int i = 0; i < 20000; ++i) {
     PgPoint a = query(i);
     ASSERT_EQ(index.Winding(a.x, a.y), PgPathWinding(p.get(), a.x, a.y)) << a.x << " " << a.y;
-    PgPoint b = i % 3 ? PgPoint{a.x + 0.01f * static_cast<float>(i % 7), a.y - 0.01f} : query(i + 7);
-    int16_t wa = 0, wb = 0;
-    index.Winding2(a, b, wa, wb);
-    ASSERT_EQ(wa, PgPathWinding(p.get(), a.x, a.y)) << a.x << " " << a.y;
-    ASSERT_EQ(wb, PgPathWinding(p.get(), b.x, b.y)) << b.x << " " << b.y;
   }
 }
 
