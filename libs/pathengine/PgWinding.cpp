@@ -349,7 +349,7 @@ int16_t PgWindingIndex::Winding(float x, float y) const {
   return static_cast<int16_t>(w);
 }
 
-void PgWindingIndex::Count(const Contour& c, const Member& member, float x, float y,
+__attribute__((always_inline)) inline void PgWindingIndex::Count(const Contour& c, const Member& member, float x, float y,
                            PgCrossingCounters& counters) const {
   if (y < member.yMin || y > member.yMax) return;
   const Segment& seg = c.segments[member.segment];

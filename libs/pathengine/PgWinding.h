@@ -100,7 +100,7 @@ class PgWindingIndex {
   void BuildColumns();
   int32_t ColumnOf(float x) const;
   int ContourWinding(const Contour& c, float x, float y) const;
-  void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
+  inline void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
 
   std::vector<Contour> contours_;
   std::vector<Curve> curves_;
