@@ -8,6 +8,7 @@
 #include "base/CKpDict.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/CPixelFeeder.h"
 #include "document/services/CExportOptions.h"
 
 namespace {
@@ -57,6 +58,9 @@ TEST(CDb8BitImageBuilding, AdaptivePaletteLandsOnTheImageColours) {
   P<CDb8BitImage> image = ImageOf({a, b, c, d}, 5);
   image->BuildAdaptivePalette(64, nullptr, 0, 0);
   EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{a, b, c, d}));
+  // The entries moved by a few levels only: the lookup follows them instead of being dropped,
+  // and still maps each colour to its own entry.
+  ASSERT_TRUE(image->mHasher);
   ColorIndexCache cache;
   for (uint32_t colour : {a, b, c, d})
     EXPECT_EQ(image->mPalette[static_cast<size_t>(image->MapColor(colour, cache))].color, colour);
@@ -67,6 +71,21 @@ TEST(CDb8BitImageBuilding, AdaptivePaletteSnapsNearWebColours) {
   P<CDb8BitImage> image = ImageOf({Rgb(53, 100, 202), Rgb(250, 250, 250)}, 4);
   image->BuildAdaptivePalette(64, nullptr, 0, 0);
   EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{Rgb(51, 102, 204), Rgb(250, 250, 250)}));
+}
+
+TEST(CDb8BitImageBuilding, EntryNearTheFeederBackgroundBecomesTheBackground) {
+  // An element feeder's bands are filled with opaque white: the entry standing for the near-white
+  // pixels (RGB distance 75) becomes white; the far colours stay as they are.
+  const uint32_t nearWhite = Rgb(250, 250, 250), blue = Rgb(10, 100, 200), red = Rgb(200, 30, 30);
+  P<CDbImage> element = NewImageBuffer(IntRect{0, 0, 6, 2}, 0);
+  for (int32_t x = 0; x < 6; ++x)
+    for (int32_t y = 0; y < 2; ++y)
+      element->SetPixel(x, y, x < 2 ? nearWhite : x < 4 ? blue : red);
+  P<CPixelFeeder> feeder = NewPixelFeeder(element.get());
+  ASSERT_EQ(feeder->GetBackground(), Rgb(255, 255, 255));
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 6, 2}, feeder.get());
+  image->BuildAdaptivePalette(64, nullptr, 0, 0);
+  EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{Rgb(255, 255, 255), blue, red}));
 }
 
 TEST(CDb8BitImageBuilding, LockedColourIsKeptExactlyAndLocked) {
