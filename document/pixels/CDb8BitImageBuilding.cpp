@@ -111,7 +111,8 @@ void CDb8BitImage::FillSystemPalette(int32_t kind, uint32_t* colors) {
 void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
                                         int32_t lockedCount, int32_t webSnapTolerance) {
   if (lockedCount < 0 || (lockedCount > 0 && !lockedColors)) throw EBadParam();
-  const int32_t tolerance = webSnapTolerance > 0 ? webSnapTolerance / 2 : kDefaultSnapTolerance;
+  const int32_t tolerance =
+      webSnapTolerance >= 0 ? webSnapTolerance / 2 : kDefaultSnapTolerance;
   mHasher = nullptr;
   n = std::clamp(n, 2, 256);
   mAdaptiveFlag = 1;
@@ -443,7 +444,7 @@ void CDb8BitImage::BuildPalette(CExportOptions& options, CProgressIndicator* pro
       if (options.colorRecords[static_cast<size_t>(k)].locked)
         locked.push_back(options.colors[static_cast<size_t>(k)]);
     }
-    const int32_t tolerance = options.webSnapAdaptive ? options.webSnapTolerance : 0;
+    const int32_t tolerance = options.webSnapAdaptive ? options.webSnapTolerance : kWebSnapOff;
     try {
       if (options.formatKind == kExportPNG && mTransparencyKind == kTransparencyRgba)
         BuildAlphaPalette(colours, 15, locked.data(), static_cast<int32_t>(locked.size()),
