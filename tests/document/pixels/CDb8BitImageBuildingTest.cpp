@@ -337,6 +337,23 @@ TEST(CDb8BitImageBuilding, ColorStatisticsCountBeforeMatting) {
   EXPECT_FALSE(unfed->mStatisticsValid);
 }
 
+TEST(CDb8BitImageBuilding, ColorStatisticsStartTheFeederOverTheWholeBuffer) {
+  // A feeder no pass was begun on, or one left part-way through another pass, still gives every
+  // row of the buffer.
+  P<CDbImage> element = NewImageBuffer(IntRect{0, 0, 3, 4}, Rgb(10, 20, 30));
+  P<CPixelFeeder> feeder = NewPixelFeeder(element.get());
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 3, 4}, feeder.get());
+  image->GatherColorStatistics();
+  EXPECT_EQ(image->mPixelsCounted, 12);
+
+  uint32_t row[8];
+  feeder->BeginBottomUp(FloatRect{0, 0, 2, 2});
+  feeder->NextRow(row, nullptr);
+  image->GatherColorStatistics();
+  EXPECT_EQ(image->mPixelsCounted, 12);
+  EXPECT_EQ(image->mDistinctColors, 1);
+}
+
 TEST(CDb8BitImageBuilding, ClearToTransparentFillsTheContentArea) {
   P<CDb8BitImage> image = ImageOf({Rgb(1, 2, 3)}, 4);
   const FloatRect content{1, 0, 3, 2};
