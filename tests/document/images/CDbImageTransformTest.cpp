@@ -168,6 +168,31 @@ TEST(ImageTransform, TwoThreadResizeMatchesOneThread) {
     for (int32_t x = 0; x < 61; ++x) ASSERT_EQ(two->GetPixel(x, y), one->GetPixel(x, y));
 }
 
+TEST(ImageTransform, OneThreadScopesNestAroundTheResize) {
+  if (!StartPixelWorker(2)) GTEST_SKIP() << "no pixel worker";
+  const auto twoThreads = &CDbImage::ResizeTwoThreads, oneThread = &CDbImage::ResizeOneThread;
+  EXPECT_TRUE(CDbImage::ResizeSlot == twoThreads);
+  {
+    StPixelWorkerOneThread outer;
+    EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    EXPECT_FALSE(PixelWorkerAvailable());
+    {
+      StPixelWorkerOneThread inner;
+      EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    }
+    // Leaving the inner scope keeps the outer one's single thread.
+    EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    EXPECT_FALSE(PixelWorkerAvailable());
+  }
+  EXPECT_TRUE(CDbImage::ResizeSlot == twoThreads);
+  EXPECT_TRUE(PixelWorkerAvailable());
+  // A worker switched off before the first scope stays off after the last.
+  SetPixelWorkerEnabled(false);
+  { StPixelWorkerOneThread scope; }
+  EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+  StopPixelWorker();
+}
+
 TEST(ImageTransform, PlainAndTrimmedCopies) {
   P<CDbImage> image = NewImageBuffer({0, 0, 10, 10}, NoPixelValue);
   image->SetPixel(3, 4, kTeal);
