@@ -275,6 +275,12 @@ class CDbImage : public CDbElement {
   P<CDbImage> ResizeOneThread(const IntRect& target, uint32_t flags);
   // The same result; each pass split in halves between the pixel worker and this thread.
   P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
+  // The platform's resampling filters scale sourceRect of source onto target of destination in
+  // two passes, rows then columns: the cubic kernel (a = -1) when cubic, else Mitchell-Netravali
+  // (B = C = 1/3), edge pixels repeated. The resize takes this road when the preference
+  // OSBasedResample is on and neither side shrinks to 0.15 or below.
+  static void ResampleVImage(const CDbImage& source, CDbImage& destination,
+                             const IntRect& sourceRect, const IntRect& target, bool cubic);
   // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
   P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
   // The change of the transform command for the bitmap being painted (the pick is its pick):
