@@ -495,6 +495,8 @@ class CDbRootElem : public virtual CKpObject {
   void InsertLayerQuietly(CDbElement* layer, int32_t position);
   P<IVector> AllStatesSnapshotFor(int32_t state);
   P<IEnumeration> ElementEnumeration(bool selectedOnly, int32_t startState, bool skipLocked);
+  // The pattern and ramp of the attributes' fill look, interned (see InternPathAttrs).
+  void InternFillParts(CPathAttrs& attrs, bool addGradient);
 
   FloatRect mCanvasRect = FloatRect::EmptyBounds();
   FloatPoint mGridOrigin{0.0f, 0.0f};
