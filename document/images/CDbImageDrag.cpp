@@ -112,6 +112,7 @@ bool CDbImage::BeginDrag(double zoom, const CToolMouseRecord& event, CUndoBuffer
 
   if (onEdited && mPixelSelection) {
     mDragLast = RoundPoint(p);
+    // mDragLast already refused a point beyond 32 bits, so its floor fits as well.
     if (mPixelSelection->ValueAt(static_cast<int32_t>(std::floor(p.x)),
                                  static_cast<int32_t>(std::floor(p.y))) >= 128) {
       mDraggingSelection = true;
