@@ -247,7 +247,7 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
     mRoot->RenderState(before, i, i == first && overlays);
 }
 
-void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool /*deferErrors*/,
+void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
                          bool /*progressThroughRenderer*/, bool throttle) {
   if (throttle) {
     const uint32_t now = TickCount();
@@ -269,7 +269,10 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool /*deferError
     mSelectionFeedback.ResetBounds();
   }
   GetInvalidRect(mProgressRect);
-  if (mRenderingFailed || mProgressRect.IsEmpty()) return;
+  // A failed render is not retried by the background redraw until something changes, but a caller
+  // that needs the pixels now (errors not deferred) tries again and hears of the failure: the
+  // invalid area would otherwise be answered with stale pixels.
+  if ((mRenderingFailed && deferErrors) || mProgressRect.IsEmpty()) return;
   try {
     RenderArea(state, mProgressRect);
   } catch (const EVekErr& error) {
@@ -314,7 +317,7 @@ P<CDbImage> CDbRenderer::RenderState(int32_t state, const FloatRect* rect) {
   FloatRect area = rect ? *rect : mRoot->GetCanvasRect();
   RoundRectOutward(area);
   if (!mDrawContext) throw EOutOfMem();
-  Render(state, false, true, false, false);
+  Render(state, false, false, false, false);
   CDbImage* image = GetImage();
   const IntRect wanted = FloatRectToIntRect(area);
   FloatRect imageBounds;
