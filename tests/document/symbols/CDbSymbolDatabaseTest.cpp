@@ -223,6 +223,27 @@ TEST(SymbolUpdate, TheCountNestsAndNeverGoesBelowZero) {
   EXPECT_EQ(GetSymbolUpdateDepth(), 0);
 }
 
+// While a symbol is edited, the page is drawn as what lies around it: no web overlays.
+TEST(SymbolEditing, APageDrawnWhileOneOfItsSymbolsIsEditedShowsNoWebOverlays) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(40, 30);
+  P<CDbLayer> web = page->GetRootElem()->GetWebLayer();
+  ASSERT_NE(web, nullptr);
+  web->GetCel(0)->InsertChild(TestLeaf::Make({5, 5, 10, 10}, element_test::kOpaqueBlue).get(),
+                              kAppendChild);
+  page->SetShowWebObjects(true);
+  P<CDbRenderer> renderer = page->GetRenderer();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(6, 6), element_test::kOpaqueBlue);
+
+  P<CDbSymbolDatabase> editor =
+      CDbSymbolDatabase::Create(NewSymbol(*page, 390).get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  renderer->InvalidateAll();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(6, 6), element_test::kOpaqueWhite);
+}
+
 TEST(SymbolEditingRegression, LeavingWhileAnotherDocumentIsCurrentLeavesThatDocumentCurrent) {
   CurrentDatabaseReset reset;
   Chain chain;
