@@ -122,6 +122,47 @@ class CDbAlias : public CDbElement,
   CDbAlias* GetHostInstance() const { return mHostInstance; }
   void SetHostInstance(CDbAlias* host) { mHostInstance = host; }
 
+  // --- Animation -----------------------------------------------------------------------------
+  // The document state of frame 0: the state recorded in the instance's pick path (kinds 0 and
+  // 2), else 0.
+  int32_t GetFirstFrame();
+  // The state less the first frame.
+  int32_t GetFrameOffset(int32_t state);
+  // An animation: the first frame plus its frame count; other kinds 0.
+  int32_t GetEndFrame();
+  // Null outputs are skipped.
+  void GetAnimationSettings(int32_t* numFrames, FloatPoint* offset, int32_t* rotation,
+                            double* scale, uint8_t* startOpacity, uint8_t* endOpacity) const;
+  // A frame count below 2 stores 1; the caches go.
+  void SetAnimationSettings(int32_t numFrames, const FloatPoint* offset, int32_t rotation,
+                            double scale, uint8_t startOpacity, uint8_t endOpacity);
+  // `m` becomes the placement of the frame: registration shift, transform, then for frames
+  // after the first of an animation rotation and scale about the symbol origin and the movement.
+  // Frames past the last keep the last frame's pose.
+  void GetFrameMatrix(CKpMatrix* m, int32_t frame) const;
+  // An animation's opacity interpolated for the request's state (repeating every mFrameCount
+  // frames); the element's own before the first frame and for other kinds.
+  uint8_t GetEffectiveOpacity(const CRenderRequest* request) const override;
+  // Where the registration point lies at frame 0, and that point moved by the offset.
+  void GetMotionPathEnds(FloatPoint* start, FloatPoint* end) const;
+  void DrawMotionPath(CFeedbackContext* context, const FloatPoint* start, const FloatPoint* end);
+
+  // --- Button values: 0 text, 1 URL, 2 alternate text, 3 target, 4 slice base name --------------
+  // The instance's own value; EArrayIndexOutOfBounds outside 0..4.
+  P<CKpString> GetOwnButtonString(int32_t which) const;
+  void SetButtonString(int32_t which, CKpString* value);
+  // The value in force (own, else the symbol's); null for an instance that is no button.
+  P<CKpString> GetButtonString(int32_t which);
+  P<IVector> GetOwnButtonBehaviors() const { return mButtonOwn.behaviors; }
+  void SetButtonBehaviors(IVector* behaviors);
+  // The symbol's behaviours first, then the instance's own; null for no button.
+  P<IVector> GetButtonBehaviors();
+  void SetShowDownOverride(uint8_t override, uint8_t value);
+  void GetShowDownOverride(uint8_t* override, uint8_t* value) const;
+  uint8_t GetShowDown();
+  bool IsSymbolBehaviorIndex(int32_t index);
+  int32_t ToOwnBehaviorIndex(int32_t index);
+
   // --- Frame cache for the native document format ---------------------------------------------
   // Only into an empty final-frame vector; a widget instance is then rebuilt before its next
   // selection.
@@ -166,6 +207,9 @@ class CDbAlias : public CDbElement,
   FloatRect ContentRect() const;
   // The registration point, then the transform (frame 0 of an animation).
   CKpMatrix FrameZeroMatrix() const;
+  // The interpolation divisor: mFrameCount - 1 when that is at least 2, else 1.
+  int32_t FrameDivisor() const { return mFrameCount - 1 >= 2 ? mFrameCount - 1 : 1; }
+  void ResolveButtonValues();
 
   uint8_t mTypeStale = 0;
   uint8_t mSymbolChanged = 0;
