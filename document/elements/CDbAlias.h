@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "base/CKpMatrix.h"
+#include "base/CVector.h"
 #include "base/FloatRect.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbButtonContainer.h"
@@ -162,6 +163,40 @@ class CDbAlias : public CDbElement,
   uint8_t GetShowDown();
   bool IsSymbolBehaviorIndex(int32_t index);
   int32_t ToOwnBehaviorIndex(int32_t index);
+
+  // --- Frame cache -------------------------------------------------------------------------------
+  // Renders one image per frame from the definition (none: nothing). With live effects or an
+  // enabled mask and raw frames already kept, only mask and effects are applied again. A frame
+  // that shows nothing holds the blank frame; when no frame shows anything, frame 0 becomes a
+  // transparent 40 by 40 square around the registration point so the instance stays selectable.
+  // A failure leaves both image lists empty and passes on.
+  void BuildFrameCache(CDbMaster* master);
+  void UpdateFrameImageBounds(const IVector& frames);
+  // The frame shown at the document state, -1 for none; builds the cache when it is empty.
+  // Buttons: the state itself; animations: the state less the first frame; graphics: that
+  // offset repeating over the frames (state -1 gives frame 0).
+  int32_t FrameIndexForState(int32_t state);
+  void ClearFrameBoundsCache() { mFrameImageBounds = NewVector(); }
+  // The symbol's content changed: the frames go and are rendered again on the next query.
+  void SymbolContentChanged();
+  // The frame image of the state, or null (no frame, or the blank one).
+  P<CDbImage> RenderFinal(CProgressIndicator* progress, int32_t state, const FloatRect* clip,
+                          bool flag) override;
+  P<CDbImage> RenderUnmasked(CProgressIndicator* progress, int32_t state,
+                             const FloatRect* clip) override;
+  // A new image: the frame with the instance's mask and live effects applied (null for null).
+  P<CDbImage> ApplyMaskAndEffectsToFrame(CDbImage* image, int32_t state);
+
+  // --- Bounds and hit testing -------------------------------------------------------------------
+  // The union of the frames' bounds grown by mask and effects (an animation at a state: that
+  // frame only), with the placed web objects when asked. False, with (0, 0, 10, 10), when empty.
+  bool GetFramesPaintedBounds(FloatRect& out, bool withWebObjects, int32_t state);
+  // Kind 0: the frames' bounds ((0, 0, 10, 10) when empty); kind 1: GetFramesPaintedBounds.
+  void GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) override;
+  void GetBoundsInState(int32_t state, FloatRect& out) override;
+  // Exact tests go to the element's own test; otherwise the painted frame bounds are hit.
+  bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
+               double tolerance, int32_t flags, int32_t state) override;
 
   // --- Frame cache for the native document format ---------------------------------------------
   // Only into an empty final-frame vector; a widget instance is then rebuilt before its next
