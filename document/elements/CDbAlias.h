@@ -83,6 +83,17 @@ class CDbAlias : public CDbElement,
   bool ContainsMarkedInstance() override { return mMarked != 0; }
   bool DependsOnState() override { return true; }
   void DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool plain) override;
+  // Selecting rebuilds a pending widget; a failure of the rebuild does not stop the selection.
+  void Select() override;
+  // The final rendering for the state, made on demand.
+  P<CDbImage> GetDisplayRendering(int32_t state) override;
+  // The final rendering's coverage; an instance that cannot render covers (0, 0, 10, 10) fully.
+  P<CDbMask> NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
+                             const FloatRect* clip) override;
+  // Clears the pending-rebuild mark. The private working copy of a widget's definition is made
+  // by the widget manager, which does not exist yet: nothing more is rebuilt.
+  void RebuildWidget();
+  bool NeedsWidgetRebuild() const { return mNeedsWidgetRebuild != 0; }
   bool CanEditInPlace() const override { return true; }
   bool HasContextMenu() const override { return true; }
   int32_t GetTypeNameId() const override;

@@ -8,6 +8,7 @@
 #include "document/elements/CDbAlias.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
 #include "document/services/CFeedbackContext.h"
 
 namespace {
@@ -272,4 +273,26 @@ void CDbAlias::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* tran
   mButtonResolvedOnce = s->mButtonResolvedOnce;
   if (s->mButtonResolved.behaviors)
     mButtonResolved.behaviors = s->mButtonResolved.behaviors->MakeCopy(false);
+}
+
+void CDbAlias::Select() {
+  CDbElement::Select();
+  try {
+    RebuildWidget();
+  } catch (...) {
+    // A widget that fails to rebuild keeps its last working copy; the selection stands.
+  }
+}
+
+void CDbAlias::RebuildWidget() { mNeedsWidgetRebuild = 0; }
+
+P<CDbImage> CDbAlias::GetDisplayRendering(int32_t state) {
+  return GetOrMakeFinalCache(nullptr, state, false);
+}
+
+P<CDbMask> CDbAlias::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
+                                     const FloatRect* clip) {
+  if (P<CDbImage> rendering = GetDisplayRendering(state))
+    return rendering->GetCoverageMask(area, maskFlags, state, clip);
+  return NewDbMask(IntRect{0, 0, 10, 10}, 255);
 }

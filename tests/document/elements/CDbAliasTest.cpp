@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "document/elements/CDbAlias.h"
 #include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
 #include "document/symbols/CDbMaster.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -289,6 +290,23 @@ TEST(SymbolInstance, QuadOfAnInstanceWithoutContentIsRefused) {
   EXPECT_TRUE(Transform(*instance).IsIdentity());
   FloatRect out;
   EXPECT_THROW(instance->GetFrameContentBounds(&out, 0), EArrayIndexOutOfBounds);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolInstance, SelectingClearsThePendingRebuildAndAnUnrenderableInstanceCoversTheDefaultBox) {
+  P<CDbAlias> instance = CDbAlias::Create(CUniqueName::FromId(6).get(), nullptr, 0, nullptr);
+  EXPECT_TRUE(instance->NeedsWidgetRebuild());
+  instance->Select();
+  EXPECT_TRUE(instance->IsSelected());
+  EXPECT_FALSE(instance->NeedsWidgetRebuild());
+
+  P<CDbMask> mask = instance->NewCoverageMask(nullptr, 0, 0, nullptr);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->GetBounds(), (IntRect{0, 0, 10, 10}));
+  EXPECT_EQ(mask->ValueAt(9, 9), 255);
 }
 
 }  // namespace
