@@ -50,19 +50,6 @@ P<IVector> CopyRectHolders(const IVector* source) {
   return copy;
 }
 
-// Web objects of the symbol as this instance shows them: each cloned through the matrix.
-P<IVector> CloneElements(const IVector* source, const CKpMatrix* matrix) {
-  if (!source) return nullptr;
-  P<IVector> copy = NewVector();
-  for (int32_t i = 0; i < source->Count(); ++i) {
-    auto* element = dynamic_cast<CDbElement*>(source->At(i).get());
-    if (!element) continue;
-    P<CNineSliceGuideHandle> none;
-    copy->Append(element->Clone(matrix, 0, none).get());
-  }
-  return copy;
-}
-
 }  // namespace
 
 CDbAlias::CDbAlias() = default;
@@ -104,8 +91,8 @@ CDbAlias& CDbAlias::operator=(const CDbAlias& other) {
   mSymbolOptionFlag = other.mSymbolOptionFlag;
 
   mButtonOptions = other.mButtonOptions;
-  mWebObjects = CloneElements(other.mWebObjects.get(), nullptr);
-  mPlacedWebObjects = CloneElements(other.mWebObjects.get(), &mTransform);
+  mWebObjects = CloneWebObjects(other.mWebObjects.get(), nullptr, false, 0);
+  mPlacedWebObjects = CloneWebObjects(other.mWebObjects.get(), &mTransform, false, 0);
 
   mMarked = other.mMarked;
   mAnimOffset = other.mAnimOffset;
@@ -234,9 +221,11 @@ void CDbAlias::GetTransform(CKpMatrix* out) {
 }
 
 void CDbAlias::SetTransform(const CKpMatrix* matrix) {
+  if (mBaseTransform.IsIdentity() && mTransform.IsIntegralTranslation()) mBaseTransform = mTransform;
   mTransform = matrix ? *matrix : CKpMatrix::Identity();
   InvalidateCache(kFinalRendering | kUnmaskedRendering);
-  if (mFrameImageBounds) mFrameImageBounds = NewVector();
+  ClearFrameBoundsCache();
+  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, 0);
 }
 
 void CDbAlias::SetTransformMode(int32_t mode) {
@@ -279,6 +268,12 @@ bool CDbAlias::BindToSymbol(CDbMaster* master, bool invalidate) {
     case kSymbolAnimation: mMarked = 0; break;
     default: mMarked = master->ContainsSymbolInstanceOfType(true, false, false) ? 1 : 0; break;
   }
+  P<IVector> symbolWeb = master->GetUrlObjects(nullptr, true, true, false);
+  mWebObjects = nullptr;
+  mPlacedWebObjects = nullptr;
+  mWebObjects = CloneWebObjects(symbolWeb.get(), nullptr, mKind == kSymbolButton,
+                                mKind == kSymbolButton ? 0 : kCloneOffsetDropsSource);
+  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, kCloneOffsetDropsSource);
   if (invalidate) {
     InvalidateCache(kFinalRendering | kUnmaskedRendering);
     mFrameImageBounds = NewVector();

@@ -175,6 +175,29 @@ class CDbAlias : public CDbElement,
   bool IsSymbolBehaviorIndex(int32_t index);
   int32_t ToOwnBehaviorIndex(int32_t index);
 
+  // --- Web objects -------------------------------------------------------------------------------
+  // The web objects cloned for this instance through the matrix (null: none; an empty result is
+  // null). Graphic and animation instances clear their slices' base names unless the flags keep
+  // identities (4). With button values, hotspots carry the resolved link values and behaviours
+  // and slices the resolved base name, slices dropping the link values when hotspots exist. The
+  // one slice of a button (or of a single cloned web object) gets the instance's slice id, made
+  // on first use.
+  P<IVector> CloneWebObjects(const IVector* source, const CKpMatrix* matrix,
+                             bool applyButtonValues, int32_t flags);
+  // A whole-pixel move clones the placed list through it; anything else places the untransformed
+  // list through the frame-0 matrix.
+  P<IVector> PlaceWebObjects(const IVector* untransformed, const IVector* placed,
+                             const CKpMatrix* change, int32_t flags);
+  void CollectWebObjects(IVector* into) override;
+  bool HasSlice() const;
+  bool ContainsButton() override { return HasSlice(); }
+  // A button: its first slice; other kinds: the slice when exactly one placed object is one.
+  P<CKpObject> GetSlice() const;
+  // The web object that stands for the instance in editing, or null.
+  P<CDbElement> GetRepresentativeWebObject() const;
+  void DrawWebObjects(CRenderRequest& request) override;
+  P<IVector> GetPlacedWebObjects() const { return mPlacedWebObjects; }
+
   // --- Frame cache -------------------------------------------------------------------------------
   // Renders one image per frame from the definition (none: nothing). With live effects or an
   // enabled mask and raw frames already kept, only mask and effects are applied again. A frame

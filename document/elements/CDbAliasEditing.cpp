@@ -58,18 +58,6 @@ P<IVector> ClonedFrames(const IVector* frames, const CKpMatrix* matrix, int32_t 
   return copy;
 }
 
-P<IVector> ClonedElements(const IVector* source, const CKpMatrix* matrix, int32_t flags) {
-  if (!source) return nullptr;
-  P<IVector> copy = NewVector();
-  for (int32_t i = 0; i < source->Count(); ++i) {
-    auto* element = dynamic_cast<CDbElement*>(source->At(i).get());
-    if (!element) continue;
-    P<CNineSliceGuideHandle> none;
-    copy->Append(element->Clone(matrix, flags, none).get());
-  }
-  return copy;
-}
-
 }  // namespace
 
 void CDbAlias::Offset(double dx, double dy, int32_t flags) {
@@ -91,7 +79,7 @@ void CDbAlias::Offset(double dx, double dy, int32_t flags) {
   if (mFrameImageBounds)
     mFrameImageBounds =
         MovedRects(mFrameImageBounds.get(), static_cast<float>(rx), static_cast<float>(ry));
-  if (mWebObjects) mPlacedWebObjects = ClonedElements(mWebObjects.get(), &mTransform, 4);
+  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), mPlacedWebObjects.get(), &t, 4);
 
   // The element part's renderings are dropped rather than moved: the frames stand for them.
   const bool keepFinal = KeepsFinalCache();
@@ -239,8 +227,8 @@ void CDbAlias::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* tran
   mStateCount = s->mStateCount;
   mSymbolOptionFlag = s->mSymbolOptionFlag;
   mButtonOptions = s->mButtonOptions;
-  mWebObjects = ClonedElements(s->mWebObjects.get(), nullptr, flags);
-  mPlacedWebObjects = ClonedElements(s->mWebObjects.get(), &mTransform, flags);
+  mWebObjects = CloneWebObjects(s->mWebObjects.get(), nullptr, false, flags);
+  mPlacedWebObjects = CloneWebObjects(s->mWebObjects.get(), &mTransform, false, flags);
 
   mMarked = s->mMarked;
   mAnimOffset = s->mAnimOffset;
