@@ -103,6 +103,11 @@ class CDbAlias : public CDbElement,
   // keeps the slice id, the show-down setting and the button cache.
   void CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* transform, int32_t flags,
                          P<CNineSliceGuideHandle>& guide) override;
+  // The copy pasted into the root's document: a slice id the document already uses is replaced,
+  // at most one button there shows its down state on load, a base name another button uses is
+  // given up, and the copy's own behaviours are its own list.
+  P<CDbElement> MakeCopy(CDbRootElem* root) override;
+  bool HasButtonText() const override { return static_cast<bool>(mButtonOwn.text); }
 
   // --- Binding and identity -------------------------------------------------------------------
   P<CDbMaster> GetMaster() const { return mMaster; }

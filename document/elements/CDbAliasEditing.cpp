@@ -9,7 +9,11 @@
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CUniqueName.h"
 #include "document/services/CFeedbackContext.h"
+#include "document/web/CDbSliceURL.h"
+#include "base/CKpString.h"
 
 namespace {
 
@@ -119,6 +123,10 @@ void CDbAlias::SetVisible(bool visible) {
 
 void CDbAlias::DrawSelection(CFeedbackContext* context, const FloatPoint* offset, bool) {
   if (!context) return;
+  if (mKind == kSymbolAnimation) {
+    DrawMotionPath(context, nullptr, nullptr);
+    return;
+  }
   const float ox = offset ? static_cast<float>(RoundHalfAwayFromZero(offset->x)) : 0.0f;
   const float oy = offset ? static_cast<float>(RoundHalfAwayFromZero(offset->y)) : 0.0f;
   const uint32_t color = GetHighlightColor();
@@ -283,4 +291,36 @@ P<CDbMask> CDbAlias::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
   if (P<CDbImage> rendering = GetDisplayRendering(state))
     return rendering->GetCoverageMask(area, maskFlags, state, clip);
   return NewDbMask(IntRect{0, 0, 10, 10}, 255);
+}
+
+P<CDbElement> CDbAlias::MakeCopy(CDbRootElem* root) {
+  P<CNineSliceGuideHandle> none;
+  P<CDbElement> made = Clone(nullptr, kCloneOffsetDropsSource | 0x20000, none);
+  P<CDbAlias> copy(dynamic_cast<CDbAlias*>(made.get()));
+  if (!copy) throw EInternalError();
+  if (root && copy->mSliceID) {
+    P<IVector> web = root->GetUrlObjects(nullptr, true, true, false);
+    for (int32_t i = 0; i < web->Count(); ++i) {
+      auto* slice = dynamic_cast<CDbSliceURL*>(web->At(i).get());
+      if (slice && slice->GetSliceID() == copy->mSliceID) {
+        copy->mSliceID = CUniqueName::CreateRandom();
+        break;
+      }
+    }
+  }
+  P<CKpString> baseName = copy->IsButton() ? copy->GetButtonString(4) : nullptr;
+  if (root) {
+    P<IVector> instances = root->FindElements(nullptr, true, false, false, false, false);
+    for (int32_t i = 0; i < instances->Count(); ++i) {
+      auto* other = dynamic_cast<CDbAlias*>(instances->At(i).get());
+      if (!other) continue;
+      if (other->GetShowDown()) copy->SetShowDownOverride(0, 0);
+      if (baseName && other->IsButton() && other->GetButtonString(4) == baseName)
+        copy->SetButtonString(4, MakeString(u"").get());
+    }
+  }
+  if (copy->mButtonOwn.behaviors)
+    copy->mButtonOwn.behaviors = copy->mButtonOwn.behaviors->MakeCopy(false);
+  copy->mButtonCacheValid = 0;
+  return copy;
 }

@@ -110,3 +110,37 @@ TEST(SymbolInstanceWeb, PlacedObjectsFollowMovesAndTransforms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymbolInstanceWeb, PastingKeepsOneButtonShowingItsDownStateAndGivesOwnBehaviours) {
+  P<CDbLayer> layer = root_test::Layer(u"Layer");
+  P<CDbRootElem> page = root_test::RootWith(1, {layer.get()});
+  P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(740).get(),
+                                          kSymbolButton, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), false);
+  page->SetSymbols(NewVectorOf(symbol.get()).get());
+  P<CDbAlias> placed = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  placed->BindToSymbol(symbol.get(), false);
+  placed->SetShowDownOverride(1, 1);
+  placed->SetButtonBehaviors(NewVectorOf(MakeString(u"b").get()).get());
+  layer->GetCel(0)->InsertChild(placed.get(), kAppendChild);
+
+  P<CDbElement> made = placed->MakeCopy(page.get());
+  auto* copy = dynamic_cast<CDbAlias*>(made.get());
+  ASSERT_NE(copy, nullptr);
+  uint8_t override = 9, value = 9;
+  copy->GetShowDownOverride(&override, &value);
+  EXPECT_EQ(override, 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_NE(copy->GetOwnButtonBehaviors(), placed->GetOwnButtonBehaviors());
+  EXPECT_EQ(copy->GetOwnButtonBehaviors()->Count(), 1);
+
+  // Into a document without that button the setting stays.
+  P<CDbElement> elsewhere = placed->MakeCopy(nullptr);
+  dynamic_cast<CDbAlias*>(elsewhere.get())->GetShowDownOverride(&override, &value);
+  EXPECT_EQ(override, 1);
+  symbol->ClearOwnerRoot();
+}
+
+}  // namespace
