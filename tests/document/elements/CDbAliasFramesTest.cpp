@@ -148,3 +148,34 @@ TEST(SymbolFrames, ContentChangeDropsTheFramesAndTheNextQueryRendersAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymbolFrames, TheQuadIsTheContentPlacedByTheInstanceAndSettingItMovesTheInstance) {
+  Library library;
+  P<CDbAlias> instance = library.Place(library.Add(561, kSymbolGraphic, 1).get(), 10, 0);
+  FloatRect ignored;
+  instance->GetBounds(kBoundsGeometric, ignored, nullptr);  // renders the frames
+  FloatPoint quad[4];
+  ASSERT_TRUE(instance->GetQuad(quad));
+  EXPECT_EQ(quad[0].x, 10.0f);
+  EXPECT_EQ(quad[2].x, 15.0f);
+  EXPECT_EQ(quad[2].y, 5.0f);
+
+  const FloatPoint collapsed[4] = {{3, 3}, {3, 3}, {3, 3}, {3, 3}};
+  instance->SetQuad(collapsed);
+  CKpMatrix m;
+  instance->GetTransform(&m);
+  EXPECT_EQ(m.m20, 10.0);
+
+  const FloatPoint doubled[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  instance->SetQuad(doubled);
+  instance->GetTransform(&m);
+  FloatPoint corner;
+  m.TransformPoint({5, 5}, corner);
+  EXPECT_FLOAT_EQ(corner.x, 10.0f);
+  EXPECT_FLOAT_EQ(corner.y, 10.0f);
+  EXPECT_EQ(instance->GetFinalFrameCount(), 0);  // the frames go with the old placement
+}
+
+}  // namespace
