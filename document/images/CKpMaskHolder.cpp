@@ -69,6 +69,19 @@ bool ReadBounds(CKpDict* dict, FloatRect& bounds) {
          std::isfinite(bounds.bottom);
 }
 
+// Whether a rectangle or oval over the bounds can be drawn: its pixels, rounded outward, lie well
+// inside 32-bit coordinates and number no more than a mask text may describe (2^28). The bounds
+// come from scripts and files, so this is asked before anything is allocated for them.
+bool DrawnBoundsFit(const FloatRect& bounds) {
+  const FloatRect r = RoundedOutward(bounds);
+  constexpr double kEdge = double{1 << 30};
+  constexpr double kMostValues = double{1 << 28};
+  for (float edge : {r.left, r.top, r.right, r.bottom})
+    if (!(edge >= -kEdge && edge <= kEdge)) return false;
+  const double area = (double{r.right} - r.left) * (double{r.bottom} - r.top);
+  return area <= kMostValues;
+}
+
 // The outline of the bounds: its corners, or an ellipse flattened finely enough that no chord
 // strays a tenth of a pixel from the curve.
 std::vector<FloatPoint> Outline(const FloatRect& b, bool oval) {
@@ -112,6 +125,7 @@ P<CDbMask> CKpMaskHolder::GetMask() {
   if (IsBitmapKind(kind)) throw EBadParam();
   if (kind != kMaskKindRectangle && kind != kMaskKindOval) return nullptr;
   if (bounds.IsEmpty()) return NewDbMask({}, 0);
+  if (!DrawnBoundsFit(bounds)) throw EBadParam();
   P<CDbMask> drawn = NewDbMask(FloatRectToIntRect(RoundedOutward(bounds)), 0);
   UPolyDrawer::DrawPointListInMask(Outline(bounds, kind == kMaskKindOval), drawn.get(),
                                    edgeMode != 0 ? 1 : 0);
@@ -173,6 +187,8 @@ P<CKpObject> MaskHolderFromDict(CKpDict* dict) {
       // Text longer than the rows could ever need is refused before any of it is decoded.
       if (!text || !(text->GetLength() <= MostTextDigits(bounds))) return nullptr;
       mask = CDbMask::DecodeFromText(*text, bounds, kind);
+    } else if (!bounds.IsEmpty() && !DrawnBoundsFit(bounds)) {
+      return nullptr;
     }
     return CKpMaskHolder::Create(bounds, kind, edgeMode, static_cast<int32_t>(feather), mask.get());
   } catch (const EVekErr&) {

@@ -219,6 +219,11 @@ TEST(MaskHolder, DamagedOrOversizedScriptDataGivesNoHolder) {
   P<CKpDict> oval = CKpMaskHolder::Create({0, 0, 4, 3}, kMaskKindOval, 0, 0, nullptr)->ToDict();
   oval->SetValue(u"maskBounds", nan.get());
   EXPECT_FALSE(MaskHolderFromDict(oval.get()));
+  // A rectangle of 3 * 10^9 pixels was drawn into a mask of as many bytes.
+  oval->SetValue(u"maskBounds", CKpRectHolder::Create({0, 0, 1e9f, 3})->ToDict().get());
+  EXPECT_FALSE(MaskHolderFromDict(oval.get()));
+  P<CKpMaskHolder> vast = CKpMaskHolder::Create({0, 0, 1e9f, 3}, kMaskKindRectangle, 0, 0, nullptr);
+  EXPECT_THROW(vast->GetMask(), EBadParam);
   EXPECT_FALSE(MaskHolderFromDict(nullptr));
   EXPECT_FALSE(ReadMaskHolderData(Str(u"{maskKind:\"oval\"}")));
 }
