@@ -13,7 +13,6 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
-#include "document/database/CDbRootAccess.h"
 #include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/root/CDbRootElem.h"
@@ -75,7 +74,6 @@ void CDbDatabase::AdoptRoot(CDbRootElem* root) {
   if (mRoot) throw EInternalError();
   mRoot = root;
   if (!root) return;
-  mRootAccess = std::make_unique<CDbRootAccess>(root);
   root->SetDatabase(this);
   ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
 }
@@ -103,7 +101,6 @@ CDbExportSetSlot::~CDbExportSetSlot() {
 
 CDbDatabase::~CDbDatabase() {
   mSelectionHistory->Clear();
-  mRootAccess.reset();
   if (mRoot) {
     if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
     mRoot = nullptr;
@@ -142,8 +139,6 @@ void CDbDatabase::Close() {
   P<CDbDatabase> self(this);
   // A closed document hears no more from the application's managers.
   AttachObservers(false);
-  // The access reads the root: it goes first.
-  mRootAccess.reset();
   if (mRoot) {
     // The root detaches every element of the document (all states, shared content, symbols).
     if (mRoot->GetDatabase() == this) mRoot->Close();

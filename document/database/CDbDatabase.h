@@ -39,12 +39,12 @@
 #include "document/undo/CUndoBuffer.h"
 #include "document/database/CDbExportOptionsHolder.h"
 #include "document/database/CExportSettings.h"
-#include "document/database/IDbRootAccess.h"
 
 class CDbCel;
 class CDbElement;
 class IPixelEnumerator;
 class CDbLayer;
+class CDbMasterPageLayer;
 class CDbRenderer;
 class CDbRootElem;
 class CKpString;
@@ -347,6 +347,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Kept on the main database. The old master page loses its mark and every master-page layer
   // of the document that showed it is detached.
   void SetMasterPage(CDbDatabase* page);
+  // The page's master-page layer, or null when it shows no master page.
+  P<CDbMasterPageLayer> GetMasterPageLayer() const;
   P<CKpString> GetPageName() const;
   void SetPageName(CKpString* name);
 
@@ -359,8 +361,6 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
 
   // --- Current state, layer and cel --------------------------------------------------------------
 
-  // The root's state access; null before initialisation.
-  IDbRootAccess* GetRootAccess() const { return mRootAccess.get(); }
   int32_t GetCurrentState();
   // Makes the state current, clamped to the existing states: below 0 gives 0, the count or
   // beyond gives the last state (a page without states keeps 0), so the current state always
@@ -493,10 +493,13 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Beside the record.
   bool mClosed = false;
   bool mDetached = false;
-  std::unique_ptr<IDbRootAccess> mRootAccess;
   // Every database whose main-database link points here, listed in mPages or not.
   std::vector<CDbDatabase*> mLinkedPages;
 };
+
+// Guide orientations: 0 horizontal guides (y positions), 1 vertical guides (x positions).
+inline constexpr int32_t kHorizontalGuides = 0;
+inline constexpr int32_t kVerticalGuides = 1;
 
 // The kind a database broadcasts to its views to have everything redrawn.
 inline constexpr uint32_t kDatabaseRedrawKind = 16;

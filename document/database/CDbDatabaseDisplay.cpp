@@ -4,16 +4,17 @@
 #include "document/database/CDbDatabase.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
-#include "document/database/IDbRootAccess.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/root/CRenderRequest.h"
 #include "document/elements/CDbLayer.h"
 #include "document/services/DocumentPreferences.h"
@@ -39,6 +40,14 @@ void Nearest(double coordinate, const std::vector<double>& positions, double& be
   }
 }
 
+// The positions of the root's guides of the orientation, in order.
+std::vector<double> GuidePositions(const CDbRootElem& root, int32_t orientation) {
+  std::vector<double> positions;
+  if (P<CGuidesHandle> guides = root.GetGuides(orientation))
+    for (int32_t i = 0; i < guides->GetCount(); ++i) positions.push_back(guides->GetGuide(i));
+  return positions;
+}
+
 }  // namespace
 
 void CDbDatabase::AddPendingInstanceUpdate(CDbElement* instance, bool redraw) {
@@ -62,10 +71,10 @@ void CDbDatabase::SetShowWebObjectsAndNotify(bool show) {
 }
 
 void CDbDatabase::ShowAllButtonStates(bool show) {
-  if (!IsButtonSymbol() || !mRootAccess) return;
-  const int32_t count = mRootAccess->GetLayerCount();
+  if (!IsButtonSymbol() || !mRoot) return;
+  const int32_t count = mRoot->GetLayerCount();
   for (int32_t i = 0; i < count; ++i) {
-    P<CDbLayer> layer = mRootAccess->GetLayer(i);
+    P<CDbLayer> layer = mRoot->GetLayer(i);
     if (!layer) continue;
     if (layer->GetLayerType() == kNormalLayer) {
       layer->SetVisibleInAllStates(true);
@@ -78,10 +87,10 @@ void CDbDatabase::ShowAllButtonStates(bool show) {
   mShowWebObjects = show ? 1 : 0;
   RedrawAll();
   if (show) {
-    mRootAccess->SetOnionSkin(kAllStatesOnionSkin, kAllStatesOnionSkin);
+    mRoot->SetOnionSkin(kAllStatesOnionSkin, kAllStatesOnionSkin);
   } else {
     P<CKpDict> preferences = GetDocumentRuntimePreferences();
-    mRootAccess->SetOnionSkin(
+    mRoot->SetOnionSkin(
         ReadIntegerPreference(preferences.get(), u"OnionSkinBeforeInButtonEditor", 0),
         ReadIntegerPreference(preferences.get(), u"OnionSkinAfterInButtonEditor", 0));
   }
@@ -95,15 +104,15 @@ bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
   double bestY = kNoSnapPosition;
   // A failure on the way leaves what was found before it.
   try {
-    if (mRootAccess) {
+    if (mRoot) {
       IDatabaseServices& services = GetDatabaseServices();
       if (point.x != kNoSnapPosition) {
-        Nearest(point.x, mRootAccess->GetGuides(kVerticalGuides), bestX, out.x);
+        Nearest(point.x, GuidePositions(*mRoot, kVerticalGuides), bestX, out.x);
         if (mShowWebObjects)
           Nearest(point.x, services.GetSliceEdgeGuides(this, kVerticalGuides), bestX, out.x);
       }
       if (point.y != kNoSnapPosition) {
-        Nearest(point.y, mRootAccess->GetGuides(kHorizontalGuides), bestY, out.y);
+        Nearest(point.y, GuidePositions(*mRoot, kHorizontalGuides), bestY, out.y);
         if (mShowWebObjects)
           Nearest(point.y, services.GetSliceEdgeGuides(this, kHorizontalGuides), bestY, out.y);
       }

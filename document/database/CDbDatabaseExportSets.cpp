@@ -7,7 +7,7 @@
 
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
-#include "document/database/IDbRootAccess.h"
+#include "document/root/CDbRootElem.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
   mSelectionExportCache = nullptr;
   if (options) {
     CDbExportSetOptions copy = *options;
-    if (mRootAccess) {
-      const size_t states = static_cast<size_t>(std::max(0, mRootAccess->GetStateCount()));
+    if (mRoot) {
+      const size_t states = static_cast<size_t>(std::max(0, mRoot->GetStateCount()));
       if (copy.frames.size() > states) copy.frames.resize(states);
     }
     CDbExportOptionsHolder* held = mExportSets[index].options.get();
@@ -118,7 +118,7 @@ CDbFrameRecord CDbDatabase::GetFrameInfo(int32_t index) const {
 }
 
 int32_t CDbDatabase::CountShownFrames() {
-  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  const int32_t states = mRoot ? mRoot->GetStateCount() : 0;
   int32_t shown = 0;
   for (int32_t s = 0; s < states; ++s)
     if (GetFrameInfo(s).shown) ++shown;
@@ -126,12 +126,12 @@ int32_t CDbDatabase::CountShownFrames() {
 }
 
 bool CDbDatabase::IsFrameSkippedAndEmpty(int32_t index) {
-  return GetFrameInfo(index).secondFlag && (!mRootAccess || mRootAccess->IsStateEmpty(index));
+  return GetFrameInfo(index).secondFlag && (!mRoot || mRoot->IsStateEmpty(index));
 }
 
 bool CDbDatabase::AreTrailingFramesSkipped(int32_t index) {
   if (index <= 0) return false;
-  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  const int32_t states = mRoot ? mRoot->GetStateCount() : 0;
   for (int32_t s = index; s < states; ++s)
     if (!IsFrameSkippedAndEmpty(s)) return false;
   return true;
@@ -141,7 +141,7 @@ std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
   CDbExportSetOptions current;
   std::vector<CDbFrameRecord> frames;
   if (GetExportOptionsAt(current, mCurrentExportSet)) frames = std::move(current.frames);
-  const size_t states = static_cast<size_t>(mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0);
+  const size_t states = static_cast<size_t>(mRoot ? std::max(0, mRoot->GetStateCount()) : 0);
   frames.resize(std::min(frames.size(), states));
   while (frames.size() < states) frames.push_back(mDefaultFrame);
   return frames;
@@ -150,7 +150,7 @@ std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
 void CDbDatabase::SetFrameList(const std::vector<CDbFrameRecord>& frames) {
   for (CDbExportSetSlot& set : mExportSets)
     if (set.options) set.options->SetFrames(frames);
-  if (mRootAccess) mRootAccess->SetStateCountOnly(static_cast<int32_t>(frames.size()));
+  if (mRoot) mRoot->StoreStateCount(static_cast<int32_t>(frames.size()));
 }
 
 void CDbDatabase::GetExportOptions(CExportSettings* out) const {
@@ -184,8 +184,8 @@ void CDbDatabase::ClearExportAreaRestrictions() {
 
 void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target) {
   if (!source || !target || source == target) return;
-  IDbRootAccess* from = source->GetRootAccess();
-  IDbRootAccess* to = target->GetRootAccess();
+  P<CDbRootElem> from = source->GetRootElem();
+  P<CDbRootElem> to = target->GetRootElem();
   if (!from || !to) return;
   to->SetStateCount(from->GetStateCount());
   target->SetFrameList(source->BuildFrameList());
@@ -210,7 +210,7 @@ P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {
   // The window shows as many panes as the highest set asked for; asking for a lower set shows
   // fewer.
   if (index < mExportSetsInUse) mExportSetsInUse = index + 1;
-  const int32_t frames = mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0;
+  const int32_t frames = mRoot ? std::max(0, mRoot->GetStateCount()) : 0;
   mPreviewStates->Resize(frames);
   CDbExportSetSlot& current = mExportSets[mCurrentExportSet];
   set.preview = MakeObject<CPreviewDisplay>();

@@ -127,7 +127,8 @@ TEST_F(DisplayTest, AButtonsEditorShowsAllStatesLockedAndGoesBackToItsOnionSkin)
   EXPECT_FALSE(web->GetCel(0)->IsLocked());
   EXPECT_TRUE(button->GetShowSliceGuides());
   EXPECT_EQ(redraws.Count(), 1);
-  button->GetRootAccess()->GetOnionSkin(before, after);
+  before = button->GetRootElem()->GetOnionSkinBefore();
+  after = button->GetRootElem()->GetOnionSkinAfter();
   EXPECT_EQ(before, 99999);
   EXPECT_EQ(after, 99999);
 
@@ -142,7 +143,8 @@ TEST_F(DisplayTest, AButtonsEditorShowsAllStatesLockedAndGoesBackToItsOnionSkin)
   EXPECT_FALSE(normal->GetCel(3)->IsLocked());
   EXPECT_EQ(web->GetVisibilitySummary(), 2);
   EXPECT_FALSE(button->GetShowSliceGuides());
-  button->GetRootAccess()->GetOnionSkin(before, after);
+  before = button->GetRootElem()->GetOnionSkinBefore();
+  after = button->GetRootElem()->GetOnionSkinAfter();
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 2);
   button->Close();
@@ -177,8 +179,8 @@ TEST_F(DisplayTest, PointsSnapToTheNearestGuideOfEachOrientation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Page page;
-    page.Access().SetGuides(kVerticalGuides, c.vertical);
-    page.Access().SetGuides(kHorizontalGuides, c.horizontal);
+    page.SetGuides(kVerticalGuides, c.vertical);
+    page.SetGuides(kHorizontalGuides, c.horizontal);
     services.sliceEdges[kVerticalGuides] = c.sliceX;
     page.database->SetShowWebObjects(c.showWeb);
     FloatPoint out{1, 1};
@@ -191,7 +193,7 @@ TEST_F(DisplayTest, PointsSnapToTheNearestGuideOfEachOrientation) {
 TEST_F(DisplayTest, RegressionSnappingFromAWorkerThreadIsRefused) {
   RecordMainThread();
   Page page;
-  page.Access().SetGuides(kVerticalGuides, {10});
+  page.SetGuides(kVerticalGuides, {10});
   int32_t code = 0;
   bool answered = false;
   std::thread worker([&] {

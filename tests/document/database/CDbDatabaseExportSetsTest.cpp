@@ -286,7 +286,7 @@ TEST(ExportSets, ACopiedPageTakesTheStatesFramesAndCurrentStateOfItsSource) {
   CopyStatesAndFrames(shorter.database.get(), target.database.get());
   EXPECT_EQ(target.database->GetCurrentState(), 0);
   EXPECT_THROW(target.Access().SetStateCount(-1), EBadParam);
-  EXPECT_THROW(target.Access().SetStateCountOnly(40000), EBadParam);
+  EXPECT_THROW(target.Access().StoreStateCount(40000), EBadParam);
 }
 
 }  // namespace
