@@ -9,6 +9,7 @@
 #include "document/services/ThumbnailNotices.h"
 #include "base/session/AppNotifier.h"
 #include "base/CKpDict.h"
+#include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
@@ -20,6 +21,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/CFeedbackRegistry.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/services/IKpDoc.h"
 #include "document/services/RandomNumbers.h"
 
 namespace {
@@ -331,6 +333,25 @@ CDbDatabase* CDbDatabase::Outermost() {
 P<CKpString> CDbDatabase::GetFileName() { return GetMainDatabase()->mFileName; }
 
 void CDbDatabase::SetFileName(CKpString* name) { GetMainDatabase()->mFileName = name; }
+
+P<CKpFile> CDbDatabase::GetDocumentFile() {
+  P<IKpDoc> document = GetDocMgr()->FindDocForModel(this);
+  return document ? document->GetFile() : nullptr;
+}
+
+P<CKpString> CDbDatabase::GetDocumentUrl() {
+  P<CKpFile> file = GetDocumentFile();
+  return file ? file->GetURL() : nullptr;
+}
+
+uint32_t CDbDatabase::GetCanvasColor(bool* set) {
+  if (!mCanvasColorSet) {
+    const uint32_t rootColor = mRoot ? mRoot->GetCanvasColor() : 0xFFFFFFFF;
+    mCanvasColor = (rootColor & 0xFF) != 0 ? 0xFFFFFFFF : 0xFFFFFF00;
+  }
+  if (set) *set = mCanvasColorSet != 0;
+  return mCanvasColor;
+}
 
 const char* CDbDatabase::GetXmpMetadata() { return Outermost()->mXmpText; }
 

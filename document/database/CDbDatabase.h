@@ -47,6 +47,7 @@ class CDbLayer;
 class CDbMasterPageLayer;
 class CDbRenderer;
 class CDbRootElem;
+class CKpFile;
 class CKpString;
 class IVector;
 
@@ -178,6 +179,18 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SetFileVersion(int32_t version) { mFileVersion = version; }
   int32_t GetFileRevision() const { return mFileRevision; }
   void SetFileRevision(int32_t revision) { mFileRevision = revision; }
+  // The file of the open document that shows this database, retained; null when no open
+  // document shows it or the document has no file yet.
+  P<CKpFile> GetDocumentFile();
+  // The same file as a "file:///" URL; null in the same cases.
+  P<CKpString> GetDocumentUrl();
+  // The canvas colour the page was given, and true; without one, opaque white when the root's
+  // canvas colour has any alpha and transparent white when it has none, and false.
+  uint32_t GetCanvasColor(bool* set);
+  void SetCanvasColor(uint32_t color) {
+    mCanvasColor = color;
+    mCanvasColorSet = 1;
+  }
   // The XMP metadata text, kept on the outermost database of the main-database links: a heap
   // copy, or null. Setting null clears it.
   const char* GetXmpMetadata();
