@@ -306,6 +306,9 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // too. On the master page with propagate, every page that shows the master page takes the
   // options as well (without propagating further).
   void SetExportOptionsAt(const CDbExportSetOptions* options, int32_t index, bool propagate);
+  // Marks the export options changed and records the element (null: a change of the whole set)
+  // in set n's list of changed elements, once. Sets outside 0..3 are ignored.
+  void NoteExportOptionsChanged(int32_t set, CDbElement* element);
   // The holder of set n itself, or null.
   P<CDbExportOptionsHolder> GetExportOptionsHolder(int32_t index) const;
   // Replaces frame `index` of set n (filling with default frames up to it); nothing for sets

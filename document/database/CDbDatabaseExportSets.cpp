@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/CVector.h"
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
 #include "document/root/CDbRootElem.h"
@@ -79,14 +80,16 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
     mExportSets[index].options = NewDbExportOptionsHolder(copy, &copy.frames);
     // While only set 0 has been used, the other sets follow it.
     if (!mSeveralExportSets)
-      for (int32_t other = 1; other < kExportSetCount; ++other)
+      for (int32_t other = 1; other < kExportSetCount; ++other) {
         mExportSets[other].options = NewDbExportOptionsHolder(copy, &copy.frames);
+        NoteExportOptionsChanged(other, nullptr);
+      }
     if (markChange) {
       mExportOptionsChanged = 1;
       return;
     }
   }
-  mExportOptionsChanged = 1;
+  NoteExportOptionsChanged(index, nullptr);
   RebuildLayerList();
   if (!mIsMasterPage || !propagate) return;
   P<CDbDatabase> main = GetMainDatabase();
@@ -96,6 +99,14 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
     if (page && page.get() != this && page->IsMasterPageLinked())
       page->SetExportOptionsAt(options, index, false);
   }
+}
+
+void CDbDatabase::NoteExportOptionsChanged(int32_t set, CDbElement* element) {
+  if (!IsSetIndex(set)) return;
+  mExportOptionsChanged = 1;
+  P<IVector>& changed = mExportSets[set].changedElements;
+  if (!changed) changed = NewVector();
+  if (!changed->Contains(element)) changed->Append(element);
 }
 
 void CDbDatabase::SetFrameInfo(int32_t index, const CDbFrameRecord& frame, int32_t set) {

@@ -57,6 +57,26 @@ TEST(ExportSets, SetZeroIsCopiedToTheOthersUntilAnotherSetIsUsed) {
   EXPECT_EQ(FormatOfSet(db, 0), kExportGIF);
 }
 
+TEST(ExportSets, StoredSetsAreNotedAsChangedOnceForThePreviews) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  auto changedCount = [&](int32_t set) {
+    P<IVector> changed = db.GetExportSet(set).changedElements;
+    return changed ? changed->Count() : 0;
+  };
+  // While only set 0 is used, the sets that follow it are noted too; a repeat notes nothing new.
+  Store(db, OptionsOf(kExportPNG), 0, false);
+  Store(db, OptionsOf(kExportPNG), 0, false);
+  for (int32_t set = 0; set < 4; ++set) EXPECT_EQ(changedCount(set), 1) << set;
+
+  P<CDbLayer> layer = MakeLayer(1);
+  db.NoteExportOptionsChanged(2, layer.get());
+  db.NoteExportOptionsChanged(2, layer.get());
+  db.NoteExportOptionsChanged(7, layer.get());  // ignored
+  EXPECT_EQ(changedCount(2), 2);
+  EXPECT_TRUE(db.GetExportSet(2).changedElements->Contains(layer.get()));
+}
+
 TEST(ExportSets, ASetWithoutOptionsReadsAsSetZero) {
   Page page;
   page.database->SetExportSetsInUse(4);  // four panes shown: set 0 is no longer copied
