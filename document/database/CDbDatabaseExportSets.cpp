@@ -161,7 +161,11 @@ std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
 void CDbDatabase::SetFrameList(const std::vector<CDbFrameRecord>& frames) {
   for (CDbExportSetSlot& set : mExportSets)
     if (set.options) set.options->SetFrames(frames);
-  if (mRoot) mRoot->StoreStateCount(static_cast<int32_t>(frames.size()));
+  if (!mRoot) return;
+  const int32_t count = static_cast<int32_t>(frames.size());
+  mRoot->StoreStateCount(count);
+  // Fewer frames than states: the current state stays one the page has.
+  if (mRoot->GetCurrentState() >= std::max(count, 1)) SetCurrentState(count - 1);
 }
 
 void CDbDatabase::GetExportOptions(CExportSettings* out) const {

@@ -121,6 +121,17 @@ TEST(ExportSets, FrameListsFollowTheStateCount) {
   EXPECT_EQ(db.GetExportOptionsHolder(1)->Options().frames.size(), 5u);
 }
 
+TEST(ExportSets, RegressionAShorterFrameListNeverLeavesTheCurrentStatePastTheCount) {
+  Page page(3, {{}});
+  CDbDatabase& db = *page.database;
+  db.SetCurrentState(2);
+  db.SetFrameList(std::vector<CDbFrameRecord>(2));
+  EXPECT_EQ(page.Access().GetStateCount(), 2);
+  EXPECT_EQ(db.GetCurrentState(), 1);
+  db.SetFrameList({});
+  EXPECT_EQ(db.GetCurrentState(), 0);
+}
+
 TEST(ExportSets, TheMasterPagesOptionsReachExactlyThePagesThatShowIt) {
   Page main;
   Page master, linked, unlinked;
