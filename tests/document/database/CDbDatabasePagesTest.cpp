@@ -52,7 +52,8 @@ TEST(DatabasePages, RegressionRemovingTheMasterPageDetachesEveryLayerThatShowedI
   // The master page's layer is shown in the page, yet drawing goes to the page's own layer.
   P<CDbLayer> masterLayer = doc.pages[0]->layers[0];
   EXPECT_EQ(pageRoot->IndexOfLayer(masterLayer.get()), 1);
-  EXPECT_EQ(pageRoot->GetLayer(doc.PageAt(1)->GetCurrentLayerIndex(false)), doc.pages[1]->layers[0]);
+  EXPECT_EQ(pageRoot->GetLayer(doc.PageAt(1)->GetCurrentLayerIndex(false)),
+            doc.pages[1]->layers[0]);
 
   P<CDbDatabase> removed = doc.main.database->RemovePageAt(0);
   EXPECT_EQ(removed, master);
