@@ -11,6 +11,8 @@
 #include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/services/FriendlyWarning.h"
+#include "document/services/SymbolEditingServices.h"
+#include "document/symbols/SymbolEditing.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ void WireApplication() {
   SetDocumentPreferenceSource(&gDocumentPreferences);
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
+  SetSymbolEditingServices(&GetSymbolEditing());
   RegisterDictObjectConverter(&MatrixHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
   // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
@@ -71,6 +74,7 @@ void UnwireApplication() {
   StopPixelWorker();
   UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
+  SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);
   SetDocumentPreferenceSource(nullptr);

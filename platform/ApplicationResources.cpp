@@ -104,9 +104,15 @@ constexpr StringResource kStrings[] = {
     {10188, "Multiple Effects"},
 
     // Descriptions of selected elements in the info display; a group reads "Group: 3 objects".
+    {10109, "No Selection"},
     {10111, "Bitmap"},
     {10112, "object"},
     {10113, "objects"},
+    {10513, "%ld Slices"},
+    {10514, "%ld Hotspots"},
+    {12243, "%ld Web Objects"},
+    {13196, "Bitmap Mask"},
+    {13197, "Vector Mask"},
     {10114, "Path"},
     {10115, "Group"},
     {10120, "Text"},

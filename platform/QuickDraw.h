@@ -21,8 +21,29 @@ struct GrafPort {
   virtual ~GrafPort() = default;
   virtual void DrawRect(QDVerb verb, const Rect& r) = 0;
   virtual void DrawOval(QDVerb verb, const Rect& r) = 0;
+  // Lays 32-bit pixels (alpha in the low byte, then red, green, blue; straight colour) over the
+  // port's rectangle r, rows rowBytes apart. A port that shows no images ignores them.
+  virtual void DrawPixels(const Rect& r, const UInt32* pixels, SInt32 rowBytes, SInt32 flags) {
+    (void)r, (void)pixels, (void)rowBytes, (void)flags;
+  }
 };
 using GrafPtr = GrafPort*;
+
+// Where pixel drawing gets its pixels: the pixels of a rectangle of a scaled picture. Pixels
+// outside the picture are left as they are in the buffer (which starts transparent).
+class StPixelSource {
+ public:
+  virtual void GetPixels(const Rect& r, double scale, UInt32* buffer, SInt32 rowBytes) = 0;
+
+ protected:
+  ~StPixelSource() = default;
+};
+
+// Draws the source's pixels of bounds (in scaled picture coordinates) into the port, moved by
+// offset, band by band so that a large picture never needs one buffer for all of it. Nothing is
+// drawn without a port or with an empty bounds; flags reach the port unchanged.
+EMBERPLATFORM_API void DrawPixelSource(GrafPtr port, StPixelSource& source, const Rect& bounds,
+                                       Point offset, double scale, SInt32 flags);
 
 EMBERPLATFORM_API void SetPort(GrafPtr port);
 EMBERPLATFORM_API void GetPort(GrafPtr* port);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include "base/EVekErr.h"
 #include "libs/qvutility/CFSIterator.h"
@@ -17,6 +20,18 @@ namespace {
 constexpr OSErr kAccessDenied = -5000;
 constexpr size_t kCatalogNameUnits = 1023;
 constexpr size_t kMaxSuffixUnits = 247;  // eight digits and the suffix make one 255-unit name
+
+// Where names in the private temporary folder start: drawn once per process, so that two
+// processes of the same user (two copies of the program, or tests run side by side) do not both
+// take 00000002 between looking for a free name and making the file.
+int32_t TemporaryFolderSeed() {
+  static const int32_t seed = [] {
+    std::random_device device;
+    const uint32_t mixed = device() ^ (static_cast<uint32_t>(::getpid()) * 0x9E3779B1u);
+    return static_cast<int32_t>(mixed % 0x70000000u) + 1;
+  }();
+  return seed;
+}
 
 }  // namespace
 
@@ -89,7 +104,7 @@ int32_t MakeTempFileSpec(const qv::FileSpec* folder, const WideChar* suffix, qv:
     return MapFileError(FSFindFolder(kOnAppropriateDisk, kTemporaryFolderType, kCreateFolder, &target));
   }
   WideString cut = suffix ? WideString(suffix).substr(0, kMaxSuffixUnits) : WideString();
-  int32_t seed = 1;
+  int32_t seed = folder ? 1 : TemporaryFolderSeed();
   HFSUniStr255 name{};
   OSStatus err = GenerateUniqueName(&seed, target, haveTemporary ? &temporary : nullptr, name,
                                     suffix ? cut.c_str() : nullptr);

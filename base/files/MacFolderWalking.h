@@ -31,6 +31,8 @@ int32_t GenerateUniqueName(int32_t* seed, const FSRef& folder, const FSRef* seco
                            const WideChar* suffix);
 
 // A FileSpec record for a new item in the folder given, or else in this user's private temporary
-// folder: eight hexadecimal digits (from 00000002 on) plus the suffix, unique in that folder and in
-// the temporary folder. Nothing is created.
+// folder: eight hexadecimal digits plus the suffix, unique in that folder and in the temporary
+// folder. In a folder given the digits run from 00000002 on; in the temporary folder, which every
+// process of the user shares, they start from a number drawn once per process. Nothing is
+// created.
 int32_t MakeTempFileSpec(const qv::FileSpec* folder, const WideChar* suffix, qv::FileSpec& out);

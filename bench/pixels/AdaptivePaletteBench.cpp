@@ -77,7 +77,7 @@ void BM_OurAdaptivePalette(benchmark::State& state) {
   std::vector<uint8_t> indices(size_t{kSide} * kSide);
   std::vector<uint32_t> row(kSide);
   for (auto _ : state) {
-    image.BuildAdaptivePalette(colours, nullptr, 0, 0);
+    image.BuildAdaptivePalette(colours, nullptr, 0, CDb8BitImage::kWebSnapOff);
     image.UpdateHasher();
     for (int y = 0; y < kSide; ++y) {
       image.GetPixelBuffer().GetPixels({0, y, kSide, y + 1}, row.data(), kSide * 4);

@@ -78,6 +78,7 @@ void CDbDatabase::AdoptRoot(CDbRootElem* root) {
   if (!root) return;
   root->SetDatabase(this);
   ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
+  mRenderer = NewDbRenderer(root, this);
 }
 
 CDbDatabase::CDbDatabase() {

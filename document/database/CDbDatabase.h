@@ -42,9 +42,12 @@
 
 class CDbCel;
 class CDbElement;
-class IPixelEnumerator;
+class CDbImage;
 class CDbLayer;
 class CDbMasterPageLayer;
+class CDbMask;
+class CPickInfo;
+class IPixelEnumerator;
 class CDbRenderer;
 class CDbRootElem;
 class CKpFile;
@@ -125,6 +128,117 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // The update after a change, run among others after each command and after undo and redo:
   // clears the web objects' dirty mark and applies a pending page switch.
   virtual void Refresh();
+
+  // --- Selection ---------------------------------------------------------------------------------
+  // The selection is derived from the elements' selected flags on demand, as lists of pick
+  // records in three kinds: 0 ordinary layers only, 1 and 2 ordinary layers and the web layer (2
+  // is the working selection every select and deselect works on). A list is built once per change
+  // and then shared read-only; a snapshot is a retained reference to a list. Main thread only.
+
+  // The pick list of the kind, never null. EBadParam for a kind outside 0..2.
+  P<IVector> GetSelection(int32_t kind);
+  P<IVector> GetSelectionList(int32_t kind);
+  // The element form: the same picks except masks whose owner is itself selected.
+  P<IVector> GetSelectedElements(int32_t kind);
+  P<IVector> CopySelection(int32_t kind);
+  // The element of the only pick of the kind; null for none or several.
+  P<CDbElement> GetSingleSelection(int32_t kind);
+  int32_t GetSelectionCount();
+  // In bitmap edit mode the pixel selection's bounds when they are not empty; else the union of
+  // the picks' bounds (geometric or painted), at least one unit wide and high. False (the
+  // rectangle untouched outside bitmap edit mode) without a pick.
+  bool GetSelectionBounds(bool geometric, FloatRect& out, IVector* picks);
+  P<IVector> GetPicksForElements(IVector* elements, bool withSymbols);
+  // Picks for the leaf elements under the picks' elements.
+  P<IVector> GetLeafPicks(IVector* picks);
+  // Whether the list still names the elements of the working selection, in order.
+  bool IsSelectionUnchanged(IVector* picks);
+  void RememberSelection();
+  void RestoreSelection();
+  void ForgetRememberedSelection();
+  bool RemoveFromRecentSelection(CDbElement* element);
+  void MoveToFrontOfRecentSelection(CDbElement* element);
+  // Redraws the element (or everything for null) after its selected flag changed.
+  void RedrawSelectionChange(CDbElement* element);
+  void SetSelectionBatchState(int32_t state) { mSelectionBatchState = state; }
+  int32_t GetSelectionBatchState() const { return mSelectionBatchState; }
+  int32_t GetSelectionChangeCount() const { return mSelectionBatchCount; }
+  void SetSelectionChangeCount(int32_t count) { mSelectionBatchCount = count; }
+  bool IsSelectionTouched() const { return mSelectionTouched; }
+  void SetSelectionTouched(bool touched) { mSelectionTouched = touched; }
+  // The renderer rebuilds its selection feedback at its next render.
+  void InvalidateRenderer();
+  // Around a drag: the renderer keeps the background without the dragged element (a symbol
+  // database keeps none).
+  void SetDragCacheMode(bool on);
+  // The symbol instance being edited in place from this database (its symbol is edited in a
+  // symbol database opened over this one), or null.
+  P<CDbElement> GetInPlaceInstance() const;
+  void SetInPlaceInstance(CDbElement* instance);
+  bool GetDragCacheMode() const { return mDragCaching != 0; }
+
+  // Selecting and deselecting; each runs in a selection change batch with the notify value (0:
+  // silent) and leaves bitmap edit mode first.
+  void SelectElement(CDbElement* element, int32_t notify, bool keepRecentOrder);
+  void DeselectElement(CDbElement* element, int32_t notify);
+  void DeselectTree(CDbElement* element);
+  void DeselectAll(int32_t notify);
+  void SelectNone(int32_t notify) { DeselectAll(notify); }
+  // Items are elements, picks, vectors or enumerations of items; anything else is ignored.
+  void ChangeSelection(CKpObject* deselect, CKpObject* select, int32_t notify);
+  void ApplySelectionChange(CKpObject* deselect, CKpObject* select);
+  void SelectOnly(CKpObject* items, int32_t notify);
+  void DeselectLockedOrMixedMasks();
+  void SelectAllInStates(int32_t layerIndex, int32_t firstState, int32_t lastState, bool all,
+                         int32_t typeMask, int32_t notify);
+  // Range selection in layer-list order between the anchor and the clicked element or cel.
+  void SelectRange(CDbElement* clicked, int32_t notify);
+  bool IsElementSelected(const CDbElement* element) const;
+  // Point selection inside elements; with notify, a change marks the newest command as having
+  // changed the selection. No batch is opened.
+  void SelectPoints(CDbElement* element, const FloatRect& area, uint8_t mode, int32_t notify);
+  void DeselectPointsOf(CDbElement* element, int32_t notify);
+  void DeselectAllPoints(int32_t notify);
+
+  // Summaries of the selection: counts by class over the picks of a kind (the Selected forms read
+  // the working selection), a text that names or describes it, and whether a layer or a state
+  // holds selected objects (errors answer false).
+  int32_t CountGroups(int32_t kind);
+  int32_t CountSymbolInstances(int32_t kind);
+  int32_t CountTexts(int32_t kind);
+  int32_t CountBitmaps(int32_t kind);
+  int32_t CountSelectedGroups() { return CountGroups(2); }
+  int32_t CountSelectedSymbolInstances() { return CountSymbolInstances(2); }
+  int32_t CountSelectedTexts() { return CountTexts(2); }
+  int32_t CountSelectedBitmaps() { return CountBitmaps(2); }
+  int32_t CountSelectedWebObjects();
+  int32_t CountSelectedButtons();
+  int32_t CountSelectedPathsWithContours(int32_t minimum);
+  P<CKpString> GetSelectionDescription();
+  P<CKpString> GetSelectionName();
+  bool LayerHoldsSelection(int32_t layerIndex);
+  bool LayerDirectlyHoldsSelection(int32_t layerIndex);
+  bool HasSelectionInState(int32_t state);
+
+  // Bitmap edit mode: the pixels of the one selected bitmap are edited.
+  bool IsBitmapEditMode() const { return mBitmapEditMode != 0; }
+  P<CPickInfo> GetBitmapEditPick();
+  P<CDbImage> GetBitmapEditImage();
+  // The pixel selection of the bitmap being edited, or null; its bounds (the bitmap's own without
+  // a pixel selection, empty without a bitmap) into the rectangle when given.
+  P<CDbMask> GetBitmapSelectionMask(FloatRect* bounds);
+  // Enters the mode with the bitmap (moving it from another bitmap), or leaves it for null.
+  // EInternalError for a bitmap outside the document.
+  void BeginBitmapEdit(CDbImage* image, CDbMask* pixelSelection, bool keepShowEdges,
+                       int32_t notify);
+  void SwitchBitmapEdit(CDbImage* current, CDbImage* image);
+  // Leaves the mode, committing the bitmap's floating pixels and dropping its pixel selection.
+  void EndBitmapEdit();
+  // The first bitmap pick of the document in pick order, and the first after the last selected
+  // element; null when there is none. Picks inside masks are passed over.
+  P<CPickInfo> GetFirstBitmapPick();
+  P<CPickInfo> GetNextBitmapPick();
+  bool HasNextBitmap();
 
   // --- Main database and pages -------------------------------------------------------------------
 
@@ -486,6 +600,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   uint8_t mRefreshPending = 0;
   uint8_t mNudging = 0;
   P<CKpObject> mSelectionExportCache;
+  P<IVector> mRememberedSelection;
+  bool mSelectionTouched = false;
   P<CDbElement> mCurrentLayer;
   char* mXmpText = nullptr;  // heap copy, freed with the C library
   uint8_t mIncludeMetadata = 0;

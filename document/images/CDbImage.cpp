@@ -20,6 +20,7 @@
 #include "document/elements/ElementServices.h"
 #include "document/images/CDbMask.h"
 #include "document/images/ImageAdapters.h"
+#include "document/images/StCalcBoundsProcessor.h"
 #include "document/images/UImageUtils.h"
 #include "document/looks/BlendProcessors.h"
 #include "document/pixels/PixelRectUtils.h"
@@ -50,41 +51,18 @@ IntRect BlendArea(const CDbImage& source, const CDbImage& destination, const Int
                            destination.GetPixelBounds());
 }
 
-// Scans pixels for the bounds of those that count (alpha above a threshold, or a value other than
-// a colour); a uniform part is judged by its one value.
-template <typename Counts>
-class BoundsProcessor final : public TPixelReadOnlyProcessor {
- public:
-  explicit BoundsProcessor(Counts counts) : counts(counts) {}
-  bool Process(const IntRect& part, const uint32_t* pixels, int32_t rowBytes, bool uniform,
-               uint32_t value) override {
-    if (uniform) {
-      if (counts(value)) Add(part.left, part.top, part.right - 1, part.bottom - 1);
-      return true;
-    }
-    for (int32_t y = part.top; y < part.bottom; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(
-          reinterpret_cast<const unsigned char*>(pixels) + ptrdiff_t{y - part.top} * rowBytes);
-      for (int32_t x = part.left; x < part.right; ++x)
-        if (counts(row[x - part.left])) Add(x, y, x, y);
-    }
-    return true;
-  }
-  void Add(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    minX = std::min(minX, left);
-    minY = std::min(minY, top);
-    maxX = std::max(maxX, right);
-    maxY = std::max(maxY, bottom);
-  }
-
-  IntRect GetBounds() const {
-    if (minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
-    return {minX, minY, maxX + 1, maxY + 1};
-  }
-
-  Counts counts;
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-};
+// The mask's values over r (which lies inside its bounds) as a new mask over exactly r, with the
+// mask's edge mode and radii.
+P<CDbMask> CutMask(const CDbMask& mask, const IntRect& r) {
+  const int32_t w = r.right - r.left;
+  std::vector<uint8_t> values;
+  WithOutOfMem([&] { values.resize(static_cast<size_t>(w) * (int64_t{r.bottom} - r.top)); });
+  mask.ReadValues(r, values.data(), w);
+  P<CDbMask> cut = NewDbMask(r, 0);
+  cut->SetValues(r, values.data(), w);
+  cut->SetEdge(mask.GetEdgeMode(), mask.GetFeatherX(), mask.GetFeatherY());
+  return cut;
+}
 
 bool InsideBuffer(const CPixelBuffer& pixels, int32_t x, int32_t y) {
   const IntRect& b = *pixels.GetBounds();
@@ -211,14 +189,16 @@ void CDbImage::DrawRectFrame(const IntRect& rect, ArgbPixel value) {
 
 IntRect CDbImage::GetAlphaBounds(uint8_t threshold) const {
   if (mPixels.IsEmpty()) return {};
-  BoundsProcessor scan([threshold](uint32_t p) { return PixelAlpha(p) > threshold; });
+  auto counts = [threshold](uint32_t p) { return PixelAlpha(p) > threshold; };
+  StCalcBoundsProcessor<uint32_t, decltype(counts)> scan(counts);
   mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
   return scan.GetBounds();
 }
 
 IntRect CDbImage::GetColorBounds(ArgbPixel colour) const {
   if (mPixels.IsEmpty()) return {};
-  BoundsProcessor scan([colour](uint32_t p) { return p != colour; });
+  auto counts = [colour](uint32_t p) { return p != colour; };
+  StCalcBoundsProcessor<uint32_t, decltype(counts)> scan(counts);
   mPixels.ProcessReadOnly(*mPixels.GetBounds(), scan);
   return scan.GetBounds();
 }
@@ -275,9 +255,10 @@ void CDbImage::SetPixelSelection(CDbMask* mask) {
     const bool inside = !mr.IsEmpty() && !ir.IsEmpty() && mr.left >= ir.left &&
                         mr.top >= ir.top && mr.right <= ir.right && mr.bottom <= ir.bottom;
     if (!inside) {
-      // Integer bounds: the intersection is already whole.
+      // Integer bounds: the intersection is already whole. The stored mask covers only that
+      // part, so the selection's bounds never reach beyond the pixels it selects.
       const IntRect r = IntersectIntRects(mr, ir);
-      result = r.IsEmpty() ? nullptr : NewDbMask(r, 255)->Intersect(*mask);
+      result = r.IsEmpty() ? nullptr : CutMask(*mask, r);
     }
   }
   mPixelSelection = result;

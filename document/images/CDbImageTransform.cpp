@@ -22,6 +22,7 @@
 #include "base/PrefKeys.h"
 #include "base/Rounding.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/images/CDbNineSliceImageTransform.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/images/ImageAdapters.h"
@@ -399,6 +400,25 @@ class StSampleProcessor final : public TPixelReadWriteProcessor {
   ArgbPixel background;
 };
 
+// The image scaled slice by slice along the guides of its symbol; null when 9-slice scaling does
+// not apply (a refusal of any kind), and the caller resamples the image whole.
+P<CDbElement> ScaleBySlices(const CDbImage& c, const CKpMatrix& o, uint32_t flags,
+                            CNineSliceGuideHandle* guide) {
+  try {
+    CDbNineSliceImageTransform slicing(guide);
+    const IntRect b = c.GetPixelBounds();
+    slicing.Prepare(o, static_cast<float>(b.left), static_cast<float>(b.top),
+                    static_cast<float>(b.right), static_cast<float>(b.bottom));
+    P<CDbImage> sliced = slicing.TransformImage(c, flags);
+    const CKpMatrix rest = slicing.GetRemainingMatrix();
+    if (rest.IsIdentity()) return sliced;
+    P<CNineSliceGuideHandle> none;
+    return sliced->Clone(&rest, static_cast<int32_t>(flags), none);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 CDbImage::ResizeProc CDbImage::ResizeSlot = &CDbImage::ResizeOneThread;
@@ -462,14 +482,19 @@ P<CDbElement> CDbImage::Clone(const CKpMatrix* transform, int32_t flagsIn,
   const IntRect target = FloatRectToIntRect(i);
   CheckTransformSize(int64_t{target.right} - target.left, int64_t{target.bottom} - target.top);
 
-  if (IsAxisAligned(n)) {
-    if (target.right - target.left == ub.right - ub.left &&
-        target.bottom - target.top == ub.bottom - ub.top) {
-      // A pure move never resamples: the copy shares the pixels.
-      P<CDbImage> g = NewDbImage(*c);
-      g->Offset(static_cast<double>(target.left) - ub.left, static_cast<double>(target.top) - ub.top, 0);
-      return g;
-    }
+  const bool axisAligned = IsAxisAligned(n);
+  if (axisAligned && target.right - target.left == ub.right - ub.left &&
+      target.bottom - target.top == ub.bottom - ub.top) {
+    // A pure move never resamples: the copy shares the pixels.
+    P<CDbImage> g = NewDbImage(*c);
+    g->Offset(static_cast<double>(target.left) - ub.left, static_cast<double>(target.top) - ub.top, 0);
+    return g;
+  }
+  // A symbol's bitmap scales by its slices when the matrix neither rotates nor skews; a mirrored
+  // scaling only with a resampling kernel.
+  if (guide && !transform->HasRotation() && (axisAligned || GetResampleKernelIndex(flags) != 0))
+    if (P<CDbElement> sliced = ScaleBySlices(*c, o, flags, guide.get())) return sliced;
+  if (axisAligned) {
     if (GetResampleKernelIndex(flags) != 0) {
       P<CDbImage> g = (c.get()->*ResizeSlot)(target, flags);
       if (c->mPixelSelection) g->SetPixelSelection(c->mPixelSelection->Duplicate(&o).get());

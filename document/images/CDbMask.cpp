@@ -10,6 +10,7 @@
 #include "base/Rounding.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
+#include "document/images/StCalcBoundsProcessor.h"
 #include "document/images/UImageUtils.h"
 #include "document/pixels/Compositing.h"
 
@@ -31,34 +32,6 @@ constexpr uint64_t kMaxCombinedBytes = uint64_t{1} << 36;
 std::vector<uint8_t> NewRow(int64_t width) {
   return WithOutOfMem([&] { return std::vector<uint8_t>(static_cast<size_t>(width)); });
 }
-
-// Bounds of the values above a threshold, by running extremes.
-class StCalcBoundsProcessor final : public TByteReadOnlyProcessor {
- public:
-  explicit StCalcBoundsProcessor(uint8_t threshold) : threshold(threshold) {}
-  bool Process(const IntRect& part, const uint8_t* values, int32_t rowBytes, bool constant,
-               uint8_t value) override {
-    if (constant) {
-      if (value > threshold) Add(part.left, part.top, part.right - 1, part.bottom - 1);
-      return true;
-    }
-    for (int32_t y = part.top; y < part.bottom; ++y) {
-      const uint8_t* row = values + int64_t{y - part.top} * rowBytes;
-      for (int32_t x = part.left; x < part.right; ++x)
-        if (row[x - part.left] > threshold) Add(x, y, x, y);
-    }
-    return true;
-  }
-  void Add(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    minX = std::min(minX, left);
-    minY = std::min(minY, top);
-    maxX = std::max(maxX, right);
-    maxY = std::max(maxY, bottom);
-  }
-
-  uint8_t threshold;
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-};
 
 void UnionRow(const uint8_t* a, const uint8_t* b, uint8_t k, uint8_t* out, int32_t, int32_t width,
               int32_t, const void*) {
@@ -235,10 +208,10 @@ void CDbMask::ProcessReadWrite(const IntRect& rect, TByteReadWriteProcessor& pro
 
 IntRect CDbMask::CalcBounds(uint8_t threshold) const {
   if (IsEmpty()) return {};
-  StCalcBoundsProcessor scan(threshold);
+  auto counts = [threshold](uint8_t v) { return v > threshold; };
+  StCalcBoundsProcessor<uint8_t, decltype(counts)> scan(counts);
   ProcessReadOnly(GetBounds(), scan);
-  if (scan.minX == INT32_MAX) return {INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
-  return {scan.minX, scan.minY, scan.maxX + 1, scan.maxY + 1};
+  return scan.GetBounds();
 }
 
 P<CDbMask> CDbMask::Duplicate(const CKpMatrix* matrix) const {

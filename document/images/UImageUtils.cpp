@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -11,11 +12,14 @@
 #include "base/CKpFileRef.h"
 #include "base/OutOfMem.h"
 #include "base/IVector.h"
+#include "base/EVekErr.h"
+#include "base/FloatRect.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/images/CGImageWithBuffer.h"
+#include "document/images/StPixelSourceImage.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
 
@@ -203,3 +207,27 @@ std::unique_ptr<CGImageWithBuffer> NewCGImageFromPngFile(const CKpFile& file) {
 }
 
 }  // namespace UImageUtils
+
+void DrawElementPreview(P<CDbElement>& element, GrafPort* port, const FloatRect& rect, double scale,
+                        const FloatRect& dest, int32_t flags) {
+  if (!(scale > 0.0) || !std::isfinite(scale)) throw EBadParam();
+  if (!element || !port) return;
+  const FloatRect scaled{static_cast<float>(rect.left * scale), static_cast<float>(rect.top * scale),
+                         static_cast<float>(rect.right * scale),
+                         static_cast<float>(rect.bottom * scale)};
+  const IntRect r = FloatRectToIntRect(scaled);
+  if (r.IsEmpty()) return;
+  const double dv = std::trunc(double{dest.top}) - r.top, dh = std::trunc(double{dest.left}) - r.left;
+  auto fits = [](double v) { return v >= INT16_MIN && v <= INT16_MAX; };
+  if (!fits(r.left) || !fits(r.top) || !fits(r.right) || !fits(r.bottom) || !fits(dv) || !fits(dh))
+    throw EBadParam();
+  P<CDbImage> image = DynamicPointerCast<CDbImage>(element);
+  if (!image) image = element->GetFinalRendering(nullptr, 0, false);
+  if (!image) return;
+  StPixelSourceImage source(image.get());
+  const Rect bounds{static_cast<SInt16>(r.top), static_cast<SInt16>(r.left),
+                    static_cast<SInt16>(r.bottom), static_cast<SInt16>(r.right)};
+  const Point offset{static_cast<SInt16>(dv), static_cast<SInt16>(dh)};
+  DrawPixelSource(port, source, bounds, offset, scale, flags);
+}
+

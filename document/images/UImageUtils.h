@@ -12,12 +12,14 @@
 #include "document/pixels/Compositing.h"
 
 class CDbDatabase;
+struct GrafPort;
 class CDbElement;
 class CDbImage;
 class CDbMask;
 class CGImageWithBuffer;
 class CKpFile;
 class CPickInfo;
+struct FloatRect;
 class IUndoable;
 
 namespace UImageUtils {
@@ -89,3 +91,11 @@ void ApplyConvolution(const CDbImage& src, CDbImage& dst, const IntRect& rect,
                       const std::vector<double>& kernelValues, bool affectsAlpha);
 
 }  // namespace UImageUtils
+
+// Draws a thumbnail of the element into the port: the element's pixels (a bitmap's own, any
+// other element's final rendering) of rect scaled by scale, nearest sampled, with the scaled
+// rect's top-left at dest's top-left (whole pixels). The drawing runs in 16-bit port coordinates:
+// EBadParam for a scale that is not positive and finite, or a scaled rect or offset beyond them.
+// An element with nothing rendered, an empty rect or no port draws nothing.
+void DrawElementPreview(P<CDbElement>& element, GrafPort* port, const FloatRect& rect, double scale,
+                        const FloatRect& dest, int32_t flags);

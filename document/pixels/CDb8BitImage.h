@@ -264,8 +264,10 @@ class CDb8BitImage : public CDbImage {
   // An adaptive palette of n colours (2..256) for the pixels of the work rectangle, raising the
   // quantiser's precision while it finds too few colours. Locked colours get an entry each (of
   // their own when no entry is near), and entries move to web colours found in the image. A
-  // web-snap tolerance of 0 snaps only colours within 3 of a web value. On failure the palette
-  // is one black entry, the image is stale, and the error is passed on.
+  // web-snap tolerance t snaps colours within t / 2 of a web value; kWebSnapOff (web snapping
+  // not asked for) still snaps those within 3. On failure the palette is one black entry, the
+  // image is stale, and the error is passed on.
+  static constexpr int32_t kWebSnapOff = -1;
   void BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors, int32_t lockedCount,
                             int32_t webSnapTolerance);
 

@@ -11,6 +11,7 @@
 #include "document/pixels/ColorWords_p.h"
 #include "document/pixels/PrecisionRetries_p.h"
 #include "document/pixels/CDb8BitImageSource_p.h"
+#include "document/pixels/CPixelFeeder.h"
 #include "document/pixels/ColorQuantizer.h"
 #include "document/pixels/Compositing.h"
 #include "document/services/CErrorReport.h"
@@ -57,6 +58,8 @@ constexpr uint32_t kWindowsSystemPalette[256] = {
 
 // A locked colour this far from its nearest entry gets an entry of its own while there is room.
 constexpr int32_t kLockedOwnEntryDistance = 108;
+// An entry this close (RGB distance) to the feeder's background colour becomes that colour.
+constexpr int32_t kBackgroundKeepDistance = 363;
 constexpr int32_t kNoBestDistance = 0xFFFFF;
 // Without web snapping asked for, colours this close to a web value are snapped anyway.
 constexpr int32_t kDefaultSnapTolerance = 3;
@@ -108,7 +111,8 @@ void CDb8BitImage::FillSystemPalette(int32_t kind, uint32_t* colors) {
 void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
                                         int32_t lockedCount, int32_t webSnapTolerance) {
   if (lockedCount < 0 || (lockedCount > 0 && !lockedColors)) throw EBadParam();
-  const int32_t tolerance = webSnapTolerance > 0 ? webSnapTolerance / 2 : kDefaultSnapTolerance;
+  const int32_t tolerance =
+      webSnapTolerance >= 0 ? webSnapTolerance / 2 : kDefaultSnapTolerance;
   mHasher = nullptr;
   n = std::clamp(n, 2, 256);
   mAdaptiveFlag = 1;
@@ -180,6 +184,17 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
     mCount = static_cast<int16_t>(h);
     for (int32_t i = 0; i < h; ++i)
       mPalette[static_cast<size_t>(i)].color = MakeColor(red[i], green[i], blue[i], 0xFF);
+    // The colour behind the rendered document is kept exactly when an entry is near it.
+    if (const auto* feeder = dynamic_cast<const CPixelFeeder*>(mFeeder.get());
+        feeder && Alpha(feeder->GetBackground()) != 0 && mCount > 0) {
+      const uint32_t background = feeder->GetBackground();
+      const int32_t k = FindUnlockedColorIndex(background);
+      if (k >= 0 && RgbDistance(mPalette[static_cast<size_t>(k)].color, background) <=
+                        kBackgroundKeepDistance) {
+        mPalette[static_cast<size_t>(k)].color = background;
+        mHasher = nullptr;
+      }
+    }
     if (mCount <= 1) {
       for (int32_t i = mCount; i < 2; ++i) mPalette[static_cast<size_t>(i)].color = 0xFFFFFFFF;
       mCount = 2;
@@ -215,7 +230,14 @@ void CDb8BitImage::BuildAdaptivePalette(int32_t n, const uint32_t* lockedColors,
     }
     for (int32_t i = 0; i < mCount; ++i)
       mPalette[static_cast<size_t>(i)].color = mSnapTargets[static_cast<size_t>(i)] | 0xFF;
-    mHasher = nullptr;  // entries moved; the next lookup files them again
+    // The entries moved by little: the hasher follows them when every filed colour is still
+    // close to its entry, and is filed again on the next lookup otherwise.
+    if (mHasher) {
+      TPaletteEntry entries[kMaxPaletteEntries];
+      for (int32_t i = 0; i < mCount; ++i)
+        entries[i] = {mPalette[static_cast<size_t>(i)].color, static_cast<uint16_t>(i)};
+      if (!mHasher->RefreshColors(mCount, entries)) mHasher = nullptr;
+    }
 
     if (mTransparencyKind == kTransparencyIndexAlpha) {
       if (mCount == 256) mCount = 255;
@@ -422,7 +444,7 @@ void CDb8BitImage::BuildPalette(CExportOptions& options, CProgressIndicator* pro
       if (options.colorRecords[static_cast<size_t>(k)].locked)
         locked.push_back(options.colors[static_cast<size_t>(k)]);
     }
-    const int32_t tolerance = options.webSnapAdaptive ? options.webSnapTolerance : 0;
+    const int32_t tolerance = options.webSnapAdaptive ? options.webSnapTolerance : kWebSnapOff;
     try {
       if (options.formatKind == kExportPNG && mTransparencyKind == kTransparencyRgba)
         BuildAlphaPalette(colours, 15, locked.data(), static_cast<int32_t>(locked.size()),
@@ -529,9 +551,13 @@ void BuildOptionsPalette(CExportOptions& options) {
 void CDb8BitImage::GatherColorStatistics() {
   if (!mFeeder) return;
   const bool matting = Alpha(mMatteColor) != 0;
-  mFeeder->Rewind();
   const int32_t width = GetPixelBuffer().GetWidth();
   const int32_t height = GetPixelBuffer().GetHeight();
+  if (auto* feeder = dynamic_cast<CPixelFeeder*>(mFeeder.get())) {
+    feeder->BeginTopDown({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+  } else {
+    mFeeder->Rewind();
+  }
   mPixelsCounted = mWebSafePixels = mTransparentWhitePixels = 0;
   mStatisticsValid = 1;
   std::vector<uint32_t> list;

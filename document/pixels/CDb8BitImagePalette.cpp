@@ -245,16 +245,18 @@ void CDb8BitImage::NoteWebSnapCandidate(uint32_t color, ColorIndexCache& cache, 
   if (Alpha(entry.color) < 16 || entry.locked) return;
   const int32_t d = RgbDistance(entry.color, color);
   if (d > kWebSnapReach) return;
+  // The builders set every target to its entry's colour before offering candidates; an entry of
+  // opaque white has the word 0xFFFFFFFF, which must count as the web colour it is rather than
+  // as no target, or a near non-web colour would pull the entry off white.
   uint32_t& target = mSnapTargets[static_cast<size_t>(i)];
-  const bool targetSet = target != 0xFFFFFFFF;
   const bool colorWeb = IsWebSafe(color);
-  const bool targetWeb = targetSet && IsWebSafe(target);
+  const bool targetWeb = IsWebSafe(target);
   if (colorWeb && !targetWeb) {
     target = color;
     best[i] = d;
   } else if (!colorWeb && targetWeb) {
     return;
-  } else if (!targetSet || d < best[i]) {
+  } else if (d < best[i]) {
     target = color;
     best[i] = d;
   }
@@ -517,7 +519,7 @@ void CDb8BitImage::BeginAdaptivePalette(int32_t n, const CExportOptions& options
 
 void CDb8BitImage::ScanColors(int32_t mode, CDbElement* source, const IntRect& rect, bool snap,
                               int32_t tolerance, ColorIndexCache& cache, int32_t* best,
-                              CProgressIndicator* /*progress*/) {
+                              CProgressIndicator* progress) {
   if (!source || (mode == 0 && !best)) throw EBadParam();
   const bool matting = Alpha(mMatteColor) != 0;
   const int32_t width = rect.right - rect.left;
@@ -529,6 +531,10 @@ void CDb8BitImage::ScanColors(int32_t mode, CDbElement* source, const IntRect& r
   int32_t recentCount = 0, recentNext = 0;
   uint8_t* const map[3] = {gAdaptive.red, gAdaptive.green, gAdaptive.blue};
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    if (progress) {
+      progress->SetValue(progress->GetValue() + 1);
+      progress->CheckCancel();
+    }
     reader.GetLine(y, row.data(), rect.left, width);
     sr.clear();
     sg.clear();

@@ -43,6 +43,8 @@ class CPixelFeeder final : public IPixelEnumerator {
 
   // The rows rendered now (document form), in the requested rectangle's coordinates.
   const FloatRect& GetBandRect() const { return bandRect; }
+  // The colour the bands are filled with before the document is drawn into them.
+  uint32_t GetBackground() const { return background; }
 
  private:
   P<IPixelEnumerator> Begin(const FloatRect& rect, bool topDown);

@@ -21,6 +21,12 @@ class ZQHasher : public virtual CKpObject {
   bool Matches(int32_t count, const TPaletteEntry* palette) {
     return BucketsMatchPalette(mBuckets, count, palette);
   }
+  // Follows small palette edits: true when every filed colour lies within RGB distance 108 of
+  // its entry, and the filed colours then take the entries' colours. A false answer may leave
+  // some colours taken over: the hasher is then to be dropped.
+  bool RefreshColors(int32_t count, const TPaletteEntry* palette) {
+    return BucketsNearPalette(mBuckets, count, palette);
+  }
   const TColorBuckets& GetBuckets() const { return mBuckets; }
 
  private:

@@ -15,19 +15,6 @@ void PgBoundsUnion(const PgBounds& a, const PgBounds& b, PgBounds& out) {
                  std::max(a.yMax, b.yMax)};
 }
 
-void PgExtendBoundsByPoint(PgBounds& b, PgPoint p) {
-  if (p.x < b.xMin) b.xMin = p.x;
-  if (p.y < b.yMin) b.yMin = p.y;
-  if (p.x > b.xMax) b.xMax = p.x;
-  if (p.y > b.yMax) b.yMax = p.y;
-}
-
-void PgExtendBounds(PgBounds& bounds, const PgSegment* segment) {
-  PgExtendBoundsByPoint(bounds, segment->c1);
-  PgExtendBoundsByPoint(bounds, segment->c2);
-  PgExtendBoundsByPoint(bounds, segment->end);
-}
-
 void PgReverseContour(PgContour* contour) {
   PgSegment* start = contour->first;
   if (!start) return;

@@ -8,9 +8,19 @@
 // The path's bounds corners; PG_ERR_BAD_PATH for a bad path.
 void PgGetBounds(const PgPath* path, PgPoint& min, PgPoint& max);
 void PgBoundsUnion(const PgBounds& a, const PgBounds& b, PgBounds& out);
-void PgExtendBoundsByPoint(PgBounds& bounds, PgPoint p);
+// Inline: path building calls these twice for every segment it appends.
+inline void PgExtendBoundsByPoint(PgBounds& b, PgPoint p) {
+  if (p.x < b.xMin) b.xMin = p.x;
+  if (p.y < b.yMin) b.yMin = p.y;
+  if (p.x > b.xMax) b.xMax = p.x;
+  if (p.y > b.yMax) b.yMax = p.y;
+}
 // Extends the bounds by the segment's c1, c2 and end point.
-void PgExtendBounds(PgBounds& bounds, const PgSegment* segment);
+inline void PgExtendBounds(PgBounds& bounds, const PgSegment* segment) {
+  PgExtendBoundsByPoint(bounds, segment->c1);
+  PgExtendBoundsByPoint(bounds, segment->c2);
+  PgExtendBoundsByPoint(bounds, segment->end);
+}
 // Reverses the contour's direction in place; bounds, count and each record's width stay.
 void PgReverseContour(PgContour* contour);
 // Frees the contour's segments and the contour record (null is ignored).

@@ -1,5 +1,6 @@
 #include "libs/pathengine/PgHeap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,14 +99,24 @@ void* PgHeap::Carve(Arena& arena, int64_t need) {
   return reinterpret_cast<unsigned char*>(block) + kHeaderSize;
 }
 
+void PgHeap::UpdateRoom(int32_t index) noexcept {
+  const Arena& arena = arenas_[index];
+  // Carving needs strictly more room than the block: the end marker follows it.
+  room_[index] = std::max(arena.largestFree, arena.capacity - arena.used - 1);
+}
+
 void* PgHeap::Alloc(int64_t n) {
   PgCheckCancel();
   if (n < 0 || n > kMaxRequest) ThrowEngineError(PG_ERR_NO_MEMORY);
   int64_t need = BlockSizeFor(n);
   for (int32_t i = 0; i < count_; ++i) {
+    // An arena whose free blocks are all smaller and whose room is too short serves no one.
+    if (room_[i] < need) continue;
     Arena& arena = arenas_[i];
-    if (void* p = TakeFromFreeList(arena, need)) return p;
-    if (need < arena.capacity - arena.used) return Carve(arena, need);
+    void* p = TakeFromFreeList(arena, need);
+    if (!p && need < arena.capacity - arena.used) p = Carve(arena, need);
+    UpdateRoom(i);
+    if (p) return p;
   }
   if (count_ >= kMaxArenas) ThrowEngineError(PG_ERR_NO_MEMORY);
   int64_t capacity = CapacityFor(count_, need);
@@ -114,7 +125,9 @@ void* PgHeap::Alloc(int64_t n) {
   Arena& arena = arenas_[count_++];
   arena = Arena{base, nullptr, capacity, 0, 0};
   WriteEndMarker(base);
-  return Carve(arena, need);
+  void* p = Carve(arena, need);
+  UpdateRoom(count_ - 1);
+  return p;
 }
 
 void PgHeap::Free(void* p) {
@@ -127,6 +140,7 @@ void PgHeap::Free(void* p) {
   block->nextFree = arena->freeList;
   arena->freeList = block;
   if (block->size > arena->largestFree) arena->largestFree = block->size;
+  UpdateRoom(static_cast<int32_t>(arena - arenas_));
 }
 
 void* PgHeap::Realloc(void* p, int64_t n) {
@@ -144,6 +158,7 @@ void PgHeap::Release() noexcept {
   for (int32_t i = 0; i < count_; ++i) {
     EngineFreeArray(arenas_[i].base);
     arenas_[i] = Arena{};
+    room_[i] = 0;
   }
   count_ = 0;
 }

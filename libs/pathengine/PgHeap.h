@@ -76,8 +76,14 @@ class PgHeap {
   void* Carve(Arena& arena, int64_t need);
   Arena* ArenaOf(const void* p) noexcept;
 
+  // What each arena can still give without a new arena: its largest free block or its uncarved
+  // room, whichever is more. Alloc scans this compact table and visits only an arena that may
+  // serve, in the same first-fit order as visiting every one.
+  void UpdateRoom(int32_t index) noexcept;
+
   Policy policy_;
   Arena arenas_[kMaxArenas] = {};
+  int64_t room_[kMaxArenas] = {};
   int32_t count_ = 0;
 };
 

@@ -344,6 +344,23 @@ bool PgPointOnCurve(PgRangedCubic& r, PgPoint p, int depth) {
   return false;
 }
 
+bool PgPointOnCurveAnswer(const PgCubic& k, PgPoint p) {
+  // Far below the float limit, so that the halving's sums cannot overflow and keep a height.
+  constexpr float kSafe = 1e30f;
+  const bool axisLine = k.c1 == k.p0 && k.c2 == k.p3 && (k.p0.x == k.p3.x || k.p0.y == k.p3.y) &&
+                        std::fabs(k.p0.x) < kSafe && std::fabs(k.p0.y) < kSafe && std::fabs(k.p3.x) < kSafe &&
+                        std::fabs(k.p3.y) < kSafe;
+  if (!axisLine) {
+    PgRangedCubic r = PgWholeRange(k);
+    return PgPointOnCurve(r, p, 0);
+  }
+  if (Near3(p, k.p0) || Near3(p, k.p3)) return false;
+  PgBounds hull = HullBounds(k);
+  if (hull.xMin > p.x + kPgEps / 4 || hull.xMax < p.x - kPgEps / 2) return false;
+  if (hull.yMin > p.y + kPgEps / 4 || hull.yMax < p.y - kPgEps / 2) return false;
+  return true;
+}
+
 bool PgNewtonIntersect(const PgPower& ax, const PgPower& ay, const PgPower& bx, const PgPower& by, double s,
                        double t, double& outS, double& outT) {
   double dax[3], day[3], dbx[3], dby[3];
@@ -574,8 +591,7 @@ bool PgOnlyTouchAtEnd(const PgCubic& a, const PgCubic& b) {
     bool atStart = s.p0 == o.p0 || s.p0 == o.p3;
     PgPoint p = atStart ? s.p0 : s.p3;
     PgPoint far = atStart ? s.p3 : s.p0;
-    PgRangedCubic onO = PgWholeRange(o);
-    if (PgPointOnCurve(onO, far, 0)) return true;
+    if (PgPointOnCurveAnswer(o, far)) return true;
     PgPoint dirs[3] = {far, s.c1 == p ? far : s.c1, s.c2 == p ? far : s.c2};
     double vx[3], vy[3];
     for (int i = 0; i < 3; ++i) {

@@ -22,6 +22,11 @@ bool PgLineIntersect(PgPoint a, PgPoint b, PgPoint c, PgPoint d, PgPoint& out);
 // True when the point lies on the cubic; the record is narrowed to the tiny piece around it.
 // At depth 0, points within 3·EPS of the cubic's ends do not count.
 bool PgPointOnCurve(PgRangedCubic& record, PgPoint point, int depth);
+// PgPointOnCurve(whole range, point, 0)'s answer, without the narrowed range. A straight cubic
+// along an axis is answered by its box alone: its halves keep its exact height (or abscissa)
+// and split its extent between them, so a piece passes the box test at every depth exactly when
+// the whole line does.
+bool PgPointOnCurveAnswer(const PgCubic& cubic, PgPoint point);
 // True and the parameters of a common point of the two power forms, starting from (s, t).
 bool PgNewtonIntersect(const PgPower& ax, const PgPower& ay, const PgPower& bx, const PgPower& by, double s,
                        double t, double& outS, double& outT);

@@ -197,6 +197,18 @@ struct PgWindingIndex::Curve {
   MonotoneCubic monotone;
 };
 
+namespace {
+
+// Bands holding more members than this are also listed by right edge.
+constexpr uint32_t kCrowdedBand = 24;
+
+int32_t BandOf(float y, const PgBounds& bounds, float bandHeight, int32_t bandCount) {
+  if (bandCount <= 1) return 0;
+  return std::clamp(static_cast<int32_t>((y - bounds.yMin) / bandHeight), 0, bandCount - 1);
+}
+
+}  // namespace
+
 PgWindingIndex::PgWindingIndex(const PgPath* path) {
   size_t total = 0;
   for (const PgContour* c = path->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
@@ -208,7 +220,10 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     contour.bounds = c->bounds;
     contour.segments.reserve(static_cast<size_t>(c->segmentCount));
     PgPoint from = c->first->end;
+    std::vector<float> rightEdges;
+    rightEdges.reserve(static_cast<size_t>(c->segmentCount));
     for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
+      float xMax = std::max({from.x, s->c1.x, s->c2.x, s->end.x});
       Segment seg;
       seg.p0 = from;
       seg.p3 = s->end;
@@ -216,12 +231,18 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
       if (!PgIsStraight(from, s)) {
         seg.curve = static_cast<int32_t>(curves_.size());
         curves_.push_back(Curve{MakeMonotone(CanonicalCubic(from, s))});
+        // A crossing of a curve is evaluated from its power form, which may land a few units
+        // of rounding outside the hull: the right edge gets room for that.
+        const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(from.x)) + 1);
+        xMax = static_cast<float>(xMax + room);
       }
+      rightEdges.push_back(xMax);
       seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
       seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
       seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
       contour.segments.push_back(seg);
     }
+    const bool closed = from == c->first->end;
     const float height = contour.bounds.yMax - contour.bounds.yMin;
     int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
     bands = std::clamp(bands, 1, 4096);
@@ -256,7 +277,21 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
       const Segment& seg = contour.segments[i];
       if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
-        contour.members[counts[static_cast<size_t>(b)]++] = Member{seg.xMin, seg.yMin, seg.yMax, i};
+        contour.members[counts[static_cast<size_t>(b)]++] = Member{seg.xMin, rightEdges[i], seg.yMin, seg.yMax, i};
+      }
+    }
+    uint32_t crowded = 0;
+    for (int32_t b = 0; b < bands; ++b) {
+      crowded = std::max(crowded, contour.bandStart[static_cast<size_t>(b) + 1] - contour.bandStart[static_cast<size_t>(b)]);
+    }
+    if (closed && crowded > kCrowdedBand) {
+      contour.byRight = contour.members;
+      for (int32_t b = 0; b < bands; ++b) {
+        auto first = contour.byRight.begin() + contour.bandStart[static_cast<size_t>(b)];
+        auto last = contour.byRight.begin() + contour.bandStart[static_cast<size_t>(b) + 1];
+        std::sort(first, last, [](const Member& m, const Member& n) {
+          return m.xMax != n.xMax ? m.xMax > n.xMax : m.segment < n.segment;
+        });
       }
     }
     contours_.push_back(std::move(contour));
@@ -314,20 +349,41 @@ int16_t PgWindingIndex::Winding(float x, float y) const {
   return static_cast<int16_t>(w);
 }
 
+__attribute__((always_inline)) inline void PgWindingIndex::Count(const Contour& c, const Member& member, float x, float y,
+                           PgCrossingCounters& counters) const {
+  if (y < member.yMin || y > member.yMax) return;
+  const Segment& seg = c.segments[member.segment];
+  if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
+  else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
+}
+
 int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
   if (!Contains(c.bounds, x, y)) return 0;
-  int32_t band = 0;
-  if (c.bandCount > 1) {
-    band = std::clamp(static_cast<int32_t>((y - c.bounds.yMin) / c.bandHeight), 0, c.bandCount - 1);
-  }
+  const int32_t band = BandOf(y, c.bounds, c.bandHeight, c.bandCount);
+  const uint32_t begin = c.bandStart[static_cast<size_t>(band)];
+  const uint32_t end = c.bandStart[static_cast<size_t>(band) + 1];
   PgCrossingCounters counters{0, 0};
-  for (uint32_t k = c.bandStart[static_cast<size_t>(band)]; k < c.bandStart[static_cast<size_t>(band) + 1]; ++k) {
+  if (!c.byRight.empty() && end - begin > kCrowdedBand) {
+    // The members a left count visits (left edge at most x) against those a right count needs
+    // (right edge at least x; every crossing of the others lies left of x).
+    const Member* first = c.members.data() + begin;
+    const Member* last = c.members.data() + end;
+    const auto leftCount = std::partition_point(first, last, [x](const Member& m) { return !(m.xMin > x); }) - first;
+    const Member* rightFirst = c.byRight.data() + begin;
+    const Member* rightLast = c.byRight.data() + end;
+    const Member* rightEnd = std::partition_point(rightFirst, rightLast, [x](const Member& m) { return m.xMax >= x; });
+    if (rightEnd - rightFirst < leftCount) {
+      for (const Member* m = rightFirst; m != rightEnd; ++m) Count(c, *m, x, y, counters);
+      // The left crossings are the negated right ones.
+      return (-counters.right) / 2;
+    }
+    for (const Member* m = first; m != first + leftCount; ++m) Count(c, *m, x, y, counters);
+    return counters.left / 2;
+  }
+  for (uint32_t k = begin; k < end; ++k) {
     const Member& member = c.members[k];
     if (member.xMin > x) break;  // and so every member after it
-    if (y < member.yMin || y > member.yMax) continue;
-    const Segment& seg = c.segments[member.segment];
-    if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
-    else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
+    Count(c, member, x, y, counters);
   }
   return counters.left / 2;
 }

@@ -80,6 +80,7 @@ class PgWindingIndex {
   // A segment listed in a band, with the extent a query tests first.
   struct Member {
     float xMin;
+    float xMax;  // no crossing of the segment lies right of it
     float yMin;
     float yMax;
     uint32_t segment;
@@ -90,11 +91,16 @@ class PgWindingIndex {
     int32_t bandCount;
     std::vector<uint32_t> bandStart;  // bandCount + 1 offsets into members
     std::vector<Member> members;      // per band, by left edge
+    // Per band, by right edge from the right, at the same offsets; empty unless the contour is
+    // closed and some band is crowded. The crossings of a closed contour with a horizontal line
+    // sum to zero, so a query may count those right of it instead, when they are fewer.
+    std::vector<Member> byRight;
     std::vector<Segment> segments;
   };
   void BuildColumns();
   int32_t ColumnOf(float x) const;
   int ContourWinding(const Contour& c, float x, float y) const;
+  inline void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
 
   std::vector<Contour> contours_;
   std::vector<Curve> curves_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -73,4 +74,28 @@ GDHandle QDAddDevice(const Rect& bounds, SInt16 pixelSize) {
 void QDRemoveDevice(GDHandle device) {
   std::lock_guard<std::mutex> hold(gDevicesLock);
   gDevices.remove_if([device](const DeviceNode& node) { return &node.deviceMaster == device; });
+}
+
+void DrawPixelSource(GrafPtr port, StPixelSource& source, const Rect& bounds, Point offset,
+                     double scale, SInt32 flags) {
+  if (port == nullptr || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
+  // Bands of at most 64 KiB of pixels, at least one row.
+  constexpr SInt32 kBandPixels = 16384;
+  const SInt32 width = bounds.right - bounds.left;
+  const SInt32 rowsPerBand = std::max<SInt32>(1, kBandPixels / width);
+  std::vector<UInt32> band(static_cast<size_t>(width) * static_cast<size_t>(rowsPerBand));
+  for (SInt32 top = bounds.top; top < bounds.bottom; top += rowsPerBand) {
+    const SInt32 bottom = std::min<SInt32>(bounds.bottom, top + rowsPerBand);
+    const Rect from{static_cast<SInt16>(top), bounds.left, static_cast<SInt16>(bottom), bounds.right};
+    std::fill(band.begin(), band.end(), 0u);
+    source.GetPixels(from, scale, band.data(), width * 4);
+    const SInt32 edges[4] = {top + offset.v, bounds.left + offset.h, bottom + offset.v,
+                             bounds.right + offset.h};
+    // A band moved beyond the 16-bit plane lies off every port.
+    if (std::any_of(std::begin(edges), std::end(edges), [](SInt32 e) { return e < -32768 || e > 32767; }))
+      continue;
+    const Rect to{static_cast<SInt16>(edges[0]), static_cast<SInt16>(edges[1]),
+                  static_cast<SInt16>(edges[2]), static_cast<SInt16>(edges[3])};
+    port->DrawPixels(to, band.data(), width * 4, flags);
+  }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -227,6 +228,36 @@ TEST(MacFolderWalking, AliasesReportTheirTargets) {
   ASSERT_EQ(visits.size(), 1u);
   EXPECT_EQ(visits[0].name, u"target");
   EXPECT_EQ(visits[0].isFolder, 0);  // the alias file's own flag
+}
+
+// Two processes looking for a free name in the shared temporary folder at the same moment both
+// took 00000002 (tests run side by side then wrote into one another's files). Each process now
+// starts from a number of its own.
+TEST(MacFolderWalkingRegression, ProcessesSideBySideGetDifferentTemporaryNames) {
+  int pipes[2];
+  ASSERT_EQ(::pipe(pipes), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    qv::FileSpec temp;
+    const bool made = MakeTempFileSpec(nullptr, u".x", temp) == 0;
+    const WideString name = made ? WideString(temp.name.unicode, temp.name.length) : u"";
+    const ssize_t wrote = ::write(pipes[1], name.data(), name.size() * sizeof(WideChar));
+    ::_exit(made && wrote > 0 ? 0 : 1);
+  }
+  ::close(pipes[1]);
+  qv::FileSpec temp;
+  ASSERT_EQ(MakeTempFileSpec(nullptr, u".x", temp), 0);
+  const WideString mine(temp.name.unicode, temp.name.length);
+  WideChar theirs[64] = {};
+  const ssize_t got = ::read(pipes[0], theirs, sizeof theirs - sizeof(WideChar));
+  ::close(pipes[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(got, 0);
+  EXPECT_EQ(mine.size(), 10u);  // eight digits and ".x"
+  EXPECT_NE(mine, WideString(theirs));
 }
 
 TEST(MacFolderWalking, UniqueAndTemporaryNames) {

@@ -144,9 +144,13 @@ TEST(DbImageEditing, CommitOfFloatingPixelsOutsideTheImageKeepsThem) {
 
 TEST(DbImageEditing, SelectionIsCutToTheImage) {
   P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, kRed);
-  image->SetPixelSelection(NewDbMask({2, 2, 6, 6}, 200).get());
+  P<CDbMask> feathered = NewDbMask({2, 2, 6, 6}, 200);
+  feathered->SetEdge(kMaskEdgeFeather, 3, 2);
+  image->SetPixelSelection(feathered.get());
   ASSERT_TRUE(image->GetPixelSelection());
-  EXPECT_EQ(image->GetPixelSelection()->CalcBounds(0), (IntRect{2, 2, 4, 4}));
+  EXPECT_EQ(image->GetPixelSelection()->GetEdgeMode(), kMaskEdgeFeather);
+  EXPECT_EQ(image->GetPixelSelection()->GetFeatherX(), 3);
+  EXPECT_EQ(image->GetPixelSelection()->GetBounds(), (IntRect{2, 2, 4, 4}));
   EXPECT_EQ(image->GetPixelSelection()->ValueAt(3, 3), 200);
   EXPECT_EQ(image->GetPixelSelection()->ValueAt(4, 4), 0);
   image->SetPixelSelection(NewDbMask({10, 10, 12, 12}, 255).get());

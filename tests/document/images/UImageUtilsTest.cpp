@@ -37,7 +37,7 @@ TEST(UImageUtils, NewImageFromPlaneTakesAlphaFromTheMask) {
 }
 
 // A PNG encoded in memory by libpng's writer: rows of bytes in the colour type's own layout.
-struct PngSpec {
+struct PngLayout {
   int width, height, depth, colourType;
   bool interlaced;
   std::vector<std::vector<uint8_t>> rows;
@@ -45,7 +45,7 @@ struct PngSpec {
   std::vector<uint8_t> transparency;
 };
 
-std::vector<uint8_t> EncodePng(const PngSpec& spec) {
+std::vector<uint8_t> EncodePng(const PngLayout& layout) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -56,16 +56,16 @@ std::vector<uint8_t> EncodePng(const PngSpec& spec) {
         v->insert(v->end(), data, data + n);
       },
       nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.transparency.empty())
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+  if (!layout.transparency.empty())
+    png_set_tRNS(png, info, layout.transparency.data(), static_cast<int>(layout.transparency.size()),
                  nullptr);
   std::vector<png_bytep> rows;
-  for (const auto& r : spec.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+  for (const auto& r : layout.rows) rows.push_back(const_cast<png_bytep>(r.data()));
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -83,12 +83,12 @@ std::vector<int> PixelBytes(const CGImageWithBuffer& image, int x, int y) {
 }
 
 TEST(PngDecoding, ColourTypesBecomePremultipliedAlphaFirst) {
-  PngSpec grey{2, 1, 8, PNG_COLOR_TYPE_GRAY, false, {{40, 200}}, {}, {}};
+  PngLayout grey{2, 1, 8, PNG_COLOR_TYPE_GRAY, false, {{40, 200}}, {}, {}};
   auto g = Decode(EncodePng(grey));
   ASSERT_TRUE(g);
   EXPECT_EQ(PixelBytes(*g, 1, 0), (std::vector<int>{255, 200, 200, 200}));
 
-  PngSpec palette{2, 1, 8, PNG_COLOR_TYPE_PALETTE, false, {{0, 1}},
+  PngLayout palette{2, 1, 8, PNG_COLOR_TYPE_PALETTE, false, {{0, 1}},
                   {{200, 100, 50}, {10, 20, 30}}, {128, 255}};
   auto p = Decode(EncodePng(palette));
   ASSERT_TRUE(p);
@@ -96,7 +96,7 @@ TEST(PngDecoding, ColourTypesBecomePremultipliedAlphaFirst) {
   EXPECT_EQ(PixelBytes(*p, 1, 0), (std::vector<int>{255, 10, 20, 30}));
 
   // 16-bit RGBA: the high bytes carry on.
-  PngSpec deep{1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, false,
+  PngLayout deep{1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, false,
                {{0xFF, 0x00, 0x80, 0x00, 0x40, 0x00, 0xFF, 0xFF}}, {}, {}};
   auto d = Decode(EncodePng(deep));
   ASSERT_TRUE(d);
@@ -104,13 +104,13 @@ TEST(PngDecoding, ColourTypesBecomePremultipliedAlphaFirst) {
 }
 
 TEST(PngDecoding, InterlacedGivesTheSamePixels) {
-  PngSpec plain{9, 9, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {}};
+  PngLayout plain{9, 9, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {}};
   for (int y = 0; y < 9; ++y) {
     std::vector<uint8_t> row;
     for (int x = 0; x < 9; ++x) row.insert(row.end(), {uint8_t(x * 20), uint8_t(y * 25), 7});
     plain.rows.push_back(row);
   }
-  PngSpec interlaced = plain;
+  PngLayout interlaced = plain;
   interlaced.interlaced = true;
   auto a = Decode(EncodePng(plain));
   auto b = Decode(EncodePng(interlaced));
@@ -132,7 +132,7 @@ TEST(PngDecoding, DamagedOrLyingFilesAreRefused) {
     ASSERT_FALSE(bytes.empty()) << name;
     EXPECT_FALSE(Decode(bytes)) << name;
   }
-  PngSpec small{2, 2, 8, PNG_COLOR_TYPE_RGB, false, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 1, 2, 3}}, {}, {}};
+  PngLayout small{2, 2, 8, PNG_COLOR_TYPE_RGB, false, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 1, 2, 3}}, {}, {}};
   std::vector<uint8_t> bytes = EncodePng(small);
   ASSERT_TRUE(Decode(bytes));
   for (size_t cut : {size_t{0}, size_t{8}, size_t{30}, bytes.size() - 13}) {

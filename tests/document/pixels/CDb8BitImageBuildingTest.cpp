@@ -8,6 +8,7 @@
 #include "base/CKpDict.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/CPixelFeeder.h"
 #include "document/services/CExportOptions.h"
 
 namespace {
@@ -55,24 +56,57 @@ TEST(CDb8BitImageBuilding, AdaptivePaletteLandsOnTheImageColours) {
   // At 64 colours the quantiser works at 5 bits, close enough for the web-snap pass to move each
   // entry onto the image colour it stands for.
   P<CDb8BitImage> image = ImageOf({a, b, c, d}, 5);
-  image->BuildAdaptivePalette(64, nullptr, 0, 0);
+  image->BuildAdaptivePalette(64, nullptr, 0, CDb8BitImage::kWebSnapOff);
   EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{a, b, c, d}));
+  // The entries moved by a few levels only: the lookup follows them instead of being dropped,
+  // and still maps each colour to its own entry.
+  ASSERT_TRUE(image->mHasher);
   ColorIndexCache cache;
   for (uint32_t colour : {a, b, c, d})
     EXPECT_EQ(image->mPalette[static_cast<size_t>(image->MapColor(colour, cache))].color, colour);
 }
 
 TEST(CDb8BitImageBuilding, AdaptivePaletteSnapsNearWebColours) {
-  // 2 from a web value: snapped even without web snapping asked for.
-  P<CDb8BitImage> image = ImageOf({Rgb(53, 100, 202), Rgb(250, 250, 250)}, 4);
-  image->BuildAdaptivePalette(64, nullptr, 0, 0);
-  EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{Rgb(51, 102, 204), Rgb(250, 250, 250)}));
+  // (53, 100, 202) lies 2 from a web value on every channel, (250, 250, 250) lies 5 from white.
+  const uint32_t near = Rgb(53, 100, 202), light = Rgb(250, 250, 250);
+  const struct {
+    int32_t tolerance;
+    std::set<uint32_t> palette;
+  } cases[] = {
+      // Without web snapping asked for, colours within 3 are snapped all the same.
+      {CDb8BitImage::kWebSnapOff, {Rgb(51, 102, 204), light}},
+      // Asked for, half the tolerance counts: 0 and 1 snap nothing, 12 snaps both.
+      {0, {near, light}},
+      {1, {near, light}},
+      {6, {Rgb(51, 102, 204), light}},
+      {12, {Rgb(51, 102, 204), Rgb(255, 255, 255)}},
+  };
+  for (const auto& c : cases) {
+    P<CDb8BitImage> image = ImageOf({near, light}, 4);
+    image->BuildAdaptivePalette(64, nullptr, 0, c.tolerance);
+    EXPECT_EQ(PaletteOf(*image), c.palette) << "tolerance " << c.tolerance;
+  }
+}
+
+TEST(CDb8BitImageBuilding, EntryNearTheFeederBackgroundBecomesTheBackground) {
+  // An element feeder's bands are filled with opaque white: the entry standing for the near-white
+  // pixels (RGB distance 75) becomes white; the far colours stay as they are.
+  const uint32_t nearWhite = Rgb(250, 250, 250), blue = Rgb(10, 100, 200), red = Rgb(200, 30, 30);
+  P<CDbImage> element = NewImageBuffer(IntRect{0, 0, 6, 2}, 0);
+  for (int32_t x = 0; x < 6; ++x)
+    for (int32_t y = 0; y < 2; ++y)
+      element->SetPixel(x, y, x < 2 ? nearWhite : x < 4 ? blue : red);
+  P<CPixelFeeder> feeder = NewPixelFeeder(element.get());
+  ASSERT_EQ(feeder->GetBackground(), Rgb(255, 255, 255));
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 6, 2}, feeder.get());
+  image->BuildAdaptivePalette(64, nullptr, 0, CDb8BitImage::kWebSnapOff);
+  EXPECT_EQ(PaletteOf(*image), (std::set<uint32_t>{Rgb(255, 255, 255), blue, red}));
 }
 
 TEST(CDb8BitImageBuilding, LockedColourIsKeptExactlyAndLocked) {
   P<CDb8BitImage> image = ImageOf({Rgb(200, 10, 10), Rgb(10, 200, 10)}, 4);
   const uint32_t locked[] = {Rgb(0, 0, 250)};
-  image->BuildAdaptivePalette(64, locked, 1, 0);
+  image->BuildAdaptivePalette(64, locked, 1, CDb8BitImage::kWebSnapOff);
   const std::set<uint32_t> palette = PaletteOf(*image);
   EXPECT_EQ(palette, (std::set<uint32_t>{Rgb(0, 0, 250), Rgb(200, 10, 10), Rgb(10, 200, 10)}));
   int32_t lockedEntries = 0;
@@ -86,7 +120,7 @@ TEST(CDb8BitImageBuilding, IndexAlphaPaletteLeavesTheLastSlotForTransparency) {
     for (int32_t x = 0; x < 64; ++x) image->GetPixelBuffer().SetPixel(x, y, Rgb(x * 4, y * 4, (x ^ y) * 4));
   image->mTransparencyKind = kTransparencyIndexAlpha;
   image->mMatteColor = Rgb(1, 2, 3, 0xFF);
-  image->BuildAdaptivePalette(256, nullptr, 0, 0);
+  image->BuildAdaptivePalette(256, nullptr, 0, CDb8BitImage::kWebSnapOff);
   ASSERT_LE(image->mCount, 255);
   ASSERT_GT(image->mCount, 200);
   EXPECT_EQ(image->mPalette[static_cast<size_t>(image->mCount)].color, Rgb(1, 2, 3, 0));
@@ -110,7 +144,7 @@ TEST(CDb8BitImageBuilding, AlphaPaletteStartsTransparentAndRisesInAlpha) {
   P<CDb8BitImage> image = ImageOf({red, Rgb(250, 20, 20, 128), Rgb(250, 20, 20, 128), blue,
                                    Rgb(20, 20, 250, 0), Rgb(20, 20, 250, 255)},
                                   2);
-  image->BuildAlphaPalette(256, 15, nullptr, 0, 0);
+  image->BuildAlphaPalette(256, 15, nullptr, 0, CDb8BitImage::kWebSnapOff);
   EXPECT_EQ(image->mTransparencyKind, kTransparencyRgba);
   EXPECT_EQ(image->mAlphaLevels, 15);
   ASSERT_GE(image->mCount, 3);
@@ -301,6 +335,23 @@ TEST(CDb8BitImageBuilding, ColorStatisticsCountBeforeMatting) {
   P<CDb8BitImage> unfed = CDb8BitImage::NewDb8BitImage({0, 0, 4, 1}, nullptr);
   unfed->GatherColorStatistics();
   EXPECT_FALSE(unfed->mStatisticsValid);
+}
+
+TEST(CDb8BitImageBuilding, ColorStatisticsStartTheFeederOverTheWholeBuffer) {
+  // A feeder no pass was begun on, or one left part-way through another pass, still gives every
+  // row of the buffer.
+  P<CDbImage> element = NewImageBuffer(IntRect{0, 0, 3, 4}, Rgb(10, 20, 30));
+  P<CPixelFeeder> feeder = NewPixelFeeder(element.get());
+  P<CDb8BitImage> image = CDb8BitImage::NewDb8BitImage({0, 0, 3, 4}, feeder.get());
+  image->GatherColorStatistics();
+  EXPECT_EQ(image->mPixelsCounted, 12);
+
+  uint32_t row[8];
+  feeder->BeginBottomUp(FloatRect{0, 0, 2, 2});
+  feeder->NextRow(row, nullptr);
+  image->GatherColorStatistics();
+  EXPECT_EQ(image->mPixelsCounted, 12);
+  EXPECT_EQ(image->mDistinctColors, 1);
 }
 
 TEST(CDb8BitImageBuilding, ClearToTransparentFillsTheContentArea) {

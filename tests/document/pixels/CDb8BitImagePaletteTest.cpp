@@ -165,9 +165,13 @@ TEST(CDb8BitImagePalette, WebSafeSnapCandidateBeatsACloserOtherColour) {
   P<CDb8BitImage> image = MakeImage(1, 1);
   image->mPalette[0].color = Rgb(100, 100, 100);
   image->mPalette[1].color = Rgb(250, 250, 250);
-  image->mCount = 2;
+  image->mPalette[2].color = Rgb(255, 255, 255);
+  image->mCount = 3;
+  // As the builders start: every target is its entry's colour, no candidate yet.
+  for (size_t i = 0; i < 3; ++i) image->mSnapTargets[i] = image->mPalette[i].color;
   ColorIndexCache cache;
-  int32_t best[256] = {};
+  int32_t best[256];
+  std::fill(best, best + 256, 0xFFFFF);
   image->NoteWebSnapCandidate(Rgb(102, 102, 102), cache, best);
   image->NoteWebSnapCandidate(Rgb(101, 100, 100), cache, best);
   EXPECT_EQ(image->mSnapTargets[0], Rgb(102, 102, 102));
@@ -175,6 +179,9 @@ TEST(CDb8BitImagePalette, WebSafeSnapCandidateBeatsACloserOtherColour) {
   EXPECT_EQ(image->mSnapTargets[1], Rgb(245, 245, 245));
   image->NoteWebSnapCandidate(Rgb(240, 240, 240), cache, best);  // 300 away: beyond reach
   EXPECT_EQ(image->mSnapTargets[1], Rgb(245, 245, 245));
+  // Opaque white is a web colour like any other, not a missing target.
+  image->NoteWebSnapCandidate(Rgb(253, 253, 253), cache, best);
+  EXPECT_EQ(image->mSnapTargets[2], Rgb(255, 255, 255));
 }
 
 TEST(CDb8BitImagePalette, ColorEditsKeepThePixelsMapped) {
@@ -325,7 +332,9 @@ TEST(CDb8BitImagePalette, SteppedAdaptivePaletteFindsTheColoursAndKeepsLockedOne
   CDb8BitImage::SetAdaptivePrecision(8);
   image->BeginAdaptivePalette(8, options);
   ColorIndexCache cache;
-  image->ScanColors(1, image.get(), image->GetWorkRect(), false, 0, cache, nullptr, nullptr);
+  CountingProgress progress;
+  image->ScanColors(1, image.get(), image->GetWorkRect(), false, 0, cache, nullptr, &progress);
+  EXPECT_EQ(progress.GetValue(), 2);  // once per row
   const int32_t found = image->FinishAdaptivePalette(options);
   CDb8BitImage::SetAdaptivePrecision(5);
 
@@ -340,6 +349,21 @@ TEST(CDb8BitImagePalette, SteppedAdaptivePaletteFindsTheColoursAndKeepsLockedOne
   EXPECT_TRUE(image->mAdaptiveFlag);
   EXPECT_EQ(options.paletteValid, 1);
   EXPECT_EQ(options.paletteComputedFor, 1);
+}
+
+TEST(CDb8BitImagePalette, ScanningStopsAtACancelRequest) {
+  P<CDb8BitImage> image = MakeImage(2, 2);
+  image->mPalette[0].color = Rgb(100, 100, 100);
+  image->mCount = 1;
+  int32_t best[256];
+  std::fill(best, best + 256, 0xFFFFF);
+  ColorIndexCache cache;
+  CountingProgress progress;
+  progress.cancel = true;
+  EXPECT_THROW(image->ScanColors(0, image.get(), image->GetWorkRect(), false, 0, cache, best,
+                                 &progress),
+               EUserInterrupted);
+  EXPECT_EQ(progress.GetValue(), 1);
 }
 
 TEST(CDb8BitImagePalette, ScanningForSnapCandidatesMovesEntriesToWebColours) {

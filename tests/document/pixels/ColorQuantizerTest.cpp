@@ -89,9 +89,14 @@ TEST(ColorQuantizer, FeedingByRowsMatchesOneShot) {
                        kQuantStart),
             0);
   for (uint32_t start = 0; start < p.size(); start += 100) {
+    // An unknown phase is reported and then adds like the add phase.
+    const int32_t phase = start == 300 ? 7 : kQuantAdd;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(colorquant(&p.r[start], &p.g[start], &p.b[start], 100, nullptr, 16, 6, nullptr,
-                         kQuantNoIndexMap, kQuantAdd),
+                         kQuantNoIndexMap, phase),
               0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              phase == 7 ? "colorquant: bad value for accum_hist\n" : "");
   }
   ASSERT_EQ(colorquant(nullptr, nullptr, nullptr, 0, rows.map, 16, 6, nullptr, kQuantNoIndexMap,
                        kQuantFinish),

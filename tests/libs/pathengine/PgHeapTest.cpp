@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
@@ -37,6 +38,25 @@ TEST_F(PgHeapTest, FirstFitSplitsLargeBlocksAndTakesSmallOnesWhole) {
   EXPECT_NE(d, nullptr);
   EXPECT_FALSE(d >= big && d < static_cast<char*>(big) + 216);
   (void)guard;
+}
+
+TEST_F(PgHeapTest, ArenasAreStillVisitedFirstFitAfterTheyFill) {
+  // Arena 0 filled with 1000-byte blocks until a second arena opens: its room left is too short
+  // for another, so the last one went to arena 1.
+  std::vector<void*> blocks;
+  while (heap.ArenaCount() < 2) blocks.push_back(heap.Alloc(1000));
+  void* inSecond = blocks.back();
+  void* lastInFirst = blocks[blocks.size() - 2];
+  // A block freed in arena 0 is found there again before arena 1's room.
+  void* freed = blocks[blocks.size() / 2];
+  heap.Free(freed);
+  EXPECT_EQ(heap.Alloc(1000), freed);
+  EXPECT_EQ(static_cast<char*>(heap.Alloc(1000)), static_cast<char*>(inSecond) + PgHeap::BlockSizeFor(1000));
+  // A small request still fits the room arena 0 has left.
+  EXPECT_EQ(static_cast<char*>(heap.Alloc(8)), static_cast<char*>(lastInFirst) + PgHeap::BlockSizeFor(1000));
+  heap.Release();
+  heap.Alloc(1000);
+  EXPECT_EQ(heap.ArenaCount(), 1);
 }
 
 TEST_F(PgHeapTest, ReallocKeepsThePayload) {

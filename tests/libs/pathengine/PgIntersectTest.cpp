@@ -67,6 +67,38 @@ TEST(PgPointOnCurveTest, InteriorPointsOnlyAndTheRecordNarrows) {
   EXPECT_FALSE(PgPointOnCurve(r, PgPoint{0.01f, 0}, 0));  // within 3·EPS of an end
 }
 
+TEST(PgPointOnCurveTest, TheShortAnswerAgreesWithTheSearch) {
+  // Lines along either axis (answered by their box) and others (searched), in both directions,
+  // at small and large coordinates; points on them, just inside and outside the tolerance box
+  // on every side, near the ends and at random.
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> u(-1, 1);
+  const float tolerances[] = {0, kPgEps / 4, kPgEps / 2, 3 * kPgEps, 0.001f, 0.0013f, 0.0024f, 0.0026f};
+  int checked = 0;
+  for (float scale : {1.0f, 100.0f, 30000.0f}) {
+    for (int i = 0; i < 400; ++i) {
+      PgPoint a{scale * u(rng), scale * u(rng)};
+      PgPoint b{scale * u(rng), scale * u(rng)};
+      if (i % 4 == 0) b.y = a.y;
+      else if (i % 4 == 1) b.x = a.x;
+      else if (i % 4 == 2) b = PgPoint{a.x, a.y + scale * 0.001f * u(rng)};
+      PgCubic k = Line(a, b);
+      for (int j = 0; j < 40; ++j) {
+        float t = j % 5 == 0 ? (j % 2 ? 0.0f : 1.0f) : (u(rng) + 1) / 2;
+        PgPoint p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        float dx = tolerances[static_cast<size_t>(j) % 8] * (j % 3 == 0 ? -1.0f : 1.0f);
+        float dy = tolerances[static_cast<size_t>(j * 7) % 8] * (j % 2 == 0 ? -1.0f : 1.0f);
+        p = PgPoint{p.x + (j % 4 < 2 ? dx : 0), p.y + (j % 4 != 1 ? dy : 0)};
+        PgRangedCubic r = PgWholeRange(k);
+        ASSERT_EQ(PgPointOnCurveAnswer(k, p), PgPointOnCurve(r, p, 0))
+            << a.x << "," << a.y << " " << b.x << "," << b.y << " at " << p.x << "," << p.y;
+        checked += PgPointOnCurveAnswer(k, p) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);  // the points on the lines were found there
+}
+
 TEST(PgIntersectSegmentsTest, CrossingLinesShareTheCommonPointExactly) {
   PgCubic a1, a2, b1, b2;
   ASSERT_TRUE(PgIntersectSegments(Line({0, 0}, {10, 10}), Line({0, 10}, {10, 0}), a1, a2, b1, b2));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "libs/pathengine/PgEdgeGraph.h"
@@ -104,6 +105,57 @@ TEST(PgWindingTest, TheIndexAnswersLikeThePathOverManyContours) {
     float x = i % 2 ? u(rng) : xs[static_cast<size_t>(i / 2) % xs.size()];
     float y = u(rng) / 10;
     ASSERT_EQ(index.Winding(x, y), PgPathWinding(p.get(), x, y)) << x << " " << y;
+  }
+}
+
+TEST(PgWindingTest, TheIndexAnswersLikeThePathInCrowdedBands) {
+  // One contour whose every band holds many members, so that queries count from whichever side
+  // has fewer: a comb of vertical teeth, a wavy ring of curves that cross a horizontal line many
+  // times, and an open zigzag, which must always be counted from the left. Queries at random,
+  // exactly at vertices and on edges.
+  std::mt19937 rng(13);
+  PgPathPtr p = PgCreatePath();
+  std::vector<Pt> comb;
+  for (int i = 0; i < 120; ++i) {
+    double x = 10.0 * i, top = i % 3 ? 100 : 90;
+    comb.insert(comb.end(), {{x, 0}, {x, top}, {x + 5, top}, {x + 5, 0}});
+  }
+  comb.push_back({1200, -20});
+  comb.push_back({0, -20});
+  AddPolygon(p.get(), comb);
+  const int lobes = 60;
+  PgMoveTo(p.get(), 600 + 80, 50);
+  for (int i = 1; i <= 4 * lobes; ++i) {
+    auto at = [&](double t) {
+      double r = 80 + 15 * std::sin(lobes * t);
+      return PgPoint{static_cast<float>(600 + r * std::cos(t)), static_cast<float>(50 + 0.4 * r * std::sin(t))};
+    };
+    double t0 = 2 * M_PI * (i - 1) / (4 * lobes), t1 = 2 * M_PI * i / (4 * lobes);
+    PgPoint c1 = at(t0 + (t1 - t0) / 3), c2 = at(t1 - (t1 - t0) / 3), end = at(t1);
+    if (i == 4 * lobes) end = PgPoint{600 + 80, 50};
+    PgCurveTo(p.get(), c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+  }
+  PgClosePath(p.get());
+  PgMoveTo(p.get(), 0, 30);
+  for (int i = 1; i < 100; ++i) PgLineTo(p.get(), 12.0f * i, i % 2 ? 70.0f : 30.0f);
+  PgWindingIndex index(p.get());
+  std::uniform_real_distribution<float> ux(-20, 1220), uy(-30, 110);
+  std::vector<PgPoint> vertices;
+  for (const PgContour* c = p->contours; c; c = c->next) {
+    for (const PgSegment* s = c->first; s; s = s->next) vertices.push_back(s->end);
+  }
+  auto query = [&](int i) {
+    PgPoint v = vertices[static_cast<size_t>(i) % vertices.size()];
+    switch (i % 4) {
+      case 0: return v;
+      case 1: return PgPoint{v.x, uy(rng)};
+      case 2: return PgPoint{ux(rng), v.y};
+      default: return PgPoint{ux(rng), uy(rng)};
+    }
+  };
+  for (int i = 0; i < 20000; ++i) {
+    PgPoint a = query(i);
+    ASSERT_EQ(index.Winding(a.x, a.y), PgPathWinding(p.get(), a.x, a.y)) << a.x << " " << a.y;
   }
 }
 

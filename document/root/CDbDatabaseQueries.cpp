@@ -1,0 +1,184 @@
+// Read-only summaries of a database's selection for menus, panels and script properties.
+
+#include <string>
+
+#include "base/CKpString.h"
+#include "base/EVekErr.h"
+#include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
+#include "document/contours/CContourList.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbElement.h"
+#include "document/elements/CDbGroup.h"
+#include "document/elements/CDbLayer.h"
+#include "document/elements/CDbPath.h"
+#include "document/elements/ElementServices.h"
+#include "document/elements/IDbSymbolKind.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/root/CDbRootElem.h"
+#include "document/root/CPickInfo.h"
+
+namespace {
+
+constexpr int32_t kNoSelectionText = 10109;
+constexpr int32_t kObjectsText = 10113;
+constexpr int32_t kSlicesFormat = 10513;
+constexpr int32_t kHotspotsFormat = 10514;
+constexpr int32_t kWebObjectsFormat = 12243;
+constexpr int32_t kBitmapMaskText = 13196;
+constexpr int32_t kVectorMaskText = 13197;
+
+template <typename Test>
+int32_t CountPicks(CDbDatabase& database, int32_t kind, Test test) {
+  P<IVector> picks = database.GetSelection(kind);
+  int32_t count = 0;
+  for (int32_t i = 0; i < picks->Count(); ++i)
+    if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get()))
+      if (P<CDbElement> element = pick->GetElement(); element && test(*element)) ++count;
+  return count;
+}
+
+// The resource text with its one integer conversion (%d or %ld) replaced by the count. The text is
+// application data: it is never handed to a formatter, so no other conversion in it is acted on.
+P<CKpString> FormatCount(int32_t id, int32_t count) {
+  P<CKpString> format = GetResourceString(0, id);
+  std::u16string text(reinterpret_cast<const char16_t*>(format->GetText()));
+  const std::string digits = std::to_string(count);
+  const std::u16string number(digits.begin(), digits.end());
+  for (const std::u16string conversion : {u"%ld", u"%d"})
+    if (const size_t at = text.find(conversion); at != std::u16string::npos) {
+      text.replace(at, conversion.size(), number);
+      break;
+    }
+  return MakeString(reinterpret_cast<const WideChar*>(text.c_str()));
+}
+
+bool IsWebObject(CDbElement& element) {
+  IElementServices& services = GetElementServices();
+  return services.IsSlice(&element) || services.IsHotspot(&element);
+}
+
+}  // namespace
+
+int32_t CDbDatabase::CountGroups(int32_t kind) {
+  return CountPicks(*this, kind, [](CDbElement& e) { return dynamic_cast<CDbGroup*>(&e); });
+}
+
+int32_t CDbDatabase::CountSymbolInstances(int32_t kind) {
+  return CountPicks(*this, kind, [](CDbElement& e) { return dynamic_cast<IDbSymbolKind*>(&e); });
+}
+
+int32_t CDbDatabase::CountTexts(int32_t kind) {
+  return CountPicks(*this, kind,
+                    [](CDbElement& e) { return GetElementServices().GetTextKind(&e) != kNotText; });
+}
+
+int32_t CDbDatabase::CountBitmaps(int32_t kind) {
+  return CountPicks(*this, kind, [](CDbElement& e) { return dynamic_cast<CDbImage*>(&e); });
+}
+
+int32_t CDbDatabase::CountSelectedWebObjects() { return CountPicks(*this, 2, IsWebObject); }
+
+int32_t CDbDatabase::CountSelectedButtons() {
+  return CountPicks(*this, 2, [](CDbElement& e) {
+    auto* instance = dynamic_cast<IDbSymbolKind*>(&e);
+    return instance && instance->GetSymbolType() == kSymbolButton;
+  });
+}
+
+int32_t CDbDatabase::CountSelectedPathsWithContours(int32_t minimum) {
+  return CountPicks(*this, 2, [&](CDbElement& e) {
+    auto* path = dynamic_cast<CDbPath*>(&e);
+    return path && path->GetContourCount() >= minimum;
+  });
+}
+
+P<CKpString> CDbDatabase::GetSelectionDescription() {
+  P<IVector> picks = GetSelection(2);
+  const int32_t count = picks->Count();
+  if (count == 0) return GetResourceString(0, kNoSelectionText);
+  if (count == 1) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(0).get());
+    if (pick && (pick->GetMaskLevelBits() & 1u) != 0) {
+      P<CPickInfo> owner = pick->SkipFlaggedLevels();
+      P<CDbElement> ownerElement = owner ? owner->GetElement() : nullptr;
+      P<CDbElement> mask = ownerElement ? ownerElement->GetMask() : nullptr;
+      return GetResourceString(0, dynamic_cast<CDbImage*>(mask.get()) ? kBitmapMaskText
+                                                                         : kVectorMaskText);
+    }
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    return element ? element->GetDescription() : GetResourceString(0, kNoSelectionText);
+  }
+  int32_t slices = 0;
+  int32_t hotspots = 0;
+  int32_t others = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    if (element && GetElementServices().IsSlice(element.get()))
+      ++slices;
+    else if (element && GetElementServices().IsHotspot(element.get()))
+      ++hotspots;
+    else
+      ++others;
+  }
+  if (others == 0 && slices == 0) return FormatCount(kHotspotsFormat, count);
+  if (others == 0 && hotspots == 0) return FormatCount(kSlicesFormat, count);
+  if (others == 0) return FormatCount(kWebObjectsFormat, count);
+  P<CKpString> number = MakeFormattedString(u"%ld ", static_cast<long>(count));
+  return number->Concat(GetResourceString(0, kObjectsText).get());
+}
+
+P<CKpString> CDbDatabase::GetSelectionName() {
+  P<IVector> picks = GetSelection(2);
+  if (picks->Count() == 1)
+    if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(0).get()))
+      if (P<CDbElement> element = pick->GetElement())
+        if (P<CKpString> name = element->GetName(); name && name->GetLength() > 0) return name;
+  return GetSelectionDescription();
+}
+
+namespace {
+
+bool LayerHolds(CDbDatabase& database, int32_t layerIndex, bool outward) {
+  try {
+    P<CDbRootElem> root = database.GetRootElem();
+    P<CDbLayer> layer = root ? root->GetLayer(layerIndex) : nullptr;
+    if (!layer) return false;
+    P<IVector> picks = database.GetSelection(2);
+    for (int32_t i = 0; i < picks->Count(); ++i) {
+      auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+      if (!pick) continue;
+      P<CDbElement> owner = DynamicPointerCast<CDbElement>(pick->GetOwnerObject());
+      if (owner == layer) return true;
+      if (!outward) continue;
+      // Up through the layers that hold the pick's layer.
+      for (P<CDbElement> e = owner; e;) {
+        e = root->GetParentOf(e.get());
+        if (e == layer) return true;
+      }
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CDbDatabase::LayerHoldsSelection(int32_t layerIndex) {
+  return LayerHolds(*this, layerIndex, true);
+}
+
+bool CDbDatabase::LayerDirectlyHoldsSelection(int32_t layerIndex) {
+  return LayerHolds(*this, layerIndex, false);
+}
+
+bool CDbDatabase::HasSelectionInState(int32_t state) {
+  try {
+    return mRoot && state >= 0 && state < mRoot->GetStateCount() &&
+           mRoot->HasSelectionInState(state);
+  } catch (...) {
+    return false;
+  }
+}

@@ -1,0 +1,432 @@
+// A database's selection: the lists of its three kinds, the change batch, selecting and
+// deselecting across layers and states, range selection, bounds and bitmap edit mode.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "base/CKpDict.h"
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "document/database/CDbDatabase.h"
+#include "document/undo/CUndoBuffer.h"
+#include "document/elements/ElementServices.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/root/CPickInfo.h"
+#include "document/root/StSelectionChange.h"
+#include "document/services/DocumentPreferences.h"
+#include "tests/document/root/RootTestSupport.h"
+
+namespace {
+
+using namespace root_test;
+
+// Two ordinary layers of two states and the web layer, with leaves a, b (layer A, state 0),
+// c (layer B, state 0), d (layer A, state 1) and w (web layer).
+struct Page {
+  Page() {
+    root = RootWith(2, {layerA.get(), layerB.get(), web.get()});
+    root->SetCanvasRect({0, 0, 100, 100});
+    a = Put(layerA.get(), 0, {10, 10, 20, 20});
+    b = Put(layerA.get(), 0, {30, 30, 40, 45});
+    c = Put(layerB.get(), 0, {50, 50, 60, 60});
+    d = Put(layerA.get(), 1, {0, 0, 5, 5});
+    w = Put(web.get(), 0, {70, 70, 80, 80});
+    database = NewDbDatabase(root.get());
+  }
+
+  // The leaves of the kind's pick list, by name.
+  std::string Selected(int32_t kind = 2) {
+    P<IVector> picks = database->GetSelection(kind);
+    std::string names;
+    for (int32_t i = 0; i < picks->Count(); ++i) {
+      P<CDbElement> e = dynamic_cast<CPickInfo*>(picks->At(i).get())->GetElement();
+      names += e == a ? "a" : e == b ? "b" : e == c ? "c" : e == d ? "d" : e == w ? "w" : "?";
+    }
+    return names;
+  }
+
+  P<CDbLayer> layerA = Layer(u"A");
+  P<CDbLayer> layerB = Layer(u"B");
+  P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbRootElem> root;
+  P<TestLeaf> a, b, c, d, w;
+  P<CDbDatabase> database;
+};
+
+TEST(SelectionLists, AnEmptySelectionIsAnEmptyListNeverNull) {
+  Page page;
+  for (int32_t kind : {0, 1, 2}) {
+    ASSERT_NE(page.database->GetSelection(kind), nullptr);
+    EXPECT_EQ(page.database->GetSelection(kind)->Count(), 0);
+    EXPECT_EQ(page.database->GetSingleSelection(kind), nullptr);
+  }
+  EXPECT_EQ(page.database->GetSelectionCount(), 0);
+  EXPECT_THROW(page.database->GetSelection(3), EBadParam);
+}
+
+TEST(SelectionLists, KindsDifferOnlyInTheWebLayerAndListsAreSharedUntilTheNextChange) {
+  Page page;
+  page.database->SelectElement(page.w.get(), 0, false);
+  page.database->SelectElement(page.a.get(), 0, false);
+  page.database->SelectElement(page.c.get(), 0, false);
+  EXPECT_EQ(page.Selected(0), "ca");
+  EXPECT_EQ(page.Selected(1), page.Selected(2));
+  EXPECT_EQ(page.Selected(2).size(), 3u);
+  P<IVector> first = page.database->GetSelection(2);
+  EXPECT_EQ(page.database->GetSelection(2), first);
+  page.database->DeselectElement(page.c.get(), 0);
+  EXPECT_NE(page.database->GetSelection(2), first);
+  EXPECT_EQ(first->Count(), 3);  // a snapshot stays as it was taken
+  EXPECT_EQ(page.database->GetSelectionCount(), 2);
+}
+
+TEST(SelectionLists, AnOnlySelectedElementBecomesTheAnchorAndStaysItUntilDeselected) {
+  Page page;
+  page.database->SelectElement(page.a.get(), 0, false);
+  EXPECT_EQ(page.database->GetSingleSelection(2), page.a);
+  EXPECT_TRUE(page.a->IsListSelected());
+  page.database->SelectElement(page.b.get(), 0, false);
+  EXPECT_EQ(page.database->GetSingleSelection(2), nullptr);
+  EXPECT_TRUE(page.a->IsListSelected());
+  EXPECT_FALSE(page.b->IsListSelected());
+  page.database->DeselectElement(page.a.get(), 0);
+  EXPECT_FALSE(page.a->IsListSelected());
+}
+
+TEST(SelectionLists, SelectionInAnotherStateShowsWhenThatStateIsCurrent) {
+  Page page;
+  page.database->ChangeSelection(nullptr, page.d.get(), 0);
+  EXPECT_EQ(page.Selected(), "");
+  page.root->SetCurrentState(1);
+  page.database->SelectionChanged(2);
+  EXPECT_EQ(page.Selected(), "d");
+  page.database->DeselectAll(0);
+  EXPECT_FALSE(page.d->IsSelected());
+}
+
+TEST(SelectionBatch, OnlyTheOutermostBatchActsAndOnlyAfterACountedOperation) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  {
+    StSelectionChange outer(&db, 1, false);
+    EXPECT_EQ(db.GetSelectionBatchState(), 2);
+    {
+      StSelectionChange inner(&db, 1, true);
+    }
+    EXPECT_EQ(db.GetSelectionBatchState(), 2);
+    EXPECT_FALSE(db.IsSelectionTouched());
+  }
+  EXPECT_EQ(db.GetSelectionBatchState(), 1);
+  EXPECT_EQ(db.GetSelectionChangeCount(), 0);
+  EXPECT_TRUE(db.IsSelectionTouched());
+
+  db.SetSelectionTouched(false);
+  { StSelectionChange uncounted(&db, 1, false); }
+  EXPECT_FALSE(db.IsSelectionTouched());
+}
+
+TEST(SelectionBatch, SnapshotsCompareElementsInOrder) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.ChangeSelection(nullptr, NewVectorOf(page.a.get()).get(), 0);
+  P<IVector> snapshot = db.GetSelection(2);
+  db.DeselectElement(page.a.get(), 0);
+  db.SelectElement(page.a.get(), 0, false);
+  EXPECT_NE(db.GetSelection(2), snapshot);
+  EXPECT_TRUE(db.IsSelectionUnchanged(snapshot.get()));
+  db.SelectElement(page.b.get(), 0, false);
+  EXPECT_FALSE(db.IsSelectionUnchanged(snapshot.get()));
+  EXPECT_FALSE(db.IsSelectionUnchanged(nullptr));
+}
+
+TEST(SelectingAndDeselecting, RecentSelectionOrderFollowsSelectsAndChangeSelectionOnly) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.SelectElement(page.a.get(), 0, false);
+  db.SelectElement(page.b.get(), 0, false);
+  db.SelectElement(page.a.get(), 0, false);
+  P<IVector> recent = db.GetSelectionHistory();
+  ASSERT_EQ(recent->Count(), 2);
+  EXPECT_EQ(recent->At(0), page.a);
+  db.SelectElement(page.c.get(), 0, true);  // keeps the order
+  EXPECT_EQ(recent->Count(), 2);
+  db.DeselectElement(page.a.get(), 0);
+  EXPECT_EQ(recent->At(0), page.a);
+  db.ChangeSelection(page.a.get(), nullptr, 0);
+  EXPECT_EQ(recent->IndexOf(page.a.get(), 0), -1);
+}
+
+TEST(SelectingAndDeselecting, ChangeSelectionDeselectsFirstAndTakesItemsOfEveryShape) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.ChangeSelection(page.a.get(), page.a.get(), 0);
+  EXPECT_TRUE(page.a->IsSelected());
+
+  // A vector holding an element, a pick and an enumeration; other objects are ignored.
+  P<IVector> picks = db.GetPicksForElements(NewVectorOf(page.c.get()).get(), false);
+  P<IVector> items = NewVector();
+  items->Append(page.b.get());
+  items->Append(picks->At(0).get());
+  items->Append(MakeString(u"not an item").get());
+  items->Append(NewVectorOf(page.w.get())->NewEnumeration().get());
+  db.SelectOnly(items.get(), 0);
+  EXPECT_FALSE(page.a->IsSelected());
+  EXPECT_EQ(page.Selected(), "wcb");  // walk order: top layer first
+}
+
+TEST(SelectingAndDeselecting, SelectAllInStatesSkipsLockedAndHiddenUnlessAll) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  page.b->SetLocked(true);
+  page.c->SetVisible(false);
+  db.SelectAllInStates(-1, 0, 1, false, kOrdinaryLayers, 0);
+  EXPECT_TRUE(page.a->IsSelected());
+  EXPECT_TRUE(page.d->IsSelected());
+  EXPECT_FALSE(page.b->IsSelected());
+  EXPECT_FALSE(page.c->IsSelected());
+  EXPECT_FALSE(page.w->IsSelected());
+
+  db.SelectAllInStates(-1, 0, 0, true, kAllLayers, 0);
+  EXPECT_TRUE(page.c->IsSelected());
+  EXPECT_TRUE(page.w->IsSelected());
+  EXPECT_FALSE(page.b->IsSelected());  // locked elements never
+  EXPECT_FALSE(page.d->IsSelected());  // outside the range
+
+  db.SelectAllInStates(-1, 1, 0, false, kAllLayers, 0);  // an empty range only clears
+  EXPECT_EQ(db.GetSelectionCount(), 0);
+  EXPECT_FALSE(page.a->IsSelected());
+
+  page.c->SetVisible(true);
+  db.SelectAllInStates(page.root->IndexOfLayer(page.layerB.get()), 0, 1, false, kAllLayers, 0);
+  EXPECT_TRUE(page.c->IsSelected());  // that layer's cels alone
+  EXPECT_FALSE(page.a->IsSelected());
+}
+
+// Range selection walks the cels top layer first: w, c, then a and b (and d in state 1).
+TEST(SelectingAndDeselecting, RangeSelectionRunsBetweenTheAnchorAndTheClickedElement) {
+  struct Case {
+    const char* name;
+    const char* anchor;  // "" for none
+    const char* clicked;
+    const char* expected;  // selected after the range, in a b c d w order
+  };
+  const Case cases[] = {
+      {"no anchor: from the clicked element on", "", "c", "abcd"},
+      {"anchor below the clicked element", "b", "c", "abc"},
+      {"anchor above the clicked element", "w", "a", "acw"},
+      {"the clicked element is the anchor", "c", "c", "c"},
+  };
+  for (const Case& k : cases) {
+    Page page;
+    auto leaf = [&](char n) -> CDbElement* {
+      switch (n) {
+        case 'a': return page.a.get();
+        case 'b': return page.b.get();
+        case 'c': return page.c.get();
+        case 'd': return page.d.get();
+        default: return page.w.get();
+      }
+    };
+    if (*k.anchor) page.database->SelectElement(leaf(*k.anchor), 0, false);
+    if (*k.anchor) page.database->GetSelection(2);  // the only pick becomes the anchor
+    page.database->SelectRange(leaf(*k.clicked), 0);
+    std::string selected;
+    for (char n : std::string("abcdw"))
+      if (leaf(n)->IsSelected()) selected += n;
+    EXPECT_EQ(selected, k.expected) << k.name;
+  }
+}
+
+TEST(SelectionBounds, UnionOfPicksAtLeastOneUnitAndFalseWithoutPicks) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  FloatRect r{1, 2, 3, 4};
+  EXPECT_FALSE(db.GetSelectionBounds(false, r, nullptr));
+  EXPECT_EQ(r, (FloatRect{1, 2, 3, 4}));
+
+  db.ChangeSelection(nullptr, NewVectorOf(page.a.get()).get(), 0);
+  db.SelectElement(page.c.get(), 0, false);
+  ASSERT_TRUE(db.GetSelectionBounds(false, r, nullptr));
+  EXPECT_EQ(r, (FloatRect{10, 10, 60, 60}));
+
+  page.a->bounds = {5, 5, 5.25f, 5};
+  db.DeselectElement(page.c.get(), 0);
+  ASSERT_TRUE(db.GetSelectionBounds(false, r, nullptr));
+  EXPECT_EQ(r, (FloatRect{5, 5, 6, 6}));
+
+  page.a->bounds = FloatRect::EmptyBounds();
+  ASSERT_TRUE(db.GetSelectionBounds(false, r, nullptr));
+  EXPECT_EQ(r, (FloatRect{-32000, -32000, 32000, 32000}));
+}
+
+TEST(BitmapEditMode, EnteringCommitsNothingAndLeavingCommitsAndResetsTheBlendMode) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  P<CDbImage> image = NewImageBuffer({0, 0, 8, 8}, element_test::kOpaqueRed);
+  page.layerB->GetCel(0)->InsertChild(image.get(), kAppendChild);
+  P<CKpDict> runtime = GetDocumentRuntimePreferences();
+  runtime->SetLong(u"NewObjectBlendMode", 7);
+
+  db.SelectElement(page.a.get(), 0, false);
+  db.BeginBitmapEdit(image.get(), nullptr, false, 1);
+  EXPECT_TRUE(db.IsBitmapEditMode());
+  EXPECT_EQ(db.GetBitmapEditImage(), image);
+  EXPECT_FALSE(page.a->IsSelected());
+  EXPECT_EQ(runtime->GetLong(u"NewObjectBlendMode"), 0);
+
+  FloatRect r;
+  EXPECT_EQ(db.GetBitmapSelectionMask(&r), nullptr);
+  EXPECT_EQ(r, (FloatRect{0, 0, 8, 8}));
+
+  runtime->SetLong(u"NewObjectBlendMode", 5);
+  db.SelectElement(page.c.get(), 0, false);  // any selection leaves the mode
+  EXPECT_FALSE(db.IsBitmapEditMode());
+  EXPECT_EQ(runtime->GetLong(u"NewObjectBlendMode"), 0);
+  EXPECT_EQ(db.GetBitmapSelectionMask(&r), nullptr);
+  EXPECT_TRUE(r.IsEmpty());
+}
+
+TEST(BitmapEditMode, ABitmapOutsideTheDocumentIsRefusedBeforeAnythingChanges) {
+  Page page;
+  P<CDbImage> stray = NewImageBuffer({0, 0, 4, 4}, element_test::kOpaqueRed);
+  page.database->SelectElement(page.a.get(), 0, false);
+  EXPECT_THROW(page.database->BeginBitmapEdit(stray.get(), nullptr, false, 1), EInternalError);
+  EXPECT_FALSE(page.database->IsBitmapEditMode());
+  EXPECT_TRUE(page.a->IsSelected());
+  EXPECT_EQ(page.database->GetSelectionBatchState(), 1);
+}
+
+// Slices and hotspots as the element services name them, for the length of a test.
+struct WebKinds : IElementServices {
+  WebKinds() { SetElementServices(this); }
+  ~WebKinds() override { SetElementServices(nullptr); }
+  bool IsSlice(const CDbElement* e) override { return slices.count(e) > 0; }
+  bool IsHotspot(const CDbElement* e) override { return hotspots.count(e) > 0; }
+  std::set<const CDbElement*> slices, hotspots;
+};
+
+std::string Text(const P<CKpString>& text) { return Utf8(text.get()); }
+
+TEST(SelectionQueries, DescriptionsNameTheSelectionByItsMix) {
+  Page page;
+  WebKinds kinds;
+  P<TestLeaf> slice2 = Put(page.web.get(), 0, {0, 0, 5, 5});
+  kinds.slices = {page.w.get(), slice2.get()};
+  kinds.hotspots = {page.c.get()};
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(Text(db.GetSelectionDescription()), "No Selection");
+
+  const struct {
+    std::vector<CDbElement*> selected;
+    const char* description;
+  } cases[] = {
+      {{page.w.get(), slice2.get()}, "2 Slices"},
+      {{page.w.get(), page.c.get()}, "2 Web Objects"},
+      {{page.a.get(), page.b.get(), page.w.get()}, "3 objects"},
+  };
+  for (const auto& k : cases) {
+    P<IVector> items = NewVector();
+    for (CDbElement* e : k.selected) items->Append(e);
+    db.SelectOnly(items.get(), 0);
+    EXPECT_EQ(Text(db.GetSelectionDescription()), k.description);
+  }
+  kinds.hotspots.insert(page.a.get());
+  db.SelectOnly(NewVectorOf(page.a.get())->NewEnumeration().get(), 0);
+  db.SelectElement(page.c.get(), 0, false);
+  EXPECT_EQ(Text(db.GetSelectionDescription()), "2 Hotspots");
+  EXPECT_EQ(db.CountSelectedWebObjects(), 2);
+
+  page.a->SetName(MakeString(u"logo").get());
+  db.SelectOnly(page.a.get(), 0);
+  EXPECT_EQ(Text(db.GetSelectionName()), "logo");
+}
+
+TEST(SelectionQueries, CountsByClassReadTheKindAsked) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, element_test::kOpaqueRed);
+  page.web->GetCel(0)->InsertChild(image.get(), kAppendChild);
+  P<TestInstance> button = TestInstance::Make(kSymbolButton, CUniqueName::FromId(9).get());
+  page.layerB->GetCel(0)->InsertChild(button.get(), kAppendChild);
+  P<IVector> items = NewVector();
+  items->Append(image.get());
+  items->Append(button.get());
+  items->Append(page.a.get());
+  db.SelectOnly(items.get(), 0);
+  EXPECT_EQ(db.CountBitmaps(0), 0);  // the bitmap lies on the web layer
+  EXPECT_EQ(db.CountSelectedBitmaps(), 1);
+  EXPECT_EQ(db.CountSelectedSymbolInstances(), 1);
+  EXPECT_EQ(db.CountSelectedButtons(), 1);
+  EXPECT_EQ(db.CountSelectedGroups(), 0);
+}
+
+TEST(SelectionQueries, LayerAndStateTestsAnswerFalseOutsideTheDocument) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.SelectElement(page.c.get(), 0, false);
+  const int32_t b = page.root->IndexOfLayer(page.layerB.get());
+  const int32_t a = page.root->IndexOfLayer(page.layerA.get());
+  EXPECT_TRUE(db.LayerHoldsSelection(b));
+  EXPECT_TRUE(db.LayerDirectlyHoldsSelection(b));
+  EXPECT_FALSE(db.LayerHoldsSelection(a));
+  EXPECT_FALSE(db.LayerHoldsSelection(99));
+  EXPECT_FALSE(db.LayerDirectlyHoldsSelection(-1));
+  EXPECT_TRUE(db.HasSelectionInState(0));
+  EXPECT_FALSE(db.HasSelectionInState(1));
+  EXPECT_FALSE(db.HasSelectionInState(-1));
+  EXPECT_FALSE(db.HasSelectionInState(2));
+}
+
+TEST(BitmapEditMode, BitmapPicksRunInPickOrderFromTheLastSelectedElement) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(db.GetNextBitmapPick(), nullptr);  // nothing selected
+  P<CDbImage> upper = NewImageBuffer({12, 12, 18, 18}, element_test::kOpaqueRed);
+  P<CDbImage> lower = NewImageBuffer({0, 0, 90, 90}, element_test::kOpaqueRed);
+  page.layerA->GetCel(0)->InsertChild(upper.get(), 0);
+  page.layerA->GetCel(0)->InsertChild(lower.get(), kAppendChild);
+
+  P<CPickInfo> first = db.GetFirstBitmapPick();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetElement(), upper);
+  db.SelectElement(upper.get(), 0, false);
+  P<CPickInfo> next = db.GetNextBitmapPick();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetElement(), lower);  // the leaves between are passed over
+  db.SelectOnly(lower.get(), 0);
+  EXPECT_FALSE(db.HasNextBitmap());
+}
+
+// A finished command record that changes nothing, as the newest entry of the history.
+void MarkerRecord(CUndoBuffer& buffer) {
+  buffer.BeginCommand(kCommandMarker, nullptr, 0, 0);
+  buffer.EndCommand();
+}
+
+TEST(SelectionBatch, ANotifyingChangeMarksTheNewestCommandOfTheMainDatabase) {
+  Page page;
+  P<CDbDatabase> main = NewDbDatabase(CDbRootElem::Create().get());
+  page.database->SetMainDatabase(main.get());
+  CDbDatabase& db = *page.database;
+  db.SelectElement(page.a.get(), 0, false);
+
+  MarkerRecord(*main);
+  const int32_t newest = main->GetRecordCount() - 1;
+  db.SelectElement(page.a.get(), 1, false);  // already selected: the same selection
+  EXPECT_FALSE(main->GetRecordSelectionMark(newest));
+  db.DeselectElement(page.b.get(), 0);  // silent
+  EXPECT_FALSE(main->GetRecordSelectionMark(newest));
+  db.SelectElement(page.c.get(), 1, false);
+  EXPECT_TRUE(main->GetRecordSelectionMark(newest));
+
+  MarkerRecord(*main);
+  db.ChangeSelection(page.c.get(), page.d.get(), 1);  // d lies in another state: c goes away
+  EXPECT_TRUE(main->GetRecordSelectionMark(newest + 1));
+  EXPECT_EQ(page.Selected(), "a");
+  page.database->SetMainDatabase(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The document renderer: its invalid area after edits, selection changes and renders, what the
+// rendered pixels show, and how failed updates leave the area.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "document/database/CDbDatabase.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/root/CDbRenderer.h"
+#include "document/root/CGuidesHandle.h"
+#include "document/services/CErrorReport.h"
+#include "tests/document/root/RootTestSupport.h"
+
+namespace {
+
+using namespace root_test;
+using element_test::kOpaqueBlue;
+using element_test::kOpaqueRed;
+using element_test::kOpaqueWhite;
+
+// A leaf whose drawing fails with the code while it is set.
+class FailingLeaf final : public TestLeaf {
+ public:
+  static P<FailingLeaf> Make(FloatRect bounds) {
+    P<FailingLeaf> leaf = P<FailingLeaf>::Adopt(new FailingLeaf());
+    leaf->bounds = bounds;
+    leaf->color = kOpaqueBlue;
+    return leaf;
+  }
+  void RenderInto(CDbImage& image, CProgressIndicator* progress, int32_t flags) override {
+    if (failure != 0) throw EVekErr(failure);
+    TestLeaf::RenderInto(image, progress, flags);
+  }
+  int32_t failure = 0;
+
+ private:
+  FailingLeaf() = default;
+};
+
+// A leaf that marks its corner in the selection feedback and remembers the mode asked for.
+class FeedbackLeaf final : public TestLeaf {
+ public:
+  static P<FeedbackLeaf> Make(FloatRect bounds) {
+    P<FeedbackLeaf> leaf = P<FeedbackLeaf>::Adopt(new FeedbackLeaf());
+    leaf->bounds = bounds;
+    return leaf;
+  }
+  void DrawFeedback(CFeedbackContext& context, int32_t kind, int32_t, bool) override {
+    lastMode = kind;
+    context.AddElementMarker({bounds.left, bounds.top}, 0xFF0000FF);
+  }
+  int32_t lastMode = -1;
+
+ private:
+  FeedbackLeaf() = default;
+};
+
+struct RenderedPage {
+  RenderedPage() {
+    root = RootWith(1, {layer.get()});
+    root->SetCanvasRect({0, 0, 40, 30});
+    red = Put(layer.get(), 0, {10, 10, 20, 20}, kOpaqueRed);
+    database = NewDbDatabase(root.get());
+    renderer = database->GetRenderer();
+  }
+  FloatRect Invalid() const {
+    FloatRect r;
+    renderer->GetInvalidRect(r);
+    return r;
+  }
+  ArgbPixel PixelAt(int32_t x, int32_t y) const {
+    return renderer->GetImage()->GetPixel(x, y);
+  }
+
+  P<CDbLayer> layer = Layer(u"L");
+  P<CDbRootElem> root;
+  P<TestLeaf> red;
+  P<CDbDatabase> database;
+  P<CDbRenderer> renderer;
+};
+
+TEST(Renderer, StartsWhollyInvalidAndAnUpdateDrawsCanvasAndContent) {
+  RenderedPage page;
+  ASSERT_NE(page.renderer, nullptr);
+  EXPECT_EQ(page.Invalid(), (FloatRect{0, 0, 40, 30}));
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_TRUE(page.Invalid().IsEmpty());
+  EXPECT_EQ(page.PixelAt(15, 15), kOpaqueRed);
+  EXPECT_EQ(page.PixelAt(2, 2), kOpaqueWhite);
+}
+
+TEST(Renderer, EditsInvalidateOnlyTheirAreaGrownByAUnit) {
+  RenderedPage page;
+  page.renderer->Update(0, true, false, false, false);
+
+  // A move: the old and the new place are both invalid.
+  page.renderer->InvalidateArea(page.red.get(), nullptr);
+  page.red->Offset(5, 0, 0);
+  page.renderer->InvalidateArea(page.red.get(), nullptr);
+  EXPECT_EQ(page.Invalid(), (FloatRect{9, 9, 26, 21}));
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(page.PixelAt(12, 15), kOpaqueWhite);
+  EXPECT_EQ(page.PixelAt(22, 15), kOpaqueRed);
+
+  // A hide, and the undo that shows the element again.
+  page.red->SetVisible(false);
+  page.renderer->InvalidateArea(page.red.get(), nullptr);
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(page.PixelAt(22, 15), kOpaqueWhite);
+  page.red->SetVisible(true);
+  page.renderer->InvalidateArea(page.red.get(), nullptr);
+  EXPECT_FALSE(page.Invalid().IsEmpty());
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(page.PixelAt(22, 15), kOpaqueRed);
+}
+
+TEST(Renderer, SelectionChangesRedrawTheElementAndRebuildFeedback) {
+  RenderedPage page;
+  page.renderer->Update(0, true, false, false, false);
+  EXPECT_FALSE(page.renderer->NeedsFeedbackRedraw());
+  page.database->SelectElement(page.red.get(), 0, false);
+  EXPECT_EQ(page.Invalid(), (FloatRect{9, 9, 21, 21}));
+  P<FeedbackLeaf> marked = FeedbackLeaf::Make({30, 5, 35, 10});
+  page.layer->GetCel(0)->InsertChild(marked.get(), 0);
+  page.database->SelectElement(marked.get(), 0, false);
+  page.database->InvalidateRenderer();
+  page.renderer->Update(0, true, false, false, false);
+  const size_t selectedRecords = page.renderer->GetSelectionFeedback().GetRecordCount();
+  EXPECT_EQ(marked->lastMode, 0);
+  page.database->ChangeSelection(NewVectorOf(page.red.get())->NewEnumeration().get(), nullptr, 0);
+  page.database->DeselectElement(marked.get(), 0);
+  EXPECT_TRUE(page.renderer->NeedsFeedbackRedraw());
+  page.renderer->Update(0, true, false, false, false);
+  EXPECT_FALSE(page.renderer->NeedsFeedbackRedraw());
+  EXPECT_EQ(page.renderer->GetSelectionFeedback().GetRecordCount(), 0u);
+  EXPECT_GT(selectedRecords, 0u);
+}
+
+TEST(Renderer, GuidesInvalidateBandsAndANewCanvasEverything) {
+  RenderedPage page;
+  page.renderer->Update(0, true, false, false, false);
+  P<CGuidesHandle> guides = CGuidesHandle::Create();
+  guides->AddGuide(12);
+  page.root->SetGuides(0, guides.get());
+  page.renderer->InvalidateGuides();
+  EXPECT_EQ(page.Invalid(), (FloatRect{0, 11, 40, 13}));
+
+  page.root->SetCanvasRect({0, 0, 50, 50});
+  page.renderer->SetCanvasRect(page.root->GetCanvasRect());
+  EXPECT_EQ(page.Invalid(), (FloatRect{0, 0, 50, 50}));
+}
+
+TEST(Renderer, RenderStateOutsideTheCanvasIsWhite) {
+  RenderedPage page;
+  const FloatRect wider{-10, 0, 40.5f, 30};
+  P<CDbImage> image = page.renderer->RenderState(0, &wider);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetPixel(-5, 5), kOpaqueWhite);
+  EXPECT_EQ(image->GetPixel(15, 15), kOpaqueRed);
+  P<CDbImage> whole = page.renderer->RenderState(0, nullptr);
+  EXPECT_EQ(whole->GetPixel(15, 15), kOpaqueRed);
+}
+
+// A pixel query must never pass stale pixels off as current: the failure reaches the caller and
+// the area stays invalid for the next update.
+TEST(Renderer, NonInterruptibleUpdateReportsErrorsAndKeepsTheAreaInvalid) {
+  RenderedPage page;
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  page.renderer->Update(0, false, false, false, false);
+  failing->failure = kEOutOfMem;
+  failing->InvalidateCache(~0u);
+  page.red->Offset(5, 0, 0);
+  page.renderer->InvalidateArea(nullptr, nullptr);
+
+  uint32_t pixel = 0;
+  EXPECT_THROW(page.renderer->CopyPixels(0, {22, 15, 23, 16}, &pixel, 4), EVekErr);
+  EXPECT_EQ(page.Invalid(), (FloatRect{0, 0, 40, 30}));
+  EXPECT_FALSE(page.renderer->HasRenderingFailed());
+
+  failing->failure = 0;
+  page.renderer->CopyPixels(0, {22, 15, 23, 16}, &pixel, 4);
+  EXPECT_EQ(pixel, kOpaqueRed);
+  EXPECT_TRUE(page.Invalid().IsEmpty());
+}
+
+TEST(Renderer, InterruptibleUpdateFailuresStopRenderingUntilTheNextInvalidation) {
+  RenderedPage page;
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  P<CErrorReport> report = GetErrorReport();
+  const int32_t reportsBefore = report->GetCount();
+
+  failing->failure = kEUserInterrupted;
+  EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_FALSE(page.renderer->HasRenderingFailed());
+  EXPECT_TRUE(page.Invalid().IsEmpty());  // deferred for the next interruptible update
+  failing->failure = 0;
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_EQ(page.PixelAt(15, 15), kOpaqueRed);
+
+  failing->failure = kEOutOfMem;
+  failing->InvalidateCache(~0u);  // as an edit of the element would
+  page.renderer->InvalidateAll();
+  EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_TRUE(page.renderer->HasRenderingFailed());
+  EXPECT_EQ(report->GetCount(), reportsBefore + 1);
+  failing->failure = 0;
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));  // still failed: nothing drawn
+  EXPECT_FALSE(page.Invalid().IsEmpty());
+  page.renderer->InvalidateArea(failing.get(), nullptr);
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_TRUE(page.Invalid().IsEmpty());
+}
+
+TEST(Renderer, ADragDrawsOnlyTheDraggedElementOverTheCachedBackground) {
+  RenderedPage page;
+  P<TestLeaf> blue = TestLeaf::Make({12, 12, 18, 18}, kOpaqueBlue);
+  page.layer->GetCel(0)->InsertChild(blue.get(), 0);  // on top of the red leaf
+  page.renderer->Update(0, true, false, false, false);
+  page.database->SelectElement(blue.get(), 0, false);
+  page.database->SetDragCacheMode(true);
+  ASSERT_TRUE(page.renderer->HasDragCache());
+  const int32_t redDrawnBefore = page.red->renderCount;
+
+  page.renderer->InvalidateArea(blue.get(), nullptr);
+  blue->Offset(10, 0, 0);
+  page.renderer->InvalidateArea(blue.get(), nullptr);
+  page.renderer->Update(0, true, false, false, false);
+  EXPECT_EQ(page.PixelAt(14, 14), kOpaqueRed);   // uncovered: from the cache
+  EXPECT_EQ(page.PixelAt(24, 14), kOpaqueBlue);  // the dragged element in its new place
+  EXPECT_EQ(page.red->renderCount, redDrawnBefore);
+
+  page.database->SetDragCacheMode(false);
+  EXPECT_FALSE(page.renderer->HasDragCache());
+}
+
+TEST(Renderer, PixelTestsAnswerTheAlphaNearThePointAfterDrawingLeftOverAreas) {
+  RenderedPage page;
+  page.root->SetCanvasColor(kTransparentCanvasColor);
+  bool onImage = false;
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {15.5f, 15.5f}, 0, &onImage), 255);
+  EXPECT_TRUE(onImage);
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {5, 5}, 0, &onImage), 0);
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {8, 8}, 2, &onImage), 255);
+
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  failing->failure = kEUserInterrupted;
+  page.renderer->InvalidateAll();
+  EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
+  // The area left over by the interruption is no stale answer: the pixel test draws it first.
+  EXPECT_THROW(page.renderer->HitTestPixel(0, {15, 15}, 0, &onImage), EVekErr);
+  failing->failure = 0;
+  EXPECT_EQ(page.renderer->HitTestPixel(0, {15, 15}, 0, &onImage), 255);
+  EXPECT_TRUE(page.Invalid().IsEmpty());
+}
+
+}  // namespace

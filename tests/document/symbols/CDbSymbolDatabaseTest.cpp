@@ -1,0 +1,314 @@
+// Symbol databases: the chain of owning databases, forwarding of the document's modified flag,
+// preparing a symbol for editing, and leaving one or all levels of symbol editing - also after the
+// symbol was deleted and while another document is current.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "base/threads/MainThread.h"
+#include "document/database/CDbDatabase.h"
+#include "document/images/CDbImage.h"
+#include "document/images/CDbMask.h"
+#include "document/root/CDbRenderer.h"
+#include "document/services/CDocMgr.h"
+#include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
+#include "document/symbols/SymbolEditing.h"
+#include "tests/document/root/RootTestSupport.h"
+
+namespace {
+
+using namespace root_test;
+
+P<CDbDatabase> NewPage(float width = 500, float height = 400) {
+  const FloatRect canvas{0, 0, width, height};
+  const TResolution resolution{72.0f, 0};
+  return NewDbDatabase(
+      CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF).get());
+}
+
+P<CDbMaster> NewSymbol(CDbDatabase& page, uint32_t id, int32_t type = kSymbolGraphic) {
+  P<CDbRootElem> root = page.GetRootElem();
+  P<CDbMaster> symbol = CDbMaster::Create(root.get(), CUniqueName::FromId(id).get(), type, nullptr,
+                                          nullptr, true, nullptr, nullptr,
+                                          CUniqueName::FromId(0).get(), false);
+  root->GetSymbols()->Append(symbol.get());
+  return symbol;
+}
+
+// The document manager holds no database once a test is over.
+struct CurrentDatabaseReset {
+  ~CurrentDatabaseReset() {
+    GetDocMgr()->SetCurrentDatabase(nullptr, GetDocMgr()->GetCurrentDatabase().get());
+  }
+};
+
+// A page, a symbol edited over it, and a symbol edited inside that one.
+struct Chain {
+  Chain() {
+    outerSymbol = NewSymbol(*page, 301);
+    innerSymbol = NewSymbol(*page, 302);
+    outer = CDbSymbolDatabase::Create(outerSymbol.get(), page.get());
+    inner = CDbSymbolDatabase::Create(innerSymbol.get(), outer.get());
+  }
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> outerSymbol, innerSymbol;
+  P<CDbSymbolDatabase> outer, inner;
+};
+
+TEST(SymbolDatabase, TheChainEndsAtThePageWhichOwnsTheModifiedFlag) {
+  Chain chain;
+  EXPECT_TRUE(chain.inner->IsSymbolDatabase());
+  EXPECT_FALSE(chain.page->IsSymbolDatabase());
+  EXPECT_EQ(chain.inner->GetParentDatabase(), chain.outer);
+  EXPECT_EQ(chain.inner->GetOutermostDatabase(), chain.page);
+  EXPECT_TRUE(chain.inner->IsOwnedBy(chain.page.get()));
+  EXPECT_FALSE(chain.inner->IsOwnedBy(chain.outer.get()));
+  EXPECT_EQ(chain.inner->GetMaster(), chain.innerSymbol);
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), chain.inner.get());
+  EXPECT_EQ(chain.inner->GetDocumentRootElem(), chain.page->GetDocumentRootElem());
+
+  EXPECT_FALSE(chain.inner->IsModified());
+  chain.inner->SetModified();
+  EXPECT_TRUE(chain.page->IsModified());
+  EXPECT_TRUE(chain.outer->IsModified());
+  chain.outer->ClearModified();
+  EXPECT_FALSE(chain.page->IsModified());
+
+  chain.outer->Detach();  // a broken chain answers false and changes nothing
+  EXPECT_EQ(chain.inner->GetOutermostDatabase(), nullptr);
+  chain.inner->SetModified();
+  EXPECT_FALSE(chain.inner->IsModified());
+  EXPECT_FALSE(chain.page->IsModified());
+}
+
+TEST(SymbolDatabase, KindQueriesFollowTheSymbol) {
+  P<CDbDatabase> page = NewPage();
+  const struct {
+    int32_t type;
+    bool graphicOrAnimation, button, animation, widget;
+  } cases[] = {
+      {kSymbolGraphic, true, false, false, false},
+      {kSymbolButton, false, true, false, false},
+      {kSymbolAnimation, true, false, true, false},
+      {kSymbolWidget, false, false, false, true},
+  };
+  for (const auto& k : cases) {
+    P<CDbSymbolDatabase> editor =
+        CDbSymbolDatabase::Create(NewSymbol(*page, 310 + k.type, k.type).get(), page.get());
+    EXPECT_EQ(editor->IsGraphicOrAnimationSymbol(), k.graphicOrAnimation) << k.type;
+    EXPECT_EQ(editor->IsButtonSymbol(), k.button) << k.type;
+    EXPECT_EQ(editor->IsAnimationSymbol(), k.animation) << k.type;
+    EXPECT_EQ(editor->IsWidgetSymbol(), k.widget) << k.type;
+  }
+}
+
+TEST(SymbolDatabase, PreparingSetsACanvasAroundTheContentAtLeastThePagesSize) {
+  const struct {
+    FloatRect content;
+    FloatRect canvas;
+  } cases[] = {
+      {{0, 0, 10, 10}, {-250, -200, 250, 200}},
+      {{-300, 0, 10, 10}, {-340, -200, 250, 200}},
+  };
+  for (const auto& k : cases) {
+    P<CDbDatabase> page = NewPage(500, 400);
+    P<CDbMaster> symbol = NewSymbol(*page, 320);
+    symbol->AddElement(TestLeaf::Make(k.content).get(), 0);
+    P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+    EXPECT_EQ(symbol->GetCanvasRect(), k.canvas);
+    EXPECT_EQ(editor->GetRootElem(), symbol);
+  }
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> button = NewSymbol(*page, 321, kSymbolButton);
+  button->SetStateCount(1);
+  CDbSymbolDatabase::Create(button.get(), page.get());
+  EXPECT_EQ(button->GetStateCount(), 4);
+  EXPECT_FALSE(CDbSymbolDatabase::Create(button.get(), page.get())->IsSliceMode());
+  EXPECT_THROW(CDbSymbolDatabase::Create(nullptr, page.get()), EBadParam);
+}
+
+TEST(SymbolEditing, LeavingLevelsSwitchesBackAndKeepsTheDocumentUnmodified) {
+  CurrentDatabaseReset reset;
+  Chain chain;
+  GetDocMgr()->SetCurrentDatabase(chain.inner.get(), nullptr);
+
+  CDbSymbolDatabase::ExitSymbolEdit(chain.inner.get(), 1);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), chain.outer);
+  EXPECT_EQ(chain.inner->GetParentDatabase(), nullptr);
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), chain.outer.get());
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(chain.outer.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), chain.page);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), nullptr);
+  EXPECT_FALSE(chain.page->IsModified());
+  EXPECT_EQ(chain.page->GetRootElem()->GetDatabase(), chain.page.get());
+
+  // Leaving more levels than the chain holds stops at the page.
+  Chain again;
+  GetDocMgr()->SetCurrentDatabase(again.inner.get(), nullptr);
+  CDbSymbolDatabase::ExitSymbolEdit(again.inner.get(), 9);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), again.page);
+}
+
+TEST(SymbolEditing, UndoingTheEditTransformRestoresTheContent) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 330);
+  symbol->AddElement(TestLeaf::Make({0, 0, 10, 10}).get(), 0);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  CKpMatrix scale;
+  scale.SetToScale(2, 2);
+  editor->ConcatEditTransform(scale);
+  EXPECT_FALSE(symbol->GetTransform().IsIdentity());
+  editor->UndoEditTransform();
+  EXPECT_TRUE(editor->GetEditTransform().IsIdentity());
+}
+
+TEST(SymbolEditing, LeavingRedrawsEveryInstanceOfTheEditedSymbol) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbMaster> symbol = NewSymbol(*page, 370);
+  P<CDbMaster> other = NewSymbol(*page, 371);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  P<TestInstance> first = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {0, 0, 10, 10});
+  P<TestInstance> second = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {50, 50, 60, 60});
+  P<TestInstance> unrelated = TestInstance::Make(kSymbolGraphic, other->GetName().get(), {80, 0, 90, 10});
+  for (TestInstance* each : {first.get(), second.get(), unrelated.get()})
+    layer->GetCel(0)->InsertChild(each, kAppendChild);
+  symbol->RenderState(0, nullptr, false);
+  ASSERT_TRUE(symbol->HasCachedState(0));
+  page->GetRenderer()->Update(0, false, false, false, false);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  symbol->AddElement(TestLeaf::Make({0, 0, 3, 3}).get(), 0);
+  const int32_t before = first->overrideInvalidations + second->overrideInvalidations;
+  const int32_t unrelatedBefore = unrelated->overrideInvalidations;
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+
+  EXPECT_FALSE(symbol->HasCachedState(0));
+  EXPECT_GE(first->overrideInvalidations + second->overrideInvalidations, before + 2);
+  EXPECT_EQ(unrelated->overrideInvalidations, unrelatedBefore);
+  FloatRect invalid;
+  page->GetRenderer()->GetInvalidRect(invalid);
+  EXPECT_LE(invalid.left, -1.0f);
+  EXPECT_GE(invalid.right, 61.0f);
+}
+
+TEST(SymbolEditingRegression, LeavingWhileAnotherDocumentIsCurrentLeavesThatDocumentCurrent) {
+  CurrentDatabaseReset reset;
+  Chain chain;
+  P<CDbDatabase> other = NewPage();
+  GetDocMgr()->SetCurrentDatabase(other.get(), nullptr);
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(chain.inner.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), other);
+  EXPECT_EQ(other->GetRootElem()->GetDatabase(), other.get());
+  // The left document is whole again: its page holds its root, the symbols no database.
+  EXPECT_EQ(chain.page->GetRootElem()->GetDatabase(), chain.page.get());
+  EXPECT_EQ(chain.innerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.outerSymbol->GetDatabase(), nullptr);
+  EXPECT_EQ(chain.inner->GetParentDatabase(), nullptr);
+  EXPECT_EQ(chain.outer->GetParentDatabase(), nullptr);
+}
+
+TEST(SymbolEditingRegression, LeavingAfterTheSymbolWasDeletedLeavesTheDocumentSound) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 340);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  P<TestInstance> orphan = TestInstance::Make(kSymbolGraphic, symbol->GetName().get(), {0, 0, 9, 9});
+  page->GetRootElem()->FindTopOrdinaryLayer()->GetCel(0)->InsertChild(orphan.get(), kAppendChild);
+  page->GetRootElem()->GetSymbols()->Remove(symbol.get());
+  const int32_t orphanBefore = orphan->overrideInvalidations;
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(orphan->overrideInvalidations, orphanBefore);  // nothing of the symbol written back
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetRootElem()->GetSymbols()->Count(), 0);  // not written back
+  EXPECT_EQ(symbol->GetDatabase(), nullptr);
+  EXPECT_EQ(page->GetRootElem()->GetDatabase(), page.get());
+  EXPECT_EQ(page->GetSelectionCount(), 0);
+}
+
+TEST(SymbolEditing, ShowingSwitchesToTheEditorAndTheCanvasColourIsTheDocuments) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  page->GetRootElem()->SetCanvasColor(0x336699FF);
+  P<CDbMaster> symbol = NewSymbol(*page, 350);
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+  ISymbolEditingServices& editing = GetSymbolEditing();
+  P<CKpObject> copy = editing.DuplicateSymbol(symbol.get());
+  P<CDbDatabase> editor = editing.CreateSymbolDatabase(copy.get(), page.get());
+  EXPECT_EQ(DynamicPointerCast<CDbMaster>(copy)->GetCanvasColor(), kTransparentCanvasColor);
+
+  editing.ShowForEditing(editor.get(), page.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  EXPECT_FALSE(page->IsModified());
+  auto* edited = dynamic_cast<CDbMaster*>(copy.get());
+  EXPECT_EQ(edited->GetCanvasColor(), 0x336699FFu);
+  edited->SetCanvasColor(0x000000FF);
+  EXPECT_EQ(page->GetRootElem()->GetCanvasColor(), 0x000000FFu);
+  EXPECT_EQ(editing.GetParentDatabase(editor.get()), page);
+  EXPECT_FALSE(editing.EditsButtonSymbol(editor.get()));
+
+  editing.ExitAllSymbolEdits(editor.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(edited->GetCanvasColor(), kTransparentCanvasColor);
+}
+
+TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstance) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  P<TestLeaf> instance = Put(layer.get(), 0, {10, 10, 20, 20}, element_test::kOpaqueRed);
+  Put(layer.get(), 0, {40, 40, 50, 50}, element_test::kOpaqueBlue);
+  P<CDbMaster> symbol = NewSymbol(*page, 360);
+  symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}, element_test::kOpaqueBlack).get(), 0);
+  page->SetInPlaceInstance(instance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  EXPECT_EQ(symbol->GetCanvasRect(), (FloatRect{0, 0, 100, 100}));
+  EXPECT_EQ(editor->GetInPlaceHost(), page);
+  editor->ShowForEditing(page.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  P<CDbImage> background = editor->GetBackground();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(background->GetPixel(15, 15), element_test::kOpaqueWhite);
+  EXPECT_TRUE(instance->IsVisible());
+
+  P<CDbRenderer> renderer = editor->GetRenderer();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(15, 15), element_test::kOpaqueWhite);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(2, 2), element_test::kOpaqueBlack);
+
+  // A change of the document behind reaches the background at the editor's next refresh.
+  P<TestLeaf> added = Put(layer.get(), 0, {60, 60, 70, 70}, element_test::kOpaqueBlack);
+  page->GetRenderer()->InvalidateArea(added.get(), nullptr);
+  editor->Refresh();
+  EXPECT_TRUE(editor->IsRefreshPending());
+  EXPECT_EQ(editor->GetBackground()->GetPixel(65, 65), element_test::kOpaqueBlack);
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(65, 65), element_test::kOpaqueBlack);
+
+  // The current database is the main thread's: a worker sees the symbol's own canvas colour.
+  page->GetRootElem()->SetCanvasColor(0x336699FF);
+  EXPECT_EQ(symbol->GetCanvasColor(), 0x336699FFu);
+  RecordMainThread();
+  std::thread([&] { EXPECT_EQ(symbol->GetCanvasColor(), kTransparentCanvasColor); }).join();
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(instance->IsVisible());
+}
+
+}  // namespace
