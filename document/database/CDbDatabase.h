@@ -49,6 +49,8 @@ class CDbMask;
 class CPickInfo;
 class IPixelEnumerator;
 class CDbRenderer;
+class CKpGView;
+struct IntRect;
 class CDbRootElem;
 class CKpFile;
 class CKpString;
@@ -529,6 +531,32 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // rectangle itself. Main thread only (ENotOnMainThread elsewhere): drawing fills the elements'
   // rendering caches, which only the main thread may change. EInternalError without a root.
   P<IPixelEnumerator> RenderCurrentStatePixels(const FloatRect& rect);
+
+  // --- The renderer's services --------------------------------------------------------------------
+  // Each works on the current state through the page's renderer, on the main thread only
+  // (ENotOnMainThread elsewhere: rendering changes the renderer's image and the elements' caches);
+  // before initialisation (no renderer) EInternalError.
+
+  // A new image of the current state over the rectangle (the canvas when null).
+  P<CDbImage> RenderCurrentState(const FloatRect* rect);
+  // Brings the rendering up to date and copies the rectangle's pixels, clipped to the image.
+  void CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int32_t rowBytes);
+  // The renderer's image as it stands, nothing brought up to date; null before the first render.
+  CDbImage* GetRenderedImage();
+  // Brings the rendering up to date and answers the greatest alpha within the radius of the point.
+  int32_t SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage);
+  // Brings the rendering of the state up to date: flags bit 1 shows progress, bit 2 reports it
+  // through the renderer, bit 0 throttles. True when the render completed.
+  bool UpdateRendering(int32_t state, int32_t flags);
+  // The element's area (or the rectangle, or the whole page when both are null) is redrawn.
+  void InvalidateArea(CDbElement* element, const FloatRect* rect);
+  void InvalidateAll() { InvalidateArea(nullptr, nullptr); }
+  // The area waiting to be redrawn; empty (+32000, +32000, -32000, -32000) when none.
+  FloatRect GetInvalidArea();
+  P<CKpGView> GetView();
+  void SetView(CKpGView* view);
+  void DetachView() { SetView(nullptr); }
+  bool CanRender() const { return true; }
 
  protected:
   CDbDatabase();

@@ -9,11 +9,13 @@
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "base/IntRect.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CDbRenderer.h"
 #include "document/root/CGuidesHandle.h"
 #include "document/root/CRenderRequest.h"
 #include "document/elements/CDbLayer.h"
@@ -121,6 +123,49 @@ bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
   }
   return bestX != kNoSnapPosition || bestY != kNoSnapPosition;
 }
+
+namespace {
+
+CDbRenderer& RendererOnMainThread(const P<CDbRenderer>& renderer) {
+  if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);
+  if (!renderer) throw EInternalError();
+  return *renderer;
+}
+
+}  // namespace
+
+P<CDbImage> CDbDatabase::RenderCurrentState(const FloatRect* rect) {
+  return RendererOnMainThread(mRenderer).RenderState(GetCurrentState(), rect);
+}
+
+void CDbDatabase::CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int32_t rowBytes) {
+  RendererOnMainThread(mRenderer).CopyPixels(GetCurrentState(), rect, buffer, rowBytes);
+}
+
+CDbImage* CDbDatabase::GetRenderedImage() { return RendererOnMainThread(mRenderer).GetImage(); }
+
+int32_t CDbDatabase::SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage) {
+  return RendererOnMainThread(mRenderer).HitTestPixel(GetCurrentState(), point, radius, onImage);
+}
+
+bool CDbDatabase::UpdateRendering(int32_t state, int32_t flags) {
+  return RendererOnMainThread(mRenderer).Update(state, false, (flags & 2) != 0, (flags & 4) != 0,
+                                                (flags & 1) != 0);
+}
+
+void CDbDatabase::InvalidateArea(CDbElement* element, const FloatRect* rect) {
+  RendererOnMainThread(mRenderer).InvalidateArea(element, rect);
+}
+
+FloatRect CDbDatabase::GetInvalidArea() {
+  FloatRect area = FloatRect::EmptyBounds();
+  RendererOnMainThread(mRenderer).GetInvalidRect(area);
+  return area;
+}
+
+P<CKpGView> CDbDatabase::GetView() { return RendererOnMainThread(mRenderer).GetView(); }
+
+void CDbDatabase::SetView(CKpGView* view) { RendererOnMainThread(mRenderer).SetView(view); }
 
 P<IPixelEnumerator> CDbDatabase::RenderCurrentStatePixels(const FloatRect& rect) {
   if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);

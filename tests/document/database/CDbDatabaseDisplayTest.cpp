@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
+#include "base/CKpGView.h"
 #include "base/IObserver.h"
+#include "base/IntRect.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
+#include "document/images/CDbImage.h"
+#include "document/root/CDbRenderer.h"
 #include "document/pixels/IPixelEnumerator.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -244,16 +249,49 @@ TEST_F(DisplayTest, TheCurrentStateIsDrawnOnTheCanvasColour) {
 TEST_F(DisplayTest, RegressionDrawingFromAWorkerThreadIsRefused) {
   RecordMainThread();
   Page page(1, {{}});
-  int32_t code = 0;
-  std::thread worker([&] {
-    try {
-      page.database->RenderCurrentStatePixels({0, 0, 4, 4});
-    } catch (const EVekErr& error) {
-      code = error.GetCode();
-    }
-  });
-  worker.join();
-  EXPECT_EQ(code, kENotOnMainThread);
+  const FloatRect rect{0, 0, 4, 4};
+  const std::function<void()> calls[] = {
+      [&] { page.database->RenderCurrentStatePixels(rect); },
+      [&] { page.database->RenderCurrentState(&rect); },
+      [&] { page.database->InvalidateArea(nullptr, &rect); },
+      [&] { page.database->GetInvalidArea(); },
+  };
+  for (const auto& call : calls) {
+    int32_t code = 0;
+    std::thread worker([&] {
+      try {
+        call();
+      } catch (const EVekErr& error) {
+        code = error.GetCode();
+      }
+    });
+    worker.join();
+    EXPECT_EQ(code, kENotOnMainThread);
+  }
+}
+
+TEST_F(DisplayTest, TheRenderersServicesWorkOnTheCurrentState) {
+  RecordMainThread();
+  Page page(2, {{}});
+  const FloatRect canvas{0, 0, 8, 8};
+  page.root->SetCanvasRect(canvas);
+  page.database->GetRenderer()->SetCanvasRect(canvas);
+  const FloatRect rect{1.5f, 0.5f, 5.5f, 3.5f};
+  P<CDbImage> image = page.database->RenderCurrentState(&rect);
+  ASSERT_NE(image, nullptr);
+  const IntRect bounds = image->GetPixelBounds();
+  EXPECT_EQ(bounds.right - bounds.left, 5);  // snapped outward to whole pixels
+  EXPECT_EQ(bounds.bottom - bounds.top, 4);
+
+  const FloatRect area{10, 20, 30, 40};
+  page.database->InvalidateArea(nullptr, &area);
+  const FloatRect invalid = page.database->GetInvalidArea();
+  EXPECT_LE(invalid.left, 10);
+  EXPECT_LE(invalid.top, 20);
+  EXPECT_GE(invalid.right, 30);
+  EXPECT_GE(invalid.bottom, 40);
+  EXPECT_TRUE(page.database->CanRender());
+  EXPECT_EQ(page.database->GetView(), nullptr);
 }
 
 }  // namespace
