@@ -216,6 +216,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   int32_t CountSelectedWebObjects();
   int32_t CountSelectedButtons();
   int32_t CountSelectedPathsWithContours(int32_t minimum);
+  // The paths and primitive shapes directly inside the selected smart shapes.
+  int32_t CountSmartShapePaths();
   P<CKpString> GetSelectionDescription();
   P<CKpString> GetSelectionName();
   bool LayerHoldsSelection(int32_t layerIndex);

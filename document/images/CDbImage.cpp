@@ -528,12 +528,47 @@ P<CDbMask> CDbImage::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
   const int32_t component = (maskFlags & kMaskByShape) ? 0 : -1;
   const uint8_t fill = (maskFlags & kMaskAutoExpand) ? 255 : 0;
   const IntRect areaRect = area ? FloatRectToIntRect(*area) : IntRect{};
+  P<CDbMask> q;
   if (!IsMaskEnabled() && !HasLiveEffects()) {
-    IntRect b = *mPixels.GetBounds();
-    if (clip) b = IntersectIntRects(b, FloatRectToIntRect(*clip));
-    const IntRect a = UnionIntRects(mPixels.IsEmpty() ? IntRect{} : b, areaRect);
-    if (!a.IsEmpty()) return ChannelToMask(component, fill, a);
+    IntRect b = mPixels.IsEmpty() ? IntRect{} : *mPixels.GetBounds();
+    if (clip && !b.IsEmpty()) b = IntersectIntRects(b, FloatRectToIntRect(*clip));
+    if (!mDingleberry) {
+      const IntRect a = UnionIntRects(b, areaRect);
+      if (!a.IsEmpty()) {
+        q = NewDbMask(a, fill);
+        // The main pixels with the floating pixels over them; beyond both the mask is 0.
+        IntRect own = mPixels.IsEmpty() ? IntRect{} : *mPixels.GetBounds();
+        if (!mFloatingPixels.IsEmpty()) own = UnionIntRects(own, *mFloatingPixels.GetBounds());
+        const IntRect s = IntersectIntRects(a, own);
+        if (!s.IsEmpty()) {
+          StSetCompsFromMergedProcessor merged(*this, NoPixelValue, component);
+          q->ProcessReadWrite(s, merged);
+        }
+      }
+    } else if (!b.IsEmpty()) {
+      // The element a bitmap tool is building counts as drawn into the pixels, limited by the
+      // selection.
+      FloatRect s;
+      if (P<CDbImage> image = DynamicPointerCast<CDbImage>(mDingleberry))
+        s = IntRectToFloatRect(image->GetContentBounds());
+      else
+        mDingleberry->GetBounds(kBoundsPainted, s, nullptr);
+      if (clip) s = IntersectFloatRects(s, *clip);
+      P<CDbImage> c = NewDbImage(*this);
+      c->CommitFloatingPixels();
+      if (!s.IsEmpty()) {
+        RoundRectOutward(s);
+        CRenderRequest over(FloatRectToIntRect(s), c.get(), mPixelSelection.get(), nullptr,
+                            nullptr, false, nullptr, false, 255, false);
+        mDingleberry->Draw(over, 0, false);
+      }
+      q = c->ChannelToMask(component, fill, UnionIntRects(b, areaRect));
+    } else if (clip) {
+      const IntRect u = UnionIntRects(FloatRectToIntRect(*clip), areaRect);
+      if (!u.IsEmpty()) q = NewDbMask(u, fill);
+    }
   }
+  if (q) return q;
   P<CDbImage> rendering = GetFinalRendering(nullptr, state, false);
   const IntRect whole = rendering ? UnionIntRects(rendering->GetPixelBounds(), areaRect) : areaRect;
   if (!rendering || whole.IsEmpty()) return NewDbMask(areaRect, fill);

@@ -275,6 +275,12 @@ class CDbImage : public CDbElement {
   P<CDbImage> ResizeOneThread(const IntRect& target, uint32_t flags);
   // The same result; each pass split in halves between the pixel worker and this thread.
   P<CDbImage> ResizeTwoThreads(const IntRect& target, uint32_t flags);
+  // The platform's resampling filters scale sourceRect of source onto target of destination in
+  // two passes, rows then columns: the cubic kernel (a = -1) when cubic, else Mitchell-Netravali
+  // (B = C = 1/3), edge pixels repeated. The resize takes this road when the preference
+  // OSBasedResample is on and neither side shrinks to 0.15 or below.
+  static void ResampleVImage(const CDbImage& source, CDbImage& destination,
+                             const IntRect& sourceRect, const IntRect& target, bool cubic);
   // A copy cut to the pixels whose alpha is above the threshold; null when there are none.
   P<CDbImage> NewTrimmedCopy(uint8_t threshold) const;
   // The change of the transform command for the bitmap being painted (the pick is its pick):
@@ -341,6 +347,23 @@ class CDbImage : public CDbElement {
   }
   // The content bounds moved by the delta rounded half away from zero.
   void DrawDragFeedback(CFeedbackContext& feedback, const FloatPoint& delta);
+  // The element's edit protocol runs these drags: the hover asks the handle, the press (with the
+  // image's pick in `pick`, kept for the rest of the drag) begins, each move tracks, the release
+  // ends, the end of the edit without a release cancels; the edit cursor shows scaling about the
+  // centre, and the element is in edit mode while a selection drag holds its command open.
+  bool HitsEditArea(double zoom, const CToolMouseRecord& mouse) override;
+  bool StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                      P<CKpObject>& pick) override;
+  bool IsInEditMode() const override { return HasDragUndoable(); }
+  void DrawEditFeedback(CFeedbackContext& feedback, const CToolMouseRecord& mouse,
+                        CUndoBuffer* undoBuffer, int32_t value) override;
+  void TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                 int32_t value, bool flag) override;
+  void EndEdit(CUndoBuffer* undoBuffer) override;
+  bool WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) override {
+    return IsScalingFromCenter(mouse);
+  }
+  bool CanEditInPlace() const override { return true; }
   // Exchanges the pixels, floating pixels and selection with the other image.
   void SwapPixelContent(CDbImage& other);
 
@@ -403,6 +426,8 @@ class CDbImage : public CDbElement {
   P<CDbMask> mPixelSelection;
   CPixelBuffer mFloatingPixels;
   P<IUndoable> mDragUndoable;
+  // The pick the press of the running drag came with; not copied.
+  P<CPickInfo> mDragPick;
   IntRect mTransformStartBounds;
   IntPoint mDragStart;
   IntPoint mDragLast;

@@ -112,6 +112,7 @@ bool CDbImage::BeginDrag(double zoom, const CToolMouseRecord& event, CUndoBuffer
 
   if (onEdited && mPixelSelection) {
     mDragLast = RoundPoint(p);
+    // mDragLast already refused a point beyond 32 bits, so its floor fits as well.
     if (mPixelSelection->ValueAt(static_cast<int32_t>(std::floor(p.x)),
                                  static_cast<int32_t>(std::floor(p.y))) >= 128) {
       mDraggingSelection = true;
@@ -266,6 +267,34 @@ void CDbImage::EndDrag(CFeedbackContext& feedback, const CToolMouseRecord& event
       GetElementEditServices().TransformSelection(undoBuffer, this, m, 0);
   }
   mDragUndoable = nullptr;
+}
+
+bool CDbImage::HitsEditArea(double zoom, const CToolMouseRecord& mouse) {
+  return HitsDragHandle(zoom, mouse.point);
+}
+
+bool CDbImage::StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                              P<CKpObject>& pick) {
+  mDragPick = DynamicPointerCast<CPickInfo>(pick);
+  return BeginDrag(zoom, mouse, undoBuffer, mDragPick.get());
+}
+
+void CDbImage::DrawEditFeedback(CFeedbackContext& feedback, const CToolMouseRecord& mouse,
+                                CUndoBuffer* undoBuffer, int32_t) {
+  TrackDrag(feedback, mouse, undoBuffer, mDragPick.get());
+}
+
+void CDbImage::TrackEdit(int32_t, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer, int32_t,
+                         bool) {
+  // The release draws nothing more: its feedback goes to a context of its own.
+  CFeedbackContext feedback;
+  const P<CPickInfo> pick = std::move(mDragPick);
+  EndDrag(feedback, mouse, undoBuffer, pick.get());
+}
+
+void CDbImage::EndEdit(CUndoBuffer* undoBuffer) {
+  mDragPick = nullptr;
+  CancelDrag(undoBuffer);
 }
 
 void CDbImage::CancelDrag(CUndoBuffer* undoBuffer) {

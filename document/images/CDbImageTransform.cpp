@@ -30,6 +30,7 @@
 #include "document/pixels/Resampling.h"
 #include "document/database/CDbDatabase.h"
 #include "document/undo/CPostChangeImageUndoable.h"
+#include "platform/ResamplingFilter.h"
 
 namespace {
 
@@ -635,6 +636,12 @@ P<CDbImage> CDbImage::Resize(const IntRect& target, uint32_t flags, bool twoThre
   }
   P<CDbImage> d = NewImageBuffer(target, NoPixelValue);
   d->CopyBaseStateFrom(*this, &m, static_cast<int32_t>(flags), none);
+  // Strong shrinking stays with the weight lists, which average every source pixel.
+  if (gPrefs && gPrefs->GetBool(prefkey::OSBasedResample) && sx > 0.15 && sy > 0.15) {
+    ResampleVImage(*this, *d, b, target, GetResampleKernelIndex(flags) == 2);
+    if (twoThreads) InvalidateCache(3);
+    return d;
+  }
 
   // Rows first into the intermediate (the source's height), then columns into the result.
   const auto across = BuildResamplingWeights(w, tw, sx, 1 / sx, flags);
@@ -651,6 +658,51 @@ P<CDbImage> CDbImage::Resize(const IntRect& target, uint32_t flags, bool twoThre
   d->SetPixels(target, out.data(), tw * 4);
   InvalidateCache(3);
   return d;
+}
+
+namespace {
+
+void CubicKernel(const float* offsets, float* weights, int32_t count, void*) {
+  for (int32_t i = 0; i < count; ++i)
+    weights[i] = static_cast<float>(ResampleKernelKeysCubic(offsets[i]));
+}
+
+void MitchellKernel(const float* offsets, float* weights, int32_t count, void*) {
+  for (int32_t i = 0; i < count; ++i)
+    weights[i] = static_cast<float>(ResampleKernelMitchell(offsets[i]));
+}
+
+// The filter of one pass: the kernel reaches 2 pixels, or 2 / scale when shrinking so that every
+// source pixel counts.
+TResamplingFilter NewPassFilter(double scale, bool cubic) {
+  const auto reach = static_cast<float>(scale >= 1 ? 2.0 : 2.0 / scale);
+  return TResamplingFilter(static_cast<float>(scale), reach, cubic ? &CubicKernel : &MitchellKernel,
+                           nullptr);
+}
+
+}  // namespace
+
+void CDbImage::ResampleVImage(const CDbImage& source, CDbImage& destination,
+                              const IntRect& sourceRect, const IntRect& target, bool cubic) {
+  if (sourceRect.IsEmpty() || target.IsEmpty()) throw EBadParam();
+  const int32_t w = sourceRect.right - sourceRect.left, h = sourceRect.bottom - sourceRect.top;
+  const int64_t tw64 = int64_t{target.right} - target.left;
+  const int64_t th64 = int64_t{target.bottom} - target.top;
+  CheckTransformSize(w, h);
+  CheckTransformSize(tw64, th64);
+  const auto tw = static_cast<int32_t>(tw64), th = static_cast<int32_t>(th64);
+  std::vector<ArgbPixel> in = NewBuffer<ArgbPixel>(int64_t{w} * h);
+  source.GetPixels(sourceRect, in.data(), w * 4);
+  // Rows across into the intermediate, then its columns down into the result.
+  std::vector<ArgbPixel> mid = NewBuffer<ArgbPixel>(int64_t{tw} * h);
+  TResamplingFilter across = NewPassFilter(static_cast<double>(tw) / w, cubic);
+  for (int32_t y = 0; y < h; ++y)
+    across.Resample(in.data() + int64_t{y} * w, w, 1, mid.data() + int64_t{y} * tw, tw, 1);
+  in = {};
+  std::vector<ArgbPixel> out = NewBuffer<ArgbPixel>(int64_t{tw} * th);
+  TResamplingFilter down = NewPassFilter(static_cast<double>(th) / h, cubic);
+  for (int32_t x = 0; x < tw; ++x) down.Resample(mid.data() + x, h, tw, out.data() + x, th, tw);
+  destination.SetPixels(target, out.data(), tw * 4);
 }
 
 P<CDbImage> CDbImage::NewTrimmedCopy(uint8_t threshold) const {

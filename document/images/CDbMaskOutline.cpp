@@ -224,7 +224,12 @@ bool CDbMask::ShiftSubPixel(CDbMask& destination, int32_t fx, int32_t fy) const 
 
 P<ICompEnumerator> CDbMask::NewCompEnumerator(const FloatRect& r) const {
   FloatRect snapped = r;
-  RoundRectOutward(snapped);
+  // A rectangle that is not made of numbers meets nothing.
+  if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
+      !std::isfinite(r.bottom))
+    snapped = FloatRect::EmptyBounds();
+  else
+    RoundRectOutward(snapped);
   const FloatRect bounds = IsEmpty() ? FloatRect::EmptyBounds() : IntRectToFloatRect(GetBounds());
   FloatRect area = FloatRect::EmptyBounds();
   if (!snapped.IsEmpty() && !bounds.IsEmpty()) area = IntersectFloatRects(snapped, bounds);

@@ -294,7 +294,8 @@ void ApplyConvolution(const CDbImage& src, CDbImage& dst, const IntRect& rect,
   src.ReadPixelsClamped(e, in.data(), ew * 4);
   const int32_t w = r.right - r.left, h = r.bottom - r.top;
   std::vector<uint32_t> out = NewBuffer<uint32_t>(Area(r));
-  auto clampByte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); };
+  // A kernel from a script may hold NaN: it gives 0 rather than an undefined conversion.
+  auto clampByte = [](double v) { return v > 0 ? static_cast<uint32_t>(std::min(v, 255.0)) : 0u; };
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       // Window top-left in e: output (x, y) of r sits at (x + kw / 2, y + kh / 2) of e.

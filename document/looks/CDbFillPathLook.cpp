@@ -37,6 +37,14 @@ P<CDbFillPathLook> CDbFillPathLook::CreateSolid(const TFillParms& parms) {
                                                                   nullptr, 0)); });
 }
 
+P<CDbFillPathLook> CDbFillPathLook::WithParms(const TFillParms& other) const {
+  return WithOutOfMem([&] {
+    return P<CDbFillPathLook>::Adopt(new CDbFillPathLook(category, other, GetCategory().get(),
+                                                         GetName().get(), GetUserName().get(),
+                                                         GetReadOnlyByte()));
+  });
+}
+
 void CDbFillPathLook::GetStdFillParms(TFillParms& out) const { out = parms; }
 
 bool CDbFillPathLook::IsEqual(const IDbLook* other) const {

@@ -30,6 +30,9 @@ class CDbFillPathLook : public CDbBaseLook, public IDbPathLook, public IDbStdFil
   ~CDbFillPathLook() override;
 
   int32_t GetFillCategory() const { return category; }
+  // A new look of this one's identity (category, name, user name, read-only flag) and kind with
+  // other parameters.
+  P<CDbFillPathLook> WithParms(const TFillParms& other) const;
   void GetStdFillParms(TFillParms& out) const override;
 
   // --- IDbLook ---

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "document/elements/CDbPattern.h"
+#include "document/looks/CDbGradientLook.h"
 
 // The brushed quantities, in the order of the sensitivity entries.
 enum EBrushQuantity : int32_t {
@@ -69,8 +71,24 @@ struct TFillParms {
   // The width of the soft edge, in pixels; 0 is a hard (or anti-aliased) edge.
   uint8_t feather = 0;
   uint8_t antiAliased = 0;
+  // The pattern a pattern fill tiles and the ramp a gradient fill spreads, each shared by
+  // reference; none for a solid fill.
+  P<CDbPattern> pattern;
+  P<CDbGradientLook> gradient;
 
-  friend bool operator==(const TFillParms&, const TFillParms&) = default;
+  // Patterns compare by their own comparison and ramps by content, so that two fills read from
+  // different documents are equal when they paint alike.
+  friend bool operator==(const TFillParms& a, const TFillParms& b) {
+    auto samePattern = [](const CDbPattern* x, const CDbPattern* y) {
+      return x == y || (x && y && x->Equals(y));
+    };
+    auto sameRamp = [](const CDbGradientLook* x, const CDbGradientLook* y) {
+      return x == y || (x && y && x->IsEqual(y));
+    };
+    return a.feather == b.feather && a.antiAliased == b.antiAliased &&
+           samePattern(a.pattern.get(), b.pattern.get()) &&
+           sameRamp(a.gradient.get(), b.gradient.get());
+  }
 };
 
 class IDbStdFillParms : public virtual CKpObject {

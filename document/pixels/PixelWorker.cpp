@@ -20,6 +20,9 @@ struct PixelWorker {
 PixelWorker* gWorker = nullptr;
 // The worker's off and on switch; a new worker starts switched on.
 bool gWorkerEnabled = true;
+// One-thread scopes entered and not yet left, and the switch the first of them found.
+int32_t gOneThreadDepth = 0;
+bool gEnabledOutsideScopes = true;
 
 OSStatus WorkerBody(void* parameter) {
   auto* worker = static_cast<PixelWorker*>(parameter);
@@ -80,8 +83,10 @@ bool StartPixelWorker(int32_t processorOverride) {
     return false;
   }
   gWorker = worker;
-  gWorkerEnabled = true;
-  InstallTwoThreadForms(true);
+  // A worker made inside a one-thread scope waits for the scope's end to take work.
+  gWorkerEnabled = gOneThreadDepth == 0;
+  gEnabledOutsideScopes = true;
+  InstallTwoThreadForms(gWorkerEnabled);
   return true;
 }
 
@@ -102,6 +107,17 @@ void StopPixelWorker() {
 void SetPixelWorkerEnabled(bool enabled) {
   gWorkerEnabled = enabled;
   InstallTwoThreadForms(enabled && gWorker);
+}
+
+StPixelWorkerOneThread::StPixelWorkerOneThread() {
+  if (gOneThreadDepth++ == 0) {
+    gEnabledOutsideScopes = gWorkerEnabled;
+    SetPixelWorkerEnabled(false);
+  }
+}
+
+StPixelWorkerOneThread::~StPixelWorkerOneThread() {
+  if (--gOneThreadDepth == 0) SetPixelWorkerEnabled(gEnabledOutsideScopes);
 }
 
 bool HasPixelWorker() { return gWorker != nullptr; }

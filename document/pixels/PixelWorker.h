@@ -23,8 +23,20 @@ void StopPixelWorker();
 // again (only when a worker exists).
 void SetPixelWorkerEnabled(bool enabled);
 bool HasPixelWorker();
+
 // A worker exists and is switched on: splittable work may be shared with it.
 bool PixelWorkerAvailable();
+
+// Keeps splittable pixel work on the calling thread while it lives. Scopes nest and are counted:
+// the first one entered switches the worker off, and the last one left puts back the switch as
+// the first found it.
+class StPixelWorkerOneThread {
+ public:
+  StPixelWorkerOneThread();
+  ~StPixelWorkerOneThread();
+  StPixelWorkerOneThread(const StPixelWorkerOneThread&) = delete;
+  StPixelWorkerOneThread& operator=(const StPixelWorkerOneThread&) = delete;
+};
 
 // Without a worker, or while it is busy: runs the job here and answers its result, posted false.
 // Otherwise hands it to the worker, sets posted and answers true.

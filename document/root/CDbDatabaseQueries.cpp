@@ -12,6 +12,7 @@
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
 #include "document/elements/CDbPath.h"
+#include "document/elements/CDbPrimitiveBase.h"
 #include "document/elements/ElementServices.h"
 #include "document/elements/IDbSymbolKind.h"
 #include "document/images/CDbImage.h"
@@ -92,6 +93,23 @@ int32_t CDbDatabase::CountSelectedPathsWithContours(int32_t minimum) {
     auto* path = dynamic_cast<CDbPath*>(&e);
     return path && path->GetContourCount() >= minimum;
   });
+}
+
+int32_t CDbDatabase::CountSmartShapePaths() {
+  P<IVector> picks = GetSelection(2);
+  int32_t count = 0;
+  for (int32_t i = 0; i < picks->Count(); ++i) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    auto* group = dynamic_cast<CDbGroup*>(element.get());
+    if (!group || !group->IsSmartShape()) continue;
+    for (int32_t n = 0; n < group->GetChildCount(); ++n) {
+      P<CDbElement> child = group->GetChild(n);
+      if (dynamic_cast<CDbPath*>(child.get()) || dynamic_cast<CDbPrimitiveBase*>(child.get()))
+        ++count;
+    }
+  }
+  return count;
 }
 
 P<CKpString> CDbDatabase::GetSelectionDescription() {

@@ -201,8 +201,11 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   after.SetOpacity(ReadOnionOpacity(u"OnionSkin_AfterOpacity", 50));
 
   auto* editor = dynamic_cast<CDbSymbolDatabase*>(GetDocMgr()->GetCurrentDatabase().get());
-  P<CDbImage> background =
-      editor && editor->GetRootElem() == mRoot ? editor->GetBackground() : nullptr;
+  const bool editsThisRoot = editor && editor->GetRootElem() == mRoot;
+  P<CDbImage> background = editsThisRoot ? editor->GetBackground() : nullptr;
+  // While a symbol other than this root is edited, this document is drawn as what lies around
+  // it: in the colour of the document that holds the symbol, and without web overlays.
+  const bool behindAnotherSymbol = editor && !editsThisRoot;
   if (background) {
     // The symbol is edited in place: the document around it shows behind it.
     const FloatRect dirty = editor->TakeBackgroundDirtyRect();
@@ -220,7 +223,11 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
       after.area = all;
     }
   } else {
-    image->FillPixels(pixels, ColorWordToPixel(mRoot->GetCanvasColor()), kBlendReplace, nullptr);
+    uint32_t canvas = mRoot->GetCanvasColor();
+    if (behindAnotherSymbol)
+      if (P<CDbDatabase> outermost = editor->GetOutermostDatabase())
+        if (P<CDbRootElem> root = outermost->GetRootElem()) canvas = root->GetCanvasColor();
+    image->FillPixels(pixels, ColorWordToPixel(canvas), kBlendReplace, nullptr);
   }
   if (mDragCacheValid && mDragCacheImage) {
     // The background comes from the cache; only the dragged element is drawn over it.
@@ -241,13 +248,15 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   // Later states first, then the current one, then earlier ones (nearest last drawn beneath it
   // would hide it, so the walk runs away from the current state on both sides).
   for (int32_t j = last; j > state; --j) mRoot->RenderState(after, j, false);
-  const bool overlays = mDatabase && mDatabase->GetShowSliceGuides();
-  mRoot->RenderState(main, state, overlays && first == state);
+  const bool overlays = !behindAnotherSymbol;
+  const bool slices = mDatabase && mDatabase->GetShowSliceGuides();
+  mRoot->RenderState(main, state, overlays && slices && first == state);
+  // The earliest onion-skinned state carries the overlays whether slices are shown or not.
   for (int32_t i = state - 1; i >= first; --i)
     mRoot->RenderState(before, i, i == first && overlays);
 }
 
-void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool /*deferErrors*/,
+void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
                          bool /*progressThroughRenderer*/, bool throttle) {
   if (throttle) {
     const uint32_t now = TickCount();
@@ -269,7 +278,10 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool /*deferError
     mSelectionFeedback.ResetBounds();
   }
   GetInvalidRect(mProgressRect);
-  if (mRenderingFailed || mProgressRect.IsEmpty()) return;
+  // A failed render is not retried by the background redraw until something changes, but a caller
+  // that needs the pixels now (errors not deferred) tries again and hears of the failure: the
+  // invalid area would otherwise be answered with stale pixels.
+  if ((mRenderingFailed && deferErrors) || mProgressRect.IsEmpty()) return;
   try {
     RenderArea(state, mProgressRect);
   } catch (const EVekErr& error) {
@@ -314,7 +326,7 @@ P<CDbImage> CDbRenderer::RenderState(int32_t state, const FloatRect* rect) {
   FloatRect area = rect ? *rect : mRoot->GetCanvasRect();
   RoundRectOutward(area);
   if (!mDrawContext) throw EOutOfMem();
-  Render(state, false, true, false, false);
+  Render(state, false, false, false, false);
   CDbImage* image = GetImage();
   const IntRect wanted = FloatRectToIntRect(area);
   FloatRect imageBounds;

@@ -40,6 +40,7 @@
 class CDbDatabase;
 class CDbEffectVector;
 class CDbGradientLook;
+class CDbGroup;
 class CDbImage;
 class CDbMask;
 class CGuidesHandle;
@@ -313,6 +314,12 @@ class CDbRootElem : public virtual CKpObject {
   void ForEachUnframedElement(ElementMapFunction visitor, void* data, int32_t typeMask);
 
   // --- Queries ----------------------------------------------------------------------------------
+  // A new group holding the elements themselves (not copies) of the state, or of every state for
+  // -1, layer by layer over the flat list of the range's first state; null for a state out of
+  // range or a range without elements.
+  P<CDbGroup> GetStateAsGroup(int32_t state);
+  // The cels of the normal and web layers of every state, state by state, bottom first.
+  P<IVector> GetAllCels();
   P<IVector> FindElementsByName(CKpString* name, IVector* into);
   // Null unless exactly one element bears the name.
   P<CDbElement> FindElementByName(CKpString* name);
@@ -495,6 +502,8 @@ class CDbRootElem : public virtual CKpObject {
   void InsertLayerQuietly(CDbElement* layer, int32_t position);
   P<IVector> AllStatesSnapshotFor(int32_t state);
   P<IEnumeration> ElementEnumeration(bool selectedOnly, int32_t startState, bool skipLocked);
+  // The pattern and ramp of the attributes' fill look, interned (see InternPathAttrs).
+  void InternFillParts(CPathAttrs& attrs, bool addGradient);
 
   FloatRect mCanvasRect = FloatRect::EmptyBounds();
   FloatPoint mGridOrigin{0.0f, 0.0f};

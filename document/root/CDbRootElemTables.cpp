@@ -6,6 +6,7 @@
 #include "base/CKpString.h"
 #include "document/elements/CDbPattern.h"
 #include "document/looks/CDbEffectVector.h"
+#include "document/looks/CDbFillPathLook.h"
 #include "document/looks/CDbGradientLook.h"
 #include "document/looks/CDbLookDict.h"
 #include "document/looks/CDbTexture.h"
@@ -133,8 +134,27 @@ P<CDbEffectVector> CDbRootElem::InternEffectListCopy(CDbEffectVector* list, bool
   return InternEffectList(copy.get(), add);
 }
 
+// The pattern and the ramp a fill names belong to the document as well. The pattern is only made
+// known to the document; the ramp is replaced by the document's equal one, and the fill by a new
+// look of the same identity that names it.
+void CDbRootElem::InternFillParts(CPathAttrs& attrs, bool addGradient) {
+  auto* look = dynamic_cast<CDbFillPathLook*>(attrs.fillLook.get());
+  if (!look) return;
+  TFillParms parms;
+  look->GetStdFillParms(parms);
+  if (parms.pattern) {
+    P<CDbPattern> pattern = parms.pattern;
+    InternPattern(pattern, true);
+  }
+  if (!parms.gradient) return;
+  P<IDbLook> ramp = parms.gradient->Copy(nullptr, kLookCopyOnWrite);
+  parms.gradient = InternGradientLook(ramp.get(), addGradient);
+  if (!parms.gradient) return;
+  attrs.fillLook = look->WithParms(parms);
+}
+
 void CDbRootElem::InternPathAttrs(CPathAttrs& attrs, int32_t parts, bool add, bool addFill,
-                                  bool) {
+                                  bool addGradient) {
   if ((parts & kPathAttrBrushLook) && attrs.brushLook) {
     P<IDbLook> copy = attrs.brushLook->Copy(nullptr, kLookCopyOnWrite);
     attrs.brushLook = InternBrushLook(copy.get(), add);
@@ -147,8 +167,7 @@ void CDbRootElem::InternPathAttrs(CPathAttrs& attrs, int32_t parts, bool add, bo
   if ((parts & kPathAttrFillLook) && attrs.fillLook) {
     P<IDbLook> copy = attrs.fillLook->Copy(nullptr, kLookCopyOnWrite);
     attrs.fillLook = InternFillLook(copy.get(), addFill);
-    // Fill looks name no pattern or gradient of their own yet: solid fills are all there is, so
-    // the gradient table is not reached from here.
+    InternFillParts(attrs, addGradient);
   }
   if ((parts & kPathAttrFillTexture) && attrs.fillTexture) {
     P<CDbTexture> texture = attrs.fillTexture;

@@ -302,6 +302,45 @@ P<IVector> CDbRootElem::GetGroups() {
   return groups;
 }
 
+P<CDbGroup> CDbRootElem::GetStateAsGroup(int32_t state) {
+  int32_t first = state;
+  int32_t last = state;
+  if (state == -1) {
+    first = 0;
+    last = mStateCount - 1;
+  } else if (state < 0 || state >= mStateCount) {
+    return nullptr;
+  }
+  if (last < first) return nullptr;
+  P<CDbGroup> group = NewDbGroup();
+  RebuildLayerList(first);
+  bool any = false;
+  for (int32_t s = first; s <= last; ++s) {
+    P<IEnumeration> layers = GetLayerEnumeration(kOrdinaryLayers);
+    while (layers->HasMore()) {
+      P<CDbLayer> layer = DynamicPointerCast<CDbLayer>(layers->Next());
+      P<CDbCel> cel = layer ? layer->GetCel(s) : nullptr;
+      P<IVector> children = cel ? cel->GetChildren() : nullptr;
+      if (!children) continue;
+      for (int32_t i = 0; i < children->Count(); ++i) {
+        // The group only lists the elements: they stay where they are.
+        group->InsertChild(DynamicPointerCast<CDbElement>(children->At(i)).get(), kAppendChild);
+        any = true;
+      }
+    }
+  }
+  return any ? group : nullptr;
+}
+
+P<IVector> CDbRootElem::GetAllCels() {
+  P<IVector> cels = NewVector();
+  for (int32_t state = 0; state < mStateCount; ++state) {
+    P<IEnumeration> walk = GetStateCels(kAllLayers, state, false);
+    while (walk->HasMore()) cels->Append(walk->Next().get());
+  }
+  return cels;
+}
+
 void CDbRootElem::RefreshAllThumbnails() {
   try {
     ForEachElement(&ThumbnailVisitor, nullptr, false);

@@ -12,6 +12,7 @@
 #include "base/IVector.h"
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
+#include "document/database/CDbExportOptionsHolder.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
@@ -26,6 +27,7 @@
 #include "document/root/CDbRenderer.h"
 #include "document/root/CGuidesHandle.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/ExportOptionsChecks.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbSymbolDatabase.h"
 
@@ -193,6 +195,20 @@ void CDbMaster::GetButtonOptions(CButtonOptions* out) const {
 
 void CDbMaster::SetButtonOptions(const CButtonOptions* in) {
   if (in) mButtonOptions = *in;
+}
+
+bool CDbMaster::ReplaceUnusableButtonExportOptions(const CExportOptions& replacement) {
+  if (mSymbolType != kSymbolButton) return false;
+  bool changed = false;
+  for (P<CKpObject>& held : mButtonOptions.stateOptions) {
+    auto* holder = dynamic_cast<CDbExportOptionsHolder*>(held.get());
+    if (!holder || !ExportOptionsNeedReplacement(holder->Options().options)) continue;
+    CDbExportSetOptions options;
+    options.options = replacement;
+    held = NewDbExportOptionsHolder(options, nullptr);
+    changed = true;
+  }
+  return changed;
 }
 
 P<CDbRootElem> CDbMaster::GetOwnerRoot() const { return mOwnerRoot; }

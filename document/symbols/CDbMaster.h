@@ -85,7 +85,11 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   void SetButtonOptions(const CButtonOptions* in);
   P<CDbRootElem> GetOwnerRoot() const;
   void SetOwnerRoot(CDbRootElem* owner);
-  void ClearOwnerRoot() { SetOwnerRoot(nullptr); }
+  void ClearOwnerRoot() override { SetOwnerRoot(nullptr); }
+  // Each export-option holder of the button options whose options name a format this
+  // installation cannot write is replaced by a new holder of the replacement. Only a button
+  // symbol keeps such holders; answers whether any was replaced.
+  bool ReplaceUnusableButtonExportOptions(const CExportOptions& replacement) override;
   P<CKpString> GetWidgetData() const;
   void SetWidgetData(CKpString* data);
   void SetFromLibrary(bool on) { mFromLibrary = on; }

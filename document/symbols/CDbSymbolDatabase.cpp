@@ -8,6 +8,7 @@
 #include "document/images/CDbMask.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbSymbolKind.h"
+#include "document/elements/SymbolUpdate.h"
 #include "base/IVector.h"
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
@@ -256,7 +257,15 @@ void CDbSymbolDatabase::SwitchToDatabase(CDbDatabase* target, CDbDatabase* previ
   if (P<CDbRenderer> renderer = next->GetRenderer()) renderer->InvalidateAll();
 }
 
+void CDbSymbolDatabase::Notify(IObservable* source, CKpObject* message) {
+  // Text elements hold back while the symbol's change is passed on.
+  StSymbolUpdate updating;
+  CDbDatabase::Notify(source, message);
+}
+
 void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
+  // Writing the symbol back into its instances is one update for the text elements.
+  StSymbolUpdate updating;
   if (!database || levels <= 0) return;
   auto* first = dynamic_cast<CDbSymbolDatabase*>(database);
   if (!first) return;

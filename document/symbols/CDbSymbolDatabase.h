@@ -40,6 +40,8 @@ class CDbSymbolDatabase : public CDbDatabase {
   // behind it; then the base refresh.
   void Refresh() override;
   bool IsRefreshPending() const { return mRefreshPending; }
+  // The base notification, with the symbol-update count raised throughout.
+  void Notify(IObservable* source, CKpObject* message) override;
   // The outermost database's flag; false, and nothing set or cleared, for a broken chain.
   bool IsModified() override;
   void SetModified() override;

@@ -130,6 +130,44 @@ TEST(ImageDrag, DragOfFloatingPixelsIsOneUndoableStep) {
   EXPECT_EQ(image->GetPixel(2, 2), kRed);
 }
 
+TEST(ImageDrag, TheElementEditProtocolRunsTheDrags) {
+  Document doc;
+  P<CDbImage> image = NewImageBuffer({0, 0, 10, 10}, NoPixelValue);
+  image->FillPixels({2, 2, 4, 4}, kRed, 1, nullptr);
+  image->SetPixelSelection(NewDbMask({2, 2, 4, 4}, 255).get());
+  P<CDbGroup> group = NewDbGroupWithChildren(NewVectorOf(image.get()).get());
+  EditedImage edited(image.get());
+  CDbElement& element = *image;
+  CFeedbackContext feedback;
+  image->Select();
+  EXPECT_TRUE(element.HitsEditArea(1, {{2.5f, 2.5f}, 0}));
+  EXPECT_FALSE(element.HitsEditArea(1, {{7.5f, 7.5f}, 0}));
+
+  // The press brings the image's pick; the moves and the release use it.
+  P<CKpObject> pick = PickOf(image.get());
+  ASSERT_TRUE(element.StartEditTrack(1, {{2.5f, 2.5f}, 0x10}, doc.main.get(), pick));
+  EXPECT_TRUE(element.IsInEditMode());
+  element.DrawEditFeedback(feedback, {{5.5f, 3.5f}, 0x10}, doc.main.get(), 0);
+  EXPECT_EQ(image->GetFloatingPixelBuffer().GetBounds()->left, 5);
+  element.TrackEdit(0, {{5.5f, 3.5f}, 0x10}, doc.main.get(), 0, false);
+  element.EndEdit(doc.main.get());
+  EXPECT_FALSE(element.IsInEditMode());
+  P<CDbImage> moved = DynamicPointerCast<CDbImage>(group->GetChild(0));
+  ASSERT_NE(moved.get(), image.get());
+  moved->CommitFloatingPixels();
+  EXPECT_EQ(moved->GetPixel(5, 3), kRed);
+  doc.main->Undo();
+  EXPECT_EQ(group->GetChild(0).get(), image.get());
+
+  // Ending the edit without a release takes the live move back.
+  ASSERT_TRUE(element.StartEditTrack(1, {{2.5f, 2.5f}, 0x10}, doc.main.get(), pick));
+  element.DrawEditFeedback(feedback, {{6.5f, 6.5f}, 0x10}, doc.main.get(), 0);
+  element.EndEdit(doc.main.get());
+  EXPECT_FALSE(image->HasFloatingPixels());
+  EXPECT_EQ(image->GetPixel(2, 2), kRed);
+  EXPECT_EQ(group->GetChild(0).get(), image.get());
+}
+
 TEST(ImageDrag, CancelTakesTheLiveEditBack) {
   Document doc;
   P<CDbImage> image = NewImageBuffer({0, 0, 10, 10}, kRed);

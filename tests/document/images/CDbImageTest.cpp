@@ -74,6 +74,29 @@ TEST(DbImage, CoverageFromAlphaOrGrey) {
   EXPECT_EQ(alpha->ValueAt(1, 1), 255);
 }
 
+TEST(DbImage, CoverageCountsFloatingPixelsAndTheAttachedElement) {
+  // Lifted pixels moved beyond the main pixels still cover; the hole they left does not.
+  P<CDbImage> image = NewImageBuffer({0, 0, 4, 4}, kRed);
+  image->SetPixelSelection(NewDbMask({0, 0, 2, 2}, 255).get());
+  image->FloatSelection(true);
+  IntRect changed = IntRect::EmptyBounds();
+  image->MoveSelection(4, 0, true, true, changed);
+  const FloatRect area{0, 0, 8, 4};
+  P<CDbMask> floating = image->GetCoverageMask(&area, kMaskByShape, 0, nullptr);
+  EXPECT_EQ(floating->ValueAt(5, 1), 255);
+  EXPECT_EQ(floating->ValueAt(0, 0), 0);
+  EXPECT_EQ(floating->ValueAt(3, 3), 255);
+  EXPECT_EQ(floating->ValueAt(7, 3), 0);
+
+  // The element a tool is building counts as drawn into a transparent bitmap.
+  P<CDbImage> empty = NewImageBuffer({0, 0, 4, 4}, NoPixelValue);
+  P<CDbImage> stroke = NewImageBuffer({1, 1, 3, 3}, kRed);
+  empty->SetDingleberry(stroke.get());
+  P<CDbMask> built = empty->GetCoverageMask(nullptr, kMaskByShape, 0, nullptr);
+  EXPECT_EQ(built->ValueAt(1, 1), 255);
+  EXPECT_EQ(built->ValueAt(0, 0), 0);
+}
+
 TEST(DbImage, BlendingClipsToBothImages) {
   P<CDbImage> source = NewImageBuffer({0, 0, 4, 4}, kRed);
   P<CDbImage> target = NewImageBuffer({2, 2, 6, 6}, kWhite);

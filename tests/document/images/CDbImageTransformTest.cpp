@@ -8,7 +8,10 @@
 #include <random>
 
 #include "base/CKpMatrix.h"
+#include "base/CKpPrefs.h"
+#include "base/CKpString.h"
 #include "base/EVekErr.h"
+#include "base/PrefKeys.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -166,6 +169,74 @@ TEST(ImageTransform, TwoThreadResizeMatchesOneThread) {
   P<CDbImage> one = image->ResizeOneThread({0, 0, 61, 11}, 0x480);
   for (int32_t y = 0; y < 11; ++y)
     for (int32_t x = 0; x < 61; ++x) ASSERT_EQ(two->GetPixel(x, y), one->GetPixel(x, y));
+}
+
+TEST(ImageTransform, OneThreadScopesNestAroundTheResize) {
+  if (!StartPixelWorker(2)) GTEST_SKIP() << "no pixel worker";
+  const auto twoThreads = &CDbImage::ResizeTwoThreads, oneThread = &CDbImage::ResizeOneThread;
+  EXPECT_TRUE(CDbImage::ResizeSlot == twoThreads);
+  {
+    StPixelWorkerOneThread outer;
+    EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    EXPECT_FALSE(PixelWorkerAvailable());
+    {
+      StPixelWorkerOneThread inner;
+      EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    }
+    // Leaving the inner scope keeps the outer one's single thread.
+    EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+    EXPECT_FALSE(PixelWorkerAvailable());
+  }
+  EXPECT_TRUE(CDbImage::ResizeSlot == twoThreads);
+  EXPECT_TRUE(PixelWorkerAvailable());
+  // A worker switched off before the first scope stays off after the last.
+  SetPixelWorkerEnabled(false);
+  { StPixelWorkerOneThread scope; }
+  EXPECT_TRUE(CDbImage::ResizeSlot == oneThread);
+  StopPixelWorker();
+}
+
+TEST(ImageTransform, PlatformFilterWeighsByTheKernelWithEdgesRepeated) {
+  // Red 200 then red 0, widened to four pixels with the cubic (a = -1). Output 0 centres at
+  // -0.25: taps at offsets 1.75, 0.75, 0.25 (the first two repeat the left edge) and 1.25 give
+  // the left pixel 1.140625 and the right -0.140625, so 228; output 1 gives the left 0.75, so
+  // 150; then 50, and an undershoot clamped to 0. The height stays, and so does every column.
+  P<CDbImage> pair = NewImageBuffer({0, 0, 2, 1}, 0x0000C8FFu);
+  pair->SetPixel(1, 0, 0x000000FFu);
+  P<CDbImage> wide = NewImageBuffer({5, 5, 9, 6}, NoPixelValue);
+  CDbImage::ResampleVImage(*pair, *wide, {0, 0, 2, 1}, {5, 5, 9, 6}, true);
+  const uint32_t reds[4] = {228, 150, 50, 0};
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(wide->GetPixel(5 + x, 5), (reds[x] << 8) | 0xFFu) << x;
+}
+
+class WithResamplePreference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = gPrefs;
+    gPrefs = MakeObject<CKpPrefs>();
+  }
+  void TearDown() override { gPrefs = saved; }
+  P<CKpPrefs> saved;
+};
+
+TEST_F(WithResamplePreference, PlatformFilterOnlyWhenAskedAndNotShrunkFar) {
+  P<CDbImage> image = NoiseImage({0, 0, 40, 30}, 9);
+  auto same = [](const CDbImage& a, const CDbImage& b, const IntRect& r) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  const IntRect half{0, 0, 20, 15}, tenth{0, 0, 4, 30};
+  P<CDbImage> halfLists = image->ResizeOneThread(half, 0x480);
+  P<CDbImage> tenthLists = image->ResizeOneThread(tenth, 0x480);
+  gPrefs->SetBool(prefkey::OSBasedResample.get(), true);
+  P<CDbImage> platformHalf = NewImageBuffer(half, NoPixelValue);
+  CDbImage::ResampleVImage(*image, *platformHalf, {0, 0, 40, 30}, half, true);
+  P<CDbImage> halfPref = image->ResizeOneThread(half, 0x480);
+  EXPECT_TRUE(same(*halfPref, *platformHalf, half));
+  EXPECT_FALSE(same(*halfPref, *halfLists, half));
+  EXPECT_TRUE(same(*image->ResizeOneThread(tenth, 0x480), *tenthLists, tenth));
 }
 
 TEST(ImageTransform, PlainAndTrimmedCopies) {

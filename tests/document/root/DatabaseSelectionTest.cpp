@@ -11,6 +11,9 @@
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/undo/CUndoBuffer.h"
+#include "document/elements/CDbGroup.h"
+#include "document/elements/CDbPath.h"
+#include "document/elements/CDbPrimitiveRect.h"
 #include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -361,6 +364,41 @@ TEST(SelectionQueries, CountsByClassReadTheKindAsked) {
   EXPECT_EQ(db.CountSelectedSymbolInstances(), 1);
   EXPECT_EQ(db.CountSelectedButtons(), 1);
   EXPECT_EQ(db.CountSelectedGroups(), 0);
+}
+
+// Smart-shape data that always holds an object.
+class HeldShape final : public ISmartShapeData {
+ public:
+  bool HasObjects() const override { return true; }
+  P<ISmartShapeData> Copy(const CKpMatrix*, int32_t) const override {
+    return P<ISmartShapeData>::Adopt(new HeldShape());
+  }
+  void Offset(double, double) override {}
+};
+
+TEST(SelectionQueries, SmartShapePathsCountThePathsAndPrimitivesDirectlyInSelectedSmartShapes) {
+  Page page;
+  auto shapeOf = [](bool smart) {
+    P<CDbGroup> group = NewDbGroup();
+    group->InsertChild(NewDbPath(nullptr, nullptr, nullptr, 0).get(), kAppendChild);
+    group->InsertChild(NewPrimitiveRect({0, 0, 5, 5}, 0, nullptr).get(), kAppendChild);
+    group->InsertChild(TestLeaf::Make({0, 0, 1, 1}).get(), kAppendChild);
+    P<CDbGroup> inner = NewDbGroup();  // paths deeper down are not counted
+    inner->InsertChild(NewDbPath(nullptr, nullptr, nullptr, 0).get(), kAppendChild);
+    group->InsertChild(inner.get(), kAppendChild);
+    if (smart) group->SetSmartShapeData(P<ISmartShapeData>::Adopt(new HeldShape()).get());
+    return group;
+  };
+  P<CDbGroup> smart = shapeOf(true);
+  P<CDbGroup> plain = shapeOf(false);
+  page.layerB->GetCel(0)->InsertChild(smart.get(), kAppendChild);
+  page.layerB->GetCel(0)->InsertChild(plain.get(), kAppendChild);
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(db.CountSmartShapePaths(), 0);
+  db.SelectElement(plain.get(), 0, false);
+  EXPECT_EQ(db.CountSmartShapePaths(), 0);
+  db.SelectElement(smart.get(), 0, false);
+  EXPECT_EQ(db.CountSmartShapePaths(), 2);
 }
 
 TEST(SelectionQueries, LayerAndStateTestsAnswerFalseOutsideTheDocument) {

@@ -209,6 +209,11 @@ TEST(Renderer, InterruptibleUpdateFailuresStopRenderingUntilTheNextInvalidation)
   EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
   EXPECT_TRUE(page.renderer->HasRenderingFailed());
   EXPECT_EQ(report->GetCount(), reportsBefore + 1);
+  // A pixel query in the meantime tries again rather than answer the stale area in silence.
+  uint32_t pixel = 0;
+  EXPECT_THROW(page.renderer->CopyPixels(0, {15, 15, 16, 16}, &pixel, 4), EVekErr);
+  EXPECT_THROW(page.renderer->RenderState(0, nullptr), EVekErr);
+  EXPECT_FALSE(page.Invalid().IsEmpty());
   failing->failure = 0;
   EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));  // still failed: nothing drawn
   EXPECT_FALSE(page.Invalid().IsEmpty());

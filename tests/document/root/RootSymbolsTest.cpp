@@ -8,12 +8,15 @@
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/database/CDbExportOptionsHolder.h"
 #include "document/root/CDbRootElem.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CRenderRequest.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/IDbSymbolDefinition.h"
+#include "document/services/ExportOptionsChecks.h"
+#include "document/symbols/CDbMaster.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -289,6 +292,57 @@ TEST(RootInstances, ButtonsDrawTheirWebObjectsOnceAndMeasureTheStateAsked) {
   FloatRect r;
   page->GetStateContentBounds(r, 5, {});
   EXPECT_EQ(r, (FloatRect{0, 0, 50, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+P<CKpObject> OptionsHolder(int32_t formatKind) {
+  CDbExportSetOptions set;
+  set.options.formatKind = formatKind;
+  return NewDbExportOptionsHolder(set, nullptr);
+}
+
+int32_t HeldFormat(const P<CKpObject>& held) {
+  auto* holder = dynamic_cast<CDbExportOptionsHolder*>(held.get());
+  return holder ? holder->Options().options.formatKind : -1;
+}
+
+TEST(RootExportOptions, ButtonSymbolsGetTheFirstPresetInPlaceOfUnwritableFormats) {
+  P<CDbRootElem> mainRoot = CDbRootElem::Create();
+  P<CDbDatabase> main = NewDbDatabase(mainRoot.get());
+  P<CDbMaster> button = CDbMaster::Create(mainRoot.get(), CUniqueName::FromId(701).get(),
+                                          kSymbolButton, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), false);
+  P<CDbMaster> graphic = CDbMaster::Create(mainRoot.get(), CUniqueName::FromId(702).get(),
+                                           kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                           nullptr, CUniqueName::FromId(0).get(), false);
+  CButtonOptions options;
+  options.stateOptions[0] = OptionsHolder(99);          // no such format
+  options.stateOptions[1] = OptionsHolder(kExportJPEG);  // writable: kept
+  options.url = MakeString(u"next.htm");
+  button->SetButtonOptions(&options);
+  graphic->SetButtonOptions(&options);
+  P<IVector> list = NewVector();
+  list->Append(static_cast<CDbRootElem*>(button.get()));
+  list->Append(static_cast<CDbRootElem*>(graphic.get()));
+  mainRoot->SetSymbols(list.get());
+
+  EXPECT_TRUE(mainRoot->ReplaceUnusableExportOptions(main.get()));
+  CButtonOptions after;
+  button->GetButtonOptions(&after);
+  EXPECT_EQ(HeldFormat(after.stateOptions[0]), FirstBuiltInExportPreset().formatKind);
+  EXPECT_NE(after.stateOptions[0], options.stateOptions[0]);  // a new holder, not a change in place
+  EXPECT_EQ(HeldFormat(options.stateOptions[0]), 99);
+  EXPECT_EQ(after.stateOptions[1], options.stateOptions[1]);
+  EXPECT_EQ(after.stateOptions[2], nullptr);
+  EXPECT_EQ(after.url, options.url);
+  // Only buttons are repaired; a second run finds nothing left to do.
+  graphic->GetButtonOptions(&after);
+  EXPECT_EQ(HeldFormat(after.stateOptions[0]), 99);
+  EXPECT_FALSE(mainRoot->ReplaceUnusableExportOptions(main.get()));
+  main->Close();
 }
 
 }  // namespace

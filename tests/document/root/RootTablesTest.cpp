@@ -165,6 +165,66 @@ TEST(RootLooks, PathAttributesTakeTheDocumentsLooksAndPatternsSurviveAReload) {
             static_cast<CKpObject*>(stripes.get()));
 }
 
+TEST(RootLooks, AFillsRampAndPatternJoinTheDocumentsTables) {
+  P<CDbRootElem> root = NewDocument();
+  // The document's ramp, and a fill from elsewhere naming an equal ramp of its own and a
+  // pattern the document does not hold.
+  GradientRampRecord ramp;
+  ramp.colorCount = 2;
+  ramp.colorStops[0] = {0xFF0000FF, 0.0f};
+  ramp.colorStops[1] = {0x00FF00FF, 1.0f};
+  ramp.opacityCount = 1;
+  ramp.opacityStops[0] = {0xFF, 0.0f};
+  P<CKpString> category = InternString(u"cc_GradientColors");
+  P<CKpString> name = InternString(u"cn_RedGreen");
+  P<CDbGradientLook> held = CDbGradientLook::Create(category.get(), name.get(),
+                                                    InternString(u"Red Green").get(), ramp, 0);
+  ASSERT_EQ(root->InternGradientLook(held.get(), true), held);
+  P<CKpString> dots = InternString(u"new dots");
+  TFillParms parms;
+  parms.feather = 3;
+  parms.gradient = CDbGradientLook::Create(category.get(), name.get(),
+                                           InternString(u"Red Green").get(), ramp, 0);
+  parms.pattern = NewDbPattern(dots.get(), dots.get(), nullptr);
+  P<CKpString> fillName = InternString(u"fn_Ramp");
+  P<CDbFillPathLook> incoming = CDbFillPathLook::Create(InternString(u"fc_Linear").get(),
+                                                        fillName.get(), nullptr, parms, 1);
+  CPathAttrs attrs;
+  attrs.fillLook = incoming;
+
+  root->InternPathAttrs(attrs, kPathAttrFillLook, false, false, false);
+  auto* result = dynamic_cast<CDbFillPathLook*>(attrs.fillLook.get());
+  ASSERT_TRUE(result);
+  EXPECT_NE(result, incoming.get());
+  TFillParms got;
+  result->GetStdFillParms(got);
+  EXPECT_EQ(got.gradient, held);  // the document's ramp object, not the incoming one
+  EXPECT_EQ(got.pattern, parms.pattern);
+  EXPECT_EQ(got.feather, 3);
+  EXPECT_EQ(result->GetCategory(), InternString(u"fc_Linear"));
+  EXPECT_EQ(result->GetName(), fillName);
+  // The pattern is added whatever the add flags say.
+  EXPECT_EQ(root->GetPatterns()->GetValue(dots.get()).get(),
+            static_cast<CKpObject*>(parms.pattern.get()));
+  EXPECT_EQ(root->GetAddedPatterns()->Count(), 1);
+
+  // A ramp the document lacks is added only with the gradient add flag.
+  GradientRampRecord other = ramp;
+  other.colorStops[1].value = 0x0000FFFF;
+  P<CKpString> blue = InternString(u"cn_RedBlue");
+  for (bool addGradient : {false, true}) {
+    TFillParms fresh;
+    fresh.gradient = CDbGradientLook::Create(category.get(), blue.get(),
+                                             InternString(u"Red Blue").get(), other, 0);
+    attrs.fillLook = CDbFillPathLook::Create(InternString(u"fc_Linear").get(), fillName.get(),
+                                             nullptr, fresh, 0);
+    root->InternPathAttrs(attrs, kPathAttrFillLook, false, false, addGradient);
+    EXPECT_EQ(static_cast<bool>(FindLookInCategoryDict(root->GetGradientLooks().get(),
+                                                       category.get(), blue.get())),
+              addGradient);
+  }
+}
+
 // A leaf with path attributes: a fill look of its own.
 class PathLeaf : public TestLeaf, public IDbPathAttrs {
  public:

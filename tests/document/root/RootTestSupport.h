@@ -11,6 +11,7 @@
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
 #include "document/elements/IDbSymbolKind.h"
+#include "document/elements/SymbolUpdate.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CUniqueName.h"
 #include "document/root/IDbSharedLayer.h"
@@ -146,9 +147,14 @@ class TestInstance final : public TestLeaf, public IDbSymbolKind {
   }
   int32_t GetSymbolType() const override { return type; }
   P<CUniqueName> GetMasterName() const override { return master; }
+  void InvalidateCache(uint32_t bits) override {
+    if (IsInSymbolUpdate()) ++invalidationsInSymbolUpdate;
+    TestLeaf::InvalidateCache(bits);
+  }
 
   int32_t type = 0;
   P<CUniqueName> master;
+  int32_t invalidationsInSymbolUpdate = 0;
 
  private:
   TestInstance() = default;

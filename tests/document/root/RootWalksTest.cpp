@@ -10,6 +10,7 @@
 #include "base/CKpDict.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "document/elements/CDbGroup.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CCelEnumeration.h"
@@ -362,6 +363,50 @@ TEST(RootSelection, SelectedOnlyYieldsASelectedGroupWithAllItsContentOverAllStat
 }
 
 // --- Content tests and bounds ------------------------------------------------------------------
+
+TEST(RootContent, AStateAsAGroupListsTheElementsThemselvesLayerByLayer) {
+  P<CDbLayer> unframed = Layer(u"U", kNormalLayer, kLayerShared);
+  P<CDbLayer> framed = Layer(u"F");
+  P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbLayer> empty = Layer(u"E");
+  P<CDbRootElem> root = RootWith(3, {unframed.get(), framed.get(), web.get(), empty.get()});
+  P<TestLeaf> shared = Put(unframed.get(), 0, {0, 0, 1, 1});
+  Put(web.get(), 0, {0, 0, 1, 1});
+  std::vector<P<TestLeaf>> own;
+  for (int32_t state = 0; state < 3; ++state) own.push_back(Put(framed.get(), state, {0, 0, 1, 1}));
+
+  P<CDbGroup> one = root->GetStateAsGroup(1);
+  ASSERT_NE(one, nullptr);
+  P<IVector> children = one->GetChildren();
+  ASSERT_EQ(children->Count(), 2);
+  EXPECT_EQ(children->At(0).get(), shared.get());  // the very element, not a copy
+  EXPECT_EQ(children->At(1).get(), own[1].get());
+  EXPECT_EQ(framed->GetCel(1)->GetChildren()->Count(), 1);  // it also stays where it was
+
+  P<CDbGroup> all = root->GetStateAsGroup(-1);
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(all->GetChildren()->Count(), 6);
+  EXPECT_EQ(all->GetChildren()->At(5).get(), own[2].get());
+
+  EXPECT_EQ(root->GetStateAsGroup(3), nullptr);
+  EXPECT_EQ(root->GetStateAsGroup(-2), nullptr);
+  P<CDbRootElem> bare = RootWith(2, {Layer(u"A").get()});
+  EXPECT_EQ(bare->GetStateAsGroup(-1), nullptr);
+}
+
+TEST(RootContent, AllCelsComeStateByStateWithTheWebLayers) {
+  P<CDbLayer> unframed = Layer(u"U", kNormalLayer, kLayerShared);
+  P<CDbLayer> framed = Layer(u"F");
+  P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
+  P<CDbRootElem> root = RootWith(2, {unframed.get(), framed.get(), web.get()});
+  P<IVector> cels = root->GetAllCels();
+  ASSERT_EQ(cels->Count(), 6);
+  const CDbLayer* layers[] = {unframed.get(), framed.get(), web.get()};
+  for (int32_t state = 0; state < 2; ++state)
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(cels->At(state * 3 + i).get(), const_cast<CDbLayer*>(layers[i])->GetCel(state).get())
+          << "state " << state << " layer " << i;
+}
 
 TEST(RootContent, StatesWithOnlySubLayersHoldNoContentButAreNotEmpty) {
   P<CDbLayer> layer = Layer(u"A");

@@ -10,6 +10,7 @@
 #include "base/EVekErr.h"
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/SymbolUpdate.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRenderer.h"
@@ -192,11 +193,55 @@ TEST(SymbolEditing, LeavingRedrawsEveryInstanceOfTheEditedSymbol) {
 
   EXPECT_FALSE(symbol->HasCachedState(0));
   EXPECT_GE(first->overrideInvalidations + second->overrideInvalidations, before + 2);
+  // The instances are redrawn as one symbol update, which is over once editing is left.
+  EXPECT_GT(first->invalidationsInSymbolUpdate, 0);
+  EXPECT_GT(second->invalidationsInSymbolUpdate, 0);
+  EXPECT_EQ(GetSymbolUpdateDepth(), 0);
   EXPECT_EQ(unrelated->overrideInvalidations, unrelatedBefore);
   FloatRect invalid;
   page->GetRenderer()->GetInvalidRect(invalid);
   EXPECT_LE(invalid.left, -1.0f);
   EXPECT_GE(invalid.right, 61.0f);
+}
+
+TEST(SymbolUpdate, TheCountNestsAndNeverGoesBelowZero) {
+  ASSERT_EQ(GetSymbolUpdateDepth(), 0);
+  LeaveSymbolUpdate();
+  EXPECT_EQ(GetSymbolUpdateDepth(), 0);
+  {
+    StSymbolUpdate outer;
+    StSymbolUpdate inner;
+    EXPECT_EQ(GetSymbolUpdateDepth(), 2);
+    EXPECT_TRUE(IsInSymbolUpdate());
+  }
+  EXPECT_FALSE(IsInSymbolUpdate());
+  // A symbol database handles a notification inside one update.
+  P<CDbDatabase> page = NewPage();
+  P<CDbSymbolDatabase> editor =
+      CDbSymbolDatabase::Create(NewSymbol(*page, 380).get(), page.get());
+  editor->Notify(nullptr, nullptr);
+  EXPECT_EQ(GetSymbolUpdateDepth(), 0);
+}
+
+// While a symbol is edited, the page is drawn as what lies around it: no web overlays.
+TEST(SymbolEditing, APageDrawnWhileOneOfItsSymbolsIsEditedShowsNoWebOverlays) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(40, 30);
+  P<CDbLayer> web = page->GetRootElem()->GetWebLayer();
+  ASSERT_NE(web, nullptr);
+  web->GetCel(0)->InsertChild(TestLeaf::Make({5, 5, 10, 10}, element_test::kOpaqueBlue).get(),
+                              kAppendChild);
+  page->SetShowWebObjects(true);
+  P<CDbRenderer> renderer = page->GetRenderer();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(6, 6), element_test::kOpaqueBlue);
+
+  P<CDbSymbolDatabase> editor =
+      CDbSymbolDatabase::Create(NewSymbol(*page, 390).get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  renderer->InvalidateAll();
+  renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(renderer->GetImage()->GetPixel(6, 6), element_test::kOpaqueWhite);
 }
 
 TEST(SymbolEditingRegression, LeavingWhileAnotherDocumentIsCurrentLeavesThatDocumentCurrent) {
