@@ -339,6 +339,9 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
     return mPendingInstanceUpdates;
   }
   P<CDbRenderer> GetRenderer() const;
+  // A new vector of the elements in the cels of the normal and web layers over every state, each
+  // once, state by state from the bottom; empty without a root.
+  P<IVector> GetAllElements();
   P<CDbElement> GetCurrentLayer() const;
   void SetCurrentLayer(CDbElement* layer);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/CVector.h"
 #include "base/IVector.h"
 #include "document/elements/CDbLayer.h"
 #include "document/elements/CDbPath.h"
@@ -132,6 +133,15 @@ P<CDbElement> CDbDatabase::GetRecentPathElement(bool mostRecent) {
   if (!parent || (DynamicPointerCast<CDbCel>(parent) && !DynamicPointerCast<CDbLayer>(parent)))
     return candidate;
   return nullptr;
+}
+
+P<IVector> CDbDatabase::GetAllElements() {
+  P<IVector> elements = NewVector();
+  P<IVector> cels = mRoot ? mRoot->GetAllCels() : nullptr;
+  for (int32_t i = 0; cels && i < cels->Count(); ++i)
+    if (P<CDbCel> cel = DynamicPointerCast<CDbCel>(cels->At(i)))
+      if (P<IVector> children = cel->GetChildren()) elements->AppendAll(children.get(), true);
+  return elements;
 }
 
 bool CDbDatabase::ContainsElement(const CDbElement* element) {
