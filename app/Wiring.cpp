@@ -6,6 +6,7 @@
 #include "base/CKpString.h"
 #include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
+#include "document/images/CKpMaskHolder.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
 #include "document/pixels/BlendModes.h"
@@ -65,6 +66,7 @@ void WireApplication() {
   SetHostServices(&gHostServices);
   SetSymbolEditingServices(&GetSymbolEditing());
   RegisterDictObjectConverter(&MatrixHolderFromDict);
+  RegisterDictObjectConverter(&MaskHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
   // Reads "MultiProcessorOverrideSwitch", so the preferences must be loaded by now.
   StartPixelWorker();
@@ -73,6 +75,7 @@ void WireApplication() {
 void UnwireApplication() {
   StopPixelWorker();
   UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
+  UnregisterDictObjectConverter(&MaskHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
   SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);

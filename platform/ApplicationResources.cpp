@@ -102,6 +102,9 @@ constexpr StringResource kStrings[] = {
 
     // Kind names of looks.
     {10188, "Multiple Effects"},
+    // The colour fill effect: its category (colour adjustments) and its name.
+    {12532, "Adjust Color"},
+    {10311, "Color Fill"},
 
     // Descriptions of selected elements in the info display; a group reads "Group: 3 objects".
     {10109, "No Selection"},

@@ -2,7 +2,8 @@
 // A selection or element mask as scripts see it: bounds, kind (a rectangle, an oval, or bitmap
 // values in one of three encodings), edge mode, feather amount and, for bitmap kinds, the mask
 // itself. Immutable once made, except that a rectangle or oval renders and keeps its mask the
-// first time one is asked for.
+// first time one is asked for. Scripts and remote callers see it through its dictionary form
+// (ToDict); MaskHolderFromDict reads that form back.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "base/FloatRect.h"
 
 class CDbMask;
+class CKpDict;
 
 // Kinds of mask values, with their script names.
 enum MaskKind : int32_t {
@@ -38,6 +40,16 @@ class CKpMaskHolder : public virtual CKpObject {
   // then feathered by the amount when it is above 0) and kept. Null for an unknown kind.
   P<CDbMask> GetMask();
 
+  // The dictionary form, entries in this order: maskBounds (a {left, top, right, bottom}
+  // dictionary), maskKind and maskEdgeMode (their names), featherAmount (a number) and, for a
+  // bitmap kind, maskData (the mask text of the bounds in the kind's encoding). EBadParam for a
+  // kind or edge mode that has no name.
+  P<CKpDict> ToDict() const;
+  // The dictionary form as script source text, as a script value and as remote XML data.
+  P<CKpString> ToString() const override;
+  JsValueWord ToJsValue() const override;
+  CXMLData ToXMLData(P<CKpJsObject>& scriptObject) const override;
+
  private:
   friend P<CKpMaskHolder> NewMaskHolderFromMask(const CDbMask* mask);
   CKpMaskHolder() = default;
@@ -53,3 +65,11 @@ class CKpMaskHolder : public virtual CKpObject {
 // without such values), kind by the runtime preference "DefaultJsMaskCompression" (0
 // uncompressed, 1 PackBits, otherwise zlib), hard edge, no feather.
 P<CKpMaskHolder> NewMaskHolderFromMask(const CDbMask* mask);
+
+// A holder from the dictionary form, or null, never an error: unknown names, a feather amount that
+// is no whole number within 16 bits, bounds that are not four numbers, a bitmap kind without mask
+// text or with text that is damaged or longer than any encoding of the bounds' rows, and kinds
+// and masks that disagree all give null.
+P<CKpObject> MaskHolderFromDict(CKpDict* dict);
+// The same for any script value: null for one that is no dictionary.
+P<CKpObject> ReadMaskHolderData(const P<CKpObject>& object);

@@ -8,6 +8,7 @@
 // the root hands in a copy nobody else changes, so later changes of the root are not seen.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "base/IEnumeration.h"
 
@@ -72,3 +73,24 @@ bool LayerTypeMatches(const CDbLayer& layer, int32_t typeMask);
 // The layers of the vector in order (bottom first), filtered by type: used when a command hands
 // in the layers of a document whose image size changes.
 P<IEnumeration> NewForwardLayerEnumeration(IVector* layers, int32_t typeMask);
+
+// Walks a cel enumeration made by this class, handing `visit` each cel with its layer, or the cel
+// alone when that is all it takes. A visit that answers a bool stops the walk with false.
+template <typename Visit>
+void ForEachCel(const P<IEnumeration>& cels, Visit visit) {
+  auto* walk = static_cast<CCelEnumeration*>(cels.get());
+  P<CDbLayer> layer;
+  while (P<CDbCel> cel = walk->FindNext(&layer)) {
+    walk->Next();
+    if constexpr (std::is_invocable_v<Visit&, CDbCel*, CDbLayer*>) {
+      using Answer = std::invoke_result_t<Visit&, CDbCel*, CDbLayer*>;
+      if constexpr (std::is_same_v<Answer, void>) {
+        visit(cel.get(), layer.get());
+      } else if (!visit(cel.get(), layer.get())) {
+        return;
+      }
+    } else {
+      if (!visit(cel.get())) return;
+    }
+  }
+}

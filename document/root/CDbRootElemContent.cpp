@@ -16,16 +16,6 @@
 
 namespace {
 
-template <typename Visit>
-void ForEachCel(const P<IEnumeration>& cels, Visit visit) {
-  auto* walk = static_cast<CCelEnumeration*>(cels.get());
-  P<CDbLayer> layer;
-  while (P<CDbCel> cel = walk->FindNext(&layer)) {
-    walk->Next();
-    if (!visit(cel.get())) return;
-  }
-}
-
 // The union rule of bounds: an empty accumulator takes the rectangle, an empty rectangle adds
 // nothing.
 void AddBounds(FloatRect& into, const FloatRect& r) { into = UnionFloatRects(into, r); }

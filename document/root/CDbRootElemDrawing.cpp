@@ -23,17 +23,6 @@
 
 namespace {
 
-// Walks a cel enumeration with its layers.
-template <typename Visit>
-void ForEachCel(const P<IEnumeration>& cels, Visit visit) {
-  auto* walk = static_cast<CCelEnumeration*>(cels.get());
-  P<CDbLayer> layer;
-  while (P<CDbCel> cel = walk->FindNext(&layer)) {
-    walk->Next();
-    visit(cel.get(), layer.get());
-  }
-}
-
 // Draws each button container's web objects once, however many states show it.
 struct ButtonDrawingRecord {
   CRenderRequest* request;

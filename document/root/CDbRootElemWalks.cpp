@@ -50,17 +50,6 @@ void VisitStateCels(IVector* layers, int32_t typeMask, int32_t state, bool visib
   }
 }
 
-// Walks a cel enumeration with its layers.
-template <typename Visit>
-void ForEachCel(const P<IEnumeration>& cels, Visit visit) {
-  auto* walk = static_cast<CCelEnumeration*>(cels.get());
-  P<CDbLayer> layer;
-  while (P<CDbCel> cel = walk->FindNext(&layer)) {
-    walk->Next();
-    if (!visit(cel.get(), layer.get())) return;
-  }
-}
-
 P<CPickInfo> CelPick(CDbCel* cel, CDbLayer* layer, int32_t state, CDbRootElem* root) {
   return CPickInfo::Create(cel, layer, static_cast<int16_t>(state), root);
 }

@@ -30,17 +30,6 @@
 
 namespace {
 
-// Walks a cel enumeration with its layers; the visit answers whether to go on.
-template <typename Visit>
-void ForEachCelOf(const P<IEnumeration>& cels, Visit visit) {
-  auto* walk = static_cast<CCelEnumeration*>(cels.get());
-  P<CDbLayer> layer;
-  while (P<CDbCel> cel = walk->FindNext(&layer)) {
-    walk->Next();
-    if (!visit(cel.get(), layer.get())) return;
-  }
-}
-
 template <typename Visit>
 void ForEachChild(CDbElement* element, Visit visit) {
   P<IVector> children = element ? element->GetChildren() : nullptr;
@@ -155,7 +144,7 @@ P<IVector> CDbRootElem::GetFirstTextPerState() {
     P<CDbElement> first;
     try {
       bool go = true;
-      ForEachCelOf(NewCelEnumeration(kOrdinaryLayers, false, false, state, true, false),
+      ForEachCel(NewCelEnumeration(kOrdinaryLayers, false, false, state, true, false),
                    [&](CDbCel* cel, CDbLayer*) {
                      cel->MapTree(&FirstTextVisitor, &go, &first);
                      return go;
@@ -181,7 +170,7 @@ P<IVector> CDbRootElem::GetUrlObjects(IVector* into, bool fromWebLayer, bool fro
                                       bool visibleOnly) {
   P<IVector> result = into ? P<IVector>(into) : NewVector();
   if (fromWebLayer)
-    ForEachCelOf(NewCelEnumeration(kWebLayers, false, false, 0, false, false),
+    ForEachCel(NewCelEnumeration(kWebLayers, false, false, 0, false, false),
                  [&](CDbCel* cel, CDbLayer*) {
                    ForEachChild(cel, [&](CDbElement* child) {
                      if (dynamic_cast<CDbURL*>(child)) result->Append(child);
@@ -207,7 +196,7 @@ namespace {
 template <typename Kind>
 void CollectWebLayerPicks(CDbRootElem& root, IVector* into) {
   if (!into) return;
-  ForEachCelOf(root.NewCelEnumeration(kWebLayers, false, false, 0, true, false),
+  ForEachCel(root.NewCelEnumeration(kWebLayers, false, false, 0, true, false),
                [&](CDbCel* cel, CDbLayer* layer) {
                  P<CPickInfo> celPick = CPickInfo::Create(cel, layer, 0, &root);
                  ForEachChild(cel, [&](CDbElement* child) {
@@ -228,7 +217,7 @@ P<IVector> CDbRootElem::GetButtonSlices(IVector* into, int32_t* largestStateCoun
   P<IVector> list = into ? P<IVector>(into) : NewVector();
   ButtonSliceContext found{list.get()};
   bool go = true;
-  ForEachCelOf(NewCelEnumeration(kOrdinaryLayers, true, false, 0, false, false),
+  ForEachCel(NewCelEnumeration(kOrdinaryLayers, true, false, 0, false, false),
                [&](CDbCel* cel, CDbLayer*) {
                  cel->MapTree(&ButtonContainerVisitor, &go, &found);
                  return go;

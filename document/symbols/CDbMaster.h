@@ -104,6 +104,11 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   void SetIncludeOverWhileDownState(bool on) { mIncludeOverWhileDownState = on; }
   const CKpMatrix& GetTransform() const { return mTransform; }
 
+  // --- What symbol instances read ---
+  // Whether a button shows its down state when the page loads.
+  bool GetShowDownOnLoad() const { return mShowDownOnLoad; }
+  void SetShowDownOnLoad(bool on) { mShowDownOnLoad = on; }
+
   // Whether this symbol is the named one or holds an instance of it at any depth (through the
   // symbols its instances show).
   bool ContainsSymbol(const CUniqueName* name) override;

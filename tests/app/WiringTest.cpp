@@ -16,6 +16,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/database/CExportSettings.h"
 #include "document/elements/ElementPreferences.h"
+#include "document/images/CKpMaskHolder.h"
 #include "document/pixels/CPixelBuffer.h"
 #include "document/pixels/PixelWorker.h"
 #include "document/pixels/BlendModes.h"
@@ -98,12 +99,14 @@ TEST_F(WiringTest, HolderDictionariesResolveToHoldersOnlyWhileWired) {
   const P<CKpObject> dicts[] = {
       CKpMatrixHolder::Create(CKpMatrix::Identity())->ToDict(),
       NewImageResolutionHolder(72.0f, kResolutionInch)->ToDict(),
+      CKpMaskHolder::Create({1, 2, 3, 4}, kMaskKindOval, 0, 0, nullptr)->ToDict(),
   };
   EXPECT_TRUE(DynamicPointerCast<CKpMatrixHolder>(ResolveDictObject(dicts[0])));
   P<CImageResolutionHolder> resolution =
       DynamicPointerCast<CImageResolutionHolder>(ResolveDictObject(dicts[1]));
   ASSERT_TRUE(resolution);
   EXPECT_EQ(resolution->GetUnits(), kResolutionInch);
+  EXPECT_TRUE(DynamicPointerCast<CKpMaskHolder>(ResolveDictObject(dicts[2])));
 
   UnwireApplication();
   for (const P<CKpObject>& dict : dicts) EXPECT_EQ(ResolveDictObject(dict), dict);

@@ -1,0 +1,238 @@
+// Symbol instances: animation settings, per-frame placement and opacity, the motion path, and
+// the button values resolved against the symbol.
+
+#include <cmath>
+
+#include "base/CKpString.h"
+#include "base/CVector.h"
+#include "base/EVekErr.h"
+#include "base/Rounding.h"
+#include "document/elements/CDbAlias.h"
+#include "document/root/CPickInfo.h"
+#include "document/root/CRenderRequest.h"
+#include "document/services/CFeedbackContext.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr uint32_t kMotionStartColor = 0x00FF00FF;
+constexpr uint32_t kMotionEndColor = 0x0000FFFF;
+
+}  // namespace
+
+// --- Animation -----------------------------------------------------------------------------------
+
+int32_t CDbAlias::GetFirstFrame() {
+  if (mKind == kSymbolButton) return 0;
+  try {
+    P<CPickInfo> pick = GetPickPath(nullptr);
+    if (!pick || pick->GetStateIndex() < 0) return 0;
+    return pick->GetStateIndex();
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t CDbAlias::GetFrameOffset(int32_t state) { return state - GetFirstFrame(); }
+
+int32_t CDbAlias::GetEndFrame() {
+  return mKind == kSymbolAnimation ? GetFirstFrame() + mAnimNumFrames : 0;
+}
+
+void CDbAlias::GetAnimationSettings(int32_t* numFrames, FloatPoint* offset, int32_t* rotation,
+                                    double* scale, uint8_t* startOpacity,
+                                    uint8_t* endOpacity) const {
+  if (numFrames) *numFrames = mAnimNumFrames;
+  if (offset) *offset = mAnimOffset;
+  if (rotation) *rotation = mAnimRotation;
+  if (scale) *scale = mAnimScale;
+  if (startOpacity) *startOpacity = mAnimStartOpacity;
+  if (endOpacity) *endOpacity = mAnimEndOpacity;
+}
+
+void CDbAlias::SetAnimationSettings(int32_t numFrames, const FloatPoint* offset,
+                                    int32_t rotation, double scale, uint8_t startOpacity,
+                                    uint8_t endOpacity) {
+  mAnimNumFrames = numFrames < 2 ? 1 : numFrames;
+  if (mKind == kSymbolAnimation) mFrameCount = mAnimNumFrames;
+  if (offset) mAnimOffset = *offset;
+  mAnimRotation = rotation;
+  mAnimScale = scale;
+  mAnimStartOpacity = startOpacity;
+  mAnimEndOpacity = endOpacity;
+  InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  if (mFrameImageBounds) mFrameImageBounds = NewVector();
+}
+
+void CDbAlias::GetFrameMatrix(CKpMatrix* m, int32_t frame) const {
+  if (mRegistration.x > kNoRegistration && mRegistration.y > kNoRegistration)
+    m->SetToTranslation(-mRegistration.x, -mRegistration.y);
+  CKpMatrix::Multiply(*m, *m, mTransform);
+  if (frame < 1 || mKind != kSymbolAnimation) return;
+  const int32_t k = std::min(frame, mFrameCount - 1);
+  const double t = static_cast<double>(k) / FrameDivisor();
+  const double s = t * mAnimScale / 100.0 + (1.0 - t);
+  CKpMatrix move;
+  move.SetToTranslation(mAnimOffset.x * t, mAnimOffset.y * t);
+  CKpMatrix::Multiply(*m, *m, move);
+  m->Scale(s, s);
+  m->Rotate(mAnimRotation * t * kRadiansPerDegree);
+}
+
+uint8_t CDbAlias::GetEffectiveOpacity(const CRenderRequest* request) const {
+  const uint8_t own = CDbElement::GetEffectiveOpacity(request);
+  if (mKind != kSymbolAnimation || !request) return own;
+  const int32_t relative =
+      const_cast<CDbAlias*>(this)->GetFrameOffset(request->GetStateIndex());
+  if (relative < 0) return own;
+  const double c =
+      static_cast<double>(relative % std::max(1, mFrameCount)) / FrameDivisor();
+  return static_cast<uint8_t>(
+      RoundHalfAwayFromZero((1.0 - c) * mAnimStartOpacity + c * mAnimEndOpacity));
+}
+
+void CDbAlias::GetMotionPathEnds(FloatPoint* start, FloatPoint* end) const {
+  CKpMatrix m;
+  GetFrameMatrix(&m, 0);
+  FloatPoint s;
+  m.TransformPoint(mRegistration, s);
+  if (start) *start = s;
+  if (end) *end = {s.x + mAnimOffset.x, s.y + mAnimOffset.y};
+}
+
+void CDbAlias::DrawMotionPath(CFeedbackContext* context, const FloatPoint* startOverride,
+                              const FloatPoint* endOverride) {
+  if (!context) return;
+  FloatPoint start, end;
+  GetMotionPathEnds(&start, &end);
+  if (startOverride) start = *startOverride;
+  if (endOverride) end = *endOverride;
+  const uint32_t color = GetHighlightColor();
+  if (mFrameCount > 1) context->AddLine(start, end, color);
+  context->AddHandle(start, kMotionStartColor, true, false);
+  if (mFrameCount > 2) {
+    const float stepX = (end.x - start.x) / static_cast<float>(mFrameCount - 1);
+    const float stepY = (end.y - start.y) / static_cast<float>(mFrameCount - 1);
+    FloatPoint p = start;
+    for (int32_t i = 1; i <= mFrameCount - 2; ++i) {
+      p.x += stepX;
+      p.y += stepY;
+      context->AddHandle(p, color, false, true);
+    }
+  }
+  if (mFrameCount > 1) context->AddHandle(end, kMotionEndColor, true, false);
+}
+
+// --- Button values -------------------------------------------------------------------------------
+
+namespace {
+
+P<CKpString>* StringSlot(CButtonValues& values, int32_t which) {
+  switch (which) {
+    case 0: return &values.text;
+    case 1: return &values.url;
+    case 2: return &values.altText;
+    case 3: return &values.target;
+    case 4: return &values.sliceBaseName;
+    default: throw EArrayIndexOutOfBounds();
+  }
+}
+
+void AppendAllOf(IVector& into, const IVector* from) {
+  if (!from) return;
+  for (int32_t i = 0; i < from->Count(); ++i) into.Append(from->At(i).get());
+}
+
+}  // namespace
+
+P<CKpString> CDbAlias::GetOwnButtonString(int32_t which) const {
+  return *StringSlot(const_cast<CButtonValues&>(mButtonOwn), which);
+}
+
+void CDbAlias::SetButtonString(int32_t which, CKpString* value) {
+  *StringSlot(mButtonOwn, which) = value;
+  mButtonCacheValid = 0;
+}
+
+P<CKpString> CDbAlias::GetButtonString(int32_t which) {
+  StringSlot(mButtonResolved, which);  // refuses a bad index for every kind
+  if (!IsButton()) return nullptr;
+  ResolveButtonValues();
+  return *StringSlot(mButtonResolved, which);
+}
+
+void CDbAlias::SetButtonBehaviors(IVector* behaviors) {
+  mButtonOwn.behaviors = behaviors;
+  mButtonCacheValid = 0;
+}
+
+P<IVector> CDbAlias::GetButtonBehaviors() {
+  if (!IsButton()) return nullptr;
+  ResolveButtonValues();
+  return mButtonResolved.behaviors;
+}
+
+void CDbAlias::SetShowDownOverride(uint8_t override, uint8_t value) {
+  mShowDownOverride = override;
+  mShowDownValue = value;
+  mButtonCacheValid = 0;
+}
+
+void CDbAlias::GetShowDownOverride(uint8_t* override, uint8_t* value) const {
+  if (override) *override = mShowDownOverride;
+  if (value) *value = mShowDownValue;
+}
+
+uint8_t CDbAlias::GetShowDown() {
+  if (!IsButton()) return 0;
+  ResolveButtonValues();
+  return mShowDownResolved;
+}
+
+void CDbAlias::ResolveButtonValues() {
+  if (mButtonCacheValid) return;
+  CButtonOptions symbol;
+  if (mMaster) mMaster->GetButtonOptions(&symbol);
+  // The symbol's label text is not known to the definition yet: the own text stands alone.
+  mButtonResolved.text = mButtonOwn.text;
+  const P<CKpString> CButtonOptions::*fromSymbol[] = {&CButtonOptions::url,
+                                                      &CButtonOptions::altText,
+                                                      &CButtonOptions::target};
+  for (int32_t i = 1; i <= 3; ++i) {
+    P<CKpString> value = *StringSlot(mButtonOwn, i);
+    if (!value && mMaster) value = symbol.*fromSymbol[i - 1];
+    *StringSlot(mButtonResolved, i) = value;
+  }
+  // An own empty base name asks for none (the slice is named anew), not for the symbol's.
+  if (mButtonOwn.sliceBaseName)
+    mButtonResolved.sliceBaseName =
+        mButtonOwn.sliceBaseName->GetLength() > 0 ? mButtonOwn.sliceBaseName : nullptr;
+  else
+    mButtonResolved.sliceBaseName = mMaster ? symbol.fileName : nullptr;
+
+  P<IVector> behaviors = CVector::Create(4, 1);
+  if (mMaster) AppendAllOf(*behaviors, mMaster->GetBehaviors().get());
+  AppendAllOf(*behaviors, mButtonOwn.behaviors.get());
+  mButtonResolved.behaviors = behaviors;
+
+  if (mShowDownOverride)
+    mShowDownResolved = mShowDownValue;
+  else
+    mShowDownResolved = mMaster && mMaster->GetShowDownOnLoad() ? 1 : 0;
+  mButtonResolvedOnce = 1;
+  mButtonCacheValid = mMaster ? 1 : 0;
+}
+
+bool CDbAlias::IsSymbolBehaviorIndex(int32_t index) {
+  ResolveButtonValues();
+  const int32_t r = mButtonResolved.behaviors ? mButtonResolved.behaviors->Count() : 0;
+  const int32_t o = mButtonOwn.behaviors ? mButtonOwn.behaviors->Count() : 0;
+  return index < r - o;
+}
+
+int32_t CDbAlias::ToOwnBehaviorIndex(int32_t index) {
+  ResolveButtonValues();
+  const int32_t r = mButtonResolved.behaviors ? mButtonResolved.behaviors->Count() : 0;
+  const int32_t o = mButtonOwn.behaviors ? mButtonOwn.behaviors->Count() : 0;
+  return index + o - r;
+}

@@ -1,0 +1,146 @@
+// Web objects of symbol instances: cloned for each instance with a button's values on the
+// hotspots, slice identities, the representative web object, and placement that follows moves.
+
+#include <gtest/gtest.h>
+
+#include "base/CKpString.h"
+#include "base/CVector.h"
+#include "document/elements/CDbAlias.h"
+#include "document/root/CUniqueName.h"
+#include "document/symbols/CDbMaster.h"
+#include "document/web/CDbSliceURL.h"
+#include "document/web/CDbURL.h"
+#include "tests/document/root/RootTestSupport.h"
+
+namespace {
+
+using root_test::Utf8;
+
+P<IVector> WebObjects(std::initializer_list<CDbURL*> items) {
+  P<IVector> list = NewVector();
+  for (CDbURL* item : items) list->Append(item);
+  return list;
+}
+
+struct Library {
+  Library() {
+    const FloatRect canvas{0, 0, 200, 100};
+    const TResolution resolution{72.0f, 0};
+    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
+  }
+  ~Library() {
+    P<IVector> symbols = page->GetSymbols();
+    for (int32_t i = 0; i < symbols->Count(); ++i)
+      if (auto* symbol = dynamic_cast<CDbMaster*>(symbols->At(i).get())) symbol->ClearOwnerRoot();
+  }
+  P<CDbAlias> Place(uint32_t id, int32_t type) {
+    P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
+                                            nullptr, nullptr, true, nullptr, nullptr,
+                                            CUniqueName::FromId(0).get(), false);
+    page->GetSymbols()->Append(symbol.get());
+    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+    instance->BindToSymbol(symbol.get(), false);
+    return instance;
+  }
+  P<CDbRootElem> page;
+};
+
+TEST(SymbolInstanceWeb, ButtonValuesGoOnTheHotspotAndTheSliceGetsTheBaseNameAndId) {
+  Library library;
+  P<CDbAlias> button = library.Place(710, kSymbolButton);
+  button->SetButtonString(1, MakeString(u"own.html").get());
+  button->SetButtonString(4, MakeString(u"base").get());
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<CDbURL> hotspot = CDbURL::NewFromRect({0, 0, 5, 5});
+  slice->SetURL(MakeString(u"symbol.html").get());
+  P<IVector> copies =
+      button->CloneWebObjects(WebObjects({slice.get(), hotspot.get()}).get(), nullptr, true, 0);
+  ASSERT_EQ(copies->Count(), 2);
+  auto* sliceCopy = dynamic_cast<CDbSliceURL*>(copies->At(0).get());
+  auto* hotspotCopy = dynamic_cast<CDbURL*>(copies->At(1).get());
+  ASSERT_NE(sliceCopy, nullptr);
+  EXPECT_EQ(Utf8(hotspotCopy->GetURL().get()), "own.html");
+  EXPECT_EQ(sliceCopy->GetURL(), nullptr);
+  EXPECT_EQ(Utf8(sliceCopy->GetBaseName().get()), "base");
+  ASSERT_NE(button->GetSliceID(), nullptr);
+  EXPECT_EQ(sliceCopy->GetSliceID(), button->GetSliceID());
+  EXPECT_EQ(slice->GetURL()->GetLength(), 11);  // the symbol's own object is untouched
+}
+
+TEST(SymbolInstanceWeb, OnlyASingleSliceOfAGraphicGetsAnIdAndBaseNamesAreClearedUnlessKept) {
+  Library library;
+  P<CDbAlias> graphic = library.Place(720, kSymbolGraphic);
+  P<CDbSliceURL> a = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<CDbSliceURL> b = CDbSliceURL::NewFromRect({20, 0, 30, 10});
+  a->SetBaseName(MakeString(u"named").get());
+  P<IVector> two = graphic->CloneWebObjects(WebObjects({a.get(), b.get()}).get(), nullptr, false, 0);
+  EXPECT_EQ(graphic->GetSliceID(), nullptr);
+  EXPECT_EQ(dynamic_cast<CDbSliceURL*>(two->At(0).get())->GetBaseName(), nullptr);
+
+  P<IVector> kept = graphic->CloneWebObjects(WebObjects({a.get()}).get(), nullptr, false,
+                                             kCloneOffsetDropsSource);
+  auto* only = dynamic_cast<CDbSliceURL*>(kept->At(0).get());
+  EXPECT_EQ(Utf8(only->GetBaseName().get()), "named");
+  ASSERT_NE(graphic->GetSliceID(), nullptr);
+  EXPECT_EQ(only->GetSliceID(), graphic->GetSliceID());
+  EXPECT_EQ(graphic->CloneWebObjects(NewVector().get(), nullptr, false, 0), nullptr);
+  EXPECT_EQ(graphic->CloneWebObjects(nullptr, nullptr, false, 0), nullptr);
+}
+
+TEST(SymbolInstanceWeb, PlacedObjectsFollowMovesAndTransforms) {
+  Library library;
+  P<CDbAlias> graphic = library.Place(730, kSymbolGraphic);
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<IVector> untransformed = graphic->CloneWebObjects(WebObjects({slice.get()}).get(), nullptr,
+                                                      false, 0);
+  P<IVector> placed = graphic->PlaceWebObjects(untransformed.get(), nullptr, nullptr, 0);
+  CKpMatrix shift;
+  shift.SetToTranslation(7, 3);
+  P<IVector> moved = graphic->PlaceWebObjects(untransformed.get(), placed.get(), &shift, 0);
+  FloatRect r;
+  dynamic_cast<CDbElement*>(moved->At(0).get())->GetBounds(kBoundsGeometric, r, nullptr);
+  EXPECT_EQ(r.left, 7.0f);
+  EXPECT_EQ(r.top, 3.0f);
+
+  CKpMatrix half;
+  half.SetToTranslation(0.5, 0);
+  P<IVector> replaced = graphic->PlaceWebObjects(untransformed.get(), moved.get(), &half, 0);
+  dynamic_cast<CDbElement*>(replaced->At(0).get())->GetBounds(kBoundsGeometric, r, nullptr);
+  EXPECT_EQ(r.left, 0.0f);  // re-placed through the instance, not moved by the half pixel
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymbolInstanceWeb, PastingKeepsOneButtonShowingItsDownStateAndGivesOwnBehaviours) {
+  P<CDbLayer> layer = root_test::Layer(u"Layer");
+  P<CDbRootElem> page = root_test::RootWith(1, {layer.get()});
+  P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(740).get(),
+                                          kSymbolButton, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), false);
+  page->SetSymbols(NewVectorOf(symbol.get()).get());
+  P<CDbAlias> placed = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  placed->BindToSymbol(symbol.get(), false);
+  placed->SetShowDownOverride(1, 1);
+  placed->SetButtonBehaviors(NewVectorOf(MakeString(u"b").get()).get());
+  layer->GetCel(0)->InsertChild(placed.get(), kAppendChild);
+
+  P<CDbElement> made = placed->MakeCopy(page.get());
+  auto* copy = dynamic_cast<CDbAlias*>(made.get());
+  ASSERT_NE(copy, nullptr);
+  uint8_t override = 9, value = 9;
+  copy->GetShowDownOverride(&override, &value);
+  EXPECT_EQ(override, 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_NE(copy->GetOwnButtonBehaviors(), placed->GetOwnButtonBehaviors());
+  EXPECT_EQ(copy->GetOwnButtonBehaviors()->Count(), 1);
+
+  // Into a document without that button the setting stays.
+  P<CDbElement> elsewhere = placed->MakeCopy(nullptr);
+  dynamic_cast<CDbAlias*>(elsewhere.get())->GetShowDownOverride(&override, &value);
+  EXPECT_EQ(override, 1);
+  symbol->ClearOwnerRoot();
+}
+
+}  // namespace
