@@ -9,11 +9,11 @@
 #include "document/services/ThumbnailNotices.h"
 #include "base/session/AppNotifier.h"
 #include "base/CKpDict.h"
+#include "base/CKpFile.h"
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
-#include "document/database/CDbRootAccess.h"
 #include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/root/CDbRootElem.h"
@@ -21,6 +21,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/services/CFeedbackRegistry.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/services/IKpDoc.h"
 #include "document/services/RandomNumbers.h"
 
 namespace {
@@ -75,7 +76,6 @@ void CDbDatabase::AdoptRoot(CDbRootElem* root) {
   if (mRoot) throw EInternalError();
   mRoot = root;
   if (!root) return;
-  mRootAccess = std::make_unique<CDbRootAccess>(root);
   root->SetDatabase(this);
   ForEachLayerTree(root, [&](CDbElement& e) { e.SetDatabase(this); });
   mRenderer = NewDbRenderer(root, this);
@@ -104,7 +104,6 @@ CDbExportSetSlot::~CDbExportSetSlot() {
 
 CDbDatabase::~CDbDatabase() {
   mSelectionHistory->Clear();
-  mRootAccess.reset();
   if (mRoot) {
     if (mRoot->GetDatabase() == this) mRoot->SetDatabase(nullptr);
     mRoot = nullptr;
@@ -143,8 +142,6 @@ void CDbDatabase::Close() {
   P<CDbDatabase> self(this);
   // A closed document hears no more from the application's managers.
   AttachObservers(false);
-  // The access reads the root: it goes first.
-  mRootAccess.reset();
   if (mRoot) {
     // The root detaches every element of the document (all states, shared content, symbols).
     if (mRoot->GetDatabase() == this) mRoot->Close();
@@ -337,6 +334,25 @@ CDbDatabase* CDbDatabase::Outermost() {
 P<CKpString> CDbDatabase::GetFileName() { return GetMainDatabase()->mFileName; }
 
 void CDbDatabase::SetFileName(CKpString* name) { GetMainDatabase()->mFileName = name; }
+
+P<CKpFile> CDbDatabase::GetDocumentFile() {
+  P<IKpDoc> document = GetDocMgr()->FindDocForModel(this);
+  return document ? document->GetFile() : nullptr;
+}
+
+P<CKpString> CDbDatabase::GetDocumentUrl() {
+  P<CKpFile> file = GetDocumentFile();
+  return file ? file->GetURL() : nullptr;
+}
+
+uint32_t CDbDatabase::GetCanvasColor(bool* set) {
+  if (!mCanvasColorSet) {
+    const uint32_t rootColor = mRoot ? mRoot->GetCanvasColor() : 0xFFFFFFFF;
+    mCanvasColor = (rootColor & 0xFF) != 0 ? 0xFFFFFFFF : 0xFFFFFF00;
+  }
+  if (set) *set = mCanvasColorSet != 0;
+  return mCanvasColor;
+}
 
 const char* CDbDatabase::GetXmpMetadata() { return Outermost()->mXmpText; }
 

@@ -39,17 +39,20 @@
 #include "document/undo/CUndoBuffer.h"
 #include "document/database/CDbExportOptionsHolder.h"
 #include "document/database/CExportSettings.h"
-#include "document/database/IDbRootAccess.h"
 
 class CDbCel;
 class CDbElement;
 class CDbImage;
 class CDbLayer;
+class CDbMasterPageLayer;
 class CDbMask;
 class CPickInfo;
 class IPixelEnumerator;
 class CDbRenderer;
+class CKpGView;
+struct IntRect;
 class CDbRootElem;
+class CKpFile;
 class CKpString;
 class IVector;
 
@@ -294,6 +297,18 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SetFileVersion(int32_t version) { mFileVersion = version; }
   int32_t GetFileRevision() const { return mFileRevision; }
   void SetFileRevision(int32_t revision) { mFileRevision = revision; }
+  // The file of the open document that shows this database, retained; null when no open
+  // document shows it or the document has no file yet.
+  P<CKpFile> GetDocumentFile();
+  // The same file as a "file:///" URL; null in the same cases.
+  P<CKpString> GetDocumentUrl();
+  // The canvas colour the page was given, and true; without one, opaque white when the root's
+  // canvas colour has any alpha and transparent white when it has none, and false.
+  uint32_t GetCanvasColor(bool* set);
+  void SetCanvasColor(uint32_t color) {
+    mCanvasColor = color;
+    mCanvasColorSet = 1;
+  }
   // The XMP metadata text, kept on the outermost database of the main-database links: a heap
   // copy, or null. Setting null clears it.
   const char* GetXmpMetadata();
@@ -324,6 +339,9 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
     return mPendingInstanceUpdates;
   }
   P<CDbRenderer> GetRenderer() const;
+  // A new vector of the elements in the cels of the normal and web layers over every state, each
+  // once, state by state from the bottom; empty without a root.
+  P<IVector> GetAllElements();
   P<CDbElement> GetCurrentLayer() const;
   void SetCurrentLayer(CDbElement* layer);
 
@@ -409,6 +427,9 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // too. On the master page with propagate, every page that shows the master page takes the
   // options as well (without propagating further).
   void SetExportOptionsAt(const CDbExportSetOptions* options, int32_t index, bool propagate);
+  // Marks the export options changed and records the element (null: a change of the whole set)
+  // in set n's list of changed elements, once. Sets outside 0..3 are ignored.
+  void NoteExportOptionsChanged(int32_t set, CDbElement* element);
   // The holder of set n itself, or null.
   P<CDbExportOptionsHolder> GetExportOptionsHolder(int32_t index) const;
   // Replaces frame `index` of set n (filling with default frames up to it); nothing for sets
@@ -463,6 +484,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Kept on the main database. The old master page loses its mark and every master-page layer
   // of the document that showed it is detached.
   void SetMasterPage(CDbDatabase* page);
+  // The page's master-page layer, or null when it shows no master page.
+  P<CDbMasterPageLayer> GetMasterPageLayer() const;
   P<CKpString> GetPageName() const;
   void SetPageName(CKpString* name);
 
@@ -475,8 +498,6 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
 
   // --- Current state, layer and cel --------------------------------------------------------------
 
-  // The root's state access; null before initialisation.
-  IDbRootAccess* GetRootAccess() const { return mRootAccess.get(); }
   int32_t GetCurrentState();
   // Makes the state current, clamped to the existing states: below 0 gives 0, the count or
   // beyond gives the last state (a page without states keeps 0), so the current state always
@@ -515,6 +536,32 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // rectangle itself. Main thread only (ENotOnMainThread elsewhere): drawing fills the elements'
   // rendering caches, which only the main thread may change. EInternalError without a root.
   P<IPixelEnumerator> RenderCurrentStatePixels(const FloatRect& rect);
+
+  // --- The renderer's services --------------------------------------------------------------------
+  // Each works on the current state through the page's renderer, on the main thread only
+  // (ENotOnMainThread elsewhere: rendering changes the renderer's image and the elements' caches);
+  // before initialisation (no renderer) EInternalError.
+
+  // A new image of the current state over the rectangle (the canvas when null).
+  P<CDbImage> RenderCurrentState(const FloatRect* rect);
+  // Brings the rendering up to date and copies the rectangle's pixels, clipped to the image.
+  void CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int32_t rowBytes);
+  // The renderer's image as it stands, nothing brought up to date; null before the first render.
+  CDbImage* GetRenderedImage();
+  // Brings the rendering up to date and answers the greatest alpha within the radius of the point.
+  int32_t SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage);
+  // Brings the rendering of the state up to date: flags bit 1 shows progress, bit 2 reports it
+  // through the renderer, bit 0 throttles. True when the render completed.
+  bool UpdateRendering(int32_t state, int32_t flags);
+  // The element's area (or the rectangle, or the whole page when both are null) is redrawn.
+  void InvalidateArea(CDbElement* element, const FloatRect* rect);
+  void InvalidateAll() { InvalidateArea(nullptr, nullptr); }
+  // The area waiting to be redrawn; empty (+32000, +32000, -32000, -32000) when none.
+  FloatRect GetInvalidArea();
+  P<CKpGView> GetView();
+  void SetView(CKpGView* view);
+  void DetachView() { SetView(nullptr); }
+  bool CanRender() const { return true; }
 
  protected:
   CDbDatabase();
@@ -611,10 +658,13 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // Beside the record.
   bool mClosed = false;
   bool mDetached = false;
-  std::unique_ptr<IDbRootAccess> mRootAccess;
   // Every database whose main-database link points here, listed in mPages or not.
   std::vector<CDbDatabase*> mLinkedPages;
 };
+
+// Guide orientations: 0 horizontal guides (y positions), 1 vertical guides (x positions).
+inline constexpr int32_t kHorizontalGuides = 0;
+inline constexpr int32_t kVerticalGuides = 1;
 
 // The kind a database broadcasts to its views to have everything redrawn.
 inline constexpr uint32_t kDatabaseRedrawKind = 16;

@@ -4,16 +4,19 @@
 #include "document/database/CDbDatabase.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "base/IntRect.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
-#include "document/database/IDbRootAccess.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbImagePixelEnumerator.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CDbRenderer.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/root/CRenderRequest.h"
 #include "document/elements/CDbLayer.h"
 #include "document/services/DocumentPreferences.h"
@@ -39,6 +42,14 @@ void Nearest(double coordinate, const std::vector<double>& positions, double& be
   }
 }
 
+// The positions of the root's guides of the orientation, in order.
+std::vector<double> GuidePositions(const CDbRootElem& root, int32_t orientation) {
+  std::vector<double> positions;
+  if (P<CGuidesHandle> guides = root.GetGuides(orientation))
+    for (int32_t i = 0; i < guides->GetCount(); ++i) positions.push_back(guides->GetGuide(i));
+  return positions;
+}
+
 }  // namespace
 
 void CDbDatabase::AddPendingInstanceUpdate(CDbElement* instance, bool redraw) {
@@ -62,10 +73,10 @@ void CDbDatabase::SetShowWebObjectsAndNotify(bool show) {
 }
 
 void CDbDatabase::ShowAllButtonStates(bool show) {
-  if (!IsButtonSymbol() || !mRootAccess) return;
-  const int32_t count = mRootAccess->GetLayerCount();
+  if (!IsButtonSymbol() || !mRoot) return;
+  const int32_t count = mRoot->GetLayerCount();
   for (int32_t i = 0; i < count; ++i) {
-    P<CDbLayer> layer = mRootAccess->GetLayer(i);
+    P<CDbLayer> layer = mRoot->GetLayer(i);
     if (!layer) continue;
     if (layer->GetLayerType() == kNormalLayer) {
       layer->SetVisibleInAllStates(true);
@@ -78,10 +89,10 @@ void CDbDatabase::ShowAllButtonStates(bool show) {
   mShowWebObjects = show ? 1 : 0;
   RedrawAll();
   if (show) {
-    mRootAccess->SetOnionSkin(kAllStatesOnionSkin, kAllStatesOnionSkin);
+    mRoot->SetOnionSkin(kAllStatesOnionSkin, kAllStatesOnionSkin);
   } else {
     P<CKpDict> preferences = GetDocumentRuntimePreferences();
-    mRootAccess->SetOnionSkin(
+    mRoot->SetOnionSkin(
         ReadIntegerPreference(preferences.get(), u"OnionSkinBeforeInButtonEditor", 0),
         ReadIntegerPreference(preferences.get(), u"OnionSkinAfterInButtonEditor", 0));
   }
@@ -95,15 +106,15 @@ bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
   double bestY = kNoSnapPosition;
   // A failure on the way leaves what was found before it.
   try {
-    if (mRootAccess) {
+    if (mRoot) {
       IDatabaseServices& services = GetDatabaseServices();
       if (point.x != kNoSnapPosition) {
-        Nearest(point.x, mRootAccess->GetGuides(kVerticalGuides), bestX, out.x);
+        Nearest(point.x, GuidePositions(*mRoot, kVerticalGuides), bestX, out.x);
         if (mShowWebObjects)
           Nearest(point.x, services.GetSliceEdgeGuides(this, kVerticalGuides), bestX, out.x);
       }
       if (point.y != kNoSnapPosition) {
-        Nearest(point.y, mRootAccess->GetGuides(kHorizontalGuides), bestY, out.y);
+        Nearest(point.y, GuidePositions(*mRoot, kHorizontalGuides), bestY, out.y);
         if (mShowWebObjects)
           Nearest(point.y, services.GetSliceEdgeGuides(this, kHorizontalGuides), bestY, out.y);
       }
@@ -112,6 +123,49 @@ bool CDbDatabase::SnapToGuides(FloatPoint point, FloatPoint& out) {
   }
   return bestX != kNoSnapPosition || bestY != kNoSnapPosition;
 }
+
+namespace {
+
+CDbRenderer& RendererOnMainThread(const P<CDbRenderer>& renderer) {
+  if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);
+  if (!renderer) throw EInternalError();
+  return *renderer;
+}
+
+}  // namespace
+
+P<CDbImage> CDbDatabase::RenderCurrentState(const FloatRect* rect) {
+  return RendererOnMainThread(mRenderer).RenderState(GetCurrentState(), rect);
+}
+
+void CDbDatabase::CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int32_t rowBytes) {
+  RendererOnMainThread(mRenderer).CopyPixels(GetCurrentState(), rect, buffer, rowBytes);
+}
+
+CDbImage* CDbDatabase::GetRenderedImage() { return RendererOnMainThread(mRenderer).GetImage(); }
+
+int32_t CDbDatabase::SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage) {
+  return RendererOnMainThread(mRenderer).HitTestPixel(GetCurrentState(), point, radius, onImage);
+}
+
+bool CDbDatabase::UpdateRendering(int32_t state, int32_t flags) {
+  return RendererOnMainThread(mRenderer).Update(state, false, (flags & 2) != 0, (flags & 4) != 0,
+                                                (flags & 1) != 0);
+}
+
+void CDbDatabase::InvalidateArea(CDbElement* element, const FloatRect* rect) {
+  RendererOnMainThread(mRenderer).InvalidateArea(element, rect);
+}
+
+FloatRect CDbDatabase::GetInvalidArea() {
+  FloatRect area = FloatRect::EmptyBounds();
+  RendererOnMainThread(mRenderer).GetInvalidRect(area);
+  return area;
+}
+
+P<CKpGView> CDbDatabase::GetView() { return RendererOnMainThread(mRenderer).GetView(); }
+
+void CDbDatabase::SetView(CKpGView* view) { RendererOnMainThread(mRenderer).SetView(view); }
 
 P<IPixelEnumerator> CDbDatabase::RenderCurrentStatePixels(const FloatRect& rect) {
   if (!IsOnMainThread()) throw EVekErr(kENotOnMainThread);

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
+#include "base/CVector.h"
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
-#include "document/database/IDbRootAccess.h"
+#include "document/root/CDbRootElem.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
   mSelectionExportCache = nullptr;
   if (options) {
     CDbExportSetOptions copy = *options;
-    if (mRootAccess) {
-      const size_t states = static_cast<size_t>(std::max(0, mRootAccess->GetStateCount()));
+    if (mRoot) {
+      const size_t states = static_cast<size_t>(std::max(0, mRoot->GetStateCount()));
       if (copy.frames.size() > states) copy.frames.resize(states);
     }
     CDbExportOptionsHolder* held = mExportSets[index].options.get();
@@ -79,14 +80,16 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
     mExportSets[index].options = NewDbExportOptionsHolder(copy, &copy.frames);
     // While only set 0 has been used, the other sets follow it.
     if (!mSeveralExportSets)
-      for (int32_t other = 1; other < kExportSetCount; ++other)
+      for (int32_t other = 1; other < kExportSetCount; ++other) {
         mExportSets[other].options = NewDbExportOptionsHolder(copy, &copy.frames);
+        NoteExportOptionsChanged(other, nullptr);
+      }
     if (markChange) {
       mExportOptionsChanged = 1;
       return;
     }
   }
-  mExportOptionsChanged = 1;
+  NoteExportOptionsChanged(index, nullptr);
   RebuildLayerList();
   if (!mIsMasterPage || !propagate) return;
   P<CDbDatabase> main = GetMainDatabase();
@@ -96,6 +99,14 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
     if (page && page.get() != this && page->IsMasterPageLinked())
       page->SetExportOptionsAt(options, index, false);
   }
+}
+
+void CDbDatabase::NoteExportOptionsChanged(int32_t set, CDbElement* element) {
+  if (!IsSetIndex(set)) return;
+  mExportOptionsChanged = 1;
+  P<IVector>& changed = mExportSets[set].changedElements;
+  if (!changed) changed = NewVector();
+  if (!changed->Contains(element)) changed->Append(element);
 }
 
 void CDbDatabase::SetFrameInfo(int32_t index, const CDbFrameRecord& frame, int32_t set) {
@@ -118,7 +129,7 @@ CDbFrameRecord CDbDatabase::GetFrameInfo(int32_t index) const {
 }
 
 int32_t CDbDatabase::CountShownFrames() {
-  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  const int32_t states = mRoot ? mRoot->GetStateCount() : 0;
   int32_t shown = 0;
   for (int32_t s = 0; s < states; ++s)
     if (GetFrameInfo(s).shown) ++shown;
@@ -126,12 +137,12 @@ int32_t CDbDatabase::CountShownFrames() {
 }
 
 bool CDbDatabase::IsFrameSkippedAndEmpty(int32_t index) {
-  return GetFrameInfo(index).secondFlag && (!mRootAccess || mRootAccess->IsStateEmpty(index));
+  return GetFrameInfo(index).secondFlag && (!mRoot || mRoot->IsStateEmpty(index));
 }
 
 bool CDbDatabase::AreTrailingFramesSkipped(int32_t index) {
   if (index <= 0) return false;
-  const int32_t states = mRootAccess ? mRootAccess->GetStateCount() : 0;
+  const int32_t states = mRoot ? mRoot->GetStateCount() : 0;
   for (int32_t s = index; s < states; ++s)
     if (!IsFrameSkippedAndEmpty(s)) return false;
   return true;
@@ -141,7 +152,7 @@ std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
   CDbExportSetOptions current;
   std::vector<CDbFrameRecord> frames;
   if (GetExportOptionsAt(current, mCurrentExportSet)) frames = std::move(current.frames);
-  const size_t states = static_cast<size_t>(mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0);
+  const size_t states = static_cast<size_t>(mRoot ? std::max(0, mRoot->GetStateCount()) : 0);
   frames.resize(std::min(frames.size(), states));
   while (frames.size() < states) frames.push_back(mDefaultFrame);
   return frames;
@@ -150,7 +161,11 @@ std::vector<CDbFrameRecord> CDbDatabase::BuildFrameList() {
 void CDbDatabase::SetFrameList(const std::vector<CDbFrameRecord>& frames) {
   for (CDbExportSetSlot& set : mExportSets)
     if (set.options) set.options->SetFrames(frames);
-  if (mRootAccess) mRootAccess->SetStateCountOnly(static_cast<int32_t>(frames.size()));
+  if (!mRoot) return;
+  const int32_t count = static_cast<int32_t>(frames.size());
+  mRoot->StoreStateCount(count);
+  // Fewer frames than states: the current state stays one the page has.
+  if (mRoot->GetCurrentState() >= std::max(count, 1)) SetCurrentState(count - 1);
 }
 
 void CDbDatabase::GetExportOptions(CExportSettings* out) const {
@@ -184,8 +199,8 @@ void CDbDatabase::ClearExportAreaRestrictions() {
 
 void CopyStatesAndFrames(CDbDatabase* source, CDbDatabase* target) {
   if (!source || !target || source == target) return;
-  IDbRootAccess* from = source->GetRootAccess();
-  IDbRootAccess* to = target->GetRootAccess();
+  P<CDbRootElem> from = source->GetRootElem();
+  P<CDbRootElem> to = target->GetRootElem();
   if (!from || !to) return;
   to->SetStateCount(from->GetStateCount());
   target->SetFrameList(source->BuildFrameList());
@@ -210,7 +225,7 @@ P<CPreviewDisplay> CDbDatabase::GetPreviewDisplay(int32_t index) {
   // The window shows as many panes as the highest set asked for; asking for a lower set shows
   // fewer.
   if (index < mExportSetsInUse) mExportSetsInUse = index + 1;
-  const int32_t frames = mRootAccess ? std::max(0, mRootAccess->GetStateCount()) : 0;
+  const int32_t frames = mRoot ? std::max(0, mRoot->GetStateCount()) : 0;
   mPreviewStates->Resize(frames);
   CDbExportSetSlot& current = mExportSets[mCurrentExportSet];
   set.preview = MakeObject<CPreviewDisplay>();

@@ -3,7 +3,7 @@
 #include "document/database/CDbDatabase.h"
 
 #include "base/IVector.h"
-#include "document/database/IDbRootAccess.h"
+#include "document/root/CDbRootElem.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CopyPathAttrs.h"
 
@@ -76,7 +76,7 @@ uint16_t CDbDatabase::TakeChangeReasons() {
 
 void CDbDatabase::RebuildLayerList() {
   mLayerListChanged = 1;
-  if (mRootAccess) mRootAccess->RebuildLayerList();
+  if (mRoot) mRoot->RebuildLayerList(mRoot->GetCurrentState());
 }
 
 void CDbDatabase::SetNudging(bool on) {

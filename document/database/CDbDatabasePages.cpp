@@ -8,7 +8,7 @@
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/database/CDbMasterPageLayer.h"
-#include "document/database/IDbRootAccess.h"
+#include "document/root/CDbRootElem.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ void DetachLayersShowing(CDbDatabase& main, const CDbDatabase* shown) {
   P<IVector> pages = main.GetPageList();
   for (int32_t i = 0; i < pages->Count(); ++i) {
     P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i));
-    IDbRootAccess* access = page ? page->GetRootAccess() : nullptr;
-    P<CDbMasterPageLayer> layer = access ? access->GetMasterPageLayer() : nullptr;
+    P<CDbMasterPageLayer> layer = page ? page->GetMasterPageLayer() : nullptr;
     if (layer && layer->GetPage().get() == shown) layer->SetPage(nullptr);
   }
 }
@@ -57,8 +56,7 @@ P<CDbDatabase> CDbDatabase::RemovePageAt(int32_t index) {
   if (index == mCurrentPage) {
     mCurrentPage = std::max(0, index - 1);
     if (P<CDbDatabase> page = GetPage(mCurrentPage))
-      if (IDbRootAccess* access = page->GetRootAccess())
-        access->RefreshLayers(page->IsMasterPage());
+      if (P<CDbRootElem> root = page->GetRootElem()) root->RefreshLayers(page->IsMasterPage());
   } else if (mCurrentPage > 0 && index < mCurrentPage) {
     --mCurrentPage;
   }
@@ -100,15 +98,19 @@ void CDbDatabase::SetMasterPage(CDbDatabase* page) {
   SetPageSwitchPending(true);
 }
 
+P<CDbMasterPageLayer> CDbDatabase::GetMasterPageLayer() const {
+  return mRoot ? DynamicPointerCast<CDbMasterPageLayer>(mRoot->GetMasterPageLayer()) : nullptr;
+}
+
 P<CKpString> CDbDatabase::GetPageName() const { return mPageName; }
 
 void CDbDatabase::SetPageName(CKpString* name) { mPageName = name; }
 
 void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page) {
   if (!page) return;
-  IDbRootAccess* access = page->GetRootAccess();
-  if (!access) throw EBadParam();
-  if (P<CDbMasterPageLayer> layer = access->GetMasterPageLayer()) {
+  P<CDbRootElem> root = page->GetRootElem();
+  if (!root) throw EBadParam();
+  if (P<CDbMasterPageLayer> layer = page->GetMasterPageLayer()) {
     layer->SetPage(masterPage);
     return;
   }
@@ -116,5 +118,6 @@ void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page) {
   P<CDbMasterPageLayer> layer = NewMasterPageLayer();
   layer->SetDatabase(page);
   layer->SetPage(masterPage);
-  access->InsertLayer(layer.get(), 0);
+  root->InsertLayer(layer.get(), 0);
+  root->RebuildLayerList(root->GetCurrentState());
 }

@@ -5,29 +5,30 @@
 
 #include <algorithm>
 
+#include "base/CVector.h"
 #include "base/IVector.h"
-#include "document/database/IDbRootAccess.h"
 #include "document/elements/CDbLayer.h"
 #include "document/elements/CDbPath.h"
 #include "document/elements/CDbPrimitiveRect.h"
+#include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 
 int32_t CDbDatabase::GetCurrentState() {
-  return mRootAccess ? mRootAccess->GetCurrentState() : 0;
+  return mRoot ? mRoot->GetCurrentState() : 0;
 }
 
 void CDbDatabase::SetCurrentState(int32_t state) {
-  if (!mRootAccess) return;
-  const int32_t before = mRootAccess->GetCurrentState();
-  const int32_t count = mRootAccess->GetStateCount();
+  if (!mRoot) return;
+  const int32_t before = mRoot->GetCurrentState();
+  const int32_t count = mRoot->GetStateCount();
   // Every value lands on a state that exists; a state that is about to be added is made current
   // once the count has grown.
-  mRootAccess->SetCurrentState(std::clamp(state, 0, std::max(0, count - 1)));
+  mRoot->SetCurrentState(std::clamp(state, 0, std::max(0, count - 1)));
   mPreviewUpdatePending = 1;
-  if (mRootAccess->GetCurrentState() != before)
+  if (mRoot->GetCurrentState() != before)
     if (P<CDocMgrMultiObservable> observable = GetDocMgr()->GetObservable())
       observable->SetChanged(kDocMgrCurrentStateChanged);
-  mRootAccess->RefreshLayers(mIsMasterPage != 0);
+  mRoot->RefreshLayers(mIsMasterPage != 0);
   ShowAllButtonStates(false);
 }
 
@@ -40,13 +41,19 @@ bool IsUsable(CDbLayer& layer, int32_t state, bool allowWeb) {
   return allowWeb || layer.GetLayerType() != kWebLayer;
 }
 
-bool IsMasterPageContent(const CDbLayer& layer) { return layer.GetShareMode() == kShareMasterPage; }
+// Master-page content cannot take the page's drawing: a layer marked so, or one of another page's
+// layers that the page's master-page layer shows (marked only once the page refreshes its layers).
+bool IsMasterPageContent(const CDbLayer& layer, const CDbDatabase* page) {
+  if (layer.GetShareMode() == kShareMasterPage) return true;
+  P<CDbDatabase> owner = layer.GetDatabase();
+  return owner && owner.get() != page;
+}
 
 }  // namespace
 
 int32_t CDbDatabase::FindDrawableLayerIndex(int32_t start, bool allowWeb) {
-  if (!mRootAccess) return -1;
-  IDbRootAccess& root = *mRootAccess;
+  if (!mRoot) return -1;
+  CDbRootElem& root = *mRoot;
   const int32_t last = root.GetLayerCount() - 1;
   if (last < 0) return -1;
   const int32_t state = root.GetCurrentState();
@@ -54,7 +61,7 @@ int32_t CDbDatabase::FindDrawableLayerIndex(int32_t start, bool allowWeb) {
 
   for (int32_t i = start; i <= last; ++i) {
     P<CDbLayer> layer = root.GetLayer(i);
-    if (layer && IsMasterPageContent(*layer)) continue;
+    if (layer && IsMasterPageContent(*layer, this)) continue;
     if (!layer || !layer->GetCelIfAny(state)) return last;
     if (IsUsable(*layer, state, allowWeb)) return i;
   }
@@ -62,9 +69,9 @@ int32_t CDbDatabase::FindDrawableLayerIndex(int32_t start, bool allowWeb) {
     P<CDbLayer> layer = root.GetLayer(i);
     if (!layer) {
       P<CDbLayer> top = root.GetLayer(last);
-      return !top || IsMasterPageContent(*top) ? -1 : last;
+      return !top || IsMasterPageContent(*top, this) ? -1 : last;
     }
-    if (!IsMasterPageContent(*layer) && IsUsable(*layer, state, allowWeb)) return i;
+    if (!IsMasterPageContent(*layer, this) && IsUsable(*layer, state, allowWeb)) return i;
   }
 
   P<CDbLayer> stored = root.GetLayer(start);
@@ -75,20 +82,21 @@ int32_t CDbDatabase::FindDrawableLayerIndex(int32_t start, bool allowWeb) {
         return i;
   P<CDbCel> cel = stored->GetCelIfAny(state);
   if (cel && !cel->IsLocked()) return start;
-  if (IsMasterPageContent(*stored))
+  if (IsMasterPageContent(*stored, this))
     for (int32_t i = 0; i < last; ++i)
-      if (P<CDbLayer> layer = root.GetLayer(i); layer && !IsMasterPageContent(*layer)) return i;
+      if (P<CDbLayer> layer = root.GetLayer(i); layer && !IsMasterPageContent(*layer, this))
+        return i;
   return -1;
 }
 
 int32_t CDbDatabase::ResolveLayerIndex(int32_t index, bool allowWeb) {
-  if (!mRootAccess) return -1;
+  if (!mRoot) return -1;
   const int32_t found = FindDrawableLayerIndex(index, allowWeb);
-  if (P<CDbLayer> layer = mRootAccess->GetLayer(found); layer && !IsMasterPageContent(*layer))
+  if (P<CDbLayer> layer = mRoot->GetLayer(found); layer && !IsMasterPageContent(*layer, this))
     return found;
-  const int32_t count = mRootAccess->GetLayerCount();
+  const int32_t count = mRoot->GetLayerCount();
   for (int32_t i = 0; i < count; ++i)
-    if (P<CDbLayer> layer = mRootAccess->GetLayer(i); layer && !IsMasterPageContent(*layer))
+    if (P<CDbLayer> layer = mRoot->GetLayer(i); layer && !IsMasterPageContent(*layer, this))
       return i;
   return -1;
 }
@@ -107,9 +115,9 @@ int32_t CDbDatabase::SetCurrentLayerIndex(int32_t index) {
 }
 
 P<CDbCel> CDbDatabase::GetCurrentCel(bool allowWeb) {
-  if (!mRootAccess) return nullptr;
-  P<CDbLayer> layer = mRootAccess->GetLayer(GetCurrentLayerIndex(allowWeb));
-  return layer ? layer->GetCelIfAny(mRootAccess->GetCurrentState()) : nullptr;
+  if (!mRoot) return nullptr;
+  P<CDbLayer> layer = mRoot->GetLayer(GetCurrentLayerIndex(allowWeb));
+  return layer ? layer->GetCelIfAny(mRoot->GetCurrentState()) : nullptr;
 }
 
 P<CDbElement> CDbDatabase::GetRecentPathElement(bool mostRecent) {
@@ -127,12 +135,21 @@ P<CDbElement> CDbDatabase::GetRecentPathElement(bool mostRecent) {
   return nullptr;
 }
 
+P<IVector> CDbDatabase::GetAllElements() {
+  P<IVector> elements = NewVector();
+  P<IVector> cels = mRoot ? mRoot->GetAllCels() : nullptr;
+  for (int32_t i = 0; cels && i < cels->Count(); ++i)
+    if (P<CDbCel> cel = DynamicPointerCast<CDbCel>(cels->At(i)))
+      if (P<IVector> children = cel->GetChildren()) elements->AppendAll(children.get(), true);
+  return elements;
+}
+
 bool CDbDatabase::ContainsElement(const CDbElement* element) {
   return static_cast<bool>(FindParent(element));
 }
 
 P<CDbElement> CDbDatabase::FindParent(const CDbElement* element) {
-  return mRootAccess ? mRootAccess->FindParent(element) : nullptr;
+  return mRoot ? mRoot->GetParentOf(element) : nullptr;
 }
 
 bool CDbDatabase::IsLockedInTree(const CDbElement* element) {

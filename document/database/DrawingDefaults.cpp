@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/CKpDict.h"
+#include "base/EVekErr.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -14,7 +15,35 @@ P<IDbPathLook>& LastBrushLook() {
   return look;
 }
 
+int32_t& PathAttrsSetIndex() {
+  static int32_t index = 0;
+  return index;
+}
+
+// The runtime preference's colour; the colour getter's own answer for a missing key.
+uint32_t ReadColorPreference(const char16_t* key) {
+  P<CKpDict> preferences = GetDocumentRuntimePreferences();
+  return preferences ? preferences->GetColor(key) : 0xFFFFFF00;
+}
+
 }  // namespace
+
+int32_t GetPathAttrsSetIndex() { return PathAttrsSetIndex(); }
+
+void SetPathAttrsSetIndex(int32_t index) {
+  if (index != 0 && index != 1) throw EBadParam();
+  PathAttrsSetIndex() = index;
+}
+
+uint32_t GetBrushColorPreference() {
+  return ReadColorPreference(PathAttrsSetIndex() == 1 ? u"BrushMaskCurrentColor"
+                                                      : u"BrushCurrentColor");
+}
+
+uint32_t GetFillColorPreference() {
+  return ReadColorPreference(PathAttrsSetIndex() == 1 ? u"FillMaskCurrentColor"
+                                                      : u"FillCurrentColor");
+}
 
 int32_t GetBrushTipSizePreference() {
   return ReadIntegerPreference(GetDocumentPreferences().get(), u"BrushTipSize", 0);

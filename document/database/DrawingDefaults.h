@@ -10,6 +10,16 @@
 class CDbBrushPathLook;
 class IDbPathLook;
 
+// The attribute set in use for drawing, shared by every database: 0 normal drawing, 1 mask
+// editing. Other values are refused (EBadParam).
+int32_t GetPathAttrsSetIndex();
+void SetPathAttrsSetIndex(int32_t index);
+
+// The colour preferences of the brush and the fill of the set in use: "BrushMaskCurrentColor" and
+// "FillMaskCurrentColor" while masks are edited, else "BrushCurrentColor" and "FillCurrentColor".
+uint32_t GetBrushColorPreference();
+uint32_t GetFillColorPreference();
+
 // The integer preference "BrushTipSize" (0 when unset).
 int32_t GetBrushTipSizePreference();
 void SetBrushTipSizePreference(int32_t size);

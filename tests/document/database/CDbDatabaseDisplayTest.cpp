@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
+#include "base/CKpGView.h"
 #include "base/IObserver.h"
+#include "base/IntRect.h"
 #include "base/threads/MainThread.h"
 #include "document/database/DatabaseServices.h"
+#include "document/images/CDbImage.h"
+#include "document/root/CDbRenderer.h"
 #include "document/pixels/IPixelEnumerator.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -127,7 +132,8 @@ TEST_F(DisplayTest, AButtonsEditorShowsAllStatesLockedAndGoesBackToItsOnionSkin)
   EXPECT_FALSE(web->GetCel(0)->IsLocked());
   EXPECT_TRUE(button->GetShowSliceGuides());
   EXPECT_EQ(redraws.Count(), 1);
-  button->GetRootAccess()->GetOnionSkin(before, after);
+  before = button->GetRootElem()->GetOnionSkinBefore();
+  after = button->GetRootElem()->GetOnionSkinAfter();
   EXPECT_EQ(before, 99999);
   EXPECT_EQ(after, 99999);
 
@@ -142,7 +148,8 @@ TEST_F(DisplayTest, AButtonsEditorShowsAllStatesLockedAndGoesBackToItsOnionSkin)
   EXPECT_FALSE(normal->GetCel(3)->IsLocked());
   EXPECT_EQ(web->GetVisibilitySummary(), 2);
   EXPECT_FALSE(button->GetShowSliceGuides());
-  button->GetRootAccess()->GetOnionSkin(before, after);
+  before = button->GetRootElem()->GetOnionSkinBefore();
+  after = button->GetRootElem()->GetOnionSkinAfter();
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 2);
   button->Close();
@@ -177,8 +184,8 @@ TEST_F(DisplayTest, PointsSnapToTheNearestGuideOfEachOrientation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Page page;
-    page.Access().SetGuides(kVerticalGuides, c.vertical);
-    page.Access().SetGuides(kHorizontalGuides, c.horizontal);
+    page.SetGuides(kVerticalGuides, c.vertical);
+    page.SetGuides(kHorizontalGuides, c.horizontal);
     services.sliceEdges[kVerticalGuides] = c.sliceX;
     page.database->SetShowWebObjects(c.showWeb);
     FloatPoint out{1, 1};
@@ -191,7 +198,7 @@ TEST_F(DisplayTest, PointsSnapToTheNearestGuideOfEachOrientation) {
 TEST_F(DisplayTest, RegressionSnappingFromAWorkerThreadIsRefused) {
   RecordMainThread();
   Page page;
-  page.Access().SetGuides(kVerticalGuides, {10});
+  page.SetGuides(kVerticalGuides, {10});
   int32_t code = 0;
   bool answered = false;
   std::thread worker([&] {
@@ -242,16 +249,49 @@ TEST_F(DisplayTest, TheCurrentStateIsDrawnOnTheCanvasColour) {
 TEST_F(DisplayTest, RegressionDrawingFromAWorkerThreadIsRefused) {
   RecordMainThread();
   Page page(1, {{}});
-  int32_t code = 0;
-  std::thread worker([&] {
-    try {
-      page.database->RenderCurrentStatePixels({0, 0, 4, 4});
-    } catch (const EVekErr& error) {
-      code = error.GetCode();
-    }
-  });
-  worker.join();
-  EXPECT_EQ(code, kENotOnMainThread);
+  const FloatRect rect{0, 0, 4, 4};
+  const std::function<void()> calls[] = {
+      [&] { page.database->RenderCurrentStatePixels(rect); },
+      [&] { page.database->RenderCurrentState(&rect); },
+      [&] { page.database->InvalidateArea(nullptr, &rect); },
+      [&] { page.database->GetInvalidArea(); },
+  };
+  for (const auto& call : calls) {
+    int32_t code = 0;
+    std::thread worker([&] {
+      try {
+        call();
+      } catch (const EVekErr& error) {
+        code = error.GetCode();
+      }
+    });
+    worker.join();
+    EXPECT_EQ(code, kENotOnMainThread);
+  }
+}
+
+TEST_F(DisplayTest, TheRenderersServicesWorkOnTheCurrentState) {
+  RecordMainThread();
+  Page page(2, {{}});
+  const FloatRect canvas{0, 0, 8, 8};
+  page.root->SetCanvasRect(canvas);
+  page.database->GetRenderer()->SetCanvasRect(canvas);
+  const FloatRect rect{1.5f, 0.5f, 5.5f, 3.5f};
+  P<CDbImage> image = page.database->RenderCurrentState(&rect);
+  ASSERT_NE(image, nullptr);
+  const IntRect bounds = image->GetPixelBounds();
+  EXPECT_EQ(bounds.right - bounds.left, 5);  // snapped outward to whole pixels
+  EXPECT_EQ(bounds.bottom - bounds.top, 4);
+
+  const FloatRect area{10, 20, 30, 40};
+  page.database->InvalidateArea(nullptr, &area);
+  const FloatRect invalid = page.database->GetInvalidArea();
+  EXPECT_LE(invalid.left, 10);
+  EXPECT_LE(invalid.top, 20);
+  EXPECT_GE(invalid.right, 30);
+  EXPECT_GE(invalid.bottom, 40);
+  EXPECT_TRUE(page.database->CanRender());
+  EXPECT_EQ(page.database->GetView(), nullptr);
 }
 
 }  // namespace

@@ -57,6 +57,26 @@ TEST(ExportSets, SetZeroIsCopiedToTheOthersUntilAnotherSetIsUsed) {
   EXPECT_EQ(FormatOfSet(db, 0), kExportGIF);
 }
 
+TEST(ExportSets, StoredSetsAreNotedAsChangedOnceForThePreviews) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  auto changedCount = [&](int32_t set) {
+    P<IVector> changed = db.GetExportSet(set).changedElements;
+    return changed ? changed->Count() : 0;
+  };
+  // While only set 0 is used, the sets that follow it are noted too; a repeat notes nothing new.
+  Store(db, OptionsOf(kExportPNG), 0, false);
+  Store(db, OptionsOf(kExportPNG), 0, false);
+  for (int32_t set = 0; set < 4; ++set) EXPECT_EQ(changedCount(set), 1) << set;
+
+  P<CDbLayer> layer = MakeLayer(1);
+  db.NoteExportOptionsChanged(2, layer.get());
+  db.NoteExportOptionsChanged(2, layer.get());
+  db.NoteExportOptionsChanged(7, layer.get());  // ignored
+  EXPECT_EQ(changedCount(2), 2);
+  EXPECT_TRUE(db.GetExportSet(2).changedElements->Contains(layer.get()));
+}
+
 TEST(ExportSets, ASetWithoutOptionsReadsAsSetZero) {
   Page page;
   page.database->SetExportSetsInUse(4);  // four panes shown: set 0 is no longer copied
@@ -99,6 +119,17 @@ TEST(ExportSets, FrameListsFollowTheStateCount) {
   db.SetFrameList(std::vector<CDbFrameRecord>(5));
   EXPECT_EQ(page.Access().GetStateCount(), 5);
   EXPECT_EQ(db.GetExportOptionsHolder(1)->Options().frames.size(), 5u);
+}
+
+TEST(ExportSets, RegressionAShorterFrameListNeverLeavesTheCurrentStatePastTheCount) {
+  Page page(3, {{}});
+  CDbDatabase& db = *page.database;
+  db.SetCurrentState(2);
+  db.SetFrameList(std::vector<CDbFrameRecord>(2));
+  EXPECT_EQ(page.Access().GetStateCount(), 2);
+  EXPECT_EQ(db.GetCurrentState(), 1);
+  db.SetFrameList({});
+  EXPECT_EQ(db.GetCurrentState(), 0);
 }
 
 TEST(ExportSets, TheMasterPagesOptionsReachExactlyThePagesThatShowIt) {
@@ -286,7 +317,7 @@ TEST(ExportSets, ACopiedPageTakesTheStatesFramesAndCurrentStateOfItsSource) {
   CopyStatesAndFrames(shorter.database.get(), target.database.get());
   EXPECT_EQ(target.database->GetCurrentState(), 0);
   EXPECT_THROW(target.Access().SetStateCount(-1), EBadParam);
-  EXPECT_THROW(target.Access().SetStateCountOnly(40000), EBadParam);
+  EXPECT_THROW(target.Access().StoreStateCount(40000), EBadParam);
 }
 
 }  // namespace

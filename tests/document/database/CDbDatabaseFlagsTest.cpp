@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CKpFile.h"
 #include "base/IObserver.h"
 #include "document/services/CDocMgr.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -104,6 +105,28 @@ TEST(DatabaseFlags, AttributesGoToBothSetsAndTheLayerListIsRebuiltForTheState) {
   EXPECT_EQ(page.Access().GetLayerCount(), 2);
   db.RebuildLayerList();
   EXPECT_TRUE(db.IsLayerListChanged());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DatabaseFlags, TheCanvasColourIsThePagesOwnOrFollowsTheRootsAlpha) {
+  Page page;
+  bool set = true;
+  page.root->SetCanvasColor(0x336699FF);
+  EXPECT_EQ(page.database->GetCanvasColor(&set), 0xFFFFFFFFu);
+  EXPECT_FALSE(set);
+  page.root->SetCanvasColor(0x33669900);
+  EXPECT_EQ(page.database->GetCanvasColor(&set), 0xFFFFFF00u);
+  EXPECT_FALSE(set);
+  page.database->SetCanvasColor(0x12345678);
+  EXPECT_EQ(page.database->GetCanvasColor(&set), 0x12345678u);
+  EXPECT_TRUE(set);
+
+  // No open document shows the page: it has no file and no URL.
+  EXPECT_EQ(page.database->GetDocumentFile(), nullptr);
+  EXPECT_EQ(page.database->GetDocumentUrl(), nullptr);
 }
 
 }  // namespace

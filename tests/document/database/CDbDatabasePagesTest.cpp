@@ -33,7 +33,7 @@ struct Document {
   }
   CDbDatabase* PageAt(int32_t i) const { return pages[i]->database.get(); }
   P<CDbDatabase> ShownBy(int32_t i) const {
-    return PageAt(i)->GetRootAccess()->GetMasterPageLayer()->GetPage();
+    return PageAt(i)->GetMasterPageLayer()->GetPage();
   }
 
   database_test::Page main;
@@ -46,14 +46,23 @@ TEST(DatabasePages, RegressionRemovingTheMasterPageDetachesEveryLayerThatShowedI
   ASSERT_EQ(doc.ShownBy(1), master);
   ASSERT_EQ(doc.ShownBy(2), master);
   // The layer sits at the bottom of the page as master-page content.
-  EXPECT_EQ(doc.PageAt(1)->GetRootAccess()->GetLayer(0).get(),
-            static_cast<CDbLayer*>(doc.PageAt(1)->GetRootAccess()->GetMasterPageLayer().get()));
-  EXPECT_EQ(doc.PageAt(1)->GetCurrentLayerIndex(false), 1);
+  P<CDbRootElem> pageRoot = doc.PageAt(1)->GetRootElem();
+  EXPECT_EQ(pageRoot->GetLayer(0).get(),
+            static_cast<CDbLayer*>(doc.PageAt(1)->GetMasterPageLayer().get()));
+  // The master page's layer is shown in the page, yet drawing goes to the page's own layer.
+  P<CDbLayer> masterLayer = doc.pages[0]->layers[0];
+  EXPECT_EQ(pageRoot->IndexOfLayer(masterLayer.get()), 1);
+  EXPECT_EQ(pageRoot->GetLayer(doc.PageAt(1)->GetCurrentLayerIndex(false)),
+            doc.pages[1]->layers[0]);
 
   P<CDbDatabase> removed = doc.main.database->RemovePageAt(0);
   EXPECT_EQ(removed, master);
   EXPECT_EQ(doc.ShownBy(1), nullptr);
   EXPECT_EQ(doc.ShownBy(2), nullptr);
+  // The pages no longer show the removed page's layers.
+  pageRoot->RebuildLayerList(0);
+  EXPECT_EQ(pageRoot->IndexOfLayer(masterLayer.get()), -1);
+  masterLayer = nullptr;
   EXPECT_FALSE(doc.main.database->HasMasterPage());
   EXPECT_FALSE(master->IsMasterPage());
   EXPECT_FALSE(master->IsDetached());  // taken out, not orphaned
@@ -63,6 +72,36 @@ TEST(DatabasePages, RegressionRemovingTheMasterPageDetachesEveryLayerThatShowedI
   removed = nullptr;
   master->Close();  // its own tree lets go of it
   EXPECT_EQ(CKpObject::CountOf(master.get()), 2);  // this test and its fixture
+}
+
+TEST(DatabasePages, ThePageRootAndTheDatabaseShareOneMasterPageLayer) {
+  Document doc(2);
+  CDbDatabase* page = doc.PageAt(1);
+  P<CDbRootElem> root = page->GetRootElem();
+  ASSERT_NE(page->GetMasterPageLayer(), nullptr);
+  EXPECT_EQ(root->GetMasterPageLayer().get(),
+            static_cast<CDbLayer*>(page->GetMasterPageLayer().get()));
+
+  // The root's refresh marks the layer and the master page's layers it shows as read-only.
+  P<CDbLayer> masterLayer = doc.pages[0]->layers[0];
+  root->RefreshLayers(false);
+  EXPECT_EQ(page->GetMasterPageLayer()->GetShareMode(), kShareMasterPage);
+  EXPECT_EQ(masterLayer->GetShareMode(), kShareMasterPage);
+  EXPECT_EQ(masterLayer->GetCel(0)->GetShareMode(), kShareMasterPage);
+  // The master page, made current, takes its layers back as its own.
+  doc.PageAt(0)->SetCurrentState(0);
+  EXPECT_EQ(masterLayer->GetShareMode(), kShareOwn);
+
+  // New layers on the master page are shown by the pages at once.
+  P<CDbLayer> added = MakeLayer(1);
+  doc.PageAt(0)->AdoptTree(added.get());
+  P<IVector> layers = doc.PageAt(0)->GetRootElem()->GetLayers()->Copy();
+  layers->Append(added.get());
+  doc.PageAt(0)->GetRootElem()->SetLayers(layers.get());
+  root->RebuildLayerList(0);
+  EXPECT_EQ(root->IndexOfLayer(masterLayer.get()), 1);
+  EXPECT_EQ(root->IndexOfLayer(added.get()), 2);
+  EXPECT_EQ(root->GetLayer(page->GetCurrentLayerIndex(false)), doc.pages[1]->layers[0]);
 }
 
 TEST(DatabasePages, AnotherMasterPageDetachesTheLayersOfTheOldOne) {

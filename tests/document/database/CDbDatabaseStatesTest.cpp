@@ -155,3 +155,25 @@ TEST_F(StateTest, TreeQueriesFindParentsAndLocksThroughThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateTest, AllElementsOfEveryStateAreListedOnce) {
+  Page page(2, {{}, {kWebLayer}});
+  P<CDbPath> first = NewDbPath(nullptr, nullptr, nullptr, 0);
+  P<CDbPath> second = NewDbPath(nullptr, nullptr, nullptr, 0);
+  P<CDbPath> slice = NewDbPath(nullptr, nullptr, nullptr, 0);
+  page.layers[0]->GetCel(0)->InsertChild(first.get(), 0);
+  page.layers[0]->GetCel(1)->InsertChild(second.get(), 0);
+  page.layers[0]->GetCel(1)->InsertChild(first.get(), 1);  // shown in both states
+  page.layers[1]->GetCel(0)->InsertChild(slice.get(), 0);
+
+  P<IVector> all = page.database->GetAllElements();
+  EXPECT_EQ(all->Count(), 3);
+  for (CDbPath* path : {first.get(), second.get(), slice.get()}) EXPECT_TRUE(all->Contains(path));
+  // A new vector each time: changing it leaves the page alone.
+  all->Clear();
+  EXPECT_EQ(page.database->GetAllElements()->Count(), 3);
+}
+
+}  // namespace

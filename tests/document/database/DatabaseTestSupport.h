@@ -10,9 +10,9 @@
 #include "base/CVector.h"
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
-#include "document/database/IDbRootAccess.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
+#include "document/root/CGuidesHandle.h"
 #include "document/services/CDocMgr.h"
 
 namespace database_test {
@@ -51,7 +51,13 @@ class Page {
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
-  IDbRootAccess& Access() const { return *database->GetRootAccess(); }
+  CDbRootElem& Access() const { return *database->GetRootElem(); }
+  // Replaces the page's guides of the orientation with guides at the positions.
+  void SetGuides(int32_t orientation, const std::vector<double>& positions) const {
+    P<CGuidesHandle> guides = CGuidesHandle::Create();
+    for (double position : positions) guides->AddGuide(position);
+    database->GetRootElem()->SetGuides(orientation, guides.get());
+  }
 
   P<CDbRootElem> root;
   std::vector<P<CDbLayer>> layers;

@@ -4,6 +4,7 @@
 
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
+#include "base/EVekErr.h"
 #include "document/database/DrawingDefaults.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/services/DocumentPreferences.h"
@@ -47,3 +48,22 @@ TEST(DrawingDefaults, TheNextBrushTakesTheRememberedLookAndTheTipSize) {
 }
 
 }  // namespace
+
+TEST(DrawingDefaults, ColourPreferencesFollowTheAttributeSetInUse) {
+  P<CKpDict> runtime = NewDict();
+  runtime->SetColor(u"BrushCurrentColor", 0x112233FF);
+  runtime->SetColor(u"BrushMaskCurrentColor", 0x445566FF);
+  runtime->SetColor(u"FillCurrentColor", 0x778899FF);
+  runtime->SetColor(u"FillMaskCurrentColor", 0xAABBCCFF);
+  StDocumentPreferences given(nullptr, runtime.get());
+
+  EXPECT_EQ(GetBrushColorPreference(), 0x112233FFu);
+  EXPECT_EQ(GetFillColorPreference(), 0x778899FFu);
+  SetPathAttrsSetIndex(1);
+  EXPECT_EQ(GetBrushColorPreference(), 0x445566FFu);
+  EXPECT_EQ(GetFillColorPreference(), 0xAABBCCFFu);
+  EXPECT_THROW(SetPathAttrsSetIndex(2), EBadParam);
+  EXPECT_EQ(GetPathAttrsSetIndex(), 1);
+  SetPathAttrsSetIndex(0);
+  EXPECT_EQ(GetBrushColorPreference(), 0x112233FFu);
+}
