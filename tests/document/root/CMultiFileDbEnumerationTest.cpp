@@ -76,6 +76,9 @@ class MultiFileWalk : public ::testing::Test {
     GetErrorReport();
   }
   void TearDown() override {
+    // The walk made its pages current; a database still held by the document manager at exit
+    // would be released after the services its destructor reaches are gone.
+    GetDocMgr()->SetCurrentDatabaseQuietly(nullptr);
     for (const P<WalkedDoc>& doc : opener.opened) RemoveOpenDoc(doc.get());
     SetDocReadServices(nullptr);
     ClearErrorReport();
