@@ -20,6 +20,11 @@ class IKpDoc : public virtual CKpObject {
   virtual P<CKpFile> GetFile() = 0;
   // The file the document was opened from, retained; null for a document made in this run.
   virtual P<CKpFile> GetOpenedFromFile() = 0;
+  // The document belongs to the file from now on (its next save goes there). A document that
+  // cannot take another file refuses with EInternalError.
+  virtual void SetFile(CKpFile* file);
+  // Brings the document's window to the front; a document without a window has nothing to do.
+  virtual void Activate() {}
   // Marks the document modified (true) or saved (false).
   virtual void SetModified(bool modified) = 0;
   // Whether the document has changes that are not saved.

@@ -48,3 +48,5 @@ void RemoveOpenDoc(IKpDoc* document) {
 void IKpDoc::Save(CProgressIndicator*, bool, int32_t) { throw EInternalError(); }
 
 void IKpDoc::Close(bool) { RemoveOpenDoc(this); }
+
+void IKpDoc::SetFile(CKpFile*) { throw EInternalError(); }
