@@ -16,6 +16,7 @@
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
 #include "document/elements/CDbElement.h"
+#include "document/elements/ElementTreeWalk.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CDbRenderer.h"
 #include "document/services/CDocMgr.h"
@@ -36,25 +37,6 @@ constexpr uint32_t kLooksChangedKind = 17;
 constexpr uint32_t kLooksChangedAlsoKind = 37;
 constexpr uint32_t kLooks18Kind = 18;
 constexpr uint32_t kLooks19Kind = 19;
-
-// Every element of the tree under `top`: itself, its children and its mask, depth first. Kept
-// off the call stack, so deep trees cannot exhaust it.
-template <typename Visit>
-void ForEachInTree(CDbElement* top, Visit visit) {
-  std::vector<P<CDbElement>> pending;
-  if (top) pending.emplace_back(top);
-  while (!pending.empty()) {
-    P<CDbElement> element = std::move(pending.back());
-    pending.pop_back();
-    visit(*element);
-    if (P<CDbElement> mask = element->GetMask()) pending.push_back(std::move(mask));
-    if (P<IVector> children = element->GetChildren()) {
-      for (int32_t i = children->Count() - 1; i >= 0; --i)
-        if (P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i)))
-          pending.push_back(std::move(child));
-    }
-  }
-}
 
 template <typename Visit>
 void ForEachLayerTree(CDbRootElem* root, Visit visit) {

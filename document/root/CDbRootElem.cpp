@@ -14,6 +14,7 @@
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/ElementTreeWalk.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/looks/CDbBrushPathLook.h"
@@ -57,23 +58,6 @@ P<CKpDict> NewPngText() {
 }
 
 CDbLayer* AsLayer(const P<CKpObject>& item) { return dynamic_cast<CDbLayer*>(item.get()); }
-
-// Every element under `top` (itself, children, masks), off the call stack.
-template <typename Visit>
-void ForEachInTree(CDbElement* top, Visit visit) {
-  std::vector<P<CDbElement>> pending;
-  if (top) pending.emplace_back(top);
-  while (!pending.empty()) {
-    P<CDbElement> element = std::move(pending.back());
-    pending.pop_back();
-    visit(*element);
-    if (P<CDbElement> mask = element->GetMask()) pending.push_back(std::move(mask));
-    if (P<IVector> children = element->GetChildren())
-      for (int32_t i = children->Count() - 1; i >= 0; --i)
-        if (P<CDbElement> child = DynamicPointerCast<CDbElement>(children->At(i)))
-          pending.push_back(std::move(child));
-  }
-}
 
 void AppendLayersInside(IVector& list, CDbCel* cel, int32_t state) {
   P<IVector> children = cel ? cel->GetChildren() : nullptr;
