@@ -10,6 +10,7 @@
 #include "document/images/CDbImage.h"
 #include "document/root/CRenderRequest.h"
 #include "document/symbols/CDbMaster.h"
+#include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -17,17 +18,7 @@ namespace {
 using element_test::TestLeaf;
 using root_test::Utf8;
 
-struct Library {
-  Library() {
-    const FloatRect canvas{0, 0, 200, 100};
-    const TResolution resolution{72.0f, 0};
-    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
-  }
-  ~Library() {
-    P<IVector> symbols = page->GetSymbols();
-    for (int32_t i = 0; i < symbols->Count(); ++i)
-      if (auto* symbol = dynamic_cast<CDbMaster*>(symbols->At(i).get())) symbol->ClearOwnerRoot();
-  }
+struct Library : element_test::SymbolLibrary {
   P<CDbMaster> Add(uint32_t id, int32_t type, const FloatPoint* registration = nullptr) {
     P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
                                             registration, nullptr, true, nullptr, nullptr,
@@ -41,7 +32,6 @@ struct Library {
     instance->BindToSymbol(symbol, false);
     return instance;
   }
-  P<CDbRootElem> page;
 };
 
 FloatPoint Map(const CKpMatrix& m, FloatPoint p) {

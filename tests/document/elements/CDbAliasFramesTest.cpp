@@ -8,30 +8,18 @@
 #include "document/elements/CDbAlias.h"
 #include "document/images/CDbImage.h"
 #include "document/symbols/CDbMaster.h"
+#include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
 
 using element_test::TestLeaf;
 
-struct Library {
-  Library() {
-    const FloatRect canvas{0, 0, 200, 100};
-    const TResolution resolution{72.0f, 0};
-    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
-  }
-  ~Library() {
-    P<IVector> symbols = page->GetSymbols();
-    for (int32_t i = 0; i < symbols->Count(); ++i)
-      if (auto* symbol = dynamic_cast<CDbMaster*>(symbols->At(i).get())) symbol->ClearOwnerRoot();
-  }
+struct Library : element_test::SymbolLibrary {
   // A symbol of the kind whose states 0..states-1 each hold a 5 by 5 leaf at (0, 0).
   P<CDbMaster> Add(uint32_t id, int32_t type, int32_t states) {
-    P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
-                                            nullptr, nullptr, true, nullptr, nullptr,
-                                            CUniqueName::FromId(0).get(), false);
+    P<CDbMaster> symbol = NewSymbol(id, type);
     for (int32_t s = 0; s < states; ++s) symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), s);
-    page->GetSymbols()->Append(symbol.get());
     return symbol;
   }
   P<CDbAlias> Place(CDbMaster* symbol, double dx = 0, double dy = 0) {
@@ -41,7 +29,6 @@ struct Library {
     instance->BindToSymbol(symbol, false);
     return instance;
   }
-  P<CDbRootElem> page;
 };
 
 TEST(SymbolFrames, TwoInstancesOfOneSymbolRenderThroughTheirOwnPlacement) {

@@ -12,6 +12,7 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/symbols/CDbMaster.h"
+#include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -33,26 +34,10 @@ P<CountedAlias> NewCounted(uint32_t symbolId) {
   return instance;
 }
 
-struct Library {
-  Library() {
-    const FloatRect canvas{0, 0, 200, 100};
-    const TResolution resolution{72.0f, 0};
-    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
-  }
-  // Closing the document cuts the symbols' links back to it.
-  ~Library() {
-    P<IVector> symbols = page->GetSymbols();
-    for (int32_t i = 0; i < symbols->Count(); ++i)
-      if (auto* symbol = dynamic_cast<CDbMaster*>(symbols->At(i).get())) symbol->ClearOwnerRoot();
-  }
+struct Library : element_test::SymbolLibrary {
   P<CDbMaster> Add(uint32_t id, int32_t type = kSymbolGraphic) {
-    P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
-                                            nullptr, nullptr, true, nullptr, nullptr,
-                                            CUniqueName::FromId(0).get(), false);
-    page->GetSymbols()->Append(symbol.get());
-    return symbol;
+    return NewSymbol(id, type);
   }
-  P<CDbRootElem> page;
 };
 
 // An instance made by the factory with `frames` cached frames, each a 4 by 4 image at

@@ -10,6 +10,7 @@
 #include "document/symbols/CDbMaster.h"
 #include "document/web/CDbSliceURL.h"
 #include "document/web/CDbURL.h"
+#include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -22,27 +23,13 @@ P<IVector> WebObjects(std::initializer_list<CDbURL*> items) {
   return list;
 }
 
-struct Library {
-  Library() {
-    const FloatRect canvas{0, 0, 200, 100};
-    const TResolution resolution{72.0f, 0};
-    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
-  }
-  ~Library() {
-    P<IVector> symbols = page->GetSymbols();
-    for (int32_t i = 0; i < symbols->Count(); ++i)
-      if (auto* symbol = dynamic_cast<CDbMaster*>(symbols->At(i).get())) symbol->ClearOwnerRoot();
-  }
+struct Library : element_test::SymbolLibrary {
   P<CDbAlias> Place(uint32_t id, int32_t type) {
-    P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
-                                            nullptr, nullptr, true, nullptr, nullptr,
-                                            CUniqueName::FromId(0).get(), false);
-    page->GetSymbols()->Append(symbol.get());
+    P<CDbMaster> symbol = NewSymbol(id, type);
     P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
     instance->BindToSymbol(symbol.get(), false);
     return instance;
   }
-  P<CDbRootElem> page;
 };
 
 TEST(SymbolInstanceWeb, ButtonValuesGoOnTheHotspotAndTheSliceGetsTheBaseNameAndId) {
