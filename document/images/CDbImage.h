@@ -360,7 +360,7 @@ class CDbImage : public CDbElement {
   void TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
                  int32_t value, bool flag) override;
   void EndEdit(CUndoBuffer* undoBuffer) override;
-  bool WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) override {
+  bool WantsEditCursor(CKpGView* /*view*/, const CToolMouseRecord& mouse) override {
     return IsScalingFromCenter(mouse);
   }
   bool CanEditInPlace() const override { return true; }

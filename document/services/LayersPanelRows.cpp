@@ -189,7 +189,6 @@ void SetLayersPanelServices(ILayersPanelServices* services) { gInstalled = servi
 int32_t HandleLayerRowClick(CDbDatabase* database, CDbElement* rowElement, int32_t layerIndex, int32_t elementIndex,
                             const RowModifiers& keys, int32_t part) {
   if (!database || layerIndex < 0) return kRowNothing;
-  ILayersPanelServices& services = GetLayersPanelServices();
   IRecordedDocumentMethods& methods = GetRecordedDocumentMethods();
   const int32_t state = GetNavigationServices().GetCurrentState(database);
   auto* layer = dynamic_cast<CDbLayer*>(rowElement);

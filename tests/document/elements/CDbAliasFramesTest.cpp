@@ -68,7 +68,9 @@ TEST(SymbolFrames, StatesMapToFramesByKindAndOutOfRangeStatesShowNothing) {
                         Case{animation.get(), 10, -1}, Case{animation.get(), -3, -1}}) {
     SCOPED_TRACE(testing::Message() << "kind " << c.instance->GetKind() << " state " << c.state);
     EXPECT_EQ(c.instance->FrameIndexForState(c.state), c.frame);
-    if (c.frame < 0) EXPECT_EQ(c.instance->RenderFinal(nullptr, c.state, nullptr, false), nullptr);
+    if (c.frame < 0) {
+      EXPECT_EQ(c.instance->RenderFinal(nullptr, c.state, nullptr, false), nullptr);
+    }
   }
 }
 

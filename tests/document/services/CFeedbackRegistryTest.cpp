@@ -134,10 +134,10 @@ TEST_F(RegistryBuilders, SliceGridLinesSkipAOneCellGridAndPutSlicedCellsLast) {
   OverlayGrid grid;
   grid.rows = 2;
   grid.columns = 2;
-  grid.cells = {{{0, 0, 50, 40}, 1, 2, true},
-                {{50, 0, 100.7f, 40}, 1, 1, false, false},  // not drawn
-                {{0, 40, 50, 80}, 1, 1, false},
-                {{50, 40, 100, 80}, 5, 1, false}};  // a span past the grid: its own row
+  grid.cells = {{{0, 0, 50, 40}, 1, 2, true, true, nullptr},
+                {{50, 0, 100.7f, 40}, 1, 1, false, false, nullptr},  // not drawn
+                {{0, 40, 50, 80}, 1, 1, false, true, nullptr},
+                {{50, 40, 100, 80}, 5, 1, false, true, nullptr}};  // a span past the grid: its own row
   sources.grid = grid;
   EraseAllFeedback(registry, database.get());
   const std::vector<FeedbackRecord> lines = Records(registry.GetSliceGridFeedback(database.get()));
