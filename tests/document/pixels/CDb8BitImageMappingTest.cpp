@@ -149,7 +149,7 @@ TEST(PaletteMapping, MattingCompositesOverTheMatteColour) {
 TEST(PaletteMapping, LossyPassOnlyMovesPixelsWithinItsAmountAndSavesCodes) {
   // Noise of +-6 around a flat gray: a lossy amount of 20 may join pixels into longer strings.
   const auto noisy = [](int32_t x, int32_t y) {
-    const uint32_t hash = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    const uint32_t hash = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
     return Gray(120 + (hash * 2654435761u >> 29) % 5 * 3);
   };
   Mapped m(64, 16, noisy, {Gray(120), Gray(123), Gray(126), Gray(129), Gray(132), Gray(0)});

@@ -15,6 +15,7 @@
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
 #include "document/symbols/CDbMaster.h"
+#include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -23,21 +24,9 @@ using namespace root_test;
 using element_test::kOpaqueBlue;
 using element_test::kOpaqueRed;
 
-struct Library {
-  Library() {
-    const FloatRect canvas{0, 0, 200, 100};
-    const TResolution resolution{72.0f, 0};
-    page = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, 0xFFFFFFFF);
-  }
-  P<CDbMaster> Add(uint32_t id, int32_t type = kSymbolGraphic) {
-    P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(id).get(), type,
-                                            nullptr, nullptr, true, nullptr, nullptr,
-                                            CUniqueName::FromId(0).get(), false);
-    P<IVector> symbols = page->GetSymbols();
-    symbols->Append(symbol.get());
-    return symbol;
-  }
-  P<CDbRootElem> page;
+// Closing the library cuts its symbols' links back to the page, so both are freed.
+struct Library : element_test::SymbolLibrary {
+  P<CDbMaster> Add(uint32_t id, int32_t type = kSymbolGraphic) { return NewSymbol(id, type); }
 };
 
 P<CDbLayer> FirstLayer(CDbMaster& symbol) { return symbol.FindTopOrdinaryLayer(); }
