@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "document/looks/IDbEffectLook.h"
-#include "plugins/runtime/VekClassID.h"
+
+struct VekClassID;
 
 class CDbColorFill : public IDbEffectLook {
  public:
