@@ -50,7 +50,7 @@ void ForEachLayerTree(CDbRootElem* root, Visit visit) {
 
 P<CDbDatabase> NewDbDatabase(CDbRootElem* root) {
   P<CDbDatabase> database = P<CDbDatabase>::Adopt(ThrowIfNull(new (std::nothrow) CDbDatabase()));
-  database->AdoptRoot(root);
+  database->Initialize(root);
   return database;
 }
 
@@ -234,8 +234,11 @@ void CDbDatabase::SetCurrentPage(int32_t index) {
 
 void CDbDatabase::AppendPage(CDbDatabase* page) {
   if (!page) return;
+  TakeSymbolsOfPage(page);
   // Linked first: a page that would loop back is refused before the list changes.
   page->SetMainDatabase(this);
+  if (!page->mPageName) NamePage(page, -1);
+  page->AdmitPageName();
   if (!mPages->Contains(page)) mPages->Append(page);
   SetPageSwitchPending(true);
 }

@@ -563,6 +563,79 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void DetachView() { SetView(nullptr); }
   bool CanRender() const { return true; }
 
+  // --- Page list: creation, naming, order and lookup -----------------------------------------
+  // Page names are unique within a document, letter case ignored (the lookup by name ignores it):
+  // a page that enters the list, or is renamed, under a name another listed page bears is given
+  // the name's base with the smallest free number (" 1", " 2" ...).
+
+  // A new unnamed page sized and coloured like the document's first page; not in the list yet.
+  P<CDbDatabase> NewPageDatabase();
+  // A new page with the default name of the next position, appended.
+  void AddDefaultPage();
+  // AddDefaultPage when the list is empty.
+  void EnsureOnePage();
+  // Inserts the page (a new one for null) at the index; an index below 0 or past the count
+  // appends. A page without a name gets the default name of the index. Answers the page.
+  P<CDbDatabase> InsertPage(CDbDatabase* page, int32_t index);
+  // Moves page `from` to the insertion position `to`, counted before the move (0 .. count). The
+  // current page stays the same page. EBadParam for a negative position.
+  void MovePage(int32_t from, int32_t to);
+  // Gives the page (this database for null) the default name of the position (-1: the page
+  // count), made unique among the other pages.
+  void NamePage(CDbDatabase* page, int32_t index);
+  // The first listed page whose name equals the name, letter case ignored; a page asks its main
+  // database. Pages taken out of the list are never found.
+  P<CDbDatabase> FindPageByName(const CKpString* name);
+  // The first listed page whose identity is exactly the text; a page asks its main database.
+  P<CDbDatabase> FindPageById(const std::string& id);
+  // Whether a page name of the document holds a colon, which file names may not.
+  bool HasPageNameWithColon();
+  // Appends the symbols of the page's own list to this database's list.
+  void TakeSymbolsOfPage(CDbDatabase* page);
+  // Stores the canvas colour and whether it is set; on the master page with toLinkedPages, every
+  // page that shows the master page takes it too.
+  void SetCanvasColor(uint32_t color, bool isSet, bool toLinkedPages);
+  // AppendPage also names a page that has none (the default name of the last position) and adds
+  // the page's own symbols to the document's.
+
+  // --- New document database ----------------------------------------------------------------
+  // Binds a freshly made database to its root (once): renderer, cleared change flags, the
+  // current path-attribute sets (default brush and fill, the root's default texture), and as
+  // current layer the last layer below the web layer of the flat list (the last layer without
+  // one); web objects are shown when the web layer is visible in every state.
+  void Initialize(CDbRootElem* root);
+
+  // --- Current drawing attributes and mask editing ------------------------------------------
+  // Which of the two attribute sets is in use follows the selection: set 1 while exactly one
+  // element of the selection of kind 0 lies in a mask. Every operation below recomputes it; a
+  // change marks the path attributes changed. The colours live in the preferences (the stored
+  // sets hold a marker), brush placement and fill-on-top in process-wide values.
+
+  // Exactly one pick in the selection of kind 0, and it lies inside a mask. False for null.
+  static bool IsEditingMask(CDbDatabase* database);
+  // While a mask is edited: the element that owns the mask, respectively the mask itself when the
+  // pick is the mask (null when it is a part inside a mask group). Null otherwise.
+  static P<CDbElement> GetMaskBeingEdited(CDbDatabase* database);
+  static P<CDbElement> GetEditedMask(CDbDatabase* database);
+  // Recomputes the set in use; true for the mask-editing set.
+  bool UpdateMaskEditingState();
+  // The set in use, with the colours of the preferences, the remembered brush at the preferred
+  // tip size, and the process-wide brush placement and fill-on-top. EBadParam for null.
+  void GetCurrentPathAttrs(CPathAttrs* out);
+  // Changes the parts of the set in use that the mask selects, and the preferences and
+  // process-wide values behind them. A zero mask does nothing; EBadParam for a null record.
+  void SetCurrentPathAttrs(const CPathAttrs* attrs, uint32_t mask);
+  // The colour preferences of the set in use; transparent white (0xFFFFFF00) for null.
+  static uint32_t GetFillColor(CDbDatabase* database);
+  static uint32_t GetBrushColor(CDbDatabase* database);
+  // The current attributes take what the selected elements share, the current layer follows a
+  // selection within one ordinary layer, and the look manager's target colour follows a
+  // selection of only fills or only strokes. Entering or leaving mask editing is announced with
+  // kind 44 on the look manager's observable.
+  void SyncPathAttrsFromSelection();
+  bool IsPathAttrsChanged() const { return mPathAttrsChanged != 0; }
+  void ClearPathAttrsChanged() { mPathAttrsChanged = 0; }
+
  protected:
   CDbDatabase();
   // Takes the root (once, before use): the root learns its database and so do the elements
@@ -660,6 +733,12 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   bool mDetached = false;
   // Every database whose main-database link points here, listed in mPages or not.
   std::vector<CDbDatabase*> mLinkedPages;
+
+  // --- Page list: naming ---
+  // A linked page with a name another listed page of its main database bears takes a free one.
+  void AdmitPageName();
+  // The attribute set in use after recomputing it from this database's selection.
+  CPathAttrs& ChooseAttrsSet();
 };
 
 // Guide orientations: 0 horizontal guides (y positions), 1 vertical guides (x positions).

@@ -44,6 +44,7 @@ void CDbDatabase::InsertPageAt(CDbDatabase* page, int32_t index) {
   if (!page || index < 0 || index > GetPageCount() || mPages->Contains(page)) throw EBadParam();
   // Linked first: a page that would loop back is refused before the list changes.
   page->SetMainDatabase(this);
+  page->AdmitPageName();
   mPages->InsertAt(page, index);
   if (index <= mCurrentPage && GetPageCount() > 1) ++mCurrentPage;
   SetPageSwitchPending(true);
@@ -103,8 +104,6 @@ P<CDbMasterPageLayer> CDbDatabase::GetMasterPageLayer() const {
 }
 
 P<CKpString> CDbDatabase::GetPageName() const { return mPageName; }
-
-void CDbDatabase::SetPageName(CKpString* name) { mPageName = name; }
 
 void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page) {
   if (!page) return;

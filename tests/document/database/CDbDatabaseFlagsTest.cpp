@@ -95,7 +95,7 @@ TEST(DatabaseFlags, AttributesGoToBothSetsAndTheLayerListIsRebuiltForTheState) {
   EXPECT_TRUE(db.ApplyToBothPathAttrs(attrs, kPathAttrFillColor));
   EXPECT_EQ(db.GetPathAttrs(0).fillColor, 0x336699FFu);
   EXPECT_EQ(db.GetPathAttrs(1).fillColor, 0x336699FFu);
-  EXPECT_EQ(db.GetPathAttrs(1).brushColor, kDefaultBrushColor);  // not in the mask
+  EXPECT_EQ(db.GetPathAttrs(1).brushColor, 0xBEADDEEFu);  // not in the mask: still the marker
   EXPECT_FALSE(db.ApplyToBothPathAttrs(attrs, kPathAttrFillColor));
 
   // A sub-layer in the cel of state 1 joins the flat list when state 1 is current.

@@ -146,7 +146,8 @@ TEST(DatabaseRecord, ANewDatabaseHoldsTheValuesOfItsRecord) {
   for (int32_t set = 0; set < kExportSetCount; ++set)
     EXPECT_FALSE(database->GetExportSet(set).options);
   EXPECT_THROW(database->GetExportSet(kExportSetCount), EBadParam);
-  EXPECT_EQ(database->GetPathAttrs(1).brushColor, kDefaultBrushColor);
+  // The stored colour words are a marker: the current colours live in the preferences.
+  EXPECT_EQ(database->GetPathAttrs(1).brushColor, 0xBEADDEEFu);
 
   // Known to the overlays of its views from birth to death.
   const CDbDatabase* address = database.get();
