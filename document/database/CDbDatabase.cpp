@@ -130,6 +130,9 @@ void CDbDatabase::Close() {
     mRoot = nullptr;
   }
   DiscardHistory();
+  // The layers that show the master page let it go before the pages close: none keeps a closed
+  // page alive or shows its content.
+  if (mMasterPage) SetMasterPage(nullptr);
   P<IVector> pages = mPages->Copy();
   for (int32_t i = 0; i < pages->Count(); ++i)
     if (P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i))) page->Close();

@@ -635,6 +635,24 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SyncPathAttrsFromSelection();
   bool IsPathAttrsChanged() const { return mPathAttrsChanged != 0; }
   void ClearPathAttrsChanged() { mPathAttrsChanged = 0; }
+  // --- Shared and master-page layers between pages -----------------------------------------------
+  // After reading: links every shared layer of the page (its layers and its web layer's first
+  // cel) to the content registered under its identifier in the main database's root (null when
+  // none is). A main database first makes the page marked as master page the document's master
+  // page, then links each page's layers and points each master-page layer at the page its
+  // identifier names (the document's master page for the default identifier; a layer whose
+  // identifier names no page is left alone).
+  void ResolveLayerLinks();
+  // Appends the identifiers of the pages shown by this page's master-page layers, following each
+  // into the page it shows; the walk visits at most 51 pages, so pages that show each other end.
+  void CollectMasterPageChain(std::vector<std::string>* ids);
+  void CollectMasterPageChain(std::vector<std::string>* ids, int32_t& depth);
+  // Adds to the target page's root a copy of every layer of the source page: a shared layer as a
+  // new reference to the same content, every other layer duplicated, the web layer left out.
+  // Nothing when either is null or both are one page.
+  static void CopyPageLayers(CDbDatabase* source, CDbDatabase* target);
+  // The same for the shared layers alone.
+  static void CopySharedLayers(CDbDatabase* source, CDbDatabase* target);
 
  protected:
   CDbDatabase();

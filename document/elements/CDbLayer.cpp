@@ -59,15 +59,15 @@ bool IsLayerExpandedByDefault() {
 
 P<CDbLayer> NewDbLayer(CKpString* name, int32_t layerType, int32_t sharing) {
   P<CDbLayer> layer = WithOutOfMem([] { return P<CDbLayer>::Adopt(new CDbLayer()); });
-  layer->AdoptChildren(NewVector());
   layer->mLayerName = name;
-  layer->mStateVisibility = NewVector();
   layer->mLayerType = layerType;
   layer->mSharing = sharing;
   layer->mStateCount = 0;
   layer->mDisclosure = IsLayerExpandedByDefault() ? 1 : 0;
   return layer;
 }
+
+CDbLayer::CDbLayer() : mStateVisibility(NewVector()) { AdoptChildren(NewVector()); }
 
 CDbLayer::~CDbLayer() = default;
 
@@ -99,7 +99,6 @@ void CDbLayer::TakeLayerOf(CDbLayer& source) {
 
 P<CDbLayer> CDbLayer::NewLayerSharingCels() {
   P<CDbLayer> layer = WithOutOfMem([] { return P<CDbLayer>::Adopt(new CDbLayer()); });
-  layer->AdoptChildren(NewVector());
   layer->TakeLayerOf(*this);
   return layer;
 }
@@ -156,7 +155,7 @@ P<CDbElement> CDbLayer::Clone(const CKpMatrix* transform, int32_t flags,
 // --- Cels of states --------------------------------------------------------------------------
 
 bool CDbLayer::UsesCelPerState() const {
-  if (mSharing != kLayerNotShared) return false;
+  if (GetSharing() != kLayerNotShared) return false;
   const int32_t level = GetLevel();
   return level == 0 || (GetShareMode() == kShareMasterPage && level == 1);
 }

@@ -58,23 +58,23 @@ class CDbLayer : public CDbCel {
   P<CDbCel> GetOwnCel(int32_t state);
   // GetCel, or null where the layer has no cel for the state.
   P<CDbCel> GetCelIfAny(int32_t state);
-  int32_t GetCelCount() const;
+  virtual int32_t GetCelCount() const;
   // A sub-layer reads and writes the entry of state 0 whatever state is asked.
-  bool IsVisibleInState(int32_t state) const;
+  virtual bool IsVisibleInState(int32_t state) const;
   // 0 visible in every state, 1 in some, 2 in none (also without entries).
-  int32_t GetVisibilitySummary() const;
-  void SetVisibleInState(int32_t state, bool visible);
-  void SetVisibleInAllStates(bool visible);
+  virtual int32_t GetVisibilitySummary() const;
+  virtual void SetVisibleInState(int32_t state, bool visible);
+  virtual void SetVisibleInAllStates(bool visible);
   // Adds a visible state at the end; a shared layer takes a cel only while it has none
   // (EInternalError after that). EBadParam for a null cel.
-  void AppendState(CDbCel* cel);
+  virtual void AppendState(CDbCel* cel);
   // Adds a state at the index. A "not shared" layer stores the cel (EBadParam for null); a shared
   // one takes no cel and refuses one with children (EBadParam). EBadParam for an index outside
   // 0..count.
-  void InsertState(CDbCel* cel, bool visible, int32_t index);
+  virtual void InsertState(CDbCel* cel, bool visible, int32_t index);
   // EBadParam for an index outside the states.
-  void RemoveState(int32_t index);
-  CDbLayer* RemoveAllStates();
+  virtual void RemoveState(int32_t index);
+  virtual CDbLayer* RemoveAllStates();
   // A new layer with this layer's settings whose cels hold the same elements, each cel with a
   // vector of its own.
   P<CDbLayer> NewLayerSharingCels();
@@ -82,26 +82,27 @@ class CDbLayer : public CDbCel {
   // level stays). EBadParam for null.
   void CopyLayerFrom(CDbLayer* source);
   // Makes the layer fit the count exactly: cels as the sharing asks, one entry per state.
-  void SetStateCount(int32_t count);
+  virtual void SetStateCount(int32_t count);
   // Grows the layer to at least the count; nothing is cut.
-  void EnsureStateCount(int32_t count);
+  virtual void EnsureStateCount(int32_t count);
 
   // --- Settings ---------------------------------------------------------------------------------
-  int32_t GetLayerType() const { return mLayerType; }
-  void SetLayerType(int32_t type) { mLayerType = type; }
-  int32_t GetSharing() const { return mSharing; }
-  void SetSharing(int32_t sharing) { mSharing = sharing; }
-  P<CKpString> GetLayerName() const;
-  void SetLayerName(CKpString* name);
-  void SetLockedInAllStates(bool locked);
-  int32_t GetStateCount() const { return mStateCount; }
-  bool GetDisclosure() const { return mDisclosure != 0; }
-  void SetDisclosure(bool on) { mDisclosure = on ? 1 : 0; }
+  virtual int32_t GetLayerType() const { return mLayerType; }
+  virtual void SetLayerType(int32_t type) { mLayerType = type; }
+  virtual int32_t GetSharing() const { return mSharing; }
+  virtual void SetSharing(int32_t sharing) { mSharing = sharing; }
+  virtual P<CKpString> GetLayerName() const;
+  virtual void SetLayerName(CKpString* name);
+  virtual void SetLockedInAllStates(bool locked);
+  virtual int32_t GetStateCount() const { return mStateCount; }
+  virtual bool GetDisclosure() const { return mDisclosure != 0; }
+  virtual void SetDisclosure(bool on) { mDisclosure = on ? 1 : 0; }
   virtual bool IsSharedOrMasterPageLayer() const { return false; }
   virtual bool HasSharedIdentity() const { return false; }
 
  protected:
-  CDbLayer() = default;
+  // Layers of derived classes get their cel and visibility vectors here, as NewDbLayer's do.
+  CDbLayer();
 
  private:
   friend P<CDbLayer> NewDbLayer(CKpString* name, int32_t layerType, int32_t sharing);
