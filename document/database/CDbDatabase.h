@@ -583,6 +583,14 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // waits. True when the update redrew something. EInternalError before initialisation.
   bool CopyRenderedState(const FloatRect& rect, double scale, uint32_t* buffer, int32_t rowBytes,
                          bool update);
+  // Brings the current state's rendering up to date and answers the renderer's image (null
+  // before the first render). Main thread only (ENotOnMainThread elsewhere).
+  CDbImage* GetRenderedStateImage();
+  void InvalidateWhole() { InvalidateAll(); }
+  void MarkRendererDirty() { InvalidateRenderer(); }
+  // A new canvas rectangle: the renderer takes it (everything is drawn again), then the root, and
+  // every export-option set loses its area restriction.
+  void SetCanvasRect(const FloatRect& rect);
 
  protected:
   CDbDatabase();

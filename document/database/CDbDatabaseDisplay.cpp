@@ -143,6 +143,12 @@ void CDbDatabase::CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int3
   RendererOnMainThread(mRenderer).CopyPixels(GetCurrentState(), rect, buffer, rowBytes);
 }
 
+CDbImage* CDbDatabase::GetRenderedStateImage() {
+  CDbRenderer& renderer = RendererOnMainThread(mRenderer);
+  renderer.Update(GetCurrentState(), false, false, false, false);
+  return renderer.GetImage();
+}
+
 CDbImage* CDbDatabase::GetRenderedImage() { return RendererOnMainThread(mRenderer).GetImage(); }
 
 int32_t CDbDatabase::SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage) {

@@ -9,6 +9,7 @@
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
 #include "document/database/MissingExportFormats.h"
+#include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/ExportOptionsChecks.h"
@@ -224,6 +225,12 @@ void CDbDatabase::SetExportOptionsQuiet(const CExportSettings* settings) {
   mGridRecord = nullptr;
   GetGridRecord();
   RedrawAll();
+}
+
+void CDbDatabase::SetCanvasRect(const FloatRect& rect) {
+  if (mRenderer) mRenderer->SetCanvasRect(rect);
+  if (mRoot) mRoot->SetCanvasRect(rect);
+  ClearExportAreaRestrictions();
 }
 
 void CDbDatabase::ClearExportAreaRestrictions() {

@@ -18,6 +18,7 @@
 #include "document/database/BuiltInImage.h"
 #include "document/io/IReader.h"
 #include "document/io/ReaderWriterRegistry.h"
+#include "document/images/CDbImage.h"
 #include "document/root/CDbRenderer.h"
 #include "document/services/DocWriteServices.h"
 #include "tests/document/database/DatabaseTestSupport.h"
@@ -55,6 +56,32 @@ TEST(RenderedCopy, RedrawingEverythingInvalidatesTheWholeCanvas) {
   EXPECT_LE(invalid.top, 0);
   EXPECT_GE(invalid.right, 8);
   EXPECT_GE(invalid.bottom, 8);
+}
+
+TEST(RenderedCopy, ANewCanvasIsDrawnWholeAndEndsTheSetsAreaRestrictions) {
+  RecordMainThread();
+  DrawnPage page;
+  CDbDatabase& db = *page.database;
+  CDbExportSetOptions options;
+  options.areaRestricted = 1;
+  db.SetExportOptionsAt(&options, 0, false);
+  P<CDbExportOptionsHolder> before = db.GetExportOptionsHolder(0);
+  ASSERT_TRUE(db.UpdateRendering(0, 0));
+
+  db.SetCanvasRect({0, 0, 12, 6});
+  EXPECT_EQ(page.root->GetCanvasRect(), (FloatRect{0, 0, 12, 6}));
+  for (int32_t set = 0; set < kExportSetCount; ++set) {
+    ASSERT_NE(db.GetExportOptionsHolder(set), nullptr);
+    EXPECT_EQ(db.GetExportOptionsHolder(set)->Options().areaRestricted, 0) << set;
+  }
+  // A retained holder keeps what it held.
+  EXPECT_EQ(before->Options().areaRestricted, 1);
+  CDbImage* image = db.GetRenderedStateImage();
+  ASSERT_NE(image, nullptr);
+  const IntRect bounds = image->GetPixelBounds();
+  EXPECT_EQ(bounds.right - bounds.left, 12);
+  EXPECT_EQ(bounds.bottom - bounds.top, 6);
+  EXPECT_TRUE(db.GetInvalidArea().IsEmpty());
 }
 
 // The buffer as rows of '.' (white), 'r' (red) and ' ' (untouched).
