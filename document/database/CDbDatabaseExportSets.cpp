@@ -303,7 +303,7 @@ void CDbDatabase::ResetPreviewDisplays() {
   mPreviewUpdatePending = 1;
 }
 
-// --- Formats that cannot be written ----------------------------------------------------------------
+// --- Formats that cannot be written --------------------------------------------------------
 
 void ReplaceMissingExportFormats(CDbDatabase* database) {
   if (!database) return;

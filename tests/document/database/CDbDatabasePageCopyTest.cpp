@@ -66,7 +66,8 @@ std::vector<P<CDbLayer>> OrdinaryLayers(CDbDatabase& page) {
   P<IVector> layers = page.GetRootElem()->GetLayers();
   for (int32_t i = 0; layers && i < layers->Count(); ++i)
     if (P<CDbLayer> layer = DynamicPointerCast<CDbLayer>(layers->At(i));
-        layer && layer->GetLayerType() == kNormalLayer && !DynamicPointerCast<CDbMasterPageLayer>(layer))
+        layer && layer->GetLayerType() == kNormalLayer &&
+        !DynamicPointerCast<CDbMasterPageLayer>(layer))
       found.push_back(layer);
   return found;
 }

@@ -30,7 +30,8 @@ class SlicedPage : public Page {
 
 std::vector<float> ColumnEdges(IGridRecord& grid) {
   std::vector<float> edges;
-  for (int32_t c = 0; c < grid.GetColumnCount(); ++c) edges.push_back(grid.GetCell(0, c)->rect.left);
+  for (int32_t c = 0; c < grid.GetColumnCount(); ++c)
+    edges.push_back(grid.GetCell(0, c)->rect.left);
   edges.push_back(grid.GetCell(0, grid.GetColumnCount() - 1)->rect.right);
   return edges;
 }
