@@ -52,7 +52,8 @@
 // (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
 // (DocWriteServices.h), the database factory, page states and window building of new documents
 // (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site setting, file
-// status and dialogs of the check-out before opening (SiteCheckOutServices.h).
+// status and dialogs of the check-out before opening (SiteCheckOutServices.h), and the script
+// document and import tool that importing a file into a page uses (PageImportServices.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

@@ -145,6 +145,7 @@ constexpr StringResource kStrings[] = {
 
     // Default names of pages and states; the fixed names of a button's four states.
     {12102, "Page"},
+    {11198, "copy"},
     {12005, "State "},
     {25060, "Up"},
     {25061, "Over"},

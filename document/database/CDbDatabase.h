@@ -55,6 +55,7 @@ class CDbRootElem;
 class CKpFile;
 class CKpString;
 class IVector;
+class IGridRecord;
 
 // One export-option set: its options, its preview display and the list of elements changed for
 // it (made on first use). A set without options is read as set 0.
@@ -653,6 +654,33 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   static void CopyPageLayers(CDbDatabase* source, CDbDatabase* target);
   // The same for the shared layers alone.
   static void CopySharedLayers(CDbDatabase* source, CDbDatabase* target);
+  // --- Slice grid, page copies, imports and rendered copies --------------------------------------
+
+  // The page's slice grid for export, built from its web objects and export settings on first
+  // use and kept until the settings change or the grid is dropped; null when none can be built.
+  P<IGridRecord> GetGridRecord();
+  // A new page with a copy of this page's states, frames, layers (shared layers shared, the web
+  // layer copied), guides, grid, styles, export settings and current export set, linked to this
+  // page's main database (not listed) and named as a copy: "<name> <copy word>", or a name that
+  // already holds the copy word, with " 1", " 2", ... until no page of the document has it.
+  P<CDbDatabase> DuplicatePage();
+  // Imports the file: as a new page (the script document inserts a page and imports into it),
+  // or by selecting the import placement tool. The file stays pending while a page import runs.
+  void BeginImport(CKpFile* file, CKpString* path, CKpObject* options, bool asPage);
+  P<CKpObject> GetPendingImportFile() const { return mPendingImportFile; }
+  // Writes the rectangle of the current state's rendering, scaled, into the buffer (see
+  // CDbRenderer::DrawStateInto). Any thread: the work runs on the main thread while the caller
+  // waits. True when the update redrew something. EInternalError before initialisation.
+  bool CopyRenderedState(const FloatRect& rect, double scale, uint32_t* buffer, int32_t rowBytes,
+                         bool update);
+  // Brings the current state's rendering up to date and answers the renderer's image (null
+  // before the first render). Main thread only (ENotOnMainThread elsewhere).
+  CDbImage* GetRenderedStateImage();
+  void InvalidateWhole() { InvalidateAll(); }
+  void MarkRendererDirty() { InvalidateRenderer(); }
+  // A new canvas rectangle: the renderer takes it (everything is drawn again), then the root, and
+  // every export-option set loses its area restriction.
+  void SetCanvasRect(const FloatRect& rect);
 
  protected:
   CDbDatabase();

@@ -19,6 +19,7 @@
 #include "document/root/CGuidesHandle.h"
 #include "document/root/CRenderRequest.h"
 #include "document/elements/CDbLayer.h"
+#include "document/services/DocWriteServices.h"
 #include "document/services/DocumentPreferences.h"
 
 namespace {
@@ -142,6 +143,12 @@ void CDbDatabase::CopyRenderedPixels(const IntRect& rect, uint32_t* buffer, int3
   RendererOnMainThread(mRenderer).CopyPixels(GetCurrentState(), rect, buffer, rowBytes);
 }
 
+CDbImage* CDbDatabase::GetRenderedStateImage() {
+  CDbRenderer& renderer = RendererOnMainThread(mRenderer);
+  renderer.Update(GetCurrentState(), false, false, false, false);
+  return renderer.GetImage();
+}
+
 CDbImage* CDbDatabase::GetRenderedImage() { return RendererOnMainThread(mRenderer).GetImage(); }
 
 int32_t CDbDatabase::SampleRenderedPoint(FloatPoint point, int32_t radius, bool* onImage) {
@@ -178,4 +185,17 @@ P<IPixelEnumerator> CDbDatabase::RenderCurrentStatePixels(const FloatRect& rect)
                          kOpaque, true);
   mRoot->DrawState(request, GetCurrentState());
   return NewPixelEnumerator(image, FloatRectToIntRect(rect), kTransparentWhite);
+}
+
+bool CDbDatabase::CopyRenderedState(const FloatRect& rect, double scale, uint32_t* buffer,
+                                    int32_t rowBytes, bool update) {
+  // Image views and thumbnails ask from their own threads; the renderer, its image and the
+  // elements' caches belong to the main thread, so the work is handed there and waited for.
+  P<CDbDatabase> self(this);
+  bool changed = false;
+  GetDocWriteServices().RunOnMainThread([&] {
+    if (!mRenderer) throw EInternalError();
+    changed = mRenderer->DrawStateInto(GetCurrentState(), rect, scale, buffer, rowBytes, update);
+  });
+  return changed;
 }

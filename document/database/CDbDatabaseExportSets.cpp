@@ -8,7 +8,14 @@
 #include "base/CVector.h"
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
+#include "document/database/MissingExportFormats.h"
+#include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
+#include "document/services/CDocMgr.h"
+#include "document/services/ExportOptionsChecks.h"
+#include "document/services/IKpDoc.h"
+#include "document/web/CDbSliceURL.h"
+#include "document/web/CGridRecord.h"
 
 namespace {
 
@@ -43,6 +50,16 @@ bool IsPaletteMarkChange(const CExportOptions& held, const CExportOptions& next)
   return anySelected;
 }
 
+// The slice of a page exported as one slice (a grid of one cell), when it keeps its own options
+// for the set.
+P<CDbSliceURL> SingleSliceWithOwnOptions(CDbDatabase& page, int32_t index) {
+  if (!page.GetRootElem() || !IsSetIndex(index)) return nullptr;
+  P<IGridRecord> grid = page.GetGridRecord();
+  if (!grid || grid->GetRowCount() != 1 || grid->GetColumnCount() != 1) return nullptr;
+  P<CDbSliceURL> slice = GetCellSlice(grid->GetCell(0, 0));
+  return slice && slice->HasOwnExportOptions(index) ? slice : nullptr;
+}
+
 }  // namespace
 
 P<CDbExportOptionsHolder> CDbDatabase::GetExportOptionsHolder(int32_t index) const {
@@ -54,10 +71,29 @@ bool CDbDatabase::GetExportOptionsAt(CDbExportSetOptions& out, int32_t index) co
   if (!IsSetIndex(index)) return false;
   const P<CDbExportOptionsHolder>& held =
       mExportSets[index].options ? mExportSets[index].options : mExportSets[0].options;
+  // A page exported as one slice answers with that slice's own options for the set; the frame
+  // records stay the page's.
+  if (P<CDbSliceURL> slice = SingleSliceWithOwnOptions(*const_cast<CDbDatabase*>(this), index)) {
+    CDbExportSetOptions fromSlice = held ? held->GetOptions() : CDbExportSetOptions{};
+    if (slice->GetExportOptions(fromSlice.options, const_cast<CDbDatabase*>(this), index)) {
+      out = std::move(fromSlice);
+      return true;
+    }
+  }
   if (!held) return false;
   out = held->GetOptions();
   return true;
 }
+
+P<IGridRecord> CDbDatabase::GetGridRecord() {
+  if (P<IGridRecord> grid = DynamicPointerCast<IGridRecord>(mGridRecord)) return grid;
+  P<IGridRecord> grid = mExportSettings.shimGeneration == kShimInternal
+                            ? NewGridRecordTwoPass(this, &mExportSettings)
+                            : NewGridRecord(this, &mExportSettings);
+  mGridRecord = grid;
+  return grid;
+}
+
 
 void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t index,
                                      bool propagate) {
@@ -65,6 +101,8 @@ void CDbDatabase::SetExportOptionsAt(const CDbExportSetOptions* options, int32_t
   P<CDbDatabase> self(this);
   mSelectionExportCache = nullptr;
   if (options) {
+    if (P<CDbSliceURL> slice = SingleSliceWithOwnOptions(*this, index))
+      slice->SetExportOptions(options->options, index);
     CDbExportSetOptions copy = *options;
     if (mRoot) {
       const size_t states = static_cast<size_t>(std::max(0, mRoot->GetStateCount()));
@@ -185,7 +223,14 @@ void CDbDatabase::SetExportOptionsQuiet(const CExportSettings* settings) {
   if (settings == &mExportSettings) return;
   mExportSettings = *settings;
   mGridRecord = nullptr;
+  GetGridRecord();
   RedrawAll();
+}
+
+void CDbDatabase::SetCanvasRect(const FloatRect& rect) {
+  if (mRenderer) mRenderer->SetCanvasRect(rect);
+  if (mRoot) mRoot->SetCanvasRect(rect);
+  ClearExportAreaRestrictions();
 }
 
 void CDbDatabase::ClearExportAreaRestrictions() {
@@ -256,4 +301,28 @@ void CDbDatabase::ResetPreviewDisplays() {
       set.preview->SetOutOfDate(true);
     }
   mPreviewUpdatePending = 1;
+}
+
+// --- Formats that cannot be written --------------------------------------------------------
+
+void ReplaceMissingExportFormats(CDbDatabase* database) {
+  if (!database) return;
+  P<CDbDatabase> page(database);
+  CDbExportSetOptions preset;
+  preset.options = FirstBuiltInExportPreset();
+  bool replaced = false;
+  for (int32_t set = 0; set < kExportSetCount; ++set) {
+    CDbExportSetOptions current;
+    if (!database->GetExportOptionsAt(current, set)) continue;
+    if (!ExportOptionsNeedReplacement(current.options)) continue;
+    // The set's frame records are the page's, whatever its format.
+    CDbExportSetOptions replacement = preset;
+    replacement.frames = current.frames;
+    database->SetExportOptionsAt(&replacement, set, true);
+    replaced = true;
+  }
+  P<CDbRootElem> root = database->GetRootElem();
+  const bool slicesReplaced = root && root->ReplaceUnusableExportOptions(database);
+  if (!replaced && !slicesReplaced) return;
+  if (P<IKpDoc> document = GetDocMgr()->FindDocForModel(database)) document->SetModified(true);
 }

@@ -2,6 +2,8 @@
 
 #include "document/database/CDbDatabase.h"
 
+#include "document/root/CDbRenderer.h"
+
 #include "base/IVector.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CDbRootElem.h"
@@ -86,7 +88,12 @@ void CDbDatabase::SetNudging(bool on) {
   Refresh();
 }
 
-void CDbDatabase::RedrawAll() { Broadcast(kDatabaseRedrawKind, this); }
+void CDbDatabase::RedrawAll() {
+  // The renderer draws guides, grid and content again; views that keep pixels of their own hear
+  // of it too.
+  if (mRenderer) mRenderer->RedrawAll();
+  Broadcast(kDatabaseRedrawKind, this);
+}
 
 void CDbDatabase::SetLibrarySelection(IVector* selection) { mLibrarySelection = selection; }
 

@@ -23,6 +23,9 @@
 
 class CKpString;
 
+// The shimGeneration value under which the page's slice grid gets spacer cells.
+inline constexpr int32_t kShimInternal = 2;
+
 class CExportSettings {
  public:
   // The defaults, with the eight naming parts and the four custom state names read from the

@@ -110,6 +110,12 @@ void CDbRenderer::InvalidateArea(CDbElement* element, const FloatRect* rect) {
   mInterrupted = false;
 }
 
+void CDbRenderer::RedrawAll() {
+  InvalidateGuides();
+  // The grid and the content cover the whole canvas.
+  InvalidateAll();
+}
+
 void CDbRenderer::InvalidateGuides() {
   if (!mRoot) return;
   P<CGuidesHandle> horizontal = mRoot->GetGuides(0);
@@ -343,6 +349,27 @@ void CDbRenderer::CopyPixels(int32_t state, const IntRect& rect, uint32_t* buffe
                              int32_t rowBytes) {
   Update(state, false, false, false, false);
   if (CDbImage* image = GetImage()) image->GetPixels(rect, buffer, rowBytes);
+}
+
+bool CDbRenderer::DrawStateInto(int32_t state, const FloatRect& rect, double scale,
+                                uint32_t* buffer, int32_t rowBytes, bool update) {
+  if (!buffer || !(scale > 0.0)) throw EBadParam();
+  bool changed = false;
+  if (update) {
+    FloatRect waiting = FloatRect::EmptyBounds();
+    GetInvalidRect(waiting);
+    const bool pending = !waiting.IsEmpty() || mInterrupted;
+    changed = Update(state, false, true, true, true) && pending;
+  }
+  CDbImage* image = GetImage();
+  if (!image) return changed;
+  const IntRect scaled{static_cast<int32_t>(std::floor(rect.left * scale)),
+                       static_cast<int32_t>(std::floor(rect.top * scale)),
+                       static_cast<int32_t>(std::ceil(rect.right * scale)),
+                       static_cast<int32_t>(std::ceil(rect.bottom * scale))};
+  if (scaled.left < scaled.right && scaled.top < scaled.bottom)
+    image->GetPixelsScaled(scaled, scale, buffer, rowBytes);
+  return changed;
 }
 
 CPixelBuffer* CDbRenderer::UpdateAndGetPixelBuffer(int32_t state) {

@@ -39,6 +39,8 @@ class CDbRenderer : public CObservableThing {
   void InvalidateAll() { InvalidateArea(nullptr, nullptr); }
   // The bands around the guides; everything when both orientations have guides.
   void InvalidateGuides();
+  // Guides of both orientations, the grid and the content are drawn again at the next update.
+  void RedrawAll();
   void GetInvalidRect(FloatRect& out) const;
   // A new document image over the rectangle; everything invalid.
   void SetCanvasRect(const FloatRect& rect);
@@ -69,6 +71,14 @@ class CDbRenderer : public CObservableThing {
   // radius of the point, with whether the point lies on the image; -256 while the last render
   // was interrupted.
   int32_t HitTestPixel(int32_t state, FloatPoint point, int32_t radius, bool* onImage);
+  // With `update`, brings the state up to date first (progress shown, reported through the
+  // renderer, throttled); then writes the rectangle of the image, scaled, into the buffer: the
+  // buffer's rows are the rectangle's scaled rows, its left and top edges scaled and rounded
+  // down, its right and bottom scaled and rounded up. Pixels outside the image are left alone.
+  // True when the update redrew something. EBadParam for a null buffer or a scale that is not
+  // positive.
+  bool DrawStateInto(int32_t state, const FloatRect& rect, double scale, uint32_t* buffer,
+                     int32_t rowBytes, bool update);
 
   // --- Drag cache ---
   // The background without the first selected element, drawn once at the start of a drag; while
