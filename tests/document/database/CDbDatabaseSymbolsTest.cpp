@@ -11,6 +11,7 @@
 #include "document/elements/CDbCel.h"
 #include "document/root/CUniqueName.h"
 #include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
 #include "document/services/CDocMgr.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 
@@ -139,6 +140,21 @@ TEST(DatabaseSymbols, PendingButtonInstancesAreBoundAndTheListEmptied) {
   page.database->UpdateChangedSymbols(true);
   EXPECT_EQ(placed->GetMaster(), button);
   EXPECT_TRUE(page.database->GetPendingInstanceUpdates().empty());
+}
+
+TEST(DatabaseSymbols, ASymbolEditorRebindsTheDocumentsInstancesToo) {
+  SymbolPage page;
+  P<CDbMaster> inner = page.NewSymbol(551);
+  P<CDbMaster> outer = page.NewSymbol(552);
+  P<CDbAlias> nested = SymbolPage::Instance(*inner);
+  outer->AddElement(nested.get(), 0);
+  P<CDbAlias> placed = page.Place(*inner);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(outer.get(), page.database.get());
+  editor->UpdateSymbolInstances({inner->GetName()}, true);
+  EXPECT_EQ(nested->GetMaster(), inner) << "in the symbol being edited";
+  EXPECT_EQ(placed->GetMaster(), inner) << "in the document the editor belongs to";
+  editor->Detach();
 }
 
 TEST(DatabaseSymbols, TheNamesTheCommandsActOn) {
