@@ -76,6 +76,17 @@ void CObservableThing::DetachAllObservers() {
   for (const P<IObservable>& observable : observables) observable->RemoveAllObservers();
 }
 
+void CObservableThing::MarkPending(uint32_t aspect) {
+  if (!aspects.count(aspect)) return;
+  WithOutOfMem([&] { pending.insert(aspect); });
+}
+
+bool CObservableThing::NotifyIfPending(uint32_t aspect, CKpObject* message) {
+  if (pending.erase(aspect) == 0) return false;
+  Broadcast(aspect, message);
+  return true;
+}
+
 void CObservableThing::EnsureAspect(uint32_t aspect) {
   if (aspects.count(aspect)) return;
   P<IObservable> observable = NewObservable(static_cast<int16_t>(aspect & 0xFFFF));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/CKpObject.h"
 #include "base/IObservable.h"
@@ -43,10 +44,21 @@ class CObservableThing : public IMultiObservable {
   P<IObservable> GetObservable(uint32_t aspect) override;
   void DetachAllObservers() override;
 
+  // Records that the aspect is owed a notification without delivering it. The mark is kept
+  // apart from the observers, so it stays while the aspect has none; an aspect that was never
+  // registered is ignored.
+  void MarkPending(uint32_t aspect);
+  bool IsPending(uint32_t aspect) const { return pending.count(aspect) != 0; }
+  // When the aspect is marked: the mark is cleared first (an observer that marks it again while
+  // being told owes a new notification) and the aspect is broadcast to the observers it has now.
+  // Answers whether it was marked.
+  bool NotifyIfPending(uint32_t aspect, CKpObject* message);
+
  protected:
   // Makes the aspect's observable when it has none; an existing one stays.
   void EnsureAspect(uint32_t aspect);
 
  private:
   std::unordered_map<uint32_t, P<IObservable>> aspects;
+  std::unordered_set<uint32_t> pending;
 };

@@ -306,9 +306,9 @@ void CDbDatabase::AttachObservers(bool attach) {
   }
 }
 
-void CDbDatabase::Notify(IObservable*, CKpObject*) {
-  // The end of a change batch: the change flags are turned into the document manager's
-  // notifications by the idle update of the database, which comes with the flags' owners.
+void CDbDatabase::Notify(IObservable* source, CKpObject* message) {
+  // The forwarders are told by one manager's observable each; its kind says what happened.
+  if (source) Observe(source->GetKind(), message);
 }
 
 // --- Identity, file and document-wide values -----------------------------------------------------

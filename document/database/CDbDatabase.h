@@ -44,6 +44,7 @@ class CDbCel;
 class CDbElement;
 class CDbImage;
 class CDbLayer;
+class CDbMaster;
 class CDbMasterPageLayer;
 class CDbMask;
 class CPickInfo;
@@ -54,6 +55,7 @@ struct IntRect;
 class CDbRootElem;
 class CKpFile;
 class CKpString;
+class CUniqueName;
 class IVector;
 class IGridRecord;
 
@@ -107,8 +109,8 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void SetActive(bool active) { AttachObservers(active); }
   // Whether the forwarder of the application notifier is attached.
   bool IsActive() const { return static_cast<bool>(mAppObserver); }
-  // The managers' notifications arrive here. They end change batches; the end-of-change update
-  // that turns the change flags into notifications comes with the idle update of the database.
+  // The managers' notifications arrive here and go on to Observe with the kind of the observable
+  // that told them.
   void Notify(IObservable* source, CKpObject* message) override;
 
   // --- Change flags ------------------------------------------------------------------------------
@@ -681,6 +683,72 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // A new canvas rectangle: the renderer takes it (everything is drawn again), then the root, and
   // every export-option set loses its area restriction.
   void SetCanvasRect(const FloatRect& rect);
+  // --- Change notification, symbol propagation, idle update and picking -------------------------
+
+  // Marks the area as changed in the page's renderer: the rectangle when given, else the
+  // element's painted area, else the whole canvas. A change of the master page is redrawn on
+  // every page of the document as well.
+  void NotifyChanged(CDbElement* element, const FloatRect* area);
+  // NotifyChanged, then the document is marked modified.
+  void ElementChanged(CDbElement* element, const FloatRect* area);
+  // Rebuilds the highlight of the selected slices and redraws the area of each.
+  void InvalidateSliceSelectionFeedback();
+  // Redraws the whole page when its slice-guide overlay shows any line.
+  void InvalidateIfSliceGuides();
+  // How many states before and after the current one are drawn dimmed. A change redraws the page
+  // and marks kind 31 owed; a button symbol's editor also keeps the values in the preferences.
+  void SetOnionSkin(int32_t before, int32_t after);
+  // Redraws the areas of the changed elements, moves them into `collected` (each once) and
+  // empties `changed`. Null vectors are passed over.
+  void FlushChangedElements(IVector* changed, IVector* collected);
+
+  // A symbol definition reported a change (null: every symbol of the document changed). Its name
+  // is queued, followed by the names of the symbols that directly hold an instance of it; a name
+  // already queued adds nothing.
+  virtual void SymbolChanged(CKpObject* symbol);
+  // Puts the queued names in an order where every symbol comes after the changed symbols it
+  // holds, rebinds their instances in the whole document and in its open symbol editors, and
+  // empties the queue. Symbols that hold each other cannot be ordered: the queue is emptied, the
+  // names that could be ordered are still rebound, and EInternalError is raised.
+  void UpdateChangedSymbols(bool invalidate);
+  // Rebinds the instances of the named symbols (in that order) on every page, in the document's
+  // symbols and, for a symbol database, in the document it edits; then the pages' pending button
+  // instances. A page forwards to its main database.
+  void UpdateSymbolInstances(const std::vector<P<CUniqueName>>& names, bool invalidate);
+  // Marks every symbol that directly holds an instance.
+  void MarkSymbolsWithInstances();
+  // Appends the document's symbols, respectively their names, that are not in `out` yet.
+  void CollectSymbols(std::vector<P<CDbMaster>>* out);
+  void CollectSymbolNames(std::vector<P<CKpObject>>* out);
+  // The names the symbol commands act on: the library selection, else the last symbol's name;
+  // null when there are none.
+  P<IVector> GetSymbolNames();
+  const std::vector<P<CKpObject>>& GetChangedSymbols() const { return mChangedSymbols; }
+  // Drops the cached current-state rendering of every queued symbol that still exists.
+  void InvalidateChangedSymbols();
+  // Refuses (ENoNestedMastersOrAliases) placing the element into the symbol when an instance in the
+  // element's tree shows that symbol, directly or through the symbols it shows: the symbol would
+  // contain itself. Nothing for a null element or symbol.
+  static void CheckSymbolPlacement(CDbElement* element, CDbMaster* symbol);
+
+  // The notifications of the application notifier (2: idle after events), the tool manager (6:
+  // the tool changed) and the look manager (17, 18, 19, 37: colours). Idle work never throws.
+  virtual void Observe(int32_t kind, CKpObject* value);
+  // Turns the change flags into the document manager's notifications, in a fixed order, then
+  // propagates symbol changes and brings the views up to date.
+  void IdleUpdate();
+
+  // Every element under the area (a point is an empty-sized rectangle) in the state and in the
+  // onion-skinned states around it when multi-frame editing is on, then the symbol instances on
+  // unlocked cels. A new list, never null.
+  P<IVector> PickAt(const FloatRect& area, int32_t state, int32_t flags);
+  // The rectangle, in whole units, that holds everything visible in any state: from the
+  // elements' bounds alone, or from the pixels of every state drawn and trimmed. Slices always
+  // count. The empty rectangle for a page without content.
+  void GetVisibleContentBounds(FloatRect& out, bool fromBoundsOnly);
+  P<IVector> GetUndrawableElements(int32_t state);
+  P<IVector> GetElementsPartlyInside(const FloatRect& area);
+  P<IVector> GetElementsOutside(const FloatRect& area);
 
  protected:
   CDbDatabase();

@@ -25,9 +25,7 @@ void CDbDatabase::SetCurrentState(int32_t state) {
   // once the count has grown.
   mRoot->SetCurrentState(std::clamp(state, 0, std::max(0, count - 1)));
   mPreviewUpdatePending = 1;
-  if (mRoot->GetCurrentState() != before)
-    if (P<CDocMgrMultiObservable> observable = GetDocMgr()->GetObservable())
-      observable->SetChanged(kDocMgrCurrentStateChanged);
+  if (mRoot->GetCurrentState() != before) GetDocMgr()->MarkPending(kDocMgrCurrentStateChanged);
   mRoot->RefreshLayers(mIsMasterPage != 0);
   ShowAllButtonStates(false);
 }

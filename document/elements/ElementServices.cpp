@@ -43,6 +43,10 @@ P<CPickInfo> IElementServices::GetBitmapEditPick(CDbDatabase*) { return nullptr;
 
 P<IVector> IElementServices::GetPickRecords(CDbDatabase*, IVector*) { return nullptr; }
 
+void IElementServices::NotifyChanged(CDbDatabase* database, CDbElement* element) {
+  if (database) database->NotifyChanged(element, nullptr);
+}
+
 P<CKpString> IElementServices::GetSmartShapeName(const CDbElement*) { return nullptr; }
 
 P<CDbImage> IElementServices::GetPlaceholderTextureImage() { return nullptr; }

@@ -7,9 +7,10 @@
 // smart shapes).
 //
 // The application's wiring installs the implementation once those owners exist. Until then the
-// defaults answer layers through the layer class itself, and otherwise as a run without those
-// classes and without open documents does: no element belongs to an open document, a database
-// finds no pick record and has no view to redraw, no element is of a class that is not built, and
+// defaults answer layers through the layer class itself and redraws through the database's own
+// change notification, and otherwise as a run without those classes and without open documents
+// does: no element belongs to an open document, a database finds no pick record, no element is
+// of a class that is not built, and
 // there is no placeholder texture image (each query answers false, 0 or null). Main thread.
 
 #include <cstdint>
@@ -47,8 +48,9 @@ class IElementServices {
   // While the database edits pixels, its bitmap edit pick (entry 0 is the bitmap being
   // painted), retained; null otherwise. Default: no database edits pixels.
   virtual P<CPickInfo> GetBitmapEditPick(CDbDatabase* database);
-  // Marks the element's painted area for redrawing in the database's views; nothing by default.
-  virtual void NotifyChanged(CDbDatabase* /*database*/, CDbElement* /*element*/) {}
+  // Marks the element's painted area for redrawing in the database's views. Default: the
+  // database's own notification (nothing without a database).
+  virtual void NotifyChanged(CDbDatabase* database, CDbElement* element);
 
   // Element classes that are not built in this floor yet.
   virtual bool IsCompoundShape(const CDbElement* /*element*/) { return false; }

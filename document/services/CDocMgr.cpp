@@ -94,6 +94,15 @@ void CDocMgr::Notify(uint32_t kind, CKpObject* data) {
   if (P<CDocMgrMultiObservable> observable = mObservable) observable->Broadcast(kind, data);
 }
 
+void CDocMgr::MarkPending(uint32_t kind) {
+  if (P<CDocMgrMultiObservable> observable = mObservable) observable->MarkPending(kind);
+}
+
+bool CDocMgr::NotifyIfPending(uint32_t kind, CKpObject* data) {
+  P<CDocMgrMultiObservable> observable = mObservable;
+  return observable && observable->NotifyIfPending(kind, data);
+}
+
 void CDocMgr::NotifyLooksChanged(CDbRootElem* root) { Notify(kDocMgrLooksChanged, root); }
 
 namespace {

@@ -104,6 +104,10 @@ class CDocMgr {
   P<CDocMgrMultiObservable> GetObservable() const;
   // Broadcasts the kind with the data when there is an observable; nothing otherwise.
   void Notify(uint32_t kind, CKpObject* data);
+  // Marks the kind owed without delivering it (kept while nobody observes the kind), and
+  // delivers it with the data only when it was marked; nothing without an observable.
+  void MarkPending(uint32_t kind);
+  bool NotifyIfPending(uint32_t kind, CKpObject* data);
   // Kind 23 with the root element of the document whose looks were rebuilt.
   void NotifyLooksChanged(CDbRootElem* root);
   // Tells every open document, in the order of the open-document list, that the textures

@@ -35,8 +35,9 @@ class ISymbolEditingServices {
   // The labels of the button symbol the database edits: for each state, the first text element of
   // the state's content. Null when it edits none.
   virtual P<IVector> GetButtonLabels(CDbDatabase* database);
-  // Brings the symbol-editing database's instances of the changed symbols up to date.
-  virtual void UpdateInstancesOfSymbols(CDbDatabase* /*symbolDatabase*/, CKpObject* /*changed*/) {}
+  // Brings the symbol-editing database's instances of the changed symbols (a vector of their
+  // unique names, in update order) up to date. Default: the database rebinds them.
+  virtual void UpdateInstancesOfSymbols(CDbDatabase* symbolDatabase, CKpObject* changed);
 
   // --- Starting to edit a symbol -----------------------------------------------------------------
   // The symbol instance of the database that is to be edited in place, and setting it.

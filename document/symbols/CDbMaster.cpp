@@ -336,6 +336,8 @@ void CDbMaster::GetStateBounds(FloatRect& out, int32_t state, bool keepEmpty) {
 
 void CDbMaster::AddElement(CDbElement* element, int32_t state) {
   if (!element) throw EBadParam();
+  // A symbol that showed itself would be drawn and updated without end.
+  CDbDatabase::CheckSymbolPlacement(element, this);
   std::lock_guard<std::recursive_mutex> lock(mRenderLock);
   FloatRect bounds = FloatRect::EmptyBounds();
   element->GetBounds(kBoundsEffects, bounds, nullptr);

@@ -39,7 +39,7 @@ P<CDbDatabase> CDbSymbolDatabase::GetInPlaceHost() const {
 namespace {
 
 void RedrawElement(CDbDatabase& database, CDbElement* element) {
-  if (P<CDbRenderer> renderer = database.GetRenderer()) renderer->InvalidateArea(element, nullptr);
+  database.NotifyChanged(element, nullptr);
 }
 
 }  // namespace
@@ -132,6 +132,7 @@ P<CDbSymbolDatabase> CDbSymbolDatabase::Create(CDbMaster* symbol, CDbDatabase* p
     symbol->RememberButtonStateCounts(true, true);
   }
   symbol->RebuildLayerList(0);
+  database->InvalidateChangedSymbols();
   return database;
 }
 
@@ -160,6 +161,7 @@ void CDbSymbolDatabase::Detach() {
 
 void CDbSymbolDatabase::Refresh() {
   mRefreshPending = true;
+  InvalidateChangedSymbols();
   if (mParentDatabase && mParentDatabase->GetInPlaceInstance()) UpdateInPlaceBackground();
   CDbDatabase::Refresh();
 }

@@ -33,7 +33,7 @@ class StateTest : public ::testing::Test {
   // Whether kind 41 was marked pending: a flush delivers it only then.
   bool FlushCurrentStateChanged() {
     const int32_t before = observer->count;
-    GetDocMgr()->GetObservable()->BroadcastIfChanged(kDocMgrCurrentStateChanged, nullptr);
+    GetDocMgr()->NotifyIfPending(kDocMgrCurrentStateChanged, nullptr);
     return observer->count > before;
   }
 

@@ -92,8 +92,13 @@ TEST(SymbolDefinition, ContainsSymbolFollowsNestedInstancesToAnyDepth) {
   P<CDbMaster> other = library.Add(134);
   outer->AddElement(TestInstance::Make(kSymbolGraphic, a->GetName().get()).get(), 0);
   a->AddElement(TestInstance::Make(kSymbolGraphic, b->GetName().get()).get(), 0);
-  // A cycle in a damaged library must end the walk, not recurse forever.
-  b->AddElement(TestInstance::Make(kSymbolGraphic, a->GetName().get()).get(), 0);
+  // A cycle in a damaged library must end the walk, not recurse forever. Placing it is refused,
+  // so it is put straight into the cel, as a damaged file would.
+  EXPECT_THROW(b->AddElement(TestInstance::Make(kSymbolGraphic, a->GetName().get()).get(), 0),
+               ENoNestedMastersOrAliases);
+  DynamicPointerCast<CDbLayer>(b->GetLayers()->At(0))
+      ->GetCel(0)
+      ->InsertChild(TestInstance::Make(kSymbolGraphic, a->GetName().get()).get(), kAppendChild);
 
   EXPECT_TRUE(outer->ContainsSymbol(outer->GetName().get()));
   EXPECT_TRUE(outer->ContainsSymbol(a->GetName().get()));
