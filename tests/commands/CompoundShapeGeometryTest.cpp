@@ -56,6 +56,7 @@ class CompoundShapeGeometry : public ::testing::Test {
       shape->InsertChild(member.get(), kAppendChild);
     }
     page.layers[0]->GetCel(0)->InsertChild(shape.get(), kAppendChild);
+    page.database->AdoptTree(shape.get());
     return shape;
   }
   double ResultArea() { return AreaOf(shape->GetResultPath().get()); }
@@ -177,9 +178,14 @@ TEST_F(CompoundShapeGeometry, OneOperationForAllMembers) {
   }
 }
 
+struct StInstalledGeometry {
+  StInstalledGeometry() { SetCompoundShapeServices(&GetCompoundShapeGeometry()); }
+  ~StInstalledGeometry() { SetCompoundShapeServices(nullptr); }
+};
+
 TEST_F(CompoundShapeGeometry, RefreshRecomputesThroughTheInstalledGeometry) {
   database_test::StForgetCurrentDatabase forget;
-  SetCompoundShapeServices(&GetCompoundShapeGeometry());
+  StInstalledGeometry geometry;
   GetDocMgr()->SetCurrentDatabaseQuietly(page.database.get());
   ShapeOf({});
   P<IVector> members = NewVector();
@@ -188,8 +194,36 @@ TEST_F(CompoundShapeGeometry, RefreshRecomputesThroughTheInstalledGeometry) {
   members->Append(cutter.get());
   members->Append(SquarePath(0, 0, 20, 20).get());
   shape->SetChildren(members.get());
-  SetCompoundShapeServices(nullptr);
   EXPECT_DOUBLE_EQ(ResultArea(), 300);
+}
+
+TEST_F(CompoundShapeGeometry, SnappingFollowsTheMembersThroughUndo) {
+  database_test::StForgetCurrentDatabase forget;
+  StInstalledGeometry geometry;
+  GetDocMgr()->SetCurrentDatabaseQuietly(page.database.get());
+  // A stroke two pixels wide snaps its outline to whole pixels.
+  CPathAttrs stroked;
+  stroked.brushLook = path_test::Brush(2, true);
+  ShapeOf({{SquarePath(10.25f, 10.25f, 30.25f, 30.25f, &stroked), kPathOperationUnion},
+           {SquarePath(0, 0, 20, 20), 0}});
+  RebuildCompoundShape(page.database.get(), shape.get());
+  const double before = ResultArea();
+
+  EXPECT_FALSE(shape->NewSnappedToPixel());
+  EXPECT_DOUBLE_EQ(ResultArea(), 700);
+  ASSERT_EQ(page.database->CountUndoSteps(), 1);
+  page.database->Undo();
+  EXPECT_DOUBLE_EQ(ResultArea(), before);
+}
+
+TEST_F(CompoundShapeGeometry, SnappingMembersOnWholePixelsRecordsNothing) {
+  database_test::StForgetCurrentDatabase forget;
+  GetDocMgr()->SetCurrentDatabaseQuietly(page.database.get());
+  ShapeOf({{SquarePath(10, 10, 30, 30), kPathOperationUnion}, {SquarePath(0, 0, 20, 20), 0}});
+  P<CDbElement> member = shape->GetChild(0);
+  EXPECT_FALSE(shape->NewSnappedToPixel());
+  EXPECT_EQ(shape->GetChild(0), member);
+  EXPECT_EQ(page.database->CountUndoSteps(), 0);
 }
 
 }  // namespace
