@@ -6,6 +6,8 @@
 #include "base/CKpString.h"
 #include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
+#include "commands/CompoundShapeGeometry.h"
+#include "document/elements/CompoundShapeServices.h"
 #include "document/images/CKpMaskHolder.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
@@ -65,6 +67,7 @@ void WireApplication() {
   SetNoticeSwitchStore(&gNoticeSwitches);
   SetHostServices(&gHostServices);
   SetSymbolEditingServices(&GetSymbolEditing());
+  SetCompoundShapeServices(&GetCompoundShapeGeometry());
   RegisterDictObjectConverter(&MatrixHolderFromDict);
   RegisterDictObjectConverter(&MaskHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
@@ -77,6 +80,7 @@ void UnwireApplication() {
   UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
   UnregisterDictObjectConverter(&MaskHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
+  SetCompoundShapeServices(nullptr);
   SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);
   SetNoticeSwitchStore(nullptr);

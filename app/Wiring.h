@@ -11,6 +11,8 @@
 // - the notices' don't-show-again switches (FriendlyWarning.h) are booleans of those preferences;
 // - the base library's file streams identify formats through the reader-writer registry
 //   (HostServices.h);
+// - compound shapes recompute their result paths with the path-operation commands' geometry
+//   (CompoundShapeServices.h, CompoundShapeGeometry.h);
 // - dictionaries from scripts and remote callers that describe a matrix or an image resolution
 //   become their holders (ResolveDictObject, ObjectFromXMLData.h);
 // - the pixel worker thread is started (PixelWorker.h), so that the splittable pixel walks use

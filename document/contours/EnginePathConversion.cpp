@@ -66,6 +66,8 @@ EmitState& StateOf(void* user) { return *static_cast<EmitState*>(user); }
 
 }  // namespace
 
+void ThrowEngineErrorAsSystemError(const PgEngineError& error) { ThrowAsSystemError(error); }
+
 P<CApuPath> NewEnginePath(const CContourList& list, bool closeAll) {
   P<CApuPath> holder;
   EngineCall([&] {

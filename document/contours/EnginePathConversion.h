@@ -14,6 +14,7 @@
 
 class CContourList;
 class IBezAdder;
+class PgEngineError;
 
 // A new engine path with the list's geometry, in a holder that owns it. Every contour of a list
 // of several reaches the engine closed; a single open contour is closed only with closeAll or
@@ -24,3 +25,7 @@ P<CApuPath> NewEnginePath(const CContourList& list, bool closeAll);
 // becomes a line from the adder's current end when the adder already has points, so the first
 // engine contour continues the adder's last run.
 void EmitEnginePath(const PgPath* path, IBezAdder& adder, bool joinFirstMove);
+
+// The engine's failure as the system's error exception, as above: for callers that run engine
+// operations of their own.
+[[noreturn]] void ThrowEngineErrorAsSystemError(const PgEngineError& error);

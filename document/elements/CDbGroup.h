@@ -79,7 +79,7 @@ class CDbGroup : public CDbElement, public virtual IDbHasPath {
                       P<CNineSliceGuideHandle>& guide) override;
   P<CDbElement> MakeCopy(CDbRootElem* root) override;
   // The children in the opposite order.
-  P<CDbElement> DuplicateReversed();
+  virtual P<CDbElement> DuplicateReversed();
 
   // --- Queries answered from the children -------------------------------------------------------
   bool IsSmartShape() const override;
@@ -137,13 +137,14 @@ class CDbGroup : public CDbElement, public virtual IDbHasPath {
 
  protected:
   CDbGroup();
+  // Makes the vector itself the child list (linked to the group, not registered).
+  void AdoptChildren(P<IVector> children);
 
  private:
   friend P<CDbGroup> NewDbGroup();
   friend P<CDbGroup> NewDbGroupWithChildren(IVector* children);
 
   P<CDbGroup> DuplicateGroup(bool reverse);
-  void AdoptChildren(P<IVector> children);
   // The children back to front, each that touches the request drawn into it.
   void DrawChildren(CRenderRequest& request);
 

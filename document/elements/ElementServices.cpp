@@ -3,6 +3,7 @@
 #include "base/CKpString.h"
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbCompoundShape.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
 #include "document/images/CDbImage.h"
@@ -20,6 +21,10 @@ IElementServices* gInstalled = nullptr;
 IElementServices& GetElementServices() { return gInstalled ? *gInstalled : gDefaults; }
 
 void SetElementServices(IElementServices* services) { gInstalled = services; }
+
+bool IElementServices::IsCompoundShape(const CDbElement* element) {
+  return element && element->GetTypeNameId() == kCompoundShapeTypeNameId;
+}
 
 bool IElementServices::IsLayer(const CDbElement* element) {
   return dynamic_cast<const CDbLayer*>(element) != nullptr;

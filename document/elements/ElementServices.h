@@ -52,8 +52,9 @@ class IElementServices {
   // database's own notification (nothing without a database).
   virtual void NotifyChanged(CDbDatabase* database, CDbElement* element);
 
+  // Compound shapes answer by their type-name id by default.
+  virtual bool IsCompoundShape(const CDbElement* element);
   // Element classes that are not built in this floor yet.
-  virtual bool IsCompoundShape(const CDbElement* /*element*/) { return false; }
   // kNotText, kPlainText or kTextOnPath.
   virtual int32_t GetTextKind(const CDbElement* /*element*/) { return kNotText; }
   virtual bool IsSlice(const CDbElement* /*element*/) { return false; }
