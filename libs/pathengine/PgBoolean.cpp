@@ -78,16 +78,30 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
       } while (g != first);
     }
     if (start) {
+      // The fate of the run of edges since the last shared vertex. Nothing else meets the ring
+      // between shared vertices (the intersection phase made every contact one), so the region
+      // on either side stays the same along the run: the first edge whose sides can be tested
+      // decides for the rest, which the restore step would otherwise make agree anyway.
+      enum class Run { kUntested, kDiscard, kKeep } run = Run::kUntested;
       PgEdge* g = start;
       do {
+        if (g->prev->vertexNext != g->prev) run = Run::kUntested;
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
-          SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
-          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
+          if (run == Run::kDiscard) {
             Discard(g);
-          } else if (known && near.exists && near.differ) {
-            PgCubic k = PgEdgeCubic(g);
-            PgCanonicalLine(k);
-            known->push_back(PgKnownSide{k, near.firstInside});
+          } else if (run == Run::kUntested) {
+            SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
+            if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
+              Discard(g);
+              run = Run::kDiscard;
+            } else if (near.exists && near.differ) {
+              run = Run::kKeep;
+              if (known) {
+                PgCubic k = PgEdgeCubic(g);
+                PgCanonicalLine(k);
+                known->push_back(PgKnownSide{k, near.firstInside});
+              }
+            }
           }
         }
         if (!PgEdgeDiscarded(g)) {
