@@ -357,8 +357,7 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
     return result;
   }
   // The snapshot answers the input's winding numbers; every query goes through its index.
-  PgPath* snapshotPath = PgEdgeGraphToPath(graph);
-  const PgWindingIndex snapshot(snapshotPath);
+  const PgWindingIndex snapshot(graph);
   std::vector<PgKnownSide> known;
   PgClassifyEdges(graph, snapshot, op, &known);
   PgRestoreEdges(graph);
@@ -383,7 +382,6 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   PgRecomputeBounds(result);
   if (check) PgVerifyCoverage(probes, result);
   PgVerifyPieces(result, snapshot, op, known);
-  PgFreePath(snapshotPath);
   return result;
 }
 

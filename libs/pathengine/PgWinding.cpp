@@ -216,33 +216,85 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
   contours_.reserve(static_cast<size_t>(path->contourCount));
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first) continue;
+    AddContour(c->bounds, static_cast<size_t>(c->segmentCount), [&](auto&& visit) {
+      PgPoint from = c->first->end;
+      for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
+        visit(PgSegmentCubic(from, s));
+      }
+    });
+  }
+  BuildColumns();
+}
+
+PgWindingIndex::PgWindingIndex(const PgEdgeGraph* graph) {
+  if (!graph || !graph->rings) return;
+  // The rings as they stand: each edge once, from its ring's first edge, as the contours of a
+  // path made from the graph would list them.
+  const PgEdgeRing* ring = graph->rings;
+  do {
+    if (const PgEdge* first = ring->first) {
+      size_t count = 0;
+      PgBounds bounds = kPgEmptyBounds;
+      const PgEdge* e = first;
+      do {
+        count += 1;
+        for (PgPoint p : {e->p0, e->c1, e->c2, e->p3}) {
+          bounds.xMin = std::min(bounds.xMin, p.x);
+          bounds.yMin = std::min(bounds.yMin, p.y);
+          bounds.xMax = std::max(bounds.xMax, p.x);
+          bounds.yMax = std::max(bounds.yMax, p.y);
+        }
+        e = e->next;
+      } while (e != first);
+      AddContour(bounds, count, [&](auto&& visit) {
+        const PgEdge* g = first;
+        do {
+          visit(PgEdgeCubic(g));
+          g = g->next;
+        } while (g != first);
+      });
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  BuildColumns();
+}
+
+template <typename Walk>
+void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Walk&& walk) {
+  {
     Contour contour;
-    contour.bounds = c->bounds;
-    contour.segments.reserve(static_cast<size_t>(c->segmentCount));
-    PgPoint from = c->first->end;
+    contour.bounds = bounds;
+    contour.segments.reserve(segmentCount);
     std::vector<float> rightEdges;
-    rightEdges.reserve(static_cast<size_t>(c->segmentCount));
-    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
-      float xMax = std::max({from.x, s->c1.x, s->c2.x, s->end.x});
+    rightEdges.reserve(segmentCount);
+    PgPoint start{0, 0}, from{0, 0};
+    bool any = false;
+    walk([&](PgCubic k) {
+      if (!any) start = k.p0;
+      any = true;
+      from = k.p3;
+      float xMax = std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
       Segment seg;
-      seg.p0 = from;
-      seg.p3 = s->end;
+      seg.p0 = k.p0;
+      seg.p3 = k.p3;
       seg.curve = -1;
-      if (!PgIsStraight(from, s)) {
+      const bool straight = (k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3);
+      if (!straight) {
         seg.curve = static_cast<int32_t>(curves_.size());
-        curves_.push_back(Curve{MakeMonotone(CanonicalCubic(from, s))});
+        PgCanonicalLine(k);
+        curves_.push_back(Curve{MakeMonotone(k)});
         // A crossing of a curve is evaluated from its power form, which may land a few units
         // of rounding outside the hull: the right edge gets room for that.
-        const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(from.x)) + 1);
+        const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(k.p0.x)) + 1);
         xMax = static_cast<float>(xMax + room);
       }
       rightEdges.push_back(xMax);
-      seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
-      seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
-      seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+      seg.xMin = std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
+      seg.yMin = std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+      seg.yMax = std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
       contour.segments.push_back(seg);
-    }
-    const bool closed = from == c->first->end;
+    });
+    const bool closed = from == start;
     const float height = contour.bounds.yMax - contour.bounds.yMin;
     int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
     bands = std::clamp(bands, 1, 4096);
@@ -296,7 +348,6 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     }
     contours_.push_back(std::move(contour));
   }
-  BuildColumns();
 }
 
 // Columns over x, each listing the contours whose bounds reach into it, so that a query looks at
