@@ -249,6 +249,10 @@ float PgDoubledLength(const PgPath* result) {
   // Pieces keyed by their unordered ends, so that a piece and its reverse sort side by side.
   std::vector<PgCubic> pieces;
   std::vector<std::pair<uint64_t, uint32_t>> keys;
+  size_t total = 0;
+  for (const PgContour* c = result->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  pieces.reserve(total);
+  keys.reserve(total);
   for (const PgContour* c = result->contours; c; c = c->next) {
     PgPoint from = PgContourStart(c);
     for (const PgSegment* s = c->first->next; s; s = s->next) {

@@ -228,6 +228,9 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
 
 PgWindingIndex::PgWindingIndex(const PgEdgeGraph* graph) {
   if (!graph || !graph->rings) return;
+  size_t rings = 0;
+  for (const PgEdgeRing* r = graph->rings; rings == 0 || r != graph->rings; r = r->next) rings += 1;
+  contours_.reserve(rings);
   // The rings as they stand: each edge once, from its ring's first edge, as the contours of a
   // path made from the graph would list them.
   const PgEdgeRing* ring = graph->rings;
@@ -296,9 +299,22 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     });
     const bool closed = from == start;
     const float height = contour.bounds.yMax - contour.bounds.yMin;
+    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
     bands = std::clamp(bands, 1, 4096);
     if (!(height > 0)) bands = 1;
+    if (bands > 1) {
+      // A segment is listed in every band it reaches. Where many reach across much of the
+      // contour (the teeth of a comb), each band holds most of them however thin it is: more
+      // bands then only cost copies. The bands are cut so that the listings stay within a few
+      // per segment.
+      double reach = 0;  // the segments' heights summed, in contour heights
+      for (const Segment& seg : contour.segments) {
+        if (Crosses(seg)) reach += (static_cast<double>(seg.yMax) - seg.yMin) / height;
+      }
+      const double budget = 8.0 * static_cast<double>(contour.segments.size());
+      if (reach * bands > budget) bands = std::max(1, static_cast<int32_t>(budget / reach));
+    }
     contour.bandCount = bands;
     contour.bandHeight = bands > 1 ? height / static_cast<float>(bands) : 0;
     auto bandOf = [&](float y) {
@@ -311,7 +327,6 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     // segment's y range lands between the bands of its ends.
     // Horizontal lines cross no horizontal ray (CountLineCrossings skips them): they are left
     // out, which matters along the top and bottom of boxes, where the side tests crowd.
-    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
     for (const Segment& seg : contour.segments) {
       if (!Crosses(seg)) continue;
