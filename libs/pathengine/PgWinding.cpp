@@ -21,6 +21,9 @@ PgCubic CanonicalCubic(PgPoint start, const PgSegment* s) {
   return k;
 }
 
+// PgIsStraight of a cubic.
+bool IsStraight(const PgCubic& k) { return (k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3); }
+
 bool ZeroLength(PgPoint start, const PgSegment* s) { return s->end == start && s->c1 == s->c2; }
 
 }  // namespace
@@ -210,9 +213,13 @@ int32_t BandOf(float y, const PgBounds& bounds, float bandHeight, int32_t bandCo
 }  // namespace
 
 PgWindingIndex::PgWindingIndex(const PgPath* path) {
-  size_t total = 0;
-  for (const PgContour* c = path->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
-  curves_.reserve(total);
+  size_t curves = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (!c->first) continue;
+    PgPoint from = c->first->end;
+    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) curves += PgIsStraight(from, s) ? 0 : 1;
+  }
+  curves_.reserve(curves);
   contours_.reserve(static_cast<size_t>(path->contourCount));
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first) continue;
@@ -228,9 +235,23 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
 
 PgWindingIndex::PgWindingIndex(const PgEdgeGraph* graph) {
   if (!graph || !graph->rings) return;
-  size_t rings = 0;
-  for (const PgEdgeRing* r = graph->rings; rings == 0 || r != graph->rings; r = r->next) rings += 1;
+  // Sized once: the curves' records are large, and a list grown step by step would copy them
+  // and pass through sizes the system heap serves with fresh pages each time.
+  size_t rings = 0, curves = 0;
+  const PgEdgeRing* r = graph->rings;
+  do {
+    rings += 1;
+    if (const PgEdge* first = r->first) {
+      const PgEdge* e = first;
+      do {
+        if (!IsStraight(PgEdgeCubic(e))) curves += 1;
+        e = e->next;
+      } while (e != first);
+    }
+    r = r->next;
+  } while (r != graph->rings);
   contours_.reserve(rings);
+  curves_.reserve(curves);
   // The rings as they stand: each edge once, from its ring's first edge, as the contours of a
   // path made from the graph would list them.
   const PgEdgeRing* ring = graph->rings;
@@ -281,8 +302,7 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
       seg.p0 = k.p0;
       seg.p3 = k.p3;
       seg.curve = -1;
-      const bool straight = (k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3);
-      if (!straight) {
+      if (!IsStraight(k)) {
         seg.curve = static_cast<int32_t>(curves_.size());
         PgCanonicalLine(k);
         curves_.push_back(Curve{MakeMonotone(k)});
