@@ -78,16 +78,30 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
       } while (g != first);
     }
     if (start) {
+      // The fate of the run of edges since the last shared vertex. Nothing else meets the ring
+      // between shared vertices (the intersection phase made every contact one), so the region
+      // on either side stays the same along the run: the first edge whose sides can be tested
+      // decides for the rest, which the restore step would otherwise make agree anyway.
+      enum class Run { kUntested, kDiscard, kKeep } run = Run::kUntested;
       PgEdge* g = start;
       do {
+        if (g->prev->vertexNext != g->prev) run = Run::kUntested;
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
-          SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
-          if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
+          if (run == Run::kDiscard) {
             Discard(g);
-          } else if (known && near.exists && near.differ) {
-            PgCubic k = PgEdgeCubic(g);
-            PgCanonicalLine(k);
-            known->push_back(PgKnownSide{k, near.firstInside});
+          } else if (run == Run::kUntested) {
+            SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
+            if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
+              Discard(g);
+              run = Run::kDiscard;
+            } else if (near.exists && near.differ) {
+              run = Run::kKeep;
+              if (known) {
+                PgCubic k = PgEdgeCubic(g);
+                PgCanonicalLine(k);
+                known->push_back(PgKnownSide{k, near.firstInside});
+              }
+            }
           }
         }
         if (!PgEdgeDiscarded(g)) {
@@ -235,6 +249,10 @@ float PgDoubledLength(const PgPath* result) {
   // Pieces keyed by their unordered ends, so that a piece and its reverse sort side by side.
   std::vector<PgCubic> pieces;
   std::vector<std::pair<uint64_t, uint32_t>> keys;
+  size_t total = 0;
+  for (const PgContour* c = result->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  pieces.reserve(total);
+  keys.reserve(total);
   for (const PgContour* c = result->contours; c; c = c->next) {
     PgPoint from = PgContourStart(c);
     for (const PgSegment* s = c->first->next; s; s = s->next) {
@@ -343,8 +361,7 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
     return result;
   }
   // The snapshot answers the input's winding numbers; every query goes through its index.
-  PgPath* snapshotPath = PgEdgeGraphToPath(graph);
-  const PgWindingIndex snapshot(snapshotPath);
+  const PgWindingIndex snapshot(graph);
   std::vector<PgKnownSide> known;
   PgClassifyEdges(graph, snapshot, op, &known);
   PgRestoreEdges(graph);
@@ -369,7 +386,6 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   PgRecomputeBounds(result);
   if (check) PgVerifyCoverage(probes, result);
   PgVerifyPieces(result, snapshot, op, known);
-  PgFreePath(snapshotPath);
   return result;
 }
 

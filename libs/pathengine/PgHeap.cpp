@@ -23,6 +23,50 @@ void WriteEndMarker(unsigned char* at) noexcept {
   marker->nextFree = nullptr;
 }
 
+// Arena memory released by heaps that reuse arenas, by size. Never destroyed, so that heaps
+// released during the program's exit can still hand their arenas to it.
+struct ArenaPool {
+  struct Entry {
+    unsigned char* base;
+    int64_t capacity;
+  };
+  static constexpr int32_t kEntries = 256;
+  Entry entries[kEntries] = {};
+  int32_t count = 0;
+  int64_t bytes = 0;
+};
+
+ArenaPool& Pool() {
+  static ArenaPool* pool = new ArenaPool;
+  return *pool;
+}
+
+// Memory for an arena of `capacity` bytes plus the end marker's header, from the pool when it
+// holds one of that size.
+unsigned char* ArenaMemory(int64_t capacity, bool reuse) {
+  if (reuse) {
+    ArenaPool& pool = Pool();
+    for (int32_t i = pool.count - 1; i >= 0; --i) {
+      if (pool.entries[i].capacity != capacity) continue;
+      unsigned char* base = pool.entries[i].base;
+      pool.bytes -= capacity;
+      pool.entries[i] = pool.entries[--pool.count];
+      return base;
+    }
+  }
+  return static_cast<unsigned char*>(EngineAllocate(static_cast<size_t>(capacity + PgHeap::kHeaderSize)));
+}
+
+void ReleaseArenaMemory(unsigned char* base, int64_t capacity, bool reuse) noexcept {
+  ArenaPool& pool = Pool();
+  if (reuse && pool.count < ArenaPool::kEntries && pool.bytes + capacity <= PgHeap::kPoolBytes) {
+    pool.entries[pool.count++] = ArenaPool::Entry{base, capacity};
+    pool.bytes += capacity;
+    return;
+  }
+  EngineFreeArray(base);
+}
+
 }  // namespace
 
 PgHeap::~PgHeap() { Release(); }
@@ -121,7 +165,7 @@ void* PgHeap::Alloc(int64_t n) {
   if (count_ >= kMaxArenas) ThrowEngineError(PG_ERR_NO_MEMORY);
   int64_t capacity = CapacityFor(count_, need);
   // The extra header holds the end marker past the carved part.
-  auto* base = static_cast<unsigned char*>(EngineAllocate(static_cast<size_t>(capacity + kHeaderSize)));
+  unsigned char* base = ArenaMemory(capacity, policy_.reuseArenas);
   Arena& arena = arenas_[count_++];
   arena = Arena{base, nullptr, capacity, 0, 0};
   WriteEndMarker(base);
@@ -156,7 +200,7 @@ void* PgHeap::Realloc(void* p, int64_t n) {
 
 void PgHeap::Release() noexcept {
   for (int32_t i = 0; i < count_; ++i) {
-    EngineFreeArray(arenas_[i].base);
+    ReleaseArenaMemory(arenas_[i].base, arenas_[i].capacity, policy_.reuseArenas);
     arenas_[i] = Arena{};
     room_[i] = 0;
   }

@@ -13,16 +13,27 @@ class PgHeap {
  public:
   // How arenas are sized: an arena holds at least max(need, minArena << (index / growEvery)),
   // capped at maxArena unless one block needs more.
+  // reuseArenas: released arenas go to the engine's arena pool, and new ones come from it
+  // when it holds one of the same size.
   struct Policy {
     int32_t minArena;
     int32_t growEvery;
     int32_t maxArena;
+    bool reuseArenas;
   };
 
   // The operation heap: arenas of at least 64000 bytes, doubling every eight arenas.
-  static constexpr Policy kOperationPolicy{64000, 8, 64000 << 6};
+  static constexpr Policy kOperationPolicy{64000, 8, 64000 << 6, true};
   // A caller's path: small first arena, doubling with each arena up to 1 MiB.
-  static constexpr Policy kPathPolicy{1024, 1, 1 << 20};
+  static constexpr Policy kPathPolicy{1024, 1, 1 << 20, false};
+  // A path made inside an engine call, freed when the call ends at the latest.
+  static constexpr Policy kTransientPathPolicy{1024, 1, 1 << 20, true};
+  // What the arena pool keeps at most. The operation heap and the transient paths are released
+  // after every engine call and refilled by the next in the same arena sizes; handing the arenas
+  // to the system and back each time cost more than the call's own work (fresh pages faulted
+  // in, the system heap trimmed and grown again). The pool is the engine's, used only from the
+  // thread that runs it, as everything of the engine.
+  static constexpr int64_t kPoolBytes = int64_t{32} << 20;
 
   static constexpr int32_t kMaxArenas = 60;
   static constexpr uint32_t kBlockInUse = 0xBEEFDEADu;
@@ -50,7 +61,8 @@ class PgHeap {
   void Free(void* p);
   // A new block of n bytes holding the old payload (as much as fits); the old block is freed.
   void* Realloc(void* p, int64_t n);
-  // Gives every arena back to the system.
+  // Gives every arena back: to the arena pool when the policy reuses arenas and the pool has
+  // room, else to the system.
   void Release() noexcept;
 
   bool Owns(const void* p) const noexcept;

@@ -268,6 +268,43 @@ std::optional<bool> CrossStraight(const PgCubic& a, const PgCubic& b, PgCubic& a
   return true;
 }
 
+// Two lines, each along an axis, where an end of one lies inside the other (further than the end
+// tolerance from its ends): the crossing is that end, exactly, and the other is cut there. This is
+// where the general search ends up for such pairs (the end-on-other probes, in the same order,
+// decide before any searched crossing), after a subdivision that for two lines along one line
+// overlaps at every level. Not settled here (nullopt): no end inside the other.
+std::optional<bool> CutAtAxisEnd(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic& a2, PgCubic& b1,
+                                 PgCubic& b2) {
+  auto axis = [](const PgCubic& k) { return k.p0.x == k.p3.x || k.p0.y == k.p3.y; };
+  if (!CanonicalStraight(a) || !CanonicalStraight(b) || !axis(a) || !axis(b)) return std::nullopt;
+  // The owner of the end keeps its whole length beside a point piece; the other is cut as a line.
+  auto cut = [](const PgCubic& owner, bool atEnd, const PgCubic& other, PgCubic& o1, PgCubic& o2, PgCubic& t1,
+                PgCubic& t2) {
+    PgPoint x = atEnd ? owner.p3 : owner.p0;
+    if (atEnd) {
+      o1 = owner;
+      o2 = PointCubic(x);
+    } else {
+      o1 = PointCubic(x);
+      o2 = owner;
+    }
+    t1 = PgCubic{other.p0, other.p0, x, x};
+    t2 = PgCubic{x, x, other.p3, other.p3};
+  };
+  if (PgPointOnCurveAnswer(b, a.p0)) {
+    cut(a, false, b, a1, a2, b1, b2);
+  } else if (PgPointOnCurveAnswer(b, a.p3)) {
+    cut(a, true, b, a1, a2, b1, b2);
+  } else if (PgPointOnCurveAnswer(a, b.p0)) {
+    cut(b, false, a, b1, b2, a1, a2);
+  } else if (PgPointOnCurveAnswer(a, b.p3)) {
+    cut(b, true, a, b1, b2, a1, a2);
+  } else {
+    return std::nullopt;
+  }
+  return true;
+}
+
 bool Accepted(double s, double t) {
   bool inRange = s >= 0 && s <= 1 && t >= 0 && t <= 1;
   bool interior = (s > kNearStart && s < kNearEnd) || (t > kNearStart && t < kNearEnd);
@@ -464,6 +501,7 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
   if (CanonicalStraight(a) && CanonicalStraight(b)) {
     if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;
+    if (std::optional<bool> cut = CutAtAxisEnd(a, b, a1, a2, b1, b2)) return *cut;
   }
 
   PgPower ax, ay, bx, by;
@@ -585,6 +623,16 @@ bool PgOnlyTouchAtEnd(const PgCubic& a, const PgCubic& b) {
   // cones always meet beyond the apex and prove nothing: such a pair (two arcs of a lens, which
   // may cross each other between their ends) is left to the crossing search.
   if (sharedStart && sharedEnd) return false;
+  // Two lines sweep single rays at the shared point, which meet no point of the other strictly
+  // inside: the sector test below reduces to whether either far end lies on the other.
+  auto line = [](const PgCubic& k) {
+    return (k.c1 == k.p0 || k.c1 == k.p3) && (k.c2 == k.p0 || k.c2 == k.p3);
+  };
+  if (line(a) && line(b)) {
+    PgPoint aFar = sharedStart ? a.p3 : a.p0;
+    PgPoint bFar = (b.p0 == a.p0 || b.p0 == a.p3) ? b.p3 : b.p0;
+    return !PgPointOnCurveAnswer(b, aFar) && !PgPointOnCurveAnswer(a, bFar);
+  }
   // True when `s`, meeting `o` at an end, overlaps it there: its far end lies on `o`, or one of
   // o's points lies strictly inside the sector that s sweeps at the shared point.
   auto overlaps = [](const PgCubic& s, const PgCubic& o) {

@@ -80,7 +80,7 @@ PgPath* PgNewPath() {
   // ends), its contours and segments in a heap of its own, given back whole when the path is
   // freed: the operation heap's free lists stay short for the edges and nodes that use them.
   auto* path = static_cast<PgPath*>(state.heap.Alloc(sizeof(PgPath)));
-  auto* heap = new (std::nothrow) PgHeap(PgHeap::kPathPolicy);
+  auto* heap = new (std::nothrow) PgHeap(PgHeap::kTransientPathPolicy);
   if (!heap) {
     state.heap.Free(path);
     ThrowEngineError(PG_ERR_NO_MEMORY);

@@ -21,6 +21,9 @@ PgCubic CanonicalCubic(PgPoint start, const PgSegment* s) {
   return k;
 }
 
+// PgIsStraight of a cubic.
+bool IsStraight(const PgCubic& k) { return (k.c1 == k.c2 && k.c2 == k.p3) || (k.c1 == k.p0 && k.c2 == k.p3); }
+
 bool ZeroLength(PgPoint start, const PgSegment* s) { return s->end == start && s->c1 == s->c2; }
 
 }  // namespace
@@ -210,43 +213,128 @@ int32_t BandOf(float y, const PgBounds& bounds, float bandHeight, int32_t bandCo
 }  // namespace
 
 PgWindingIndex::PgWindingIndex(const PgPath* path) {
-  size_t total = 0;
-  for (const PgContour* c = path->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
-  curves_.reserve(total);
+  size_t curves = 0;
+  for (const PgContour* c = path->contours; c; c = c->next) {
+    if (!c->first) continue;
+    PgPoint from = c->first->end;
+    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) curves += PgIsStraight(from, s) ? 0 : 1;
+  }
+  curves_.reserve(curves);
   contours_.reserve(static_cast<size_t>(path->contourCount));
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first) continue;
+    AddContour(c->bounds, static_cast<size_t>(c->segmentCount), [&](auto&& visit) {
+      PgPoint from = c->first->end;
+      for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
+        visit(PgSegmentCubic(from, s));
+      }
+    });
+  }
+  BuildColumns();
+}
+
+PgWindingIndex::PgWindingIndex(const PgEdgeGraph* graph) {
+  if (!graph || !graph->rings) return;
+  // Sized once: the curves' records are large, and a list grown step by step would copy them
+  // and pass through sizes the system heap serves with fresh pages each time.
+  size_t rings = 0, curves = 0;
+  const PgEdgeRing* r = graph->rings;
+  do {
+    rings += 1;
+    if (const PgEdge* first = r->first) {
+      const PgEdge* e = first;
+      do {
+        if (!IsStraight(PgEdgeCubic(e))) curves += 1;
+        e = e->next;
+      } while (e != first);
+    }
+    r = r->next;
+  } while (r != graph->rings);
+  contours_.reserve(rings);
+  curves_.reserve(curves);
+  // The rings as they stand: each edge once, from its ring's first edge, as the contours of a
+  // path made from the graph would list them.
+  const PgEdgeRing* ring = graph->rings;
+  do {
+    if (const PgEdge* first = ring->first) {
+      size_t count = 0;
+      PgBounds bounds = kPgEmptyBounds;
+      const PgEdge* e = first;
+      do {
+        count += 1;
+        for (PgPoint p : {e->p0, e->c1, e->c2, e->p3}) {
+          bounds.xMin = std::min(bounds.xMin, p.x);
+          bounds.yMin = std::min(bounds.yMin, p.y);
+          bounds.xMax = std::max(bounds.xMax, p.x);
+          bounds.yMax = std::max(bounds.yMax, p.y);
+        }
+        e = e->next;
+      } while (e != first);
+      AddContour(bounds, count, [&](auto&& visit) {
+        const PgEdge* g = first;
+        do {
+          visit(PgEdgeCubic(g));
+          g = g->next;
+        } while (g != first);
+      });
+    }
+    ring = ring->next;
+  } while (ring != graph->rings);
+  BuildColumns();
+}
+
+template <typename Walk>
+void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Walk&& walk) {
+  {
     Contour contour;
-    contour.bounds = c->bounds;
-    contour.segments.reserve(static_cast<size_t>(c->segmentCount));
-    PgPoint from = c->first->end;
+    contour.bounds = bounds;
+    contour.segments.reserve(segmentCount);
     std::vector<float> rightEdges;
-    rightEdges.reserve(static_cast<size_t>(c->segmentCount));
-    for (const PgSegment* s = c->first->next; s; from = s->end, s = s->next) {
-      float xMax = std::max({from.x, s->c1.x, s->c2.x, s->end.x});
+    rightEdges.reserve(segmentCount);
+    PgPoint start{0, 0}, from{0, 0};
+    bool any = false;
+    walk([&](PgCubic k) {
+      if (!any) start = k.p0;
+      any = true;
+      from = k.p3;
+      float xMax = std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
       Segment seg;
-      seg.p0 = from;
-      seg.p3 = s->end;
+      seg.p0 = k.p0;
+      seg.p3 = k.p3;
       seg.curve = -1;
-      if (!PgIsStraight(from, s)) {
+      if (!IsStraight(k)) {
         seg.curve = static_cast<int32_t>(curves_.size());
-        curves_.push_back(Curve{MakeMonotone(CanonicalCubic(from, s))});
+        PgCanonicalLine(k);
+        curves_.push_back(Curve{MakeMonotone(k)});
         // A crossing of a curve is evaluated from its power form, which may land a few units
         // of rounding outside the hull: the right edge gets room for that.
-        const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(from.x)) + 1);
+        const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(k.p0.x)) + 1);
         xMax = static_cast<float>(xMax + room);
       }
       rightEdges.push_back(xMax);
-      seg.xMin = std::min({from.x, s->c1.x, s->c2.x, s->end.x});
-      seg.yMin = std::min({from.y, s->c1.y, s->c2.y, s->end.y});
-      seg.yMax = std::max({from.y, s->c1.y, s->c2.y, s->end.y});
+      seg.xMin = std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
+      seg.yMin = std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+      seg.yMax = std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
       contour.segments.push_back(seg);
-    }
-    const bool closed = from == c->first->end;
+    });
+    const bool closed = from == start;
     const float height = contour.bounds.yMax - contour.bounds.yMin;
+    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     int32_t bands = static_cast<int32_t>(contour.segments.size() / 4);
     bands = std::clamp(bands, 1, 4096);
     if (!(height > 0)) bands = 1;
+    if (bands > 1) {
+      // A segment is listed in every band it reaches. Where many reach across much of the
+      // contour (the teeth of a comb), each band holds most of them however thin it is: more
+      // bands then only cost copies. The bands are cut so that the listings stay within a few
+      // per segment.
+      double reach = 0;  // the segments' heights summed, in contour heights
+      for (const Segment& seg : contour.segments) {
+        if (Crosses(seg)) reach += (static_cast<double>(seg.yMax) - seg.yMin) / height;
+      }
+      const double budget = 8.0 * static_cast<double>(contour.segments.size());
+      if (reach * bands > budget) bands = std::max(1, static_cast<int32_t>(budget / reach));
+    }
     contour.bandCount = bands;
     contour.bandHeight = bands > 1 ? height / static_cast<float>(bands) : 0;
     auto bandOf = [&](float y) {
@@ -259,7 +347,6 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     // segment's y range lands between the bands of its ends.
     // Horizontal lines cross no horizontal ray (CountLineCrossings skips them): they are left
     // out, which matters along the top and bottom of boxes, where the side tests crowd.
-    auto Crosses = [](const Segment& seg) { return seg.curve >= 0 || seg.p0.y != seg.p3.y; };
     std::vector<uint32_t> counts(static_cast<size_t>(bands) + 1, 0);
     for (const Segment& seg : contour.segments) {
       if (!Crosses(seg)) continue;
@@ -296,7 +383,6 @@ PgWindingIndex::PgWindingIndex(const PgPath* path) {
     }
     contours_.push_back(std::move(contour));
   }
-  BuildColumns();
 }
 
 // Columns over x, each listing the contours whose bounds reach into it, so that a query looks at

@@ -9,12 +9,14 @@
 // only crossings left of the point count. A contour whose interior lies on the (dy, -dx) side of
 // its direction of travel has winding +1 inside: orientation code 2.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "libs/pathengine/PgPath.h"
 
 struct PgEdge;
+struct PgEdgeGraph;
 
 // Boolean operation codes and the inside rule each applies to a winding number.
 enum : int32_t {
@@ -62,6 +64,9 @@ bool PgInsideRule(int16_t w, int32_t op);
 class PgWindingIndex {
  public:
   explicit PgWindingIndex(const PgPath* path);
+  // The windings of the edge graph's rings, each ring a closed contour, without making a path of
+  // them first.
+  explicit PgWindingIndex(const PgEdgeGraph* graph);
   ~PgWindingIndex();
   PgWindingIndex(const PgWindingIndex&) = delete;
   PgWindingIndex& operator=(const PgWindingIndex&) = delete;
@@ -97,6 +102,9 @@ class PgWindingIndex {
     std::vector<Member> byRight;
     std::vector<Segment> segments;
   };
+  // Indexes one contour: `walk` hands each of its segments, in order, to the visitor it gets.
+  template <typename Walk>
+  void AddContour(const PgBounds& bounds, size_t segmentCount, Walk&& walk);
   void BuildColumns();
   int32_t ColumnOf(float x) const;
   int ContourWinding(const Contour& c, float x, float y) const;

@@ -259,6 +259,34 @@ TEST(PgBooleanPropertyTest, CirclesAndRectanglesSharingEdges) {
   }
 }
 
+TEST(PgBooleanPropertyTest, StripAndRectanglesSharingSides) {
+  // Rectangles along a strip, alternately on its two long sides, each sharing a stretch of its
+  // sides with the strip and with both neighbours; laid out along x and along y.
+  for (bool alongY : {false, true}) {
+    for (int k : {1, 2, 7, 30}) {
+      SCOPED_TRACE(testing::Message() << k << (alongY ? " along y" : " along x"));
+      PgPathPtr strip = PgCreatePath(), rects = PgCreatePath();
+      auto add = [&](PgPath* p, double x0, double y0, double x1, double y1) {
+        if (alongY) AddRect(p, y0, x0, y1, x1);
+        else AddRect(p, x0, y0, x1, y1);
+      };
+      add(strip.get(), 0, 0, 20.0 * k, 100);
+      for (int i = 0; i < k; ++i) {
+        double x = 20.0 * i;
+        if (i % 2) add(rects.get(), x, 40, x + 20, 100);
+        else add(rects.get(), x, 0, x + 20, 60);
+      }
+      PgPathPtr u = PgUnion(strip.get(), rects.get()), in = PgIntersect(strip.get(), rects.get());
+      PgPathPtr rest = PgSubtract(rects.get(), strip.get());
+      for (const PgPath* r : {u.get(), in.get(), rest.get()}) ExpectNormalized(r);
+      EXPECT_NEAR(SignedArea(u.get()), 2000.0 * k, 1e-3);
+      EXPECT_NEAR(SignedArea(in.get()), 1200.0 * k, 1e-3);
+      EXPECT_NEAR(SignedArea(rest.get()), 800.0 * k, 1e-3);
+      CheckIdentities(strip.get(), rects.get());
+    }
+  }
+}
+
 TEST(PgBooleanPropertyTest, ScaledShapes) {
   std::mt19937 rng(6);
   for (double scale : {1e-1, 1e2, 1e4, 1e6, 1e9, 1e20}) {

@@ -59,6 +59,23 @@ TEST_F(PgHeapTest, ArenasAreStillVisitedFirstFitAfterTheyFill) {
   EXPECT_EQ(heap.ArenaCount(), 1);
 }
 
+TEST_F(PgHeapTest, ReleasedArenasServeTheNextOperationAsNewArenas) {
+  void* first = heap.Alloc(100);
+  std::memset(first, 0x5A, 100);
+  heap.Release();
+  EXPECT_EQ(heap.ArenaCount(), 0);
+  // Kept for reuse, the same memory comes back as a fresh arena: carved from its start, with
+  // its end marker renewed.
+  void* again = heap.Alloc(100);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(heap.ArenaCount(), 1);
+  EXPECT_EQ(heap.ArenaCapacity(0), 64000);
+  void* next = heap.Alloc(8);
+  EXPECT_EQ(static_cast<char*>(next), static_cast<char*>(again) + PgHeap::BlockSizeFor(100));
+  heap.Free(again);
+  EXPECT_EQ(heap.Alloc(100), again);
+}
+
 TEST_F(PgHeapTest, ReallocKeepsThePayload) {
   auto* p = static_cast<char*>(heap.Alloc(16));
   std::memcpy(p, "0123456789abcdef", 16);

@@ -59,7 +59,9 @@ TEST(PgSimpleRegionTest, FindsWhatTheNormaliserWouldChange) {
   for (const Case& c : cases) {
     bool negative = false;
     EXPECT_EQ(PgIsSimpleRegion(c.path.get(), &negative), c.simple) << c.what;
-    if (c.simple) EXPECT_EQ(negative, c.negative) << c.what;
+    if (c.simple) {
+      EXPECT_EQ(negative, c.negative) << c.what;
+    }
   }
 }
 

@@ -238,7 +238,9 @@ TEST(PgInsetTest, SquareShrinksGrowsOrVanishes) {
     ASSERT_EQ(PgContourOrientation(square->contours), PG_ORIENT_NEGATIVE);
     PgPathPtr inset = PgInset(square.get(), c.distance, PG_JOIN_MITER, 4, true);
     ASSERT_EQ(pgtest::ContourCount(inset.get()), c.contours);
-    if (c.contours) EXPECT_NEAR(std::fabs(pgtest::SignedArea(inset.get())), c.area, 1e-3);
+    if (c.contours) {
+      EXPECT_NEAR(std::fabs(pgtest::SignedArea(inset.get())), c.area, 1e-3);
+    }
   }
 }
 
