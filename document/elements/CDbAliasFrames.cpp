@@ -11,6 +11,7 @@
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbAliasServices.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 #include "document/elements/ElementPreferences.h"
 #include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
@@ -31,6 +32,19 @@ bool IsEmptyRect(const FloatRect& r) { return r.top > r.bottom || r.left > r.rig
 FloatRect RectAt(const IVector* rects, int32_t index) {
   auto* holder = dynamic_cast<CKpRectHolder*>(rects->At(index).get());
   return holder ? holder->GetRect() : FloatRect::EmptyBounds();
+}
+
+// 9-slice scaling reads the instance's base placement from the symbol's guides: both the
+// definition shown here and the document's own symbol of that name (which a private copy is not)
+// get it.
+void ShareBaseTransformWithGuides(CDbMaster& master, const CKpMatrix& base, CUniqueName* name) {
+  if (P<CNineSliceGuideHandle> guides = master.GetNineSliceGuides()) guides->matrix = base;
+  if (!IsOnMainThread() || !name) return;
+  P<CDbDatabase> current = GetDocMgr()->GetCurrentDatabase();
+  P<CDbRootElem> root = current ? current->GetRootElem() : nullptr;
+  P<CDbRootElem> found = root ? root->FindSymbolById(name) : nullptr;
+  if (auto* symbol = dynamic_cast<CDbMaster*>(found.get()))
+    if (P<CNineSliceGuideHandle> guides = symbol->GetNineSliceGuides()) guides->matrix = base;
 }
 
 }  // namespace
@@ -101,6 +115,8 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
           frames->Append(copy.get());
         }
       } else {
+        if (master->IsNineSliceEnabled())
+          ShareBaseTransformWithGuides(*master, mBaseTransform, mSymbolID.get());
         P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0);
         frames->Append(rendered ? static_cast<CKpObject*>(rendered.get()) : blank.get());
       }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "document/elements/CDbAlias.h"
 #include "document/elements/CDbAliasServices.h"
 #include "document/elements/CDbLayer.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 #include "document/elements/CToolMouseRecord.h"
 #include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
@@ -265,10 +267,12 @@ TEST(SymbolInstanceEditing, FrameFeedbackByKind) {
     CFeedbackContext context;
     c.instance->DrawOwnFeedback(context, c.kind, -1, false);
     std::vector<uint8_t> kinds;
-    for (size_t i = 0; i < context.GetRecordCount(); ++i) kinds.push_back(context.GetRecord(i).Kind());
+    for (size_t i = 0; i < context.GetRecordCount(); ++i)
+      kinds.push_back(context.GetRecord(i).Kind());
     EXPECT_EQ(kinds, c.kinds) << "kind " << c.kind;
-    if (c.kind == 5 && !kinds.empty())
+    if (c.kind == 5 && !kinds.empty()) {
       EXPECT_EQ(context.GetRecord(0).style >> 8, kFeedbackSecondColor >> 8);
+    }
   }
   // The box covers the frame at (10, 10).
   CFeedbackContext context;
@@ -492,6 +496,24 @@ TEST(SymbolInstanceFrames, AFrameIsGrownToTheMaskBoundsBeforeTheMaskApplies) {
   EXPECT_GE(area.bottom, 30);
   EXPECT_EQ(grown->GetPixel(12, 12), element_test::kOpaqueRed);
   EXPECT_EQ(frame->GetPixelBounds(), (IntRect{10, 10, 15, 15}));  // the given frame is untouched
+}
+
+TEST(SymbolInstanceFrames, RenderingHandsTheBasePlacementToTheSymbolsNineSliceGuides) {
+  Library library;
+  P<CDbMaster> symbol = CDbMaster::Create(library.page.get(), CUniqueName::FromId(931).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), true);
+  library.page->GetSymbols()->Append(symbol.get());
+  symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), 0);
+  P<CNineSliceGuideHandle> guides = symbol->GetNineSliceGuides();
+  ASSERT_NE(guides, nullptr);
+  P<CDbAlias> instance = library.Place(symbol.get(), 10, 20);
+  instance->Offset(3, 4, 0);
+  instance->SymbolContentChanged();
+  FloatRect bounds;
+  instance->GetBounds(kBoundsGeometric, bounds, nullptr);
+  EXPECT_EQ(guides->matrix.m20, 13.0);
+  EXPECT_EQ(guides->matrix.m21, 24.0);
 }
 
 }  // namespace
