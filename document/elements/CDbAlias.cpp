@@ -7,7 +7,12 @@
 #include "base/CKpRectHolder.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
+#include "base/CKpString.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbAliasServices.h"
+#include "document/elements/CDbGroup.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/ElementServices.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CUniqueName.h"
 
@@ -231,6 +236,7 @@ void CDbAlias::SetTransform(const CKpMatrix* matrix) {
 void CDbAlias::SetTransformMode(int32_t mode) {
   if (mode == 0 || mode == 1) mTransformMode = mode;
   InvalidateCache(kFinalRendering | kUnmaskedRendering);
+  ClearFrameBoundsCache();
 }
 
 // --- Creation and binding ------------------------------------------------------------------------
@@ -252,33 +258,112 @@ P<CDbAlias> CDbAlias::Create(CUniqueName* symbolID, const CKpMatrix* matrix,
   return instance;
 }
 
-bool CDbAlias::BindToSymbol(CDbMaster* master, bool invalidate) {
-  if (!master) return false;
-  master->InvalidateGroupCaches();
-  mMaster = master;
-  mTypeStale = 0;
-  mKind = master->GetSymbolType();
-  mButtonCacheValid = 0;
-  mStateCount = master->GetStateCount();
-  mFrameCount = mKind == kSymbolAnimation ? mAnimNumFrames : mStateCount;
-  mRegistration = master->GetRegistrationPoint();
-  master->GetButtonOptions(&mButtonOptions);
-  switch (mKind) {
-    case kSymbolButton: mMarked = 1; break;
-    case kSymbolAnimation: mMarked = 0; break;
-    default: mMarked = master->ContainsSymbolInstanceOfType(true, false, false) ? 1 : 0; break;
+namespace {
+
+// Gives every text of the copy the instance's label, and lets the smart shapes and the button
+// slice follow it.
+P<CDbElement> DispatchToGroup(P<CDbElement> element, bool*, void*) {
+  if (auto* group = dynamic_cast<CDbGroup*>(element.get()))
+    GetSymbolInstanceServices().DispatchSmartShapeEvent(*group, kSmartShapeContentChanged);
+  return nullptr;
+}
+
+P<CDbMaster> LabelledCopy(CDbMaster& symbol, CKpString* label) {
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  P<CDbMaster> copy = symbol.Duplicate(true);
+  if (!copy) throw EOutOfMem();
+  P<IVector> texts = copy->GetFirstTextPerState();
+  for (int32_t i = 0; i < texts->Count(); ++i)
+    if (auto* text = dynamic_cast<CDbElement*>(texts->At(i).get()))
+      services.SetTextString(*text, label);
+  copy->ForEachElement(DispatchToGroup, nullptr);
+  services.FitButtonSlice(*copy);
+  return copy;
+}
+
+}  // namespace
+
+bool CDbAlias::BindToSymbol(CDbMaster* given, CDbDatabase* database, bool build,
+                            bool invalidate) {
+  if (!given) return false;
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  P<CDbMaster> symbol(given);
+  // A button labelled by the instance shows its own copy of the symbol: the symbol's other
+  // instances keep the symbol's label.
+  if (mButtonOwn.text) symbol = LabelledCopy(*given, mButtonOwn.text.get());
+  symbol->InvalidateGroupCaches();
+  mMaster = symbol;
+  if (mTypeStale) mKind = mMaster->GetSymbolType();
+
+  if (services.IsWidgetInstance(*this)) {
+    if (mStateCount < 1) {
+      mKind = mMaster->GetSymbolType();
+      mStateCount = mMaster->GetStateCount();
+    }
+    P<CKpString> data = given->GetWidgetData();
+    if (!data || data->GetLength() == 0) services.NewWidgetData(*given);
+    services.SetCurrentWidgetInstance(this);
+    services.RunWidgetScript(*given, kWidgetScriptBind);
+    if (mTypeStale) {
+      services.NotifyWidgetInstanceChanged(*this);
+      mTypeStale = 0;
+    }
+    if (ShouldRenderInstanceFrames(this)) {
+      mWidgetSource = mMaster->Duplicate(true);
+      RefreshWidgetMaster();
+      if (database) {
+        mStateCount = mMaster->GetStateCount();
+        GetElementServices().NotifyChanged(database, this);
+      }
+    } else {
+      mWidgetSource = mMaster;
+    }
   }
-  P<IVector> symbolWeb = master->GetUrlObjects(nullptr, true, true, false);
-  mWebObjects = nullptr;
-  mPlacedWebObjects = nullptr;
-  mWebObjects = CloneWebObjects(symbolWeb.get(), nullptr, mKind == kSymbolButton,
-                                mKind == kSymbolButton ? 0 : kCloneOffsetDropsSource);
-  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, kCloneOffsetDropsSource);
+  mKind = mMaster->GetSymbolType();
+
+  const bool render = ShouldRenderInstanceFrames(this);
+  if (render) mButtonCacheValid = 0;
+  mStateCount = mMaster->GetStateCount();
+  mFrameCount = mKind == kSymbolAnimation ? mAnimNumFrames : mStateCount;
+  if (!render) {
+    // Reading a document that carries the rendered frames: they stay; only the content bounds
+    // of the first frame are restored.
+    ApplySymbolSettings(database);
+    FloatRect content;
+    mMaster->GetStateBounds(content, 0, true);
+    mFrameContentBounds = NewVector();
+    mFrameContentBounds->Append(CKpRectHolder::Create(content).get());
+    return true;
+  }
+  if (database && GetFinalFrameCount() > 0) GetElementServices().NotifyChanged(database, this);
+  ApplySymbolSettings(database);
   if (invalidate) {
     InvalidateCache(kFinalRendering | kUnmaskedRendering);
-    mFrameImageBounds = NewVector();
+    ClearFrameBoundsCache();
+    if (database) database->InvalidateRenderer();
   }
+  if (!build || (mFrameImageBounds && mFrameImageBounds->Count() > 0)) return true;
+  BuildFrameCache(mMaster.get());
+  if (database) GetElementServices().NotifyChanged(database, this);
   return true;
+}
+
+void CDbAlias::ApplySymbolSettings(CDbDatabase* database) {
+  mRegistration = mMaster->GetRegistrationPoint();
+  mMaster->GetButtonOptions(&mButtonOptions);
+  switch (mMaster->GetSymbolType()) {
+    case kSymbolButton: mMarked = 1; break;
+    case kSymbolAnimation: mMarked = 0; break;
+    default: mMarked = mMaster->ContainsSymbolInstanceOfType(true, false, false) ? 1 : 0; break;
+  }
+  mWebObjects = nullptr;
+  mPlacedWebObjects = nullptr;
+  const bool button = mMaster->GetSymbolType() == kSymbolButton;
+  P<IVector> symbolWeb = mMaster->GetUrlObjects(nullptr, true, true, false);
+  mWebObjects =
+      CloneWebObjects(symbolWeb.get(), nullptr, button, button ? 0 : kCloneOffsetDropsSource);
+  UpdateSliceNames(database);
+  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, kCloneOffsetDropsSource);
 }
 
 void CDbAlias::AppendFrame(CDbImage* raw, CDbImage* final, const FloatRect& bounds) {

@@ -28,6 +28,7 @@
 #include "document/elements/IDbVarXform.h"
 #include "document/symbols/CDbMaster.h"
 
+class CDbDatabase;
 class CKpString;
 class CUniqueName;
 
@@ -90,10 +91,20 @@ class CDbAlias : public CDbElement,
   // The final rendering's coverage; an instance that cannot render covers (0, 0, 10, 10) fully.
   P<CDbMask> NewCoverageMask(const FloatRect* area, uint8_t maskFlags, int32_t state,
                              const FloatRect* clip) override;
-  // Clears the pending-rebuild mark. The private working copy of a widget's definition is made
-  // by the widget manager, which does not exist yet: nothing more is rebuilt.
+  // When a rebuild is pending: a widget instance makes its private definition anew from the
+  // saved one and runs its widget script; then every widget instance nested in the definition
+  // with a pending rebuild is rebuilt the same way, depth first. Beginning a command meanwhile
+  // keeps its re-entry check (the rebuild depth does not lift it).
   void RebuildWidget();
+  // A widget instance: the private definition becomes a new duplicate of the saved one and the
+  // widget script runs on it; it is left the widget manager's current instance. Nothing for
+  // other instances.
+  void RefreshWidgetMaster();
   bool NeedsWidgetRebuild() const { return mNeedsWidgetRebuild != 0; }
+  void SetNeedsWidgetRebuild(bool on) { mNeedsWidgetRebuild = on ? 1 : 0; }
+  // The definition as bound; for a widget instance the saved duplicate its private copy is
+  // made from.
+  P<CDbMaster> GetWidgetSource() const { return mWidgetSource; }
   bool CanEditInPlace() const override { return true; }
   bool HasContextMenu() const override { return true; }
   int32_t GetTypeNameId() const override;
@@ -112,9 +123,16 @@ class CDbAlias : public CDbElement,
   // --- Binding and identity -------------------------------------------------------------------
   P<CDbMaster> GetMaster() const { return mMaster; }
   // Shows the definition and takes from it the kind, the state and frame counts, the
-  // registration point, the button options and the marked-instance answer. False, with nothing
-  // changed, without a definition. `invalidate` drops the caches.
-  bool BindToSymbol(CDbMaster* master, bool invalidate);
+  // registration point, the button options, the marked-instance answer and the web objects (whose
+  // slice names are reconciled with the database's page). A button with its own label text shows
+  // a private copy of the definition carrying that text; a widget instance gets its private
+  // working copy. `build` renders the frames now when none are measured; `invalidate` drops the
+  // caches and has the database redraw. The database (none allowed) hears of the change. False,
+  // with nothing changed, without a definition.
+  bool BindToSymbol(CDbMaster* master, CDbDatabase* database, bool build, bool invalidate);
+  bool BindToSymbol(CDbMaster* master, bool invalidate) {
+    return BindToSymbol(master, nullptr, false, invalidate);
+  }
   P<CUniqueName> GetSymbolID() const { return mSymbolID; }
   // Stores the name and drops the definition until the next binding.
   void SetSymbolID(CUniqueName* id);
@@ -163,6 +181,26 @@ class CDbAlias : public CDbElement,
   // Where the registration point lies at frame 0, and that point moved by the offset.
   void GetMotionPathEnds(FloatPoint* start, FloatPoint* end) const;
   void DrawMotionPath(CFeedbackContext* context, const FloatPoint* start, const FloatPoint* end);
+  // The motion-path point under the mouse: the end (mFrameCount - 1), the start (0), then the
+  // in-between points from the start side; -1 for none. `hit` receives the point.
+  int32_t HitMotionPathPoint(double zoom, const FloatPoint& mouse, FloatPoint* hit);
+  int32_t GetGrabbedIndex() const { return mGrabbedIndex; }
+
+  // --- Editing on the canvas: the representative web object first, then the motion path ---------
+  bool HitsEditArea(double zoom, const CToolMouseRecord& mouse) override;
+  bool StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                      P<CKpObject>& out) override;
+  void DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
+                        CUndoBuffer* undoBuffer, int32_t value) override;
+  // The end of a drag: a grabbed motion-path point is committed as one recorded step (moving the
+  // instance and/or changing its animation offset) and let go.
+  void TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                 int32_t value, bool flag) override;
+  bool WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) override;
+  void AddContextMenuItems(OpaqueMenuRef* menu, CUndoBuffer* undoBuffer, int32_t value,
+                           int32_t flags) override;
+  // The representative web object's handle test; false without one.
+  bool IsOverWebObjectHandle(double zoom, const CToolMouseRecord& mouse, bool flag);
 
   // --- Button values: 0 text, 1 URL, 2 alternate text, 3 target, 4 slice base name --------------
   // The instance's own value; EArrayIndexOutOfBounds outside 0..4.
@@ -202,6 +240,11 @@ class CDbAlias : public CDbElement,
   P<CDbElement> GetRepresentativeWebObject() const;
   void DrawWebObjects(CRenderRequest& request) override;
   P<IVector> GetPlacedWebObjects() const { return mPlacedWebObjects; }
+  P<IVector> GetWebObjects() const { return mWebObjects; }
+  // Keeps the base names of the instance's slices unique: among its own slices, and against the
+  // other web objects of the database's page. Nothing without web objects or database, for a
+  // symbol database, or when the database does not hold the instance.
+  void UpdateSliceNames(CDbDatabase* database);
 
   // --- Frame cache -------------------------------------------------------------------------------
   // Renders one image per frame from the definition (none: nothing). With live effects or an
@@ -223,7 +266,8 @@ class CDbAlias : public CDbElement,
                           bool flag) override;
   P<CDbImage> RenderUnmasked(CProgressIndicator* progress, int32_t state,
                              const FloatRect* clip) override;
-  // A new image: the frame with the instance's mask and live effects applied (null for null).
+  // A new image: the frame, grown with transparent pixels to what the mask and live effects
+  // need, with the instance's mask and effects applied (null for null).
   P<CDbImage> ApplyMaskAndEffectsToFrame(CDbImage* image, int32_t state);
 
   // --- Bounds and hit testing -------------------------------------------------------------------
@@ -236,6 +280,14 @@ class CDbAlias : public CDbElement,
   // Exact tests go to the element's own test; otherwise the painted frame bounds are hit.
   bool HitTest(const FloatRect& area, IVector* collector, CPickInfo* path, bool exact,
                double tolerance, int32_t flags, int32_t state) override;
+  // The frames' outline for the feedback kind: nothing for kind 2; kind 5 only the bounds box, in
+  // 0x0000E0FF; otherwise the bounds box (mask colour when `maskFeedback`), the instance box and
+  // the motion path (animations) or the registration mark.
+  void DrawFrameFeedback(CFeedbackContext& context, int32_t kind, int32_t state,
+                         bool maskFeedback);
+  // The frame feedback, then a button's slices and hotspots draw their own.
+  void DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t state,
+                       bool maskFeedback) override;
 
   // --- Frame cache for the native document format ---------------------------------------------
   // Only into an empty final-frame vector; a widget instance is then rebuilt before its next
@@ -284,6 +336,9 @@ class CDbAlias : public CDbElement,
   // The interpolation divisor: mFrameCount - 1 when that is at least 2, else 1.
   int32_t FrameDivisor() const { return mFrameCount - 1 >= 2 ? mFrameCount - 1 : 1; }
   void ResolveButtonValues();
+  // The registration point, button options, marked-instance answer and web objects of the
+  // bound definition; slice names reconciled with the database.
+  void ApplySymbolSettings(CDbDatabase* database);
 
   uint8_t mTypeStale = 0;
   uint8_t mSymbolChanged = 0;

@@ -7,7 +7,11 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/Rounding.h"
+#include "document/database/CDbDatabase.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CDbAliasServices.h"
+#include "document/elements/CToolMouseRecord.h"
+#include "document/undo/CUndoBuffer.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
 #include "document/services/CFeedbackContext.h"
@@ -123,6 +127,163 @@ void CDbAlias::DrawMotionPath(CFeedbackContext* context, const FloatPoint* start
   if (mFrameCount > 1) context->AddHandle(end, kMotionEndColor, true, false);
 }
 
+namespace {
+
+// The point on the nearest horizontal, vertical or diagonal line through `from`: `to` projected
+// onto the direction of the eight that lies closest to it.
+FloatPoint ConstrainTo45Degrees(const FloatPoint& from, const FloatPoint& to) {
+  constexpr double kDiagonal = 0.70710678118654752;
+  static const double kDirections[8][2] = {{1, 0},  {kDiagonal, kDiagonal},  {0, 1},
+                                           {-kDiagonal, kDiagonal}, {-1, 0},
+                                           {-kDiagonal, -kDiagonal}, {0, -1},
+                                           {kDiagonal, -kDiagonal}};
+  const double dx = static_cast<double>(to.x) - from.x;
+  const double dy = static_cast<double>(to.y) - from.y;
+  double best = -1.0;
+  int32_t chosen = 0;
+  for (int32_t i = 0; i < 8; ++i) {
+    const double along = dx * kDirections[i][0] + dy * kDirections[i][1];
+    if (along > best) {
+      best = along;
+      chosen = i;
+    }
+  }
+  if (best <= 0.0) return from;
+  return {static_cast<float>(from.x + best * kDirections[chosen][0]),
+          static_cast<float>(from.y + best * kDirections[chosen][1])};
+}
+
+// The undo buffer's mouse flag that keeps a drag on the 45-degree lines.
+constexpr uint32_t kModifierConstrain = 0x04;
+// The flag of a mouse record that turns off the web object's handle test's last argument.
+constexpr uint32_t kModifierNoHandleFlag = 0x08;
+// The pop-up-menu marker of a web object whose behaviours show a menu.
+constexpr int32_t kPopupMenuMarker = -2;
+// The context-menu flag under which that menu is offered.
+constexpr int32_t kContextMenuWithPopups = 0x100;
+
+}  // namespace
+
+int32_t CDbAlias::HitMotionPathPoint(double zoom, const FloatPoint& mouse, FloatPoint* hit) {
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  FloatPoint start, end;
+  GetMotionPathEnds(&start, &end);
+  auto found = [hit](const FloatPoint& point, int32_t index) {
+    if (hit) *hit = point;
+    return index;
+  };
+  if (mFrameCount > 1 && services.HitsHandle(zoom, end, mouse)) return found(end, mFrameCount - 1);
+  if (services.HitsHandle(zoom, start, mouse)) return found(start, 0);
+  if (mFrameCount > 2) {
+    // The same points DrawMotionPath shows, accumulated the same way.
+    const float stepX = (end.x - start.x) / static_cast<float>(mFrameCount - 1);
+    const float stepY = (end.y - start.y) / static_cast<float>(mFrameCount - 1);
+    FloatPoint p = start;
+    for (int32_t i = 1; i <= mFrameCount - 2; ++i) {
+      p.x += stepX;
+      p.y += stepY;
+      if (services.HitsHandle(zoom, p, mouse)) return found(p, i);
+    }
+  }
+  return -1;
+}
+
+bool CDbAlias::HitsEditArea(double zoom, const CToolMouseRecord& mouse) {
+  if (!IsSelected()) return false;
+  if (IsOverWebObjectHandle(zoom, mouse, (mouse.modifiers & kModifierNoHandleFlag) == 0))
+    return true;
+  return mKind == kSymbolAnimation && HitMotionPathPoint(zoom, mouse.point, nullptr) >= 0;
+}
+
+bool CDbAlias::StartEditTrack(double zoom, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                              P<CKpObject>& out) {
+  if (P<CDbElement> web = GetRepresentativeWebObject())
+    if (web->StartEditTrack(zoom, mouse, undoBuffer, out)) {
+      mGrabbedIndex = -1;
+      return true;
+    }
+  if (mKind != kSymbolAnimation) return false;
+  mGrabbedIndex = -1;
+  mGrabbedIndex = HitMotionPathPoint(zoom, mouse.point, &mGrabbedPoint);
+  return mGrabbedIndex >= 0;
+}
+
+void CDbAlias::DrawEditFeedback(CFeedbackContext& context, const CToolMouseRecord& mouse,
+                                CUndoBuffer* undoBuffer, int32_t value) {
+  if (mGrabbedIndex < 0) {
+    if (P<CDbElement> web = GetRepresentativeWebObject())
+      web->DrawEditFeedback(context, mouse, undoBuffer, value);
+    return;
+  }
+  context.Erase(true);
+  mDragPoint = mouse.point;
+  const bool constrain = (mouse.modifiers & kModifierConstrain) != 0;
+  FloatPoint start, end;
+  GetMotionPathEnds(&start, &end);
+  if (mGrabbedIndex == 0) {
+    if (constrain) mDragPoint = ConstrainTo45Degrees(end, mDragPoint);
+    DrawMotionPath(&context, &mDragPoint, &end);
+  } else if (mGrabbedIndex == mFrameCount - 1) {
+    if (constrain) mDragPoint = ConstrainTo45Degrees(start, mDragPoint);
+    DrawMotionPath(&context, &start, &mDragPoint);
+  } else {
+    if (constrain) mDragPoint = ConstrainTo45Degrees(mGrabbedPoint, mDragPoint);
+    // An in-between point drags the whole path by whole units.
+    const float dx = std::trunc(mDragPoint.x - mGrabbedPoint.x);
+    const float dy = std::trunc(mDragPoint.y - mGrabbedPoint.y);
+    const FloatPoint movedStart{start.x + dx, start.y + dy};
+    const FloatPoint movedEnd{end.x + dx, end.y + dy};
+    DrawMotionPath(&context, &movedStart, &movedEnd);
+  }
+}
+
+void CDbAlias::TrackEdit(int32_t phase, const CToolMouseRecord& mouse, CUndoBuffer* undoBuffer,
+                         int32_t value, bool) {
+  if (mGrabbedIndex < 0) {
+    if (P<CDbElement> web = GetRepresentativeWebObject())
+      web->TrackEdit(phase, mouse, undoBuffer, value, true);
+    return;
+  }
+  const int32_t grabbed = mGrabbedIndex;
+  // The point is let go whether or not the step can be recorded.
+  mGrabbedIndex = -1;
+  FloatPoint start, end;
+  GetMotionPathEnds(&start, &end);
+  const FloatPoint move{mDragPoint.x - mGrabbedPoint.x, mDragPoint.y - mGrabbedPoint.y};
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  if (grabbed == 0) {
+    // The end stays where it was.
+    const FloatPoint offset{end.x - mDragPoint.x, end.y - mDragPoint.y};
+    services.RecordMotionPathEdit(undoBuffer, *this, &move, mFrameCount >= 2 ? &offset : nullptr);
+  } else if (grabbed == mFrameCount - 1) {
+    const FloatPoint offset{mDragPoint.x - start.x, mDragPoint.y - start.y};
+    services.RecordMotionPathEdit(undoBuffer, *this, nullptr, &offset);
+  } else {
+    services.RecordMotionPathEdit(undoBuffer, *this, &move, nullptr);
+  }
+}
+
+bool CDbAlias::WantsEditCursor(CKpGView* view, const CToolMouseRecord& mouse) {
+  if (mGrabbedIndex >= 0) return false;
+  P<CDbElement> web = GetRepresentativeWebObject();
+  return web && web->WantsEditCursor(view, mouse);
+}
+
+void CDbAlias::AddContextMenuItems(OpaqueMenuRef* menu, CUndoBuffer* undoBuffer, int32_t value,
+                                   int32_t flags) {
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  if (mGrabbedIndex >= 0) {
+    services.SetCurrentFrame(undoBuffer, GetFirstFrame() + mGrabbedIndex);
+    return;
+  }
+  P<CDbElement> web = GetRepresentativeWebObject();
+  if (!web || !menu || !(flags & kContextMenuWithPopups) || !undoBuffer) return;
+  if (services.GetPopupMenuMarker(*web) != kPopupMenuMarker) return;
+  P<CDbDatabase> database = undoBuffer->GetDatabase();
+  if (!database || !(database->IsSymbolDatabase() || database->GetCurrentState() == 0)) return;
+  services.AddWebObjectPopupMenu(menu, value, *web);
+}
+
 // --- Button values -------------------------------------------------------------------------------
 
 namespace {
@@ -193,8 +354,9 @@ void CDbAlias::ResolveButtonValues() {
   if (mButtonCacheValid) return;
   CButtonOptions symbol;
   if (mMaster) mMaster->GetButtonOptions(&symbol);
-  // The symbol's label text is not known to the definition yet: the own text stands alone.
+  // The symbol's label is the text of its first text element.
   mButtonResolved.text = mButtonOwn.text;
+  if (!mButtonResolved.text && mMaster) mButtonResolved.text = mMaster->GetFirstTextString();
   const P<CKpString> CButtonOptions::*fromSymbol[] = {&CButtonOptions::url,
                                                       &CButtonOptions::altText,
                                                       &CButtonOptions::target};

@@ -6,6 +6,7 @@
 #include "base/EVekErr.h"
 #include "base/Rounding.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CDbAliasServices.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -151,6 +152,7 @@ void CDbAlias::AdoptStoredFrameImage(CDbImage* image) {
   image->GetBounds(kBoundsGeometric, bounds, nullptr);
   if (!mFrameImageBounds) mFrameImageBounds = NewVector();
   mFrameImageBounds->Append(CKpRectHolder::Create(bounds).get());
+  if (GetSymbolInstanceServices().IsWidgetInstance(*this)) mNeedsWidgetRebuild = 1;
 }
 
 P<CDbImage> CDbAlias::GetStoredFrameImage() const { return GetFinalFrame(0); }
@@ -280,7 +282,74 @@ void CDbAlias::Select() {
   }
 }
 
-void CDbAlias::RebuildWidget() { mNeedsWidgetRebuild = 0; }
+namespace {
+
+int32_t gWidgetRebuildDepth = 0;
+// Definitions nest through their instances; a definition that (wrongly) shows itself must not
+// recurse without end.
+constexpr int32_t kMaxWidgetNesting = 64;
+
+class StWidgetRebuild {
+ public:
+  StWidgetRebuild() { ++gWidgetRebuildDepth; }
+  ~StWidgetRebuild() {
+    if (gWidgetRebuildDepth > 0) --gWidgetRebuildDepth;
+  }
+  StWidgetRebuild(const StWidgetRebuild&) = delete;
+  StWidgetRebuild& operator=(const StWidgetRebuild&) = delete;
+};
+
+struct NestedWidgetVisit {
+  int32_t nesting;
+};
+
+void RebuildNestedWidgets(CDbMaster* master, int32_t nesting);
+
+P<CDbElement> RebuildNestedWidget(P<CDbElement> element, bool*, void* data) {
+  auto* nested = dynamic_cast<CDbAlias*>(element.get());
+  if (!nested || !GetSymbolInstanceServices().IsWidgetInstance(*nested)) return nullptr;
+  if (nested->NeedsWidgetRebuild()) {
+    nested->SetNeedsWidgetRebuild(false);
+    nested->RefreshWidgetMaster();
+  }
+  RebuildNestedWidgets(nested->GetMaster().get(), static_cast<NestedWidgetVisit*>(data)->nesting);
+  return nullptr;
+}
+
+void RebuildNestedWidgets(CDbMaster* master, int32_t nesting) {
+  if (!master || nesting >= kMaxWidgetNesting) return;
+  NestedWidgetVisit visit{nesting + 1};
+  master->ForEachElement(RebuildNestedWidget, &visit);
+}
+
+}  // namespace
+
+int32_t GetWidgetRebuildDepth() { return gWidgetRebuildDepth; }
+
+void CDbAlias::RebuildWidget() {
+  if (!mNeedsWidgetRebuild) return;
+  // The depth is this scope's own: lifting the undo buffer's re-entry check here would let a
+  // widget script open a command inside one being performed (a selection made by an undoable),
+  // and the history would record the inner command in the middle of the outer one.
+  StWidgetRebuild depth;
+  mNeedsWidgetRebuild = 0;
+  RefreshWidgetMaster();
+  RebuildNestedWidgets(mMaster.get(), 0);
+}
+
+void CDbAlias::RefreshWidgetMaster() {
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  if (!services.IsWidgetInstance(*this)) return;
+  if (mWidgetSource) {
+    mMaster = mWidgetSource->Duplicate(true);
+    if (mMaster) {
+      services.SetCurrentWidgetInstance(this);
+      services.RunWidgetScript(*mMaster, kWidgetScriptRebuild);
+      mNeedsWidgetRebuild = 0;
+    }
+  }
+  services.SetCurrentWidgetInstance(this);
+}
 
 P<CDbImage> CDbAlias::GetDisplayRendering(int32_t state) {
   return GetOrMakeFinalCache(nullptr, state, false);

@@ -8,7 +8,16 @@
 #include "base/EVekErr.h"
 #include "document/elements/CDbAlias.h"
 #include "document/images/CDbImage.h"
+#include "base/threads/MainThread.h"
+#include "document/database/CDbDatabase.h"
+#include "document/elements/CDbAliasServices.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/ElementPreferences.h"
+#include "document/elements/ElementServices.h"
 #include "document/root/CPickInfo.h"
+#include "document/services/CDocMgr.h"
+#include "document/services/CFeedbackContext.h"
+#include "document/web/CDbURL.h"
 
 namespace {
 
@@ -25,10 +34,23 @@ FloatRect RectAt(const IVector* rects, int32_t index) {
   return holder ? holder->GetRect() : FloatRect::EmptyBounds();
 }
 
+// 9-slice scaling reads the instance's base placement from the symbol's guides: both the
+// definition shown here and the document's own symbol of that name (which a private copy is not)
+// get it.
+void ShareBaseTransformWithGuides(CDbMaster& master, const CKpMatrix& base, CUniqueName* name) {
+  if (P<CNineSliceGuideHandle> guides = master.GetNineSliceGuides()) guides->matrix = base;
+  if (!IsOnMainThread() || !name) return;
+  P<CDbDatabase> current = GetDocMgr()->GetCurrentDatabase();
+  P<CDbRootElem> root = current ? current->GetRootElem() : nullptr;
+  P<CDbRootElem> found = root ? root->FindSymbolById(name) : nullptr;
+  if (auto* symbol = dynamic_cast<CDbMaster*>(found.get()))
+    if (P<CNineSliceGuideHandle> guides = symbol->GetNineSliceGuides()) guides->matrix = base;
+}
+
 }  // namespace
 
 void CDbAlias::BuildFrameCache(CDbMaster* master) {
-  if (!master) return;
+  if (!master || !ShouldRenderInstanceFrames(this)) return;
   const bool reapplyOnly = HasLiveEffects() || IsMaskEnabled();
   try {
     if (reapplyOnly && mFrameImageBounds && mFrameImageBounds->Count() > 0 && mRawFrameImages &&
@@ -93,6 +115,8 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
           frames->Append(copy.get());
         }
       } else {
+        if (master->IsNineSliceEnabled())
+          ShareBaseTransformWithGuides(*master, mBaseTransform, mSymbolID.get());
         P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0);
         frames->Append(rendered ? static_cast<CKpObject*>(rendered.get()) : blank.get());
       }
@@ -203,15 +227,41 @@ P<CDbImage> CDbAlias::RenderUnmasked(CProgressIndicator*, int32_t state, const F
 
 P<CDbImage> CDbAlias::ApplyMaskAndEffectsToFrame(CDbImage* image, int32_t state) {
   if (!image) return nullptr;
-  P<CDbImage> working = NewDbImage(*image);
+  // A shadow or glow, or a mask shape reaching past the frame, needs pixels beyond the frame's
+  // own: the frame is copied onto a transparent buffer that covers them.
+  FloatRect painted;
+  image->GetBounds(kBoundsPainted, painted, nullptr);
+  FloatRect needed = painted;
+  UnionMaskAttributeBounds(needed);
+  P<CDbImage> working(image);
+  const bool covers = !IsEmptyRect(painted) && needed.left >= painted.left &&
+                      needed.top >= painted.top && needed.right <= painted.right &&
+                      needed.bottom <= painted.bottom;
+  if (!covers) {
+    working = NewDbImage(*image);
+    RoundRectOutward(needed);
+    working->ResizeBuffer(FloatRectToIntRect(needed), kTransparentWhite);
+  }
   P<CDbImage> result = ApplyMask(working, state, nullptr, nullptr);
   result = ApplyEffects(result, nullptr);
-  if (result.get() == image) result = NewDbImage(*image);
+  // The caller always receives an image of its own.
+  if (!result || result.get() == image) result = NewDbImage(*image);
   return result;
 }
 
 void CDbAlias::SymbolContentChanged() {
   mSymbolChanged = 1;
+  ISymbolInstanceServices& services = GetSymbolInstanceServices();
+  services.NotifyWidgetInstanceChanged(*this);
+  if (!ShouldRenderInstanceFrames(this)) return;
+  RefreshWidgetMaster();
+  if (IsOnMainThread()) {
+    if (CDocMgr* manager = GetDocMgr())
+      if (P<CDbDatabase> current = manager->GetCurrentDatabase()) {
+        GetElementServices().NotifyChanged(current.get(), this);
+        current->SetModified();
+      }
+  }
   InvalidateCache(kFinalRendering | kUnmaskedRendering);
   ClearFrameBoundsCache();
 }
@@ -288,4 +338,48 @@ bool CDbAlias::HitTest(const FloatRect& area, IVector* collector, CPickInfo* pat
     return true;
   }
   return webHit;
+}
+
+// --- Feedback ------------------------------------------------------------------------------------
+
+namespace {
+
+// Feedback kinds with their own drawing: 2 draws nothing, 5 only the bounds box in a fixed
+// colour.
+constexpr int32_t kNoFeedback = 2;
+constexpr int32_t kAlertFeedback = 5;
+
+}  // namespace
+
+void CDbAlias::DrawFrameFeedback(CFeedbackContext& context, int32_t kind, int32_t state,
+                                 bool maskFeedback) {
+  if (kind == kNoFeedback) return;
+  const uint32_t highlight = GetHighlightColor();
+  const uint32_t color =
+      maskFeedback ? ReadElementColorPreference(u"MaskBarberColor", highlight) : highlight;
+  FloatRect bounds;
+  const bool found = GetFramesPaintedBounds(bounds, true, state);
+  if (found) context.AddCornerMarks(bounds, kind == kAlertFeedback ? kFeedbackSecondColor : color);
+  if (kind == kAlertFeedback) return;
+  if (mKind == kSymbolAnimation) {
+    if (found) context.AddMinSizeRect(bounds, highlight);
+    DrawMotionPath(&context, nullptr, nullptr);
+    return;
+  }
+  // A failed measurement still leaves the default box to show.
+  context.AddMinSizeRect(bounds, highlight);
+  FloatPoint mark;
+  FrameZeroMatrix().TransformPoint(mRegistration, mark);
+  context.AddCrosshair(mark, color);
+}
+
+void CDbAlias::DrawOwnFeedback(CFeedbackContext& context, int32_t kind, int32_t state,
+                               bool maskFeedback) {
+  DrawFrameFeedback(context, kind, state, maskFeedback);
+  if (mKind != kSymbolButton || !mPlacedWebObjects || mPlacedWebObjects->Count() == 0) return;
+  P<IVector> web = NewVector();
+  CollectWebObjects(web.get());
+  for (int32_t i = 0; i < web->Count(); ++i)
+    if (auto* item = dynamic_cast<CDbURL*>(web->At(i).get()))
+      item->DrawFeedback(context, kind, state, maskFeedback);
 }
