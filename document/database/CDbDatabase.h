@@ -563,6 +563,33 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   void DetachView() { SetView(nullptr); }
   bool CanRender() const { return true; }
 
+  // --- Selection, bitmap edit mode and symbol changes (document root II) ---------------------------
+  // The pixel selection or the pixels of the bitmap being edited changed: the next end-of-change
+  // update announces it (kind 13). Taking the notice clears it.
+  void NotePixelSelectionChanged() { mPixelSelectionNotice = true; }
+  bool TakePixelSelectionNotice() {
+    const bool noted = mPixelSelectionNotice;
+    mPixelSelectionNotice = false;
+    return noted;
+  }
+  // The font size and font name shared by every selected text: -1 and null when they differ or
+  // cannot be read; with no selected text the "Text_Size" preference and null.
+  double GetSelectionFontSize();
+  P<CKpString> GetSelectionFontName();
+  // Records the symbol as changed, once (its instances are refreshed by the next update); a
+  // symbol-editing database also passes the change up its chain.
+  virtual void SymbolChanged(CKpObject* symbol);
+  // The symbols recorded as changed since the last drop; dropping forgets them.
+  const std::vector<P<CKpObject>>& GetChangedSymbols() const { return mChangedSymbols; }
+  // Drops the cached current state of every symbol recorded as changed, then forgets them.
+  void DropChangedSymbolCaches();
+
+ private:
+  bool mPixelSelectionNotice = false;
+
+ public:
+  // --- end of document root II -----------------------------------------------------------------
+
  protected:
   CDbDatabase();
   // Takes the root (once, before use): the root learns its database and so do the elements

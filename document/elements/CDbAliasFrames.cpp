@@ -93,7 +93,7 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
           frames->Append(copy.get());
         }
       } else {
-        P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0);
+        P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0, mHostInstance);
         frames->Append(rendered ? static_cast<CKpObject*>(rendered.get()) : blank.get());
       }
     }
