@@ -184,6 +184,8 @@ void CDbRenderer::SetView(CKpGView* view) {
   if (changed) InvalidateAll();
 }
 
+P<CDbElement> CDbRenderer::GetResumeState() const { return mResumeState; }
+
 void CDbRenderer::ResetRenderState() {
   mRenderingFailed = false;
   mInterrupted = false;

@@ -109,7 +109,7 @@ class CDbRenderer : public CObservableThing {
   // Whether the last render was interrupted by the user; the next interruptible update resumes
   // after the element it drew last.
   bool WasInterrupted() const { return mInterrupted; }
-  P<CDbElement> GetResumeState() const { return mResumeState; }
+  P<CDbElement> GetResumeState() const;
   // The selection feedback is rebuilt at the next render.
   void RequestFeedbackRedraw() { mRedrawFeedback = true; }
 
