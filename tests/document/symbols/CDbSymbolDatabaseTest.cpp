@@ -500,4 +500,24 @@ TEST(SymbolLooks, CopiesAndEditorsPaintWithTheDocumentsLookTables) {
   editor->Detach();
 }
 
+TEST(SymbolEditing, LeavingAnInPlaceEditGivesTheInstanceTheSymbolAsEdited) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbMaster> original = NewSymbol(*page, 440);
+  P<CDbAlias> instance = original->NewDefaultInstance();
+  page->GetRootElem()->FindTopOrdinaryLayer()->GetCel(0)->InsertChild(instance.get(), kAppendChild);
+  page->SetInPlaceInstance(instance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  // The symbol is edited as a copy of its own.
+  P<CDbMaster> edited = original->Duplicate(true);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(edited.get(), page.get());
+  editor->ShowForEditing(page.get());
+  edited->AddElement(TestLeaf::Make({0, 0, 5, 5}, element_test::kOpaqueBlack).get(), 0);
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(instance->GetMaster(), edited);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(instance->IsVisible());
+}
+
 }  // namespace
