@@ -749,6 +749,25 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   P<IVector> GetUndrawableElements(int32_t state);
   P<IVector> GetElementsPartlyInside(const FloatRect& area);
   P<IVector> GetElementsOutside(const FloatRect& area);
+  // --- Selection, bitmap edit mode and symbol changes (document root II) ---------------------------
+  // The pixel selection or the pixels of the bitmap being edited changed: the next end-of-change
+  // update announces it (kind 13). Taking the notice clears it.
+  void NotePixelSelectionChanged() { mPixelSelectionNotice = true; }
+  bool TakePixelSelectionNotice() {
+    const bool noted = mPixelSelectionNotice;
+    mPixelSelectionNotice = false;
+    return noted;
+  }
+  // The font size and font name shared by every selected text: -1 and null when they differ or
+  // cannot be read; with no selected text the "Text_Size" preference and null.
+  double GetSelectionFontSize();
+  P<CKpString> GetSelectionFontName();
+
+ private:
+  bool mPixelSelectionNotice = false;
+
+ public:
+  // --- end of document root II -----------------------------------------------------------------
 
  protected:
   CDbDatabase();

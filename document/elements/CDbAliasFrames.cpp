@@ -117,7 +117,7 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
       } else {
         if (master->IsNineSliceEnabled())
           ShareBaseTransformWithGuides(*master, mBaseTransform, mSymbolID.get());
-        P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0);
+        P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0, mHostInstance);
         frames->Append(rendered ? static_cast<CKpObject*>(rendered.get()) : blank.get());
       }
     }

@@ -13,6 +13,7 @@
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
+#include "document/root/ToolStateServices.h"
 #include "document/root/StSelectionChange.h"
 #include "document/services/DocumentPreferences.h"
 
@@ -114,7 +115,7 @@ void CDbDatabase::SwitchBitmapEdit(CDbImage* current, CDbImage* image) {
   }
 }
 
-void CDbDatabase::BeginBitmapEdit(CDbImage* image, CDbMask* pixelSelection, bool /*keepShowEdges*/,
+void CDbDatabase::BeginBitmapEdit(CDbImage* image, CDbMask* pixelSelection, bool keepShowEdges,
                                   int32_t notify) {
   StSelectionChange batch(this, notify, true);
   if (!image) {
@@ -127,13 +128,19 @@ void CDbDatabase::BeginBitmapEdit(CDbImage* image, CDbMask* pixelSelection, bool
     if (P<CDbImage> editing = GetBitmapEditImage(); editing && editing->GetPixelSelection())
       RedrawSelectionChange(nullptr);  // the old marquee is erased
   P<CDbImage> current = GetBitmapEditImage();
+  IToolStateServices& tools = GetToolStateServices();
+  const bool showEdges = tools.GetShowEdges();
   if (current.get() != image) {
     SwitchBitmapEdit(current.get(), image);
     mBitmapEditMode = 1;
   }
   image->SetPixelSelection(pixelSelection);
+  // Switching bitmaps and taking the pixel selection may have changed the edge display; a caller
+  // that only moves the marquee keeps what the user chose.
+  if (keepShowEdges) tools.SetShowEdges(showEdges);
   RedrawSelectionChange(image);
   InvalidateRenderer();
+  NotePixelSelectionChanged();
   if (!current) SetRuntimeByte(u"NewObjectBlendMode", 0);
   if (IsBitmapEditMode() && !wasEditing) InvalidateRenderer();
 }

@@ -15,10 +15,12 @@
 #include "document/elements/CDbPrimitiveBase.h"
 #include "document/elements/ElementServices.h"
 #include "document/elements/IDbSymbolKind.h"
+#include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
+#include "document/services/DocumentPreferences.h"
 
 namespace {
 
@@ -199,4 +201,52 @@ bool CDbDatabase::HasSelectionInState(int32_t state) {
   } catch (...) {
     return false;
   }
+}
+
+// --- Fonts of the selected texts -------------------------------------------------------------------
+
+namespace {
+
+// The texts of the element form of the kind, in order.
+template <typename Visit>
+bool ForEachSelectedText(CDbDatabase& database, int32_t kind, Visit visit) {
+  P<IVector> picks = database.GetSelectedElements(kind);
+  for (int32_t i = 0; i < picks->Count(); ++i) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    if (auto* text = dynamic_cast<IDbText*>(element.get()))
+      if (!visit(*text)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double CDbDatabase::GetSelectionFontSize() {
+  bool found = false;
+  double shared = 0.0;
+  const bool same = ForEachSelectedText(*this, 2, [&](IDbText& text) {
+    double size = 0.0;
+    if (!text.GetFontSize(size)) return false;
+    if (found && size != shared) return false;
+    shared = size;
+    found = true;
+    return true;
+  });
+  if (!same) return -1.0;
+  if (found) return shared;
+  P<CKpDict> preferences = GetDocumentPreferences();
+  return preferences ? preferences->GetDouble(u"Text_Size") : 0.0;
+}
+
+P<CKpString> CDbDatabase::GetSelectionFontName() {
+  P<CKpString> shared;
+  const bool same = ForEachSelectedText(*this, 0, [&](IDbText& text) {
+    P<CKpString> font;
+    if (!text.GetFont(font) || !font) return false;
+    if (shared && !shared->Equals(font.get())) return false;
+    shared = font;
+    return true;
+  });
+  return same ? shared : nullptr;
 }

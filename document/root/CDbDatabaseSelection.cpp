@@ -9,6 +9,7 @@
 #include "base/IEnumeration.h"
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
@@ -377,6 +378,18 @@ void CDbDatabase::SelectAllInStates(int32_t layerIndex, int32_t firstState, int3
         SelectElement(child.get(), 0, false);
       }
     }
+  }
+  // Instances reach past the state they stand in: one whose states overlap the range is selected
+  // even when the state it starts in lies before the range (or the range walk above was empty).
+  P<IVector> instances = root->FindElements(nullptr, true, true, true, false, false);
+  for (int32_t i = 0; instances && i < instances->Count(); ++i) {
+    P<CDbAlias> instance = DynamicPointerCast<CDbAlias>(instances->At(i));
+    if (!instance || instance->IsLocked()) continue;
+    int32_t frames = 1;
+    instance->GetAnimationSettings(&frames, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int32_t start = instance->GetFirstFrame();
+    if (start + frames - 1 >= firstState && start <= lastState)
+      SelectElement(instance.get(), 0, false);
   }
   RedrawSelectionChange(nullptr);
   InvalidateRenderer();

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "base/CKpDict.h"
 #include "base/CKpRectHolder.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "base/resources/ResourceStrings.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbGroup.h"
@@ -18,9 +20,11 @@
 #include "document/root/CGuidesHandle.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
+#include "document/root/ToolStateServices.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/CDrawContext.h"
 #include "document/services/CErrorReport.h"
+#include "document/services/CProgressIndicator.h"
 #include "document/services/DocumentPreferences.h"
 #include "document/symbols/CDbSymbolDatabase.h"
 
@@ -59,10 +63,36 @@ ArgbPixel ColorWordToPixel(uint32_t color) {
                        static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8));
 }
 
+constexpr int32_t kProgressLabelText = 10178;
+
+// The progress of one render: polled between elements, it lets the view show the area being drawn
+// every so often when the render reports through its renderer.
+class RenderProgress : public CProgressIndicator {
+ public:
+  RenderProgress(CDbRenderer* renderer, CKpString* label)
+      : CProgressIndicator(1, 0, 100, 0) {
+    SetRenderer(renderer);
+    SetLabel(label);
+  }
+  void Update() override {
+    if (CDbRenderer* renderer = GetRenderer()) renderer->Progress();
+  }
+  void CheckCancel() override { Update(); }
+};
+
+// The wait cursor for the length of a render.
+struct StRenderWaitCursor {
+  StRenderWaitCursor() { GetToolStateServices().BeginWaitCursor(); }
+  ~StRenderWaitCursor() { GetToolStateServices().EndWaitCursor(); }
+  StRenderWaitCursor(const StRenderWaitCursor&) = delete;
+  StRenderWaitCursor& operator=(const StRenderWaitCursor&) = delete;
+};
+
 }  // namespace
 
 CDbRenderer::CDbRenderer(CDbRootElem* root, CDbDatabase* database)
     : mRoot(root), mDatabase(database) {
+  mProgressLabel = FindResourceString(0, kProgressLabelText);
   mRapidRedrawThreshold = ReadThreshold(u"RapidRedrawThreshhold");
   mThrobRedrawThreshold = ReadThreshold(u"ThrobRedrawThreshhold");
   EnsureAspect(kAreaChangedAspect);
@@ -160,6 +190,8 @@ void CDbRenderer::SetView(CKpGView* view) {
   if (changed) InvalidateAll();
 }
 
+P<CDbElement> CDbRenderer::GetResumeState() const { return mResumeState; }
+
 void CDbRenderer::ResetRenderState() {
   mRenderingFailed = false;
   mInterrupted = false;
@@ -183,8 +215,11 @@ void CDbRenderer::Progress() {
 
 void CDbRenderer::DrawSelectionFeedback(int32_t state) {
   if (!mDatabase) return;
-  // Feedback mode 6 shows a bitmap being edited; 0 the ordinary handles and outlines.
-  const int32_t mode = mDatabase->IsBitmapEditMode() ? 6 : 0;
+  IToolStateServices& tools = GetToolStateServices();
+  // Mode 1 shows the points of paths, 6 a bitmap being edited, 0 the handles and outlines.
+  int32_t mode = tools.ShowsPathPoints() ? 1 : 0;
+  if (!tools.ShowsSelectionFeedback(mode)) return;
+  if (mDatabase->IsBitmapEditMode()) mode = 6;
   P<IVector> picks = mDatabase->GetSelection(2);
   for (int32_t i = 0; i < picks->Count(); ++i)
     if (auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get()))
@@ -193,14 +228,17 @@ void CDbRenderer::DrawSelectionFeedback(int32_t state) {
                               (pick->GetMaskLevelBits() & 1u) != 0);
 }
 
-void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
+void CDbRenderer::RenderArea(int32_t state, const FloatRect& area, CProgressIndicator* progress) {
   CDbImage* image = GetImage();
   if (!image || !mRoot) return;
   const IntRect pixels = mDrawContext->ClipToImage(area);
   if (pixels.right <= pixels.left || pixels.bottom <= pixels.top) return;
 
-  CRenderRequest main(pixels, image, nullptr, mView.get(), nullptr, false, nullptr, false, 255,
-                      true);
+  // An interrupted render goes on after the element it drew last, over the background it had
+  // already painted.
+  const bool resuming = mInterrupted && mResumeState;
+  CRenderRequest main(pixels, image, nullptr, mView.get(), progress, false,
+                      resuming ? mResumeState.get() : nullptr, false, 255, true);
   CRenderRequest before(main);
   before.SetOpacity(ReadOnionOpacity(u"OnionSkin_BeforeOpacity", 50));
   CRenderRequest after(main);
@@ -212,7 +250,9 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   // While a symbol other than this root is edited, this document is drawn as what lies around
   // it: in the colour of the document that holds the symbol, and without web overlays.
   const bool behindAnotherSymbol = editor && !editsThisRoot;
-  if (background) {
+  if (resuming) {
+    // The background of the area was painted before the interruption.
+  } else if (background) {
     // The symbol is edited in place: the document around it shows behind it.
     const FloatRect dirty = editor->TakeBackgroundDirtyRect();
     if (!dirty.IsEmpty()) mDrawContext->AddArea(dirty);
@@ -240,7 +280,7 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
     const IntRect cached = mDragCacheImage->GetPixelBounds();
     const IntRect both{std::max(pixels.left, cached.left), std::max(pixels.top, cached.top),
                        std::min(pixels.right, cached.right), std::min(pixels.bottom, cached.bottom)};
-    if (both.right > both.left && both.bottom > both.top)
+    if (!resuming && both.right > both.left && both.bottom > both.top)
       CDbImage::BlendInto(*mDragCacheImage, *image, both, 255, kBlendReplace);
     main.DrawFrom(mDraggedElement.get());
   }
@@ -253,17 +293,27 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area) {
   last = std::min(last, count - 1);
   // Later states first, then the current one, then earlier ones (nearest last drawn beneath it
   // would hide it, so the walk runs away from the current state on both sides).
-  for (int32_t j = last; j > state; --j) mRoot->RenderState(after, j, false);
-  const bool overlays = !behindAnotherSymbol;
-  const bool slices = mDatabase && mDatabase->GetShowSliceGuides();
-  mRoot->RenderState(main, state, overlays && slices && first == state);
-  // The earliest onion-skinned state carries the overlays whether slices are shown or not.
-  for (int32_t i = state - 1; i >= first; --i)
-    mRoot->RenderState(before, i, i == first && overlays);
+  try {
+    for (int32_t j = last; j > state; --j) mRoot->RenderState(after, j, false);
+    const bool overlays = !behindAnotherSymbol;
+    const bool slices = mDatabase && mDatabase->GetShowSliceGuides();
+    mRoot->RenderState(main, state, overlays && slices && first == state);
+    // The earliest onion-skinned state carries the overlays whether slices are shown or not.
+    for (int32_t i = state - 1; i >= first; --i)
+      mRoot->RenderState(before, i, i == first && overlays);
+  } catch (const EVekErr& error) {
+    // The user stopped the render: the next one goes on after the last element drawn.
+    if (error.GetCode() == kEUserInterrupted) {
+      mInterrupted = true;
+      mResumeState = main.GetResumeElement();
+    }
+    throw;
+  }
+  mResumeState = nullptr;
 }
 
 void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
-                         bool /*progressThroughRenderer*/, bool throttle) {
+                         bool progressThroughRenderer, bool throttle) {
   if (throttle) {
     const uint32_t now = TickCount();
     if (now - mLastTick < static_cast<uint32_t>(mRapidRedrawThreshold)) return;
@@ -275,6 +325,7 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
     mSelectionFeedback.SuspendNotification();
     try {
       DrawSelectionFeedback(state);
+      if (mFeedbackDrawer) mFeedbackDrawer->AddFeedback(mSelectionFeedback, state);
     } catch (...) {
       mSelectionFeedback.ResumeNotification();
       throw;
@@ -288,15 +339,37 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
   // that needs the pixels now (errors not deferred) tries again and hears of the failure: the
   // invalid area would otherwise be answered with stale pixels.
   if ((mRenderingFailed && deferErrors) || mProgressRect.IsEmpty()) return;
-  try {
-    RenderArea(state, mProgressRect);
-  } catch (const EVekErr& error) {
-    if (error.GetCode() == kEUserInterrupted) mInterrupted = true;
-    throw;
+  {
+    // No progress window is shown from here: the indicator only reports the area being drawn
+    // through this renderer, and lets the user interrupt between elements.
+    StRenderWaitCursor waiting;
+    RenderProgress progress(progressThroughRenderer ? this : nullptr, mProgressLabel.get());
+    RenderArea(state, mProgressRect, &progress);
   }
   // Only a completed render empties the area: a failure leaves it all to be drawn again.
   mDrawContext->ClearArea();
   mInterrupted = false;
+  mResumeState = nullptr;
+}
+
+bool CDbRenderer::DrawTo(int32_t state, const IntRect& source, double scale,
+                         CDbImage* destination, IntPoint at, bool progress) {
+  if (!destination || !(scale > 0.0) || source.right <= source.left || source.bottom <= source.top)
+    throw EBadParam();
+  if (!Update(state, true, progress, progress, false)) return false;
+  CDbImage* image = GetImage();
+  if (!image) return true;
+  const IntRect scaled{static_cast<int32_t>(std::floor(source.left * scale)),
+                       static_cast<int32_t>(std::floor(source.top * scale)),
+                       static_cast<int32_t>(std::ceil(source.right * scale)),
+                       static_cast<int32_t>(std::ceil(source.bottom * scale))};
+  const int32_t width = scaled.right - scaled.left;
+  const int32_t height = scaled.bottom - scaled.top;
+  // Pixels the image does not cover stay transparent.
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+  image->GetPixelsScaled(scaled, scale, pixels.data(), width * 4);
+  destination->SetPixels({at.x, at.y, at.x + width, at.y + height}, pixels.data(), width * 4);
+  return true;
 }
 
 bool CDbRenderer::Update(int32_t state, bool interruptible, bool showProgress,

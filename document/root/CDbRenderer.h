@@ -24,9 +24,18 @@
 class CDbDatabase;
 class CDbElement;
 class CDbImage;
+class CKpString;
+class CProgressIndicator;
 class CDbRootElem;
 class CDrawContext;
 class CPixelBuffer;
+
+// An object (a tool) that adds feedback of its own to the selection feedback each time it is
+// rebuilt.
+class IFeedbackDrawer : public virtual CKpObject {
+ public:
+  virtual void AddFeedback(CFeedbackContext& feedback, int32_t state) = 0;
+};
 
 class CDbRenderer : public CObservableThing {
  public:
@@ -60,6 +69,11 @@ class CDbRenderer : public CObservableThing {
               bool throttle);
   // A new image of the state over the rectangle (the canvas when null), snapped outward.
   P<CDbImage> RenderState(int32_t state, const FloatRect* rect);
+  // Updates (interruptible, never throttled; with `progress` shown and reported through the
+  // renderer), then draws the source rectangle of the image scaled into the destination at the
+  // point. True when the update completed; otherwise nothing is drawn.
+  bool DrawTo(int32_t state, const IntRect& source, double scale, CDbImage* destination,
+              IntPoint at, bool progress);
   // Updates (not interruptible), then the pixels of the image.
   void CopyPixels(int32_t state, const IntRect& rect, uint32_t* buffer, int32_t rowBytes);
   CPixelBuffer* UpdateAndGetPixelBuffer(int32_t state);
@@ -99,6 +113,13 @@ class CDbRenderer : public CObservableThing {
   // next changes.
   void EraseSelectionFeedback(bool all);
   bool NeedsFeedbackRedraw() const { return mRedrawFeedback; }
+  // The drawer adds its feedback whenever the selection feedback is rebuilt; null removes it.
+  void SetFeedbackDrawer(IFeedbackDrawer* drawer) { mFeedbackDrawer = drawer; }
+  P<IFeedbackDrawer> GetFeedbackDrawer() const { return mFeedbackDrawer; }
+  // Whether the last render was interrupted by the user; the next interruptible update resumes
+  // after the element it drew last.
+  bool WasInterrupted() const { return mInterrupted; }
+  P<CDbElement> GetResumeState() const;
   // The selection feedback is rebuilt at the next render.
   void RequestFeedbackRedraw() { mRedrawFeedback = true; }
 
@@ -107,7 +128,7 @@ class CDbRenderer : public CObservableThing {
   CDbRenderer(CDbRootElem* root, CDbDatabase* database);
   void Broadcast(const FloatRect& rect);
   void DrawSelectionFeedback(int32_t state);
-  void RenderArea(int32_t state, const FloatRect& area);
+  void RenderArea(int32_t state, const FloatRect& area, CProgressIndicator* progress);
 
   // The selection feedback holds up to a few hundred handles and outlines; the tool feedback
   // rarely more than one shape.
@@ -120,6 +141,9 @@ class CDbRenderer : public CObservableThing {
   CFeedbackContext mSelectionFeedback{kSelectionFeedbackCapacity};
   CFeedbackContext mToolFeedback{kToolFeedbackCapacity};
   P<CKpGView> mView;
+  P<IFeedbackDrawer> mFeedbackDrawer;
+  P<CKpString> mProgressLabel;
+  P<CDbElement> mResumeState;  // the last element an interrupted render drew
   uint32_t mLastTick = 0;
   int32_t mRapidRedrawThreshold = 0;
   int32_t mThrobRedrawThreshold = 0;

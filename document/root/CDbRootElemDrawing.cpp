@@ -89,6 +89,16 @@ void CDbRootElem::RenderState(CRenderRequest& request, int32_t state, bool overl
   P<CDbCel> webCel = overlays ? GetWebCel(true) : nullptr;
   CRenderRequest copy(request);
   copy.SetStateIndex(state);
+  // Where the drawing got to goes back to the caller's request, also when it is interrupted, so
+  // that the next render can resume after the element drawn last.
+  struct StResumePoint {
+    CRenderRequest& caller;
+    const CRenderRequest& drawn;
+    ~StResumePoint() {
+      caller.resumeElement = drawn.resumeElement;
+      caller.resumeAfter = drawn.resumeAfter;
+    }
+  } resumePoint{request, copy};
   P<IVector> picks = NewPicksForElements(GetStateSpanningInstances(true, false, true).get(), false);
   ForEachCel(NewTopCelEnumeration(overlays ? kAllLayers : kOrdinaryLayers, true, false, state,
                                   false, false),

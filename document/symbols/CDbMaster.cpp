@@ -13,6 +13,7 @@
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CDbExportOptionsHolder.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/CDbCel.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbLayer.h"
@@ -30,6 +31,7 @@
 #include "document/services/ExportOptionsChecks.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbSymbolDatabase.h"
+#include "document/web/CDbSliceURL.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ P<CDbMaster> CDbMaster::Create(CDbRootElem* owner, CUniqueName* name, int32_t ty
   symbol->mName = name;
   symbol->mSymbolType = type;
   symbol->EnsureButtonStates();
+  symbol->UpdateButtonSlice();
   symbol->mRegistrationPoint = registrationPoint ? *registrationPoint : FloatPoint{0.0f, 0.0f};
   symbol->mSymbolLabel = label ? P<CKpString>(label) : MakeString(u"undefined");
   symbol->mVisible = visible;
@@ -137,6 +140,9 @@ void CDbMaster::CopyFrom(CDbMaster& source, int32_t copyMode, bool shareBehavior
   // Behaviour objects are not built yet; until they are, both modes share the source's objects
   // in a list of the copy's own.
   mBehaviors = source.mBehaviors ? source.mBehaviors->Copy() : nullptr;
+  // The look tables are the source's own objects: the copy paints with the document's looks.
+  SetLookTables(source.GetBrushLooks().get(), source.GetFillLooks().get(),
+                source.GetEffectLooks().get(), source.GetGradientLooks().get());
   SetPatternTables(source.GetPatterns(), source.GetAddedPatterns());
   SetTextureTables(source.GetTextures(), source.GetAddedTextures());
   CDbRootElem::SetSymbols(nullptr);
@@ -311,6 +317,73 @@ void CDbMaster::RememberButtonStateCounts(bool down, bool overWhileDown) {
     mOverWhileDownStateCount = CountStateElements(3, false);
 }
 
+P<CDbSliceURL> CDbMaster::GetButtonSlice() {
+  P<IVector> objects = GetUrlObjects(nullptr, true, false, false);
+  for (int32_t i = 0; objects && i < objects->Count(); ++i)
+    if (P<CDbSliceURL> slice = DynamicPointerCast<CDbSliceURL>(objects->At(i))) return slice;
+  return nullptr;
+}
+
+bool CDbMaster::UpdateButtonSlice() {
+  if (mSymbolType != kSymbolButton) return false;
+  FloatRect content;
+  GetContentBounds(content);
+  if (P<CDbSliceURL> slice = GetButtonSlice()) {
+    if (!mAutoSlice) return false;
+    FloatRect current = FloatRect::EmptyBounds();
+    slice->GetBounds(kBoundsGeometric, current, nullptr);
+    if (current.left == content.left && current.top == content.top &&
+        current.right == content.right && current.bottom == content.bottom)
+      return false;
+    slice->MoveTo({content.left, content.top}, 0);
+    slice->SetSize({content.right - content.left, content.bottom - content.top});
+    slice->InvalidateCache(3);
+    return true;
+  }
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect(content);
+  slice->SetSliceID(CUniqueName::CreateRandom().get());
+  P<CDbCel> cel = GetWebCel(false);
+  if (!cel) cel = GetWebLayer()->GetCel(0);
+  if (!cel) throw EInternalError();
+  cel->InsertChild(slice.get(), kAppendChild);
+  return true;
+}
+
+// --- Instances -----------------------------------------------------------------------------------
+
+P<CDbAlias> CDbMaster::NewInstance(bool visible, int32_t blendMode, int32_t opacity,
+                                   IDbLook* effects, int32_t transformMode) {
+  CKpMatrix placement;
+  placement.SetToTranslation(mRegistrationPoint.x, mRegistrationPoint.y);
+  P<CDbAlias> instance = CDbAlias::Create(mName.get(), &placement, transformMode, nullptr);
+  instance->BindToSymbol(this, true);
+  instance->SetVisible(visible);
+  instance->SetOpacity(static_cast<uint8_t>(std::clamp(opacity, 0, 255)));
+  instance->SetBlendMode(static_cast<uint8_t>(std::clamp(blendMode, 0, 255)));
+  instance->SetEffects(effects, true);
+  // An animation instance runs over every state of its symbol.
+  int32_t frames = 1;
+  FloatPoint offset{0.0f, 0.0f};
+  int32_t rotation = 0;
+  double scale = 100.0;
+  uint8_t startOpacity = 255;
+  uint8_t endOpacity = 255;
+  instance->GetAnimationSettings(&frames, &offset, &rotation, &scale, &startOpacity, &endOpacity);
+  if (GetStateCount() > 1) frames = GetStateCount();
+  instance->SetAnimationSettings(frames, &offset, rotation, scale, startOpacity, endOpacity);
+  // An instance made while a symbol is edited goes into that symbol.
+  if (CDocMgr* manager = IsOnMainThread() ? GetDocMgr() : nullptr)
+    if (auto* editor = dynamic_cast<CDbSymbolDatabase*>(manager->GetCurrentDatabase().get()))
+      if (P<CDbMaster> edited = DynamicPointerCast<CDbMaster>(editor->GetRootElem()))
+        edited->mHasNestedInstances = true;
+  // Nested instances learn their enclosing instance for each use (while it renders), never for
+  // good: a lasting link back would outlive the instance that holds the definition.
+  if (mNestedLinksStale || mHasNestedInstances) mNestedLinksStale = false;
+  return instance;
+}
+
+P<CDbAlias> CDbMaster::NewDefaultInstance() { return NewInstance(true, 0, 255, nullptr, 0); }
+
 // --- Content -------------------------------------------------------------------------------------
 
 void CDbMaster::GetContentBounds(FloatRect& out) {
@@ -451,7 +524,49 @@ P<CDbImage> CDbMaster::DrawStateImage(int32_t state) {
   return image;
 }
 
-P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bool exact) {
+namespace {
+
+// The symbol being edited when the current database edits one; asked on the main thread only.
+P<CDbMaster> SymbolBeingEdited() {
+  if (!IsOnMainThread()) return nullptr;
+  CDocMgr* manager = GetDocMgr();
+  P<CDbDatabase> current = manager ? manager->GetCurrentDatabase() : nullptr;
+  if (!current || !current->IsSymbolDatabase()) return nullptr;
+  return DynamicPointerCast<CDbMaster>(current->GetRootElem());
+}
+
+// The enclosing instances whose placement reaches nested content: outward while their symbols
+// scale by 9 slices, stopping at an instance of the symbol being edited. With `renderingOnly`,
+// also stopping at one whose symbol is not being rendered right now.
+template <typename Visit>
+void ForEachEnclosing(CDbAlias* enclosing, bool renderingOnly, Visit visit) {
+  P<CDbMaster> edited = SymbolBeingEdited();
+  // A definition cannot hold itself (the commands refuse it), so the links end; the bound guards
+  // against a damaged document all the same.
+  int32_t depth = 0;
+  for (CDbAlias* each = enclosing; each && depth < 1000; each = each->GetHostInstance(), ++depth) {
+    P<CDbMaster> symbol = each->GetMaster();
+    if (!symbol || !symbol->IsNineSliceEnabled()) break;
+    if (renderingOnly && !symbol->IsRendering()) break;
+    if (edited && symbol->GetName().get() == edited->GetName().get()) break;
+    visit(*each, *symbol);
+  }
+}
+
+}  // namespace
+
+CKpMatrix CDbMaster::GetNestedTransform(const CKpMatrix& m, CDbAlias* enclosing) {
+  CKpMatrix result = m;
+  ForEachEnclosing(enclosing, false, [&](CDbAlias& instance, CDbMaster&) {
+    CKpMatrix placement;
+    instance.GetTransform(&placement);
+    CKpMatrix::Multiply(result, result, placement);
+  });
+  return result;
+}
+
+P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bool exact,
+                                   CDbAlias* enclosing) {
   std::lock_guard<std::recursive_mutex> lock(mRenderLock);
   struct RenderingMark {
     bool& flag;
@@ -464,6 +579,37 @@ P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bo
   CKpMatrix m;
   if (!mTransform.IsIdentity()) CKpMatrix::Invert(m, mTransform);
   if (placement) CKpMatrix::Multiply(m, m, *placement);
+
+  // Drawn from inside the rendering of an enclosing 9-slice symbol: that symbol's placement
+  // reaches this content too.
+  P<CDbMaster> outer = enclosing ? enclosing->GetMaster() : nullptr;
+  const bool nested = outer && outer->IsNineSliceEnabled() && outer->IsRendering();
+  if (nested) {
+    const CKpMatrix t = GetNestedTransform(m, enclosing);
+    if (!t.IsTranslationOnly() || mHasNestedInstances) {
+      P<IVector> kept = GetLayers();
+      auto layOut = [&](const CKpMatrix& through, P<CNineSliceGuideHandle> guides) {
+        if (through.IsIdentity()) return;
+        P<IVector> copies = CloneLayersTransformed(this, &through, guides);
+        if (copies && copies->Count() > 0) SetLayers(copies.get());
+      };
+      P<CDbImage> image;
+      try {
+        layOut(m, mNineSliceEnabled ? mNineSliceGuides : nullptr);
+        ForEachEnclosing(enclosing, true, [&](CDbAlias& instance, CDbMaster& symbol) {
+          CKpMatrix through;
+          instance.GetTransform(&through);
+          layOut(through, symbol.GetNineSliceGuides());
+        });
+        image = DrawStateImage(state);
+      } catch (...) {
+        if (kept && kept->Count() > 0) SetLayers(kept.get());
+        throw;
+      }
+      if (kept && kept->Count() > 0) SetLayers(kept.get());
+      return image;
+    }
+  }
 
   const bool translation = m.IsTranslationOnly();
   bool storeInCache = false;
@@ -535,6 +681,8 @@ void CDbMaster::PrepareForEditing(CDbDatabase* parent) {
   RoundRectOutward(canvas);
   SetCanvasRect(canvas);
   SetResolution(page->GetResolution());
+  SetLookTables(page->GetBrushLooks().get(), page->GetFillLooks().get(),
+                page->GetEffectLooks().get(), page->GetGradientLooks().get());
   SetPatternTables(page->GetPatterns(), page->GetAddedPatterns());
   SetTextureTables(page->GetTextures(), page->GetAddedTextures());
   CDbRootElem::SetSymbols(nullptr);

@@ -23,8 +23,11 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/IDbSymbolDefinition.h"
 
+class CDbAlias;
 class CDbDatabase;
 class CDbImage;
+class CDbSliceURL;
+class IDbLook;
 class CKpString;
 class CNineSliceGuideHandle;
 class CUniqueName;
@@ -134,8 +137,24 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   // A button of at most three states gets four: up, over, down, over while down.
   void EnsureButtonStates();
   void RememberButtonStateCounts(bool down, bool overWhileDown);
+  // The button's slice: the first slice of the symbol's web layer; null when none.
+  P<CDbSliceURL> GetButtonSlice();
+  // A button's slice follows its content bounds (unless auto-slicing is off); a button without
+  // one gets a slice with a fresh id over its content. True when the slice was made or moved;
+  // other kinds answer false.
+  bool UpdateButtonSlice();
+  bool GetAutoSlice() const { return mAutoSlice; }
+  void SetAutoSlice(bool on) { mAutoSlice = on; }
   int32_t GetDownStateCount() const { return mDownStateCount; }
   int32_t GetOverWhileDownStateCount() const { return mOverWhileDownStateCount; }
+
+  // --- Instances ---
+  // A new instance of this symbol, placed at the registration point, with the values given; an
+  // animation instance runs over all the symbol's states. Made while a symbol is edited, it marks
+  // that symbol as holding instances.
+  P<CDbAlias> NewInstance(bool visible, int32_t blendMode, int32_t opacity, IDbLook* effects,
+                          int32_t transformMode);
+  P<CDbAlias> NewDefaultInstance();
 
   // --- Content ---
   // The union of the painted bounds of every cel of every state (hidden layers count for a
@@ -174,7 +193,16 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   // state cache and answered as a copy moved into place. Another placement with `exact` draws
   // transformed copies of the layers and is not cached; without `exact` the untransformed state
   // is rendered, cached and answered resampled through the placement. Null for an empty state.
-  P<CDbImage> RenderState(int32_t state, const CKpMatrix* placement, bool exact);
+  //
+  // `enclosing` is the instance whose symbol holds the instance being drawn (null on a page).
+  // While an enclosing 9-slice symbol is itself being rendered, its placement reaches the nested
+  // content: the layers are laid out through each enclosing instance's transform in turn.
+  P<CDbImage> RenderState(int32_t state, const CKpMatrix* placement, bool exact,
+                          CDbAlias* enclosing = nullptr);
+  // m followed by the transforms of the enclosing instances, walking outward while their symbols
+  // scale by 9 slices, stopping at an instance of the symbol being edited (asked on the main
+  // thread only).
+  static CKpMatrix GetNestedTransform(const CKpMatrix& m, CDbAlias* enclosing);
   bool HasCachedState(int32_t state);
   P<CDbImage> GetCachedState(int32_t state);
   void SetCachedState(int32_t state, CDbImage* image);

@@ -6,6 +6,7 @@
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbSymbolKind.h"
 #include "document/elements/SymbolUpdate.h"
@@ -62,6 +63,10 @@ void CDbSymbolDatabase::UpdateInPlaceBackground() {
   } hidden{*parent, *instance};
   instance->SetVisible(false);
   RedrawElement(*parent, instance.get());
+  // The host lies further up: each enclosing in-place instance between here and the host is given
+  // its symbol's content as it now stands (with the edited instance hidden), so that the host
+  // draws the edit in progress around the hole the symbol being edited leaves.
+  if (host != parent) RebindEnclosingInstances();
 
   P<CDbRenderer> renderer = host->GetRenderer();
   if (!renderer) return;
@@ -129,6 +134,7 @@ P<CDbSymbolDatabase> CDbSymbolDatabase::Create(CDbMaster* symbol, CDbDatabase* p
   database->GetPathAttrs(1) = parent->GetPathAttrs(1);
   if (symbol->GetSymbolType() == kSymbolButton) {
     database->mSliceMode = false;
+    if (symbol->UpdateButtonSlice()) database->CountWebObjectChange();
     symbol->RememberButtonStateCounts(true, true);
   }
   symbol->RebuildLayerList(0);
@@ -159,11 +165,44 @@ void CDbSymbolDatabase::Detach() {
     root->SetDatabase(nullptr);
 }
 
+void CDbSymbolDatabase::RebindEnclosingInstances() {
+  P<CDbDatabase> inner(this);
+  P<CDbDatabase> outer = mParentDatabase;
+  while (outer) {
+    P<CDbAlias> instance = DynamicPointerCast<CDbAlias>(outer->GetInPlaceInstance());
+    if (!instance) break;
+    instance->InvalidateCache(3);
+    if (P<CDbMaster> symbol = DynamicPointerCast<CDbMaster>(inner->GetRootElem())) {
+      symbol->DropCachedCurrentState();
+      instance->BindToSymbol(symbol.get(), true);
+      instance->BuildFrameCache(symbol.get());
+      // The frames hold the state as it is now; the symbol's own cache must not keep it.
+      symbol->DropCachedCurrentState();
+    }
+    auto* editor = dynamic_cast<CDbSymbolDatabase*>(outer.get());
+    if (!editor) break;
+    inner = outer;
+    outer = editor->mParentDatabase;
+  }
+}
+
 void CDbSymbolDatabase::Refresh() {
   mRefreshPending = true;
   InvalidateChangedSymbols();
-  if (mParentDatabase && mParentDatabase->GetInPlaceInstance()) UpdateInPlaceBackground();
+  if (mParentDatabase) {
+    if (mParentDatabase->GetInPlaceInstance()) {
+      UpdateInPlaceBackground();
+    } else {
+      SymbolChanged(GetRootElem().get());
+      if (P<CDbDatabase> outermost = GetOutermostDatabase()) outermost->InvalidateChangedSymbols();
+    }
+  }
   CDbDatabase::Refresh();
+}
+
+void CDbSymbolDatabase::SymbolChanged(CKpObject* symbol) {
+  CDbDatabase::SymbolChanged(symbol);
+  if (!mForwardingSuspended && mParentDatabase) mParentDatabase->SymbolChanged(symbol);
 }
 
 P<CDbRootElem> CDbSymbolDatabase::GetDocumentRootElem() {
@@ -292,6 +331,8 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
     // A broken chain ends at the last database reached: never at nothing.
     if (!parent) break;
     if (P<CDbElement> instance = parent->GetInPlaceInstance()) {
+      // The instance edited in place shows the symbol as it was left.
+      if (auto* alias = dynamic_cast<CDbAlias*>(instance.get())) alias->BindToSymbol(edited.get(), true);
       parent->SetInPlaceInstance(nullptr);
       RedrawElement(*parent, instance.get());
     }
@@ -311,6 +352,8 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
           RedrawElement(*current, instance.get());
         }
     }
+  current->SymbolChanged(symbol.get());
+  current->InvalidateChangedSymbols();
   if (auto* reached = dynamic_cast<CDbSymbolDatabase*>(current.get()))
     reached->UpdateInPlaceBackground();
   if (outermost && !wasModified) outermost->ClearModified();

@@ -36,6 +36,9 @@ class CDbSymbolDatabase : public CDbDatabase {
   void Detach();
 
   bool IsSymbolDatabase() const override { return true; }
+  // Records the change and, unless forwarding is suspended (while the database is built), passes
+  // it to the parent database, so the instances of every enclosing database are refreshed.
+  void SymbolChanged(CKpObject* symbol) override;
   // Marks a refresh pending and, while the symbol is edited in place, redraws the document
   // behind it; then the base refresh.
   void Refresh() override;
@@ -89,6 +92,9 @@ class CDbSymbolDatabase : public CDbDatabase {
 
  private:
   CDbSymbolDatabase() = default;
+  // From the parent up while the databases edit in place: each in-place instance takes the symbol
+  // of the database inside it again and renders its frames afresh.
+  void RebindEnclosingInstances();
 
   P<CDbDatabase> mParentDatabase;
   P<CDbImage> mBackground;

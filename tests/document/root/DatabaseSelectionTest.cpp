@@ -11,7 +11,9 @@
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/undo/CUndoBuffer.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/CDbGroup.h"
+#include "document/elements/IDbText.h"
 #include "document/elements/CDbPath.h"
 #include "document/elements/CDbPrimitiveRect.h"
 #include "document/elements/ElementServices.h"
@@ -19,6 +21,8 @@
 #include "document/images/CDbMask.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/StSelectionChange.h"
+#include "document/root/ToolStateServices.h"
+#include "document/symbols/CDbMaster.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -465,6 +469,147 @@ TEST(SelectionBatch, ANotifyingChangeMarksTheNewestCommandOfTheMainDatabase) {
   EXPECT_TRUE(main->GetRecordSelectionMark(newest + 1));
   EXPECT_EQ(page.Selected(), "a");
   page.database->SetMainDatabase(nullptr);
+}
+
+// Instances reach past the state they stand in: the state walk alone would miss them.
+TEST(SelectingAndDeselecting, SelectAllInStatesTakesInstancesWhoseStatesOverlapTheRange) {
+  Page page;
+  P<CDbMaster> symbol =
+      CDbMaster::Create(page.root.get(), CUniqueName::FromId(901).get(), kSymbolAnimation, nullptr,
+                        nullptr, true, nullptr, nullptr, CUniqueName::FromId(0).get(), false);
+  page.root->SetSymbols(NewVector().get());
+  page.root->GetSymbols()->Append(symbol.get());
+  symbol->SetStateCount(3);
+  P<CDbAlias> instance = symbol->NewDefaultInstance();
+  page.layerA->GetCel(1)->InsertChild(instance.get(), kAppendChild);  // states 1 to 3
+  CDbDatabase& db = *page.database;
+  // The instance learns the state it stands in from its pick path in the page.
+  struct PagePicks : IElementServices {
+    explicit PagePicks(CDbDatabase& db) : db(db) { SetElementServices(this); }
+    ~PagePicks() override { SetElementServices(nullptr); }
+    P<CDbDatabase> FindDatabaseHolding(const CDbElement*) override { return P<CDbDatabase>(&db); }
+    P<IVector> GetPickRecords(CDbDatabase* d, IVector* elements) override {
+      return d->GetPicksForElements(elements, false);
+    }
+    CDbDatabase& db;
+  } picks(db);
+  ASSERT_EQ(instance->GetFirstFrame(), 1);
+
+  struct Case {
+    int32_t first, last;
+    bool locked, selected;
+  };
+  for (const Case& c : {Case{2, 2, false, true},   // starts before the range, runs into it
+                        Case{3, 5, false, true},   // its last state
+                        Case{0, 0, false, false},  // the range ends before it starts
+                        Case{4, 6, false, false},  // it ends before the range
+                        Case{2, 1, false, true},   // an empty range still takes overlapping ones
+                        Case{2, 2, true, false}}) {
+    instance->SetLocked(c.locked);
+    db.SelectAllInStates(-1, c.first, c.last, false, kAllLayers, 0);
+    EXPECT_EQ(instance->IsSelected(), c.selected) << c.first << ".." << c.last;
+  }
+  symbol->ClearOwnerRoot();
+}
+
+class FontText final : public TestLeaf, public IDbText {
+ public:
+  static P<FontText> Make(const char16_t* font, double size, bool readable = true) {
+    P<FontText> text = P<FontText>::Adopt(new FontText());
+    text->font = InternString(font);
+    text->size = size;
+    text->readable = readable;
+    text->bounds = {0, 0, 4, 4};
+    return text;
+  }
+  int32_t GetCharacterCount() const override { return 0; }
+  P<CKpString> GetCharacterString(int32_t, int32_t) const override { return MakeString(u""); }
+  bool GetFont(P<CKpString>& out) const override {
+    out = font;
+    return readable;
+  }
+  bool GetFontSize(double& out) const override {
+    out = size;
+    return readable;
+  }
+  bool GetBold(bool&) const override { return false; }
+  bool GetItalic(bool&) const override { return false; }
+  bool GetUnderline(bool&) const override { return false; }
+  uint32_t GetFillColor() const override { return 0; }
+  bool GetAutoKern() const override { return false; }
+  bool GetAntiAliased() const override { return false; }
+  int32_t GetAntiAliasMode() const override { return 0; }
+
+  P<CKpString> font;
+  double size = 0.0;
+  bool readable = true;
+
+ private:
+  FontText() = default;
+};
+
+TEST(SelectionQueries, FontsOfTheSelectedTextsAreSharedOrMixed) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  GetDocumentPreferences()->SetDouble(u"Text_Size", 12.0);
+  EXPECT_EQ(db.GetSelectionFontSize(), 12.0);  // no text: the preference
+  EXPECT_EQ(db.GetSelectionFontName(), nullptr);
+
+  P<FontText> serif = FontText::Make(u"Serif", 18.0);
+  P<FontText> serifAgain = FontText::Make(u"Serif", 18.0);
+  P<FontText> sans = FontText::Make(u"Sans", 18.0);
+  P<FontText> unreadable = FontText::Make(u"Serif", 18.0, false);
+  for (CDbElement* e : {static_cast<CDbElement*>(serif.get()), static_cast<CDbElement*>(serifAgain.get()),
+                        static_cast<CDbElement*>(sans.get()), static_cast<CDbElement*>(unreadable.get())})
+    page.layerB->GetCel(0)->InsertChild(e, kAppendChild);
+
+  db.SelectElement(serif.get(), 0, false);
+  db.SelectElement(serifAgain.get(), 0, false);
+  db.SelectElement(page.a.get(), 0, false);  // not a text: passed over
+  EXPECT_EQ(db.GetSelectionFontSize(), 18.0);
+  EXPECT_EQ(Utf8(db.GetSelectionFontName().get()), "Serif");
+
+  db.SelectElement(sans.get(), 0, false);
+  EXPECT_EQ(db.GetSelectionFontSize(), 18.0);   // same size, another font
+  EXPECT_EQ(db.GetSelectionFontName(), nullptr);
+
+  db.SelectOnly(unreadable.get(), 0);
+  EXPECT_EQ(db.GetSelectionFontSize(), -1.0);
+  EXPECT_EQ(db.GetSelectionFontName(), nullptr);
+}
+
+// The tool manager's edge display, recording what bitmap edit mode writes back.
+struct EdgeTool : IToolStateServices {
+  EdgeTool() { SetToolStateServices(this); }
+  ~EdgeTool() override { SetToolStateServices(nullptr); }
+  bool GetShowEdges() override { return edges; }
+  void SetShowEdges(bool on) override {
+    edges = on;
+    ++writes;
+  }
+  bool edges = false;
+  int32_t writes = 0;
+};
+
+TEST(BitmapEditMode, EnteringNotesThePixelSelectionAndKeepsTheEdgeDisplayWhenAsked) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  EdgeTool tool;
+  P<CDbImage> image = NewImageBuffer({0, 0, 8, 8}, element_test::kOpaqueRed);
+  page.layerB->GetCel(0)->InsertChild(image.get(), kAppendChild);
+  EXPECT_FALSE(db.TakePixelSelectionNotice());
+
+  db.BeginBitmapEdit(image.get(), nullptr, false, 0);
+  EXPECT_EQ(tool.writes, 0);
+  EXPECT_TRUE(db.TakePixelSelectionNotice());
+  EXPECT_FALSE(db.TakePixelSelectionNotice());  // taken once
+
+  tool.edges = false;
+  db.BeginBitmapEdit(image.get(), nullptr, true, 0);  // the same bitmap: the marquee only
+  EXPECT_EQ(tool.writes, 1);
+  EXPECT_FALSE(tool.edges);  // as it was before the call
+  EXPECT_TRUE(db.TakePixelSelectionNotice());
+  db.EndBitmapEdit();
 }
 
 }  // namespace

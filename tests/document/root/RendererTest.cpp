@@ -265,4 +265,77 @@ TEST(Renderer, PixelTestsAnswerTheAlphaNearThePointAfterDrawingLeftOverAreas) {
   EXPECT_TRUE(page.Invalid().IsEmpty());
 }
 
+// A tool's feedback, counted each time the selection feedback is rebuilt.
+class CountingDrawer final : public IFeedbackDrawer {
+ public:
+  void AddFeedback(CFeedbackContext& feedback, int32_t) override {
+    ++calls;
+    feedback.AddElementMarker({1, 1}, 0xFF0000FF);
+  }
+  int32_t calls = 0;
+};
+
+TEST(Renderer, AFeedbackDrawerAddsItsFeedbackWheneverTheSelectionFeedbackIsRebuilt) {
+  RenderedPage page;
+  P<CountingDrawer> drawer = P<CountingDrawer>::Adopt(new CountingDrawer());
+  page.renderer->SetFeedbackDrawer(drawer.get());
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(drawer->calls, 1);
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(drawer->calls, 1);  // nothing asked for a rebuild
+  page.database->SelectElement(page.red.get(), 0, false);
+  page.database->InvalidateRenderer();
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(drawer->calls, 2);
+  page.renderer->SetFeedbackDrawer(nullptr);
+  page.renderer->RequestFeedbackRedraw();
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(drawer->calls, 2);
+}
+
+TEST(Renderer, AnInterruptedRenderGoesOnAfterTheLastElementItDrew) {
+  RenderedPage page;
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), 0);
+  failing->failure = kEUserInterrupted;
+  EXPECT_FALSE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_TRUE(page.renderer->WasInterrupted());
+  ASSERT_EQ(page.renderer->GetResumeState(), page.red);  // drawn before the interruption
+
+  // The resumed render draws only what comes after the element drawn last: a change nobody
+  // reported does not show, and the background painted before is kept.
+  page.red->color = kOpaqueBlue;
+  page.red->InvalidateCache(~0u);  // its rendering goes, but its area is not reported
+  failing->failure = 0;
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_FALSE(page.renderer->WasInterrupted());
+  EXPECT_EQ(page.renderer->GetResumeState(), nullptr);
+  EXPECT_EQ(page.PixelAt(15, 15), kOpaqueRed);
+  EXPECT_EQ(page.PixelAt(2, 2), kOpaqueBlue);  // the failing leaf, drawn at last
+
+  // Any invalidation forgets the resume point: everything is drawn afresh.
+  page.renderer->InvalidateAll();
+  EXPECT_TRUE(page.renderer->Update(0, true, false, false, false));
+  EXPECT_EQ(page.PixelAt(15, 15), kOpaqueBlue);
+}
+
+TEST(Renderer, DrawToBringsTheImageUpToDateAndDrawsItScaled) {
+  RenderedPage page;
+  P<CDbImage> target = NewImageBuffer({0, 0, 100, 100}, kOpaqueBlue);
+  EXPECT_TRUE(page.renderer->DrawTo(0, {0, 0, 40, 30}, 2.0, target.get(), {10, 10}, false));
+  EXPECT_EQ(target->GetPixel(10 + 30, 10 + 30), kOpaqueRed);    // image pixel (15, 15)
+  EXPECT_EQ(target->GetPixel(10 + 2, 10 + 2), kOpaqueWhite);    // the canvas
+  EXPECT_EQ(target->GetPixel(10 + 80, 10 + 10), kOpaqueBlue);   // beyond the scaled source
+  EXPECT_THROW(page.renderer->DrawTo(0, {0, 0, 40, 30}, 0.0, target.get(), {0, 0}, false),
+               EBadParam);
+
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  page.renderer->InvalidateArea(failing.get(), nullptr);
+  failing->failure = kEUserInterrupted;
+  P<CDbImage> untouched = NewImageBuffer({0, 0, 10, 10}, kOpaqueBlue);
+  EXPECT_FALSE(page.renderer->DrawTo(0, {0, 0, 10, 10}, 1.0, untouched.get(), {0, 0}, false));
+  EXPECT_EQ(untouched->GetPixel(2, 2), kOpaqueBlue);
+}
+
 }  // namespace

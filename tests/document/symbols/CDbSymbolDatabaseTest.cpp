@@ -2,6 +2,7 @@
 // preparing a symbol for editing, and leaving one or all levels of symbol editing - also after the
 // symbol was deleted and while another document is current.
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +11,7 @@
 #include "base/EVekErr.h"
 #include "base/threads/MainThread.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/SymbolUpdate.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
@@ -18,6 +20,7 @@
 #include "document/symbols/CDbMaster.h"
 #include "document/symbols/CDbSymbolDatabase.h"
 #include "document/symbols/SymbolEditing.h"
+#include "document/web/CDbSliceURL.h"
 #include "tests/document/root/RootTestSupport.h"
 
 namespace {
@@ -352,6 +355,175 @@ TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstan
 
   CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(instance->IsVisible());
+}
+
+TEST(SymbolChanges, PassUpTheChainOnceAndTheOutermostDropsTheCachedState) {
+  Chain chain;
+  EXPECT_TRUE(chain.page->GetChangedSymbols().empty());  // building the editors changed nothing
+  const std::array<CDbDatabase*, 3> databases{chain.inner.get(), chain.outer.get(), chain.page.get()};
+  chain.inner->SymbolChanged(chain.innerSymbol.get());
+  std::array<size_t, 3> queued{};
+  for (size_t i = 0; i < databases.size(); ++i) {
+    ASSERT_FALSE(databases[i]->GetChangedSymbols().empty());
+    EXPECT_EQ(databases[i]->GetChangedSymbols().front().get(),
+              static_cast<CKpObject*>(chain.innerSymbol->GetName().get()));
+    queued[i] = databases[i]->GetChangedSymbols().size();
+  }
+  chain.inner->SymbolChanged(chain.innerSymbol.get());  // a second report queues nothing more
+  for (size_t i = 0; i < databases.size(); ++i) EXPECT_EQ(databases[i]->GetChangedSymbols().size(), queued[i]);
+
+  P<CDbImage> cached = NewImageBuffer({0, 0, 2, 2}, element_test::kOpaqueRed);
+  chain.innerSymbol->SetCachedState(0, cached.get());
+  chain.page->InvalidateChangedSymbols();
+  EXPECT_FALSE(chain.innerSymbol->HasCachedState(0));
+  chain.page->UpdateChangedSymbols(false);
+  EXPECT_TRUE(chain.page->GetChangedSymbols().empty());
+
+  // A refresh of an editor that does not edit in place is a change of its symbol.
+  chain.innerSymbol->SetCachedState(0, cached.get());
+  chain.inner->Refresh();
+  EXPECT_FALSE(chain.innerSymbol->HasCachedState(0));
+}
+
+TEST(SymbolButtons, AButtonKeepsOneSliceOverItsContent) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> graphic = NewSymbol(*page, 401);
+  EXPECT_EQ(graphic->GetButtonSlice(), nullptr);
+  EXPECT_FALSE(graphic->UpdateButtonSlice());
+
+  P<CDbMaster> button = NewSymbol(*page, 402, kSymbolButton);
+  P<CDbSliceURL> slice = button->GetButtonSlice();
+  ASSERT_NE(slice, nullptr);
+  EXPECT_NE(slice->GetSliceID(), nullptr);
+  EXPECT_NE(slice->GetSliceID(), NewSymbol(*page, 403, kSymbolButton)->GetButtonSlice()->GetSliceID());
+  auto sliceBounds = [&] {
+    FloatRect r = FloatRect::EmptyBounds();
+    button->GetButtonSlice()->GetBounds(kBoundsGeometric, r, nullptr);
+    return r;
+  };
+  EXPECT_EQ(sliceBounds(), (FloatRect{-30, -30, 30, 30}));  // an empty button's square
+
+  button->AddElement(TestLeaf::Make({0, 0, 10, 12}).get(), 0);
+  EXPECT_TRUE(button->UpdateButtonSlice());
+  EXPECT_EQ(button->GetButtonSlice(), slice);  // moved, not replaced
+  EXPECT_EQ(sliceBounds(), (FloatRect{0, 0, 10, 12}));
+  EXPECT_FALSE(button->UpdateButtonSlice());
+
+  button->SetAutoSlice(false);
+  button->AddElement(TestLeaf::Make({0, 0, 40, 40}).get(), 1);
+  EXPECT_FALSE(button->UpdateButtonSlice());
+  EXPECT_EQ(sliceBounds(), (FloatRect{0, 0, 10, 12}));
+}
+
+TEST(SymbolInstances, NewInstancesStandAtTheRegistrationPointAndRunOverEveryState) {
+  CurrentDatabaseReset reset;
+  Chain chain;
+  const FloatPoint registration{5, 7};
+  P<CDbMaster> animation = CDbMaster::Create(
+      chain.page->GetRootElem().get(), CUniqueName::FromId(410).get(), kSymbolAnimation,
+      &registration, nullptr, true, nullptr, nullptr, CUniqueName::FromId(0).get(), false);
+  animation->SetStateCount(3);
+  P<CDbAlias> instance = animation->NewInstance(false, 4, 128, nullptr, 0);
+  EXPECT_EQ(instance->GetMaster(), animation);
+  FloatPoint at;
+  CKpMatrix placement;
+  instance->GetTransform(&placement);
+  placement.TransformPoint({0, 0}, at);
+  EXPECT_EQ(at.x, 5.0f);
+  EXPECT_EQ(at.y, 7.0f);
+  EXPECT_FALSE(instance->IsVisible());
+  EXPECT_EQ(instance->GetOpacity(), 128);
+  EXPECT_EQ(instance->GetBlendMode(), 4);
+  int32_t frames = 0;
+  instance->GetAnimationSettings(&frames, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(frames, 3);
+
+  // Made while a symbol is edited, the instance goes into that symbol.
+  EXPECT_FALSE(chain.innerSymbol->HasNestedInstances());
+  GetDocMgr()->SetCurrentDatabase(chain.inner.get(), nullptr);
+  animation->NewDefaultInstance();
+  EXPECT_TRUE(chain.innerSymbol->HasNestedInstances());
+}
+
+TEST(SymbolInstances, NestedTransformsFollowEnclosingNineSliceInstancesUpToTheEditedSymbol) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  auto nineSlice = [&](uint32_t id, bool enabled) {
+    P<CDbMaster> symbol = CDbMaster::Create(page->GetRootElem().get(),
+                                            CUniqueName::FromId(id).get(), kSymbolGraphic, nullptr,
+                                            nullptr, true, nullptr, nullptr,
+                                            CUniqueName::FromId(0).get(), enabled);
+    page->GetRootElem()->GetSymbols()->Append(symbol.get());
+    return symbol;
+  };
+  P<CDbMaster> near = nineSlice(421, true), far = nineSlice(422, true);
+  CKpMatrix shift, scale;
+  shift.SetToTranslation(10, 0);
+  scale.SetToScale(2, 2);
+  P<CDbAlias> inner = near->NewDefaultInstance();
+  inner->SetTransform(&shift);
+  P<CDbAlias> outer = far->NewDefaultInstance();
+  outer->SetTransform(&scale);
+  inner->SetHostInstance(outer.get());
+
+  auto mapped = [](const CKpMatrix& m) {
+    FloatPoint out;
+    m.TransformPoint({1, 1}, out);
+    return out;
+  };
+  const CKpMatrix identity;
+  const FloatPoint both = mapped(CDbMaster::GetNestedTransform(identity, inner.get()));
+  EXPECT_EQ(both.x, 22.0f);  // shifted, then scaled by the enclosing instance
+  EXPECT_EQ(both.y, 2.0f);
+  EXPECT_EQ(mapped(CDbMaster::GetNestedTransform(identity, nullptr)).x, 1.0f);
+
+  // The walk stops at a symbol without 9-slice scaling ...
+  P<CDbMaster> plain = nineSlice(423, false);
+  P<CDbAlias> plainOuter = plain->NewDefaultInstance();
+  plainOuter->SetTransform(&scale);
+  inner->SetHostInstance(plainOuter.get());
+  EXPECT_EQ(mapped(CDbMaster::GetNestedTransform(identity, inner.get())).x, 11.0f);
+
+  // ... and at an instance of the symbol being edited.
+  inner->SetHostInstance(outer.get());
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(far.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  EXPECT_EQ(mapped(CDbMaster::GetNestedTransform(identity, inner.get())).x, 11.0f);
+  inner->SetHostInstance(nullptr);
+}
+
+TEST(SymbolLooks, CopiesAndEditorsPaintWithTheDocumentsLookTables) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 431);
+  P<CDbMaster> copy = symbol->Duplicate(true);
+  ASSERT_NE(symbol->GetBrushLooks(), nullptr);
+  EXPECT_EQ(copy->GetBrushLooks(), symbol->GetBrushLooks());
+  EXPECT_EQ(copy->GetGradientLooks(), symbol->GetGradientLooks());
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  EXPECT_EQ(symbol->GetFillLooks(), page->GetRootElem()->GetFillLooks());
+  EXPECT_EQ(symbol->GetEffectLooks(), page->GetRootElem()->GetEffectLooks());
+  editor->Detach();
+}
+
+TEST(SymbolEditing, LeavingAnInPlaceEditGivesTheInstanceTheSymbolAsEdited) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbMaster> original = NewSymbol(*page, 440);
+  P<CDbAlias> instance = original->NewDefaultInstance();
+  page->GetRootElem()->FindTopOrdinaryLayer()->GetCel(0)->InsertChild(instance.get(), kAppendChild);
+  page->SetInPlaceInstance(instance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  // The symbol is edited as a copy of its own.
+  P<CDbMaster> edited = original->Duplicate(true);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(edited.get(), page.get());
+  editor->ShowForEditing(page.get());
+  edited->AddElement(TestLeaf::Make({0, 0, 5, 5}, element_test::kOpaqueBlack).get(), 0);
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  EXPECT_EQ(instance->GetMaster(), edited);
   EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
   EXPECT_TRUE(instance->IsVisible());
 }
