@@ -2,9 +2,9 @@
 // preparing a symbol for editing, and leaving one or all levels of symbol editing - also after the
 // symbol was deleted and while another document is current.
 
-#include <array>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "base/CVector.h"
