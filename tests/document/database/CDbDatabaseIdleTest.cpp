@@ -60,7 +60,7 @@ TEST_F(IdleTest, AnEditsFlagsBecomeNotificationsInTheirFixedOrder) {
   page.database->SelectionChanged(3);
   page.database->MarkPixelsChanged();
   page.database->SetExportOptionsQuiet(&page.database->GetExportSettings());
-  page.database->SetCurrentLayerIndex(1);
+  page.database->SetCurrentLayerIndex(0);  // a new page starts on its last layer
   page.database->SetCurrentState(2);
   page.database->RebuildLayerList();
   EXPECT_TRUE(log->kinds.empty()) << "nothing is announced during the edit";

@@ -199,8 +199,10 @@ TEST(PageCopy, CopiesAreNamedAfterThePageUntilANameIsFree) {
   ContentPage other;
   other.database->SetPageName(InternString(u"HOME COPY").get());
   main.database->AppendPage(other.database.get());
+  // Entering the list, it took the first number free of the listed names, letter case ignored.
+  EXPECT_EQ(other.database->GetPageName()->ToStdString(), u"HOME COPY 2");
   Closing fourth{first.database->DuplicatePage()};
-  EXPECT_EQ(fourth.database->GetPageName()->ToStdString(), u"Home copy 2");
+  EXPECT_EQ(fourth.database->GetPageName()->ToStdString(), u"Home copy 3");
 }
 
 TEST(PageCopy, APageShowingTheMasterPageStillShowsItInItsCopy) {
