@@ -133,7 +133,7 @@ void CDbDatabase::IdleUpdate() {
     if (!Take(mChangeReasonsValid)) return;
     const uint16_t reasons = mChangeReasons;
     mChangeReasons = 0;
-    if (reasons != kReasonKeepsAttributes) idle.SyncPathAttrsFromSelection(this);
+    if (reasons != kReasonKeepsAttributes) SyncPathAttrsFromSelection();
     P<CKpDict> change = MakeObject<CKpDict>();
     change->SetValue(u"db", this);
     change->SetValue(u"reason", MakeStringFromLong(reasons).get());

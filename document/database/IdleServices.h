@@ -1,12 +1,12 @@
 #pragma once
 // What the idle update and the colour events of a database need from the parts above the
-// document model: whether text is being edited in place, the tool manager's fallback tool, the
-// current drawing attributes that follow the selection, and the handling of the look manager's
-// colours (target colours, the script document and the recorded default attributes live there).
+// document model: whether text is being edited in place, the tool manager's fallback tool and the
+// handling of the look manager's colours (target colours, the script document and the recorded
+// default attributes live there).
 //
 // The application installs one implementation. Until it does (a test, a batch tool) the defaults
 // below answer as a session without tools, text editing or looks: nothing is edited in place, no
-// tool is selected, the attributes stay as they are and colours are ignored. Main thread only.
+// tool is selected and colours are ignored. Main thread only.
 
 #include <cstdint>
 
@@ -23,8 +23,6 @@ class IDatabaseIdleServices {
   virtual bool IsEditingTextInPlace() { return false; }
   // The tool manager selects its fallback tool (the one it falls back to for overrides).
   virtual void SelectFallbackTool() {}
-  // The current drawing attributes take the selection's.
-  virtual void SyncPathAttrsFromSelection(CDbDatabase* /*database*/) {}
   // A look-manager colour event: kinds 17 and 18 put the target colour into the current
   // attributes, kinds 19 and 37 apply it to the selection or to the document's defaults.
   virtual void HandleColorEvent(CDbDatabase* /*database*/, int32_t /*kind*/,
