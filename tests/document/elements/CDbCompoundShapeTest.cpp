@@ -217,6 +217,39 @@ TEST_F(CompoundShapeOnPage, SelectedMemberIsNoticed) {
   EXPECT_TRUE(SelectionHasCompoundShapeMember());
 }
 
+// Snapping replaces the members that move in one undoable step and the result path follows the
+// members both ways: recomputed when the snapped members go in and again when undo restores them.
+TEST_F(CompoundShapeOnPage, SnappingRecomputesTheResultOnDoAndUndo) {
+  CountingGeometry geometry;
+  CPathAttrs stroked;
+  stroked.brushLook = path_test::Brush(1, true);
+  P<CDbPath> crooked = path_test::PathOf({{10.3f, 20.3f}, {50.7f, 20.6f}}, false, &stroked);
+  P<CDbPath> straight = path_test::PathOf({{0, 20.5f}, {30.5f, 20.5f}}, false, &stroked);
+  P<CDbCompoundShape> snappable = NewDbCompoundShape();
+  snappable->InsertChild(crooked.get(), kAppendChild);
+  snappable->InsertChild(straight.get(), kAppendChild);
+  page.layers[0]->GetCel(0)->InsertChild(snappable.get(), kAppendChild);
+  page.database->AdoptTree(snappable.get());
+  page.database->AdoptTree(shape.get());
+  const int32_t records = page.database->GetRecordCount();
+
+  // Members already on the grid: nothing is recorded and nothing recomputed.
+  EXPECT_EQ(shape->NewSnappedToPixel(), nullptr);
+  EXPECT_EQ(page.database->GetRecordCount(), records);
+  EXPECT_EQ(geometry.calls, 0);
+
+  EXPECT_EQ(snappable->NewSnappedToPixel(), nullptr);
+  EXPECT_EQ(page.database->GetRecordCount(), records + 1);
+  ASSERT_EQ(snappable->GetChildCount(), 2);
+  EXPECT_NE(snappable->GetChild(0), crooked);
+  EXPECT_EQ(snappable->GetChild(1), straight);
+  EXPECT_EQ(geometry.calls, 1);
+
+  page.database->Undo();
+  EXPECT_EQ(snappable->GetChild(0), crooked);
+  EXPECT_EQ(geometry.calls, 2);
+}
+
 TEST(CDbCompoundShape, RendersTheResultPathAloneNotTheMembers) {
   CPathAttrs attrs;
   attrs.fillLook = path_test::HardFill();
