@@ -12,8 +12,8 @@
 #include "document/services/CErrorReport.h"
 #include "document/services/IKpDoc.h"
 #include "document/services/OpenDocuments.h"
+#include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbMaster.h"
-#include "document/symbols/CDbSymbolDatabase.h"
 
 P<CMasterDbEnumeration> CMasterDbEnumeration::Create(IVector* symbols, CDbDatabase* document) {
   if (!symbols) throw EBadParam();
@@ -48,8 +48,9 @@ void CMasterDbEnumeration::CloseCurrent() {
   mElements = nullptr;
   if (!keep || !IsDocumentOpen(keep.get())) return;
   P<CDbDatabase> database = keep->GetCurrentDatabase();
+  // Symbol editing is left the way the document manager leaves it when it opens another symbol.
   if (database && database->IsSymbolDatabase())
-    CDbSymbolDatabase::ExitAllSymbolEdits(database.get());
+    GetSymbolEditingServices().ExitAllSymbolEdits(database.get());
   else
     keep->Close(false);
 }
