@@ -67,6 +67,9 @@ void CDbDatabase::ResolveLayerLinks() {
     if (shown == page) continue;
     layer->SetPage(shown.get());
   }
+  // Symbols the reading reported as changed are brought up to date now that every page is
+  // linked.
+  UpdateChangedSymbols(true);
 }
 
 void CDbDatabase::CollectMasterPageChain(std::vector<std::string>* ids) {

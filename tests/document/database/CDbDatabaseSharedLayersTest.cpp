@@ -9,6 +9,7 @@
 
 #include "document/database/CDbMasterPageLayer.h"
 #include "document/root/CDbSharedLayer.h"
+#include "document/root/CUniqueName.h"
 #include "document/services/RandomNumbers.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 
@@ -54,7 +55,12 @@ TEST(PageLinks, ReadLinksFollowIdentities) {
   doc.PageAt(2)->GetRootElem()->AddLayer(known.get());
   FindWebCel(doc.PageAt(3))->InsertChild(unknown.get(), 0);
 
+  // A symbol the reading reported as changed.
+  doc.main.database->SymbolChanged(CUniqueName::FromId(4242).get());
+  ASSERT_EQ(doc.main.database->GetChangedSymbols().size(), 1u);
+
   doc.main.database->ResolveLayerLinks();
+  EXPECT_TRUE(doc.main.database->GetChangedSymbols().empty());
   EXPECT_EQ(doc.main.database->GetMasterPage().get(), doc.PageAt(1));
   EXPECT_EQ(byDefault->GetPage().get(), doc.PageAt(1));
   EXPECT_EQ(byId->GetPage().get(), doc.PageAt(0));
