@@ -3,6 +3,28 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 
+namespace {
+
+std::map<uint32_t, PopupCreator>& PopupClasses() {
+  static std::map<uint32_t, PopupCreator> classes;
+  return classes;
+}
+
+}  // namespace
+
+void RegisterPopupClass(uint32_t classId, PopupCreator creator) {
+  if (!creator) throw EBadParam();
+  PopupClasses()[classId] = creator;
+}
+
+bool IsPopupClassRegistered(uint32_t classId) { return PopupClasses().count(classId) != 0; }
+
+P<CPopupWindoid> CreatePopupOfClass(uint32_t classId) {
+  const auto at = PopupClasses().find(classId);
+  if (at == PopupClasses().end()) throw EBadParam();
+  return at->second();
+}
+
 CPopupWindoid::CPopupWindoid(int32_t layoutId, int32_t layoutWidth, int32_t layoutHeight)
     : mLayoutId(layoutId),
       mLayoutWidth(layoutWidth),

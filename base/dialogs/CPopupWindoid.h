@@ -111,6 +111,17 @@ class CPopupWindoid : public virtual CKpObject, public headless::ModalDialog {
   uint8_t mClosesOnDeactivate = 1;
 };
 
+// Popups are built from their layouts by class: a layout names the class id of its window, and
+// the class library makes the window with the creator registered under that id. A class is
+// registered before any layout names it. Main thread.
+using PopupCreator = P<CPopupWindoid> (*)();
+// Registers the creator under the class id, replacing one registered before; EBadParam for a null
+// creator.
+void RegisterPopupClass(uint32_t classId, PopupCreator creator);
+bool IsPopupClassRegistered(uint32_t classId);
+// A new window of the class, not yet finished; EBadParam for a class id nobody registered.
+P<CPopupWindoid> CreatePopupOfClass(uint32_t classId);
+
 // The text of the window's pane; the empty string when there is no such pane (or no window).
 P<CKpString> GetPaneText(const CPopupWindoid* window, int32_t pane);
 // Sets the text of the window's pane; null gives the empty text.

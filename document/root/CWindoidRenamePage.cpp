@@ -1,6 +1,7 @@
 #include "document/root/CWindoidRenamePage.h"
 
 #include "base/CKpString.h"
+#include "base/EVekErr.h"
 #include "base/OutOfMem.h"
 #include "base/dialogs/CKpDlgHandler.h"
 
@@ -62,8 +63,20 @@ void CWindoidRenamePage::PlaceOver(const FloatRect& row) {
   SetFrame(frame);
 }
 
+void RegisterRenamePageWindowClass() {
+  static const bool registered = [] {
+    RegisterPopupClass(kRenamePageClassId,
+                       []() -> P<CPopupWindoid> { return MakeObject<CWindoidRenamePage>(); });
+    return true;
+  }();
+  (void)registered;
+}
+
 P<CWindoidRenamePage> NewRenamePageWindow(CKpString* oldName, const FloatRect* row) {
-  P<CWindoidRenamePage> window = MakeObject<CWindoidRenamePage>();
+  RegisterRenamePageWindowClass();
+  P<CWindoidRenamePage> window =
+      DynamicPointerCast<CWindoidRenamePage>(CreatePopupOfClass(kRenamePageClassId));
+  if (!window) throw EInternalError();
   window->SetOldName(oldName);
   window->FinishCreate();
   if (row) window->PlaceOver(*row);

@@ -15,6 +15,8 @@ inline constexpr int32_t kRenamePageLayoutId = 1601;
 inline constexpr int32_t kRenamePageNamePane = 129;
 inline constexpr int32_t kRenamePageWidth = 160;
 inline constexpr int32_t kRenamePageHeight = 22;
+// The class id layout 1601 names for its window ('wrnp').
+inline constexpr uint32_t kRenamePageClassId = 0x77726E70;
 
 // Decides whether a typed name is accepted; the user data is the caller's, passed unchanged.
 using RenamePageCheck = bool (*)(const P<CKpString>& name, intptr_t userData);
@@ -57,6 +59,8 @@ class CWindoidRenamePage : public CPopupWindoid {
   intptr_t mUserData = 0;
 };
 
+// Registers the window class with the popup classes, once; the first window made registers it.
+void RegisterRenamePageWindowClass();
 // A window over the row (none: where the layout puts it) showing the old name, built, finished
 // and shown, not yet run.
 P<CWindoidRenamePage> NewRenamePageWindow(CKpString* oldName, const FloatRect* row);

@@ -49,6 +49,15 @@ TEST(RenamePageWindow, OpensWithTheOldNameSelectedInItsField) {
   EXPECT_TRUE(window->IsVisible());
 }
 
+TEST(RenamePageWindow, ItsLayoutsClassIdMakesARenamePageWindow) {
+  RegisterRenamePageWindowClass();
+  ASSERT_TRUE(IsPopupClassRegistered(kRenamePageClassId));
+  P<CPopupWindoid> made = CreatePopupOfClass(kRenamePageClassId);
+  ASSERT_TRUE(dynamic_cast<CWindoidRenamePage*>(made.get()));
+  EXPECT_EQ(made->GetLayoutId(), kRenamePageLayoutId);
+  EXPECT_TRUE(made->HasPane(kRenamePageNamePane));
+}
+
 TEST(RenamePageWindow, AcceptingGivesTheTypedNameEvenEmpty) {
   for (const char16_t* typed : {u"Home", u""}) {
     StDriver driver(Type(typed, 900));
