@@ -52,6 +52,10 @@ const struct {
     {"zero scale y", Make(3, 0, 0, 0, 0, 0), 1},
     {"zero scale both", Make(0, 0, 0, 0, 5, 6), 1},
     {"flattened onto a line", Make(1, 1, 2, 2, 0, 0), 1},
+    {"mirrored and flattened", Make(-2, 0, 0, 0, 4, 0), 1},
+    {"skewed onto one axis", Make(0, 0, 3, 0, 0, 0), 1},
+    {"mirrored skew", Make(-1, 0, 0.5, 1, 0, 0), -1},
+    {"tiny scale", Make(1e-9, 0, 0, 1e-9, 0, 0), 1},
 };
 
 // Every transform, mirrored, skewed and singular ones included, takes apart into finite parts that
