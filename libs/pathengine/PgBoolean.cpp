@@ -389,18 +389,23 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   return result;
 }
 
-PgPath* PgMergePaths(const PgPath* a, const PgPath* b) {
+PgPath* PgMergePaths(const PgPath* a, const PgPath* b, bool aChecked, bool bChecked) {
   bool any = (a && a->contours) || (b && b->contours);
   if (!any) return nullptr;
   PgPath* merged = PgNewPath();
   for (const PgPath* source : {a, b}) {
     if (!source) continue;
     PgCheckPath(source);
+    const bool checked = source == a ? aChecked : bChecked;
     for (const PgContour* c = source->contours; c; c = c->next) {
       PgPoint start = PgContourStart(c);
       PgMoveTo(merged, start.x, start.y);
+      PgPoint from = start;
       for (const PgSegment* s = c->first->next; s; s = s->next) {
-        PgCurveTo(merged, s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
+        // A straight piece never splits, whichever way it runs.
+        if (checked || PgIsStraight(from, s)) PgAppendCurve(merged, s->c1, s->c2, s->end);
+        else PgCurveTo(merged, s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y);
+        from = s->end;
       }
     }
   }
@@ -457,14 +462,19 @@ void CheckAreaBounds(const PgPath* na, double areaA, const PgPath* nb, double ar
 // The operand as the combining run needs it: resolved by its own fill rule, running the positive
 // way. An operand that the cheap sweep finds simple is that already, up to its direction, and is
 // used as it is (or reversed in a copy); any other runs through a boolean of its own. `owned`
-// receives a new path made here.
-const PgPath* Resolved(const PgPath* path, int32_t coincidentMode, PgPath*& owned) {
+// receives a new path made here. `checked` is set when the path is handed back as it is, after
+// the sweep found no piece of it that the loop split would cut.
+const PgPath* Resolved(const PgPath* path, int32_t coincidentMode, PgPath*& owned, bool& checked) {
+  checked = false;
   if (!path) return nullptr;
   PgCheckPath(path);
   if (path->normalized) return path;
   bool negative = false;
   if (!PgIsSimpleRegion(path, &negative)) return owned = PgRunBoolean(path, FillOp(path), coincidentMode, true);
-  if (!negative) return path;
+  if (!negative) {
+    checked = true;
+    return path;
+  }
   owned = PgClonePath(path);
   PgReversePath(owned);
   return owned;
@@ -474,16 +484,18 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
   // Operands not yet normalised are resolved by their own fill rule first.
   PgPath* ownedA = nullptr;
   PgPath* ownedB = nullptr;
-  const PgPath* na = Resolved(a, coincidentMode, ownedA);
-  const PgPath* nb = Resolved(b, coincidentMode, ownedB);
+  bool checkedA = false, checkedB = false;
+  const PgPath* na = Resolved(a, coincidentMode, ownedA, checkedA);
+  const PgPath* nb = Resolved(b, coincidentMode, ownedB, checkedB);
   const double areaA = AreaOf(na), areaB = AreaOf(nb);
   if (subtract && na) {
     // Reversed, a has winding -1 inside, so w == 1 holds exactly where b covers a point and a
     // does not. The caller's own path is never reversed: a normalised operand is copied first.
     if (!ownedA) na = ownedA = PgClonePath(na);
     PgReversePath(ownedA);
+    checkedA = false;  // the split test depends on the direction of travel
   }
-  PgPath* merged = PgMergePaths(na, nb);
+  PgPath* merged = PgMergePaths(na, nb, checkedA, checkedB);
   PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
   PgFreePath(merged);
   if (result) CheckAreaBounds(na, areaA, nb, areaB, op, subtract, result);

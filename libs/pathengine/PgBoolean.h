@@ -26,7 +26,9 @@ PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_
 // The area of b that lies outside a.
 PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);
 // A new path with copies of the contours of a, then of b; null when neither has a contour.
-PgPath* PgMergePaths(const PgPath* a, const PgPath* b);
+// Every curved piece goes through the loop split of PgCurveTo, except in an operand flagged
+// `checked`: one whose pieces, in the direction they run, are already known to need no split.
+PgPath* PgMergePaths(const PgPath* a, const PgPath* b, bool aChecked = false, bool bChecked = false);
 // The path resolved by its own fill rule; the result keeps the path's userData.
 PgPath* PgNormalizeByFill(const PgPath* path, int32_t coincidentMode);
 // The union of the path's contours with each other; the result keeps the path's userData.

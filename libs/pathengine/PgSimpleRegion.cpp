@@ -35,6 +35,9 @@ bool Near(const PgBounds& a, const PgBounds& b, float margin) {
 // A segment the intersection phase takes as it is: long enough, not looping back over itself.
 bool PlainSegment(const PgCubic& k) {
   if (std::max(std::fabs(k.p3.x - k.p0.x), std::fabs(k.p3.y - k.p0.y)) < kMinChord) return false;
+  // A line (canonical here) neither loops nor splits; the power-basis solve could only find a
+  // crossing in it through rounding.
+  if (k.c1 == k.p0 && k.c2 == k.p3) return true;
   double s, t;
   return !PgCubicSelfIntersection(k, s, t) && !PgCurveNeedsSplit(k);
 }
@@ -88,6 +91,7 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
   if (!c || c->next || !PgContourIsClosed(c) || c->segmentCount < 5) return false;  // four real segments at least
   std::vector<Piece> pieces;
   const int32_t count = c->segmentCount - 1;
+  pieces.reserve(static_cast<size_t>(count));
   PgPoint from = c->first->end;
   int32_t index = 0;
   for (const PgSegment* s = c->first->next; s; s = s->next, ++index) {
@@ -116,7 +120,18 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
   for (int32_t i = 0; i < count; ++i) {
     if (!MeetOnlyAtVertex(pieces[i].cubic, pieces[(i + 1) % count].cubic)) return false;
   }
-  int32_t orientation = PgContourOrientation(c);
+  // A contour that passed the tests above winds once around its inside and nowhere else, so the
+  // sign of its area gives its orientation (the engine counts a positive contour's area positive)
+  // unless it is so thin that rounding could flip that sign; the sampling test decides then.
+  double area = 0, chords = 0;
+  const PgPoint origin = c->first->end;
+  for (const Piece& p : pieces) {
+    area += PgCubicArea(p.cubic, origin);
+    chords += std::fabs(p.cubic.p3.x - p.cubic.p0.x) + std::fabs(p.cubic.p3.y - p.cubic.p0.y);
+  }
+  int32_t orientation = PG_ORIENT_UNKNOWN;
+  if (std::fabs(area) > kApart * chords) orientation = area > 0 ? PG_ORIENT_POSITIVE : PG_ORIENT_NEGATIVE;
+  else orientation = PgContourOrientation(c);
   if (orientation == PG_ORIENT_UNKNOWN) return false;
   if (negative) *negative = orientation == PG_ORIENT_NEGATIVE;
   return true;

@@ -3,8 +3,10 @@
 // must fail the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,46 @@ TEST(PgSimpleRegionTest, FindsWhatTheNormaliserWouldChange) {
       EXPECT_EQ(negative, c.negative) << c.what;
     }
   }
+}
+
+TEST(PgSimpleRegionTest, OrientationAgreesWithSampling) {
+  // The sweep orients a contour it found simple by its area; the sampling test must agree on
+  // every one, thin slivers and tiny shapes included, in both directions, lines and curves.
+  std::mt19937 rng(39);
+  std::uniform_real_distribution<double> u(0, 1);
+  int simple = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 4 + round % 29;
+    const double size = round % 3 == 0 ? 3 : round % 3 == 1 ? 20 : 400;
+    const double squash = round % 5 == 0 ? 0.005 + 0.05 * u(rng) : 1;  // slivers
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back(2 * M_PI * (i + 0.6 * u(rng)) / n);
+    if (round % 2) std::reverse(angles.begin(), angles.end());
+    PgPathPtr path = PgCreatePath();
+    auto at = [&](double a, double r) { return Pt{size * r * std::cos(a), size * squash * r * std::sin(a)}; };
+    Pt start = at(angles[0], 0.3 + u(rng));
+    PgMoveTo(path.get(), static_cast<float>(start.x), static_cast<float>(start.y));
+    for (int i = 1; i <= n; ++i) {
+      Pt p = i == n ? start : at(angles[i], 0.3 + u(rng));
+      if (round % 4 == 3) {  // gentle cubics: controls a little off the chord
+        Pt prev{path->contours->last->end.x, path->contours->last->end.y};
+        double dx = p.x - prev.x, dy = p.y - prev.y, k = 0.1 * (u(rng) - 0.5);
+        PgCurveTo(path.get(), static_cast<float>(prev.x + dx / 3 - k * dy), static_cast<float>(prev.y + dy / 3 + k * dx),
+                  static_cast<float>(prev.x + 2 * dx / 3 - k * dy), static_cast<float>(prev.y + 2 * dy / 3 + k * dx),
+                  static_cast<float>(p.x), static_cast<float>(p.y));
+      } else {
+        PgLineTo(path.get(), static_cast<float>(p.x), static_cast<float>(p.y));
+      }
+    }
+    PgClosePath(path.get());
+    bool negative = false;
+    if (!PgIsSimpleRegion(path.get(), &negative)) continue;
+    simple += 1;
+    int32_t sampled = PgContourOrientation(path->contours);
+    ASSERT_NE(sampled, PG_ORIENT_UNKNOWN) << "round " << round;
+    EXPECT_EQ(negative, sampled == PG_ORIENT_NEGATIVE) << "round " << round;
+  }
+  EXPECT_GT(simple, 1000);  // the shapes exercise the area test, not only the refusals
 }
 
 std::vector<float> Image(const PgPath* r) {
