@@ -21,9 +21,15 @@
 // Traits may also give an exact index, for keys whose equivalence is costly to prepare:
 //   static uint32_t ExactHash(const Probe&);          a hash of the probe as it stands
 //   static bool IsExact(const T*, const Probe&);      the object is the probe as it stands
-// Each entry is then also chained by its exact hash, and FindExact answers before the probe's
-// equivalence key is made. An exact match is always equivalent, and the table holds one object
-// per equivalence class, so the answer is the same.
+// Each object is then also kept in an open-addressed index by its exact hash, and FindExact
+// answers before the probe's equivalence key is made. An exact match is always equivalent, and
+// the table holds one object per equivalence class, so the answer is the same.
+//
+// FindExact takes no lock. The exact index only ever gains objects in empty slots while readers
+// may see it; a larger or purged index is built beside it and published whole, and the old one is
+// freed (with the objects a purge removed) only once no reader can still be in it (ReadSection.h).
+// A purge keeps its reference to each object it removes until no reader can reach the object,
+// so a reader's retain never meets a count of 0; an object a reader took meanwhile stays in.
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +43,7 @@
 #include "base/CKpObject.h"
 #include "base/CObservableThing.h"
 #include "base/CSimpleObserver.h"
+#include "base/ReadSection.h"
 #include "base/IObservable.h"
 
 // True while a script runs, a text element is edited in place or a background document
@@ -87,7 +94,7 @@ class CFactory : public INonRefcountedObserver {
       }
     }
     std::free(buckets);
-    std::free(exactBuckets);
+    std::free(exactIndex.load(std::memory_order_relaxed));
     count = 0;
   }
 
@@ -102,12 +109,20 @@ class CFactory : public INonRefcountedObserver {
   // exact index). Null does not mean that no equivalent object is interned.
   P<T> FindExact(const Probe& probe) {
     if constexpr (kHasExactIndex) {
-      std::lock_guard<FactorySpinLock> lock(tableLock);
-      if (!buckets) return nullptr;
       const uint32_t hash = Traits::ExactHash(probe);
-      for (Entry* entry = exactBuckets[Slot(hash)]; entry; entry = entry->exactNext)
-        if (entry->exactHash == hash && Traits::IsExact(entry->object.get(), probe))
-          return entry->object;
+      read_section::StReadSection section;
+      const ExactIndex* index = exactIndex.load(std::memory_order_acquire);
+      if (!index) return nullptr;
+      for (uint32_t i = IndexSlot(hash, index->bits);; i = (i + 1) & index->mask) {
+        T* object = index->slots[i].object.load(std::memory_order_acquire);
+        if (!object) break;
+        if (index->slots[i].hash.load(std::memory_order_relaxed) == hash &&
+            Traits::IsExact(object, probe)) {
+          // Any object the index holds is alive: a purge keeps its reference until no reader
+          // is left that could see the object.
+          return P<T>(object);
+        }
+      }
     }
     return nullptr;
   }
@@ -124,18 +139,34 @@ class CFactory : public INonRefcountedObserver {
       if (Entry* found = FindLocked(probe)) return found->object;
       if (!buckets || count >= bucketCount) Grow();
       const uint32_t hash = Traits::Hash(probe);
-      Entry* entry = new (std::nothrow) Entry{nullptr, nullptr, hash, 0, Traits::TagOf(probe),
+      uint32_t exactHash = 0;
+      if constexpr (kHasExactIndex) {
+        exactHash = Traits::ExactHash(probe);
+        ExactIndex* index = exactIndex.load(std::memory_order_relaxed);
+        // At most half full, so that every probe meets an empty slot soon.
+        if (!index || 2 * (count + 1) > index->mask + 1) {
+          const uint32_t bits = index ? index->bits + 1 : kFirstBucketBits;
+          ExactIndex* larger = NewExactIndex(bits);
+          if (!larger) ThrowOutOfMemory();
+          if (index)
+            for (uint32_t i = 0; i <= index->mask; ++i)
+              if (T* old = index->slots[i].object.load(std::memory_order_relaxed))
+                Place(larger, index->slots[i].hash.load(std::memory_order_relaxed), old);
+          exactIndex.store(larger, std::memory_order_release);
+          if (index) {
+            read_section::WaitForReaders();
+            std::free(index);
+          }
+        }
+      }
+      Entry* entry = new (std::nothrow) Entry{nullptr, hash, exactHash, Traits::TagOf(probe),
                                               object};
       if (!entry) ThrowOutOfMemory();
       Entry*& head = buckets[Slot(hash)];
       entry->next = head;
       head = entry;
-      if constexpr (kHasExactIndex) {
-        entry->exactHash = Traits::ExactHash(probe);
-        Entry*& exactHead = exactBuckets[Slot(entry->exactHash)];
-        entry->exactNext = exactHead;
-        exactHead = entry;
-      }
+      if constexpr (kHasExactIndex)
+        Place(exactIndex.load(std::memory_order_relaxed), exactHash, object.get());
       ++count;
       crowded = count > kEntriesPerBucketBeforePurge * kBucketCount;
     }
@@ -198,13 +229,46 @@ class CFactory : public INonRefcountedObserver {
 
   struct Entry {
     Entry* next;
-    Entry* exactNext;
     uint32_t hash;
     uint32_t exactHash;
     Tag tag;
     P<T> object;
-    bool removed = false;
   };
+
+  // The lock-free index by exact hash: slots filled once each, in place, while readers may look.
+  struct ExactSlot {
+    std::atomic<uint32_t> hash;
+    std::atomic<T*> object;
+  };
+  struct ExactIndex {
+    uint32_t bits;
+    uint32_t mask;
+    ExactSlot slots[1];
+  };
+
+  static ExactIndex* NewExactIndex(uint32_t bits) {
+    const size_t slotCount = size_t{1} << bits;
+    void* block = std::malloc(sizeof(ExactIndex) + (slotCount - 1) * sizeof(ExactSlot));
+    if (!block) return nullptr;
+    auto* index = static_cast<ExactIndex*>(block);
+    index->bits = bits;
+    index->mask = static_cast<uint32_t>(slotCount - 1);
+    for (size_t i = 0; i < slotCount; ++i) new (&index->slots[i]) ExactSlot{{0}, {nullptr}};
+    return index;
+  }
+
+  static uint32_t IndexSlot(uint32_t hash, uint32_t bits) {
+    return static_cast<uint32_t>((hash * uint64_t{0x9E3779B97F4A7C15}) >> (64 - bits));
+  }
+
+  // Puts the object in the first empty slot from its hash's; the hash first, so that a reader
+  // who sees the object sees its hash.
+  static void Place(ExactIndex* index, uint32_t hash, T* object) {
+    uint32_t i = IndexSlot(hash, index->bits);
+    while (index->slots[i].object.load(std::memory_order_relaxed)) i = (i + 1) & index->mask;
+    index->slots[i].hash.store(hash, std::memory_order_relaxed);
+    index->slots[i].object.store(object, std::memory_order_release);
+  }
 
   // Removes every entry whose object only the table holds; the table's lock is held.
   bool PurgeLocked() {
@@ -212,12 +276,9 @@ class CFactory : public INonRefcountedObserver {
     for (uint32_t i = 0; i < bucketCount; ++i) {
       for (Entry** link = &buckets[i]; *link;) {
         Entry* entry = *link;
-        // Only the table refers to it, and nobody can reach it but through the table, whose
-        // lock is held: the count cannot rise meanwhile.
         if (CKpObject::CountOf(entry->object.get()) == 1) {
           *link = entry->next;
           entry->next = removedList;
-          entry->removed = true;
           removedList = entry;
           --count;
         } else {
@@ -227,20 +288,50 @@ class CFactory : public INonRefcountedObserver {
     }
     if (!removedList) return false;
     if constexpr (kHasExactIndex) {
-      for (uint32_t i = 0; i < bucketCount; ++i) {
-        for (Entry** link = &exactBuckets[i]; *link;) {
-          if ((*link)->removed)
-            *link = (*link)->exactNext;
-          else
-            link = &(*link)->exactNext;
+      // The kept objects in a new index of the same size; readers move to it, and the old one
+      // goes once none is left in it.
+      ExactIndex* old = exactIndex.load(std::memory_order_relaxed);
+      ExactIndex* kept = NewExactIndex(old->bits);
+      if (!kept) {
+        // No memory for a new index: the removed objects stay reachable in the old one, so
+        // none can be freed.
+        while (Entry* entry = removedList) {
+          removedList = entry->next;
+          Link(entry);
         }
+        return false;
       }
+      for (uint32_t i = 0; i < bucketCount; ++i)
+        for (Entry* entry = buckets[i]; entry; entry = entry->next)
+          Place(kept, entry->exactHash, entry->object.get());
+      exactIndex.store(kept, std::memory_order_release);
+      read_section::WaitForReaders();
+      std::free(old);
     }
+    // The table's reference kept every removed object alive meanwhile, so a lock-free reader
+    // could retain one. No reader can reach them now: one still held only by the table goes;
+    // one a reader took stays interned, as the table's one object for its text.
+    bool removed = false;
     while (Entry* entry = removedList) {
       removedList = entry->next;
-      delete entry;
+      if (CKpObject::CountOf(entry->object.get()) == 1) {
+        delete entry;
+        removed = true;
+      } else {
+        Link(entry);
+        if constexpr (kHasExactIndex)
+          Place(exactIndex.load(std::memory_order_relaxed), entry->exactHash, entry->object.get());
+      }
     }
-    return true;
+    return removed;
+  }
+
+  // Puts an entry back at the head of its chain.
+  void Link(Entry* entry) {
+    Entry*& head = buckets[Slot(entry->hash)];
+    entry->next = head;
+    head = entry;
+    ++count;
   }
 
   // Fibonacci hashing: the top bits of the product, so that every bit of the hash counts.
@@ -262,20 +353,14 @@ class CFactory : public INonRefcountedObserver {
     const uint32_t newBits = buckets ? bucketBits + 1 : kFirstBucketBits;
     const uint32_t newCount = uint32_t{1} << newBits;
     auto** newBuckets = static_cast<Entry**>(std::calloc(newCount, sizeof(Entry*)));
-    Entry** newExact = nullptr;
-    if (kHasExactIndex && newBuckets)
-      newExact = static_cast<Entry**>(std::calloc(newCount, sizeof(Entry*)));
-    if (!newBuckets || (kHasExactIndex && !newExact)) {
-      std::free(newBuckets);
+    if (!newBuckets) {
       // Longer chains are still correct: only the first buckets are required.
       if (buckets) return;
       ThrowOutOfMemory();
     }
     Entry** oldBuckets = buckets;
     const uint32_t oldCount = bucketCount;
-    std::free(exactBuckets);
     buckets = newBuckets;
-    exactBuckets = newExact;
     bucketBits = newBits;
     bucketCount = newCount;
     // Chains are rebuilt back to front so that each keeps its order (newest first).
@@ -291,18 +376,14 @@ class CFactory : public INonRefcountedObserver {
         Entry*& head = buckets[Slot(entry->hash)];
         entry->next = head;
         head = entry;
-        if constexpr (kHasExactIndex) {
-          Entry*& exactHead = exactBuckets[Slot(entry->exactHash)];
-          entry->exactNext = exactHead;
-          exactHead = entry;
-        }
       }
     }
     std::free(oldBuckets);
   }
 
   Entry** buckets = nullptr;
-  Entry** exactBuckets = nullptr;
+  // Written under the lock, read without it.
+  std::atomic<ExactIndex*> exactIndex{nullptr};
   uint32_t bucketBits = 0;
   uint32_t bucketCount = 0;
   uint32_t count = 0;

@@ -151,12 +151,6 @@ void StringProbe::PrepareKey() {
   }
 }
 
-bool CKpStringTraits::IsExact(const CKpString* string, const Probe& probe) {
-  return string->GetLength() == probe.length &&
-         std::memcmp(string->GetText(), probe.text,
-                     sizeof(WideChar) * static_cast<size_t>(probe.length)) == 0;
-}
-
 bool CKpStringTraits::Matches(const CKpString* string, const Tag& tag, const Probe& probe) {
   const WideStringView probeKey = probe.Key();
   if (static_cast<size_t>(tag.keyLength) != probeKey.size()) return false;
@@ -193,11 +187,11 @@ P<CKpString> CKpStringFactory::MakeCountedString(const WideChar* text, int32_t l
   if (!text || length <= 0) return GetEmptyString();
   StringProbe probe(text, length);
   if (P<CKpString> found = FindExact(probe)) return found;
-  // The key is made outside the lock.
+  // The key and the new string are made outside the lock. Add looks for an equivalent entry
+  // under it and keeps that one if there is one: rare once no exact one was found, so a string
+  // made for nothing costs less than a second visit to the table. The probe stays valid for the
+  // new string: it has the same units.
   probe.PrepareKey();
-  if (P<CKpString> found = Find(probe)) return found;
-  // Made outside the lock; Add looks again, and an equal string entered meanwhile wins. The
-  // probe stays valid for the new string: it has the same units.
   return Add(CKpString::Create(text, length, nullptr, 0, nullptr, 0, flag), probe);
 }
 
@@ -210,7 +204,6 @@ P<CKpString> CKpStringFactory::MakeViewString(WideStringView text) {
   if (hasZero) return MakeCountedString(text.data(), CheckedLength(text.find(u'\0')), 0);
   if (P<CKpString> found = FindExact(probe)) return found;
   probe.PrepareKey();
-  if (P<CKpString> found = Find(probe)) return found;
   return Add(CKpString::Create(text.data(), length, nullptr, 0, nullptr, 0, 0), probe);
 }
 

@@ -6,6 +6,8 @@
 // (hashing the raw units would merge them only when their raw hashes happened to share a
 // bucket). Plain ASCII text is its own key, so its hash is the plain h = h * 33 + unit.
 
+#include <cstring>
+
 #include "base/CFactory.h"
 #include "base/CKpString.h"
 #include "platform/MacTypes.h"
@@ -52,7 +54,12 @@ struct CKpStringTraits {
   }
   static bool Matches(const CKpString* string, const Tag& tag, const Probe& probe);
   static uint32_t ExactHash(const Probe& probe) { return probe.exactHash; }
-  static bool IsExact(const CKpString* string, const Probe& probe);
+  // Inline: it is the whole comparison of the table's most frequent look-up.
+  static bool IsExact(const CKpString* string, const Probe& probe) {
+    return string->GetLength() == probe.length &&
+           std::memcmp(string->GetText(), probe.text,
+                       sizeof(WideChar) * static_cast<size_t>(probe.length)) == 0;
+  }
   static Probe ProbeOf(const CKpString* string) {
     Probe probe(string->GetText(), string->GetLength());
     probe.PrepareKey();

@@ -145,9 +145,12 @@ bool CPropertyListReader::ParseOnce(const std::vector<char>& bytes, PropertyList
 
 P<CKpDict> CPropertyListReader::Read() {
   if (!stream) throw EBadParam();
-  std::vector<char> bytes = ReadRest(stream);
   try {
-    ParseOnce(bytes, nullptr);
+    // Parsed as the bytes arrive: a strict read never needs them again.
+    Reset();
+    CXmlParser parser(this, true);
+    parser.Create();
+    parser.Parse(stream.get());
   } catch (...) {
     state = nullptr;
     throw;

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -83,6 +84,10 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
   return XML_STATUS_OK;
 }
 
+// The most one read of a stream asks for while parsing, and so the most the parser's buffer
+// grows ahead of what has arrived.
+constexpr uint32_t kXmlReadPiece = 64 * 1024;
+
 bool StartsWithUtf8Mark(const uint8_t* bytes, uint32_t count) {
   return count > 4 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
 }
@@ -146,10 +151,67 @@ void CXmlParser::FollowCharacterDataWanted() {
 
 void CXmlParser::Parse(IKpInputStream* stream) {
   if (!stream) throw EBadParam();
-  // Expat takes one piece of at most INT_MAX bytes.
-  const std::vector<char> bytes =
-      ReadRestOfStream(stream, static_cast<uint32_t>(std::numeric_limits<int>::max()));
-  ParseBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (!parser) throw EInternalError();
+  const uint32_t length = stream->GetLength();
+  const uint32_t position = stream->GetPosition();
+  const uint32_t wanted = length > position ? length - position : 0;
+  // Expat counts the bytes of a document in an int.
+  if (wanted > static_cast<uint32_t>(std::numeric_limits<int>::max())) throw EOutOfMem();
+  XML_Parser p = ParserOf(parser);
+  // Each piece is read straight into the parser's own buffer and parsed there: no copy of the
+  // whole text, and the parser's buffer stays the size of a piece.
+  auto nextBuffer = [p](uint32_t size) {
+    void* buffer = XML_GetBuffer(p, static_cast<int>(size));
+    if (!buffer) ThrowOutOfMemory();
+    return static_cast<uint8_t*>(buffer);
+  };
+  auto parsePiece = [this, p](uint32_t count, bool last) {
+    if (XML_ParseBuffer(p, static_cast<int>(count), last ? 1 : 0) == XML_STATUS_OK) return;
+    errorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(p));
+    errorColumn = static_cast<int32_t>(XML_GetCurrentColumnNumber(p));
+    const XML_LChar* reason = XML_ErrorString(XML_GetErrorCode(p));
+    errorText = reason ? reason : "not well-formed";
+    throw EInternalError();
+  };
+  if (wanted == 0) {
+    ParseBytes(nullptr, 0);
+    return;
+  }
+  // The first piece is filled as far as it goes (the stream may hand over less per read), as the
+  // mark and the declaration are read from it.
+  const uint32_t firstSize = std::min(kXmlReadPiece, wanted);
+  uint8_t* first = nextBuffer(firstSize);
+  uint32_t got = 0;
+  while (got < firstSize) {
+    const uint32_t read = stream->Read(first + got, firstSize - got);
+    if (read > firstSize - got) throw EVekErr(kStreamReadFailed);
+    if (read == 0) break;
+    got += read;
+  }
+  // Short of a full piece, this is the whole document.
+  const bool whole = got < firstSize || got == wanted;
+  uint32_t count = got;
+  if (StartsWithUtf8Mark(first, count)) {
+    utf8 = true;
+    std::memmove(first, first + 3, count - 3);
+    count -= 3;
+  }
+  if (!utf8 && !DeclaresEncoding(first, count)) XML_SetEncoding(p, kSystemEncodingName);
+  errorLine = errorColumn = 0;
+  errorText.clear();
+  FollowCharacterDataWanted();
+  parsePiece(count, whole);
+  if (whole) return;
+  while (got < wanted) {
+    const uint32_t ask = std::min(kXmlReadPiece, wanted - got);
+    uint8_t* buffer = nextBuffer(ask);
+    const uint32_t read = stream->Read(buffer, ask);
+    if (read > ask) throw EVekErr(kStreamReadFailed);
+    if (read == 0) break;
+    got += read;
+    parsePiece(read, false);
+  }
+  parsePiece(0, true);
 }
 
 void CXmlParser::ParseBytes(const void* data, uint32_t count) {

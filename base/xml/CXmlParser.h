@@ -64,8 +64,8 @@ class CXmlParser {
   void Create();
   // Parses the rest of the stream as one document: EInternalError when it is not well-formed
   // (after the callbacks for what came before the fault), EOutOfMem for a stream longer than
-  // the parser takes; the stream is read as its bytes arrive (see ReadRestOfStream), whatever
-  // length it claims. Create comes first.
+  // the parser takes; the stream is read piece by piece into the parser as its bytes arrive,
+  // whatever length it claims. Create comes first.
   void Parse(IKpInputStream* stream);
   // The same over bytes in memory.
   void ParseBytes(const void* bytes, uint32_t count);

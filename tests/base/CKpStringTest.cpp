@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -215,6 +216,47 @@ TEST(StringFactory, OneTextInternedFromManyThreadsIsOneObject) {
     for (std::thread& thread : threads) thread.join();
     for (const P<CKpString>& result : results) EXPECT_EQ(results[0], result);
   }
+}
+
+// Look-ups take no lock: they race purges and the table's growth here. Every answer has the text
+// asked for, a text somebody holds stays its one object, and a dropped text is made anew whole.
+TEST(StringFactory, LookupsRacingPurgesAndGrowthKeepOneObjectPerText) {
+  CKpStringFactory& factory = CKpStringFactory::Get();
+  auto text = [](const char* prefix, int a, int b) {
+    const std::string narrow = prefix + std::to_string(a) + "-" + std::to_string(b);
+    return WideString(narrow.begin(), narrow.end());
+  };
+  std::atomic<bool> stop{false};
+  std::atomic<int> faults{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 40; ++i) {
+          const WideString kept = text("race-kept-", t, i);
+          P<CKpString> held = MakeStringFromStdString(kept);
+          P<CKpString> again = MakeStringFromStdString(kept);
+          if (again != held || again->View() != WideStringView(kept)) ++faults;
+          const WideString passing = text("race-passing-", t, round * 40 + i % 3);
+          if (MakeStringFromStdString(passing)->View() != WideStringView(passing)) ++faults;
+        }
+      }
+    });
+  // Held new texts make the table grow while the others look up.
+  threads.emplace_back([&] {
+    std::vector<P<CKpString>> grown;
+    for (int i = 0; i < 30000; ++i)
+      grown.push_back(MakeStringFromStdString(text("race-grow-", i, 0)));
+    for (int i = 0; i < 30000; i += 7)
+      if (MakeStringFromStdString(text("race-grow-", i, 0)) != grown[i]) ++faults;
+  });
+  std::thread purger([&] {
+    while (!stop.load()) factory.Purge();
+  });
+  for (std::thread& thread : threads) thread.join();
+  stop = true;
+  purger.join();
+  EXPECT_EQ(0, faults.load());
 }
 
 TEST(StringFactory, JoinedAndNarrowSourcesAreInterned) {

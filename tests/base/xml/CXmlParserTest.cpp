@@ -182,3 +182,61 @@ TEST(CXmlParser, EntitiesReachNoFileAndDoNotExplode) {
   EXPECT_FALSE(Parse(bomb, exploded, true));  // expat refuses the amplification
 }
 
+
+// A document of many read pieces: the same events (text joined across chunks), the byte-order
+// mark honoured and a fault far in placed alike, whether read from a stream or from memory.
+TEST(CXmlParser, LongDocumentsFromAStreamReadAsTheSameBytesInMemory) {
+  std::string good = "\xEF\xBB\xBF<list>";
+  for (int i = 0; good.size() < 300000; ++i)
+    good += "<item n=\"" + std::to_string(i) + "\">caf\xC3\xA9 " + std::to_string(i) + "</item>\n";
+  const std::string bad = good + "<item>&</item>";
+  good += "</list>";
+  struct Outcome {
+    std::vector<WideString> events;
+    bool threw = false;
+    int32_t line = 0;
+    int32_t column = 0;
+    bool utf8 = false;
+  };
+  auto read = [](const std::string& text, bool fromStream) {
+    Recorder recorder;
+    Outcome outcome;
+    CXmlParser parser(&recorder, false);
+    parser.Create();
+    try {
+      if (fromStream) {
+        P<IKpInputStream> stream =
+            NewMemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), 0);
+        parser.Parse(stream);
+      } else {
+        parser.ParseBytes(text.data(), static_cast<uint32_t>(text.size()));
+      }
+    } catch (const EVekErr& error) {
+      outcome.threw = error.GetCode() == kEInternalError;
+    }
+    for (const WideString& event : recorder.events) {
+      if (event[0] == u'\'' && !outcome.events.empty() && outcome.events.back()[0] == u'\'')
+        outcome.events.back().insert(outcome.events.back().size() - 1,
+                                     event.substr(1, event.size() - 2));
+      else
+        outcome.events.push_back(event);
+    }
+    outcome.line = parser.GetErrorLine();
+    outcome.column = parser.GetErrorColumn();
+    outcome.utf8 = parser.IsUtf8();
+    return outcome;
+  };
+  const std::string* const texts[] = {&good, &bad};
+  for (const std::string* text : texts) {
+    const Outcome streamed = read(*text, true);
+    const Outcome inMemory = read(*text, false);
+    EXPECT_EQ(text == &bad, streamed.threw);
+    EXPECT_EQ(inMemory.threw, streamed.threw);
+    EXPECT_TRUE(streamed.utf8);
+    EXPECT_EQ(inMemory.line, streamed.line);
+    EXPECT_EQ(inMemory.column, streamed.column);
+    ASSERT_EQ(inMemory.events.size(), streamed.events.size());
+    EXPECT_TRUE(inMemory.events == streamed.events);
+    EXPECT_EQ(u"'caf\u00e9 0'", streamed.events[2]);
+  }
+}

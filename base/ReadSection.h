@@ -1,0 +1,60 @@
+#pragma once
+// Look-ups that take no lock, and the writers that free what such a look-up may still be reading.
+//
+// A reader brackets each look-up with a StReadSection: two plain stores to a slot its thread owns,
+// no atomic read-modify-write and (where the kernel offers a process-wide barrier) no fence. A
+// writer that has unlinked memory calls WaitForReaders before freeing it: that returns once every
+// look-up that could have seen the memory has finished. The writer's barrier orders each
+// reader's stores for it, which is what lets the readers skip their own fence; without the
+// kernel's barrier the readers fence themselves and the answer is the same.
+//
+// Sections do not nest, and nothing inside one may block or wait for a writer.
+
+#include <atomic>
+#include <cstdint>
+
+namespace read_section {
+
+// One thread's mark: odd while the thread is inside a section.
+struct Slot {
+  std::atomic<uint32_t> sequence{0};
+  std::atomic<bool> inUse{false};
+  Slot* next = nullptr;
+};
+
+// The calling thread's slot, null until its first section. Slots are never freed; a finished
+// thread's slot is taken by the next new one.
+extern thread_local Slot* tThreadSlot __attribute__((tls_model("initial-exec")));
+// True when readers must fence themselves (no process-wide barrier from the kernel).
+extern std::atomic<bool> gReadersFence;
+
+// The calling thread's slot, made or reused (throws EOutOfMem when none can be made).
+Slot* AcquireThreadSlot();
+
+class StReadSection {
+ public:
+  StReadSection() {
+    Slot* own = tThreadSlot;
+    if (!own) own = AcquireThreadSlot();
+    slot = own;
+    entered = own->sequence.load(std::memory_order_relaxed) + 1;
+    own->sequence.store(entered, std::memory_order_relaxed);
+    if (gReadersFence.load(std::memory_order_relaxed))
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    else
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~StReadSection() { slot->sequence.store(entered + 1, std::memory_order_release); }
+  StReadSection(const StReadSection&) = delete;
+  StReadSection& operator=(const StReadSection&) = delete;
+
+ private:
+  Slot* slot;
+  uint32_t entered;
+};
+
+// Returns once every section that was open when it was called has closed. Everything the caller
+// unlinked before calling is then out of every reader's reach.
+void WaitForReaders();
+
+}  // namespace read_section
