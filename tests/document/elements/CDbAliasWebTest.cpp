@@ -5,7 +5,9 @@
 
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "document/database/CDbExportOptionsHolder.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 #include "document/root/CUniqueName.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/web/CDbSliceURL.h"
@@ -128,6 +130,72 @@ TEST(SymbolInstanceWeb, PastingKeepsOneButtonShowingItsDownStateAndGivesOwnBehav
   dynamic_cast<CDbAlias*>(elsewhere.get())->GetShowDownOverride(&override, &value);
   EXPECT_EQ(override, 1);
   symbol->ClearOwnerRoot();
+}
+
+}  // namespace
+
+namespace {
+
+P<CKpObject> ExportRecord(int32_t bitDepth) {
+  CDbExportSetOptions set;
+  set.options.bitDepth = bitDepth;
+  return NewDbExportOptionsHolder(set, nullptr);
+}
+
+// A slice left to fall back would export the button's over state with the up state's record.
+TEST(SymbolInstanceWeb, AButtonSliceExportsEachStateWithItsOwnRecordOnly) {
+  Library library;
+  P<CDbMaster> symbol = library.NewSymbol(760, kSymbolButton);
+  CButtonOptions options;
+  options.stateOptions[0] = ExportRecord(8);
+  options.stateOptions[2] = ExportRecord(24);
+  symbol->SetButtonOptions(&options);
+  P<CDbAlias> button = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  button->BindToSymbol(symbol.get(), false);
+
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<IVector> copies = button->CloneWebObjects(WebObjects({slice.get()}).get(), nullptr, true, 0);
+  auto* copy = dynamic_cast<CDbSliceURL*>(copies->At(0).get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->HasPerStateExportOptions());
+  CExportOptions out;
+  ASSERT_TRUE(copy->GetExportOptions(out, nullptr, 0));
+  EXPECT_EQ(out.bitDepth, 8);
+  EXPECT_FALSE(copy->GetExportOptions(out, nullptr, 1));  // no fallback to state 0
+  ASSERT_TRUE(copy->GetExportOptions(out, nullptr, 2));
+  EXPECT_EQ(out.bitDepth, 24);
+  EXPECT_FALSE(copy->GetExportOptions(out, nullptr, 3));
+  // The flag travels with copies; an ordinary slice still falls back.
+  P<CNineSliceGuideHandle> none;
+  P<CDbElement> again = copy->Clone(nullptr, 0, none);
+  EXPECT_TRUE(dynamic_cast<CDbSliceURL*>(again.get())->HasPerStateExportOptions());
+  slice->SetExportOptions(out, 0);
+  EXPECT_TRUE(slice->GetExportOptions(out, nullptr, 3));
+}
+
+TEST(SymbolInstanceWeb, CollectedWebObjectsCarryTheInstanceAndButtonMarks) {
+  for (int32_t type : {kSymbolButton, kSymbolGraphic}) {
+    SCOPED_TRACE(type);
+    Library library;
+    P<CDbMaster> symbol = library.NewSymbol(770 + static_cast<uint32_t>(type), type);
+    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+    instance->BindToSymbol(symbol.get(), false);
+    P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+    P<CDbCel> web = symbol->GetWebCel(false);
+    ASSERT_NE(web, nullptr);
+    web->InsertChild(slice.get(), kAppendChild);
+    instance->BindToSymbol(symbol.get(), false);
+    P<IVector> collected = NewVector();
+    instance->CollectWebObjects(collected.get());
+    ASSERT_GT(collected->Count(), 0);
+    for (int32_t i = 0; i < collected->Count(); ++i) {
+      auto* web = dynamic_cast<CDbURL*>(collected->At(i).get());
+      ASSERT_NE(web, nullptr);
+      EXPECT_TRUE(web->IsInstanceWebObject());
+      EXPECT_EQ(web->IsButtonWebObject(), type == kSymbolButton);
+    }
+    EXPECT_FALSE(slice->IsInstanceWebObject());
+  }
 }
 
 }  // namespace
