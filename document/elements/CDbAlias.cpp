@@ -278,7 +278,7 @@ P<CDbMaster> LabelledCopy(CDbMaster& symbol, CKpString* label) {
     if (auto* text = dynamic_cast<CDbElement*>(texts->At(i).get()))
       services.SetTextString(*text, label);
   copy->ForEachElement(DispatchToGroup, nullptr);
-  services.FitButtonSlice(*copy);
+  if (copy->GetAutoSlice()) services.FitButtonSlice(*copy);
   return copy;
 }
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/database/CDbExportOptionsHolder.h"
 #include "document/elements/CDbAlias.h"
 #include "document/elements/CNineSliceGuideHandle.h"
+#include "document/root/CPickInfo.h"
 #include "document/root/CUniqueName.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/web/CDbSliceURL.h"
@@ -196,6 +199,66 @@ TEST(SymbolInstanceWeb, CollectedWebObjectsCarryTheInstanceAndButtonMarks) {
     }
     EXPECT_FALSE(slice->IsInstanceWebObject());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A hotspot that records the pick path it is picked with; its copies record into the same place.
+class RecordingURL : public CDbURL {
+ public:
+  struct Seen {
+    P<CPickInfo> path;
+    int32_t picks = 0;
+  };
+  static P<RecordingURL> Make(const FloatRect& area, std::shared_ptr<Seen> seen) {
+    P<RecordingURL> web = P<RecordingURL>::Adopt(new RecordingURL(area));
+    web->mSeen = std::move(seen);
+    return web;
+  }
+  bool Pick(const FloatRect&, IVector*, CPickInfo* path, bool, double, int32_t,
+            int32_t) override {
+    mSeen->path = path;
+    ++mSeen->picks;
+    return true;
+  }
+  P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
+                      P<CNineSliceGuideHandle>& guide) override {
+    FloatRect area = GetArea();
+    if (transform) transform->TransformRectBounds(GetArea(), area);
+    P<RecordingURL> copy = Make(area, mSeen);
+    copy->CopyBaseStateFrom(*this, transform, flags, guide);
+    return copy;
+  }
+
+ private:
+  explicit RecordingURL(const FloatRect& area) : CDbURL(area) {}
+  std::shared_ptr<Seen> mSeen;
+};
+
+TEST(SymbolInstanceWeb, AWebObjectIsPickedAsTheInnermostEntryOfTheInstancesPath) {
+  Library library;
+  P<CDbMaster> symbol = library.NewSymbol(780, kSymbolGraphic);
+  auto seen = std::make_shared<RecordingURL::Seen>();
+  symbol->GetWebCel(false)->InsertChild(RecordingURL::Make({0, 0, 5, 5}, seen).get(),
+                                        kAppendChild);
+  P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  instance->BindToSymbol(symbol.get(), false);
+  P<IVector> placed = instance->GetPlacedWebObjects();
+  ASSERT_NE(placed, nullptr);
+
+  P<CPickInfo> path = CPickInfo::Create(instance.get(), nullptr, 0, nullptr);
+  // Exact mode: the element's own test decides, but the web objects are still picked.
+  instance->HitTest({1, 1, 2, 2}, nullptr, path.get(), true, 0.0, 0, 0);
+  ASSERT_EQ(seen->picks, 1);
+  ASSERT_NE(seen->path, nullptr);
+  EXPECT_EQ(seen->path->GetElement().get(), placed->At(0).get());
+  EXPECT_EQ(seen->path->GetParentElement().get(), instance.get());
+  EXPECT_EQ(path->GetDepth(), 1);  // the caller's record is not changed
+
+  instance->HitTest({1, 1, 2, 2}, nullptr, nullptr, false, 0.0, 0, 0);
+  EXPECT_EQ(seen->path, nullptr);  // no path given, none made
 }
 
 }  // namespace
