@@ -211,6 +211,7 @@ class RecordingURL : public CDbURL {
   struct Seen {
     P<CPickInfo> path;
     int32_t picks = 0;
+    P<CNineSliceGuideHandle> cloneGuide;  // the guide handle of the last copy made
   };
   static P<RecordingURL> Make(const FloatRect& area, std::shared_ptr<Seen> seen) {
     P<RecordingURL> web = P<RecordingURL>::Adopt(new RecordingURL(area));
@@ -228,6 +229,7 @@ class RecordingURL : public CDbURL {
     FloatRect area = GetArea();
     if (transform) transform->TransformRectBounds(GetArea(), area);
     P<RecordingURL> copy = Make(area, mSeen);
+    mSeen->cloneGuide = guide;
     copy->CopyBaseStateFrom(*this, transform, flags, guide);
     return copy;
   }
@@ -259,6 +261,32 @@ TEST(SymbolInstanceWeb, AWebObjectIsPickedAsTheInnermostEntryOfTheInstancesPath)
 
   instance->HitTest({1, 1, 2, 2}, nullptr, nullptr, false, 0.0, 0, 0);
   EXPECT_EQ(seen->path, nullptr);  // no path given, none made
+}
+
+// A pasted copy places its web objects through its symbol's own 9-slice guides; an ordinary
+// clone without a guide handle places them without one.
+TEST(SymbolInstanceWeb, APastedCopyPlacesItsWebObjectsThroughTheSymbolsGuides) {
+  Library library;
+  P<CDbMaster> symbol = CDbMaster::Create(library.page.get(), CUniqueName::FromId(781).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), true);
+  library.page->GetSymbols()->Append(symbol.get());
+  ASSERT_NE(symbol->GetNineSliceGuides(), nullptr);
+  auto seen = std::make_shared<RecordingURL::Seen>();
+  symbol->GetWebCel(false)->InsertChild(RecordingURL::Make({0, 0, 5, 5}, seen).get(),
+                                        kAppendChild);
+  P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  instance->BindToSymbol(symbol.get(), false);
+
+  P<CNineSliceGuideHandle> none;
+  P<CDbElement> clone = instance->Clone(nullptr, 0, none);
+  EXPECT_EQ(seen->cloneGuide, nullptr);
+  P<CDbElement> pasted = instance->MakeCopy(nullptr);
+  EXPECT_EQ(seen->cloneGuide, symbol->GetNineSliceGuides());
+  // A handle passed in wins over the symbol's.
+  P<CNineSliceGuideHandle> passed = CNineSliceGuideHandle::Create();
+  P<CDbElement> guided = instance->Clone(nullptr, 0x20000, passed);
+  EXPECT_EQ(seen->cloneGuide, passed);
 }
 
 }  // namespace
