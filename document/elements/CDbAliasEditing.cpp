@@ -214,13 +214,15 @@ void CDbAlias::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* tran
   mTransform = s->mTransform;
   mAltTransform = s->mAltTransform;
   mMaster = s->mMaster;
-  // The source's host is only valid for the use that set it, so the copy does not keep it; it
-  // decides here how the copy is placed. A copy made while the host's 9-slice symbol renders
-  // (the symbol laying out its content) moves the second transform: the first stays the
-  // placement the 9-slice layout starts from.
+  // The source's host is only valid for the use that set it. A copy made while the host's
+  // symbol renders belongs to that rendering (the symbol's transformed layers, drawn and dropped
+  // within it) and renders for the same host; any other copy does not keep it, so that no copy
+  // outlives its host holding it. A copy made while the host's 9-slice symbol lays out its
+  // content moves the second transform: the first stays the placement the layout starts from.
   CDbAlias* host = s->mHostInstance;
-  const bool hostLaysOut = host && host->mMaster && host->mMaster->IsNineSliceEnabled() &&
-                           host->mMaster->IsRendering();
+  const bool hostRendering = host && host->mMaster && host->mMaster->IsRendering();
+  mHostInstance = hostRendering ? host : nullptr;
+  const bool hostLaysOut = hostRendering && host->mMaster->IsNineSliceEnabled();
   if (transform) {
     if (hostLaysOut)
       CKpMatrix::Multiply(mAltTransform, mAltTransform, *transform);
