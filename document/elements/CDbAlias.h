@@ -153,6 +153,10 @@ class CDbAlias : public CDbElement,
   uint8_t IsTypeStale() const { return mTypeStale; }
   uint8_t HasSymbolChanged() const { return mSymbolChanged; }
 
+  // The second transform: what moves a copy made while an enclosing 9-slice symbol lays out its
+  // content.
+  const CKpMatrix& GetAltTransform() const { return mAltTransform; }
+
   // The instance whose definition this one lies in, for the current use only; null outside one.
   CDbAlias* GetHostInstance() const { return mHostInstance; }
   void SetHostInstance(CDbAlias* host) { mHostInstance = host; }
