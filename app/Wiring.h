@@ -55,7 +55,11 @@
 // (DocWriteServices.h), the database factory, page states and window building of new documents
 // (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site setting, file
 // status and dialogs of the check-out before opening (SiteCheckOutServices.h), and the script
-// document and import tool that importing a file into a page uses (PageImportServices.h).
+// document and import tool that importing a file into a page uses (PageImportServices.h), what
+// symbol instances ask of the reader, widget manager, text, tools, web objects, script document
+// and the button-state behaviours of button symbols (ISymbolInstanceServices,
+// CDbAliasServices.h), and the live-effect options dialog (IEffectOptionsDialog,
+// CDbColorFill.h).
 //
 // The program calls WireApplication at start-up on the main thread, once the preferences are loaded
 // (gPrefs) and before any document is made;

@@ -230,7 +230,8 @@ void CDbAlias::SetTransform(const CKpMatrix* matrix) {
   mTransform = matrix ? *matrix : CKpMatrix::Identity();
   InvalidateCache(kFinalRendering | kUnmaskedRendering);
   ClearFrameBoundsCache();
-  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, 0);
+  P<CNineSliceGuideHandle> guides = mMaster ? mMaster->GetNineSliceGuides() : nullptr;
+  mPlacedWebObjects = PlaceWebObjects(mWebObjects.get(), nullptr, nullptr, 0, guides.get());
 }
 
 void CDbAlias::SetTransformMode(int32_t mode) {
@@ -277,7 +278,7 @@ P<CDbMaster> LabelledCopy(CDbMaster& symbol, CKpString* label) {
     if (auto* text = dynamic_cast<CDbElement*>(texts->At(i).get()))
       services.SetTextString(*text, label);
   copy->ForEachElement(DispatchToGroup, nullptr);
-  services.FitButtonSlice(*copy);
+  if (copy->GetAutoSlice()) services.FitButtonSlice(*copy);
   return copy;
 }
 
@@ -298,6 +299,7 @@ bool CDbAlias::BindToSymbol(CDbMaster* given, CDbDatabase* database, bool build,
   if (services.IsWidgetInstance(*this)) {
     if (mStateCount < 1) {
       mKind = mMaster->GetSymbolType();
+      mSymbolOptionFlag = static_cast<uint8_t>(mMaster->GetOptionValue());
       mStateCount = mMaster->GetStateCount();
     }
     P<CKpString> data = given->GetWidgetData();
@@ -312,6 +314,7 @@ bool CDbAlias::BindToSymbol(CDbMaster* given, CDbDatabase* database, bool build,
       mWidgetSource = mMaster->Duplicate(true);
       RefreshWidgetMaster();
       if (database) {
+        mSymbolOptionFlag = static_cast<uint8_t>(mMaster->GetOptionValue());
         mStateCount = mMaster->GetStateCount();
         GetElementServices().NotifyChanged(database, this);
       }
@@ -323,6 +326,7 @@ bool CDbAlias::BindToSymbol(CDbMaster* given, CDbDatabase* database, bool build,
 
   const bool render = ShouldRenderInstanceFrames(this);
   if (render) mButtonCacheValid = 0;
+  mSymbolOptionFlag = static_cast<uint8_t>(mMaster->GetOptionValue());
   mStateCount = mMaster->GetStateCount();
   mFrameCount = mKind == kSymbolAnimation ? mAnimNumFrames : mStateCount;
   if (!render) {

@@ -153,6 +153,10 @@ class CDbAlias : public CDbElement,
   uint8_t IsTypeStale() const { return mTypeStale; }
   uint8_t HasSymbolChanged() const { return mSymbolChanged; }
 
+  // The second transform: what moves a copy made while an enclosing 9-slice symbol lays out its
+  // content.
+  const CKpMatrix& GetAltTransform() const { return mAltTransform; }
+
   // The instance whose definition this one lies in, for the current use only; null outside one.
   CDbAlias* GetHostInstance() const { return mHostInstance; }
   void SetHostInstance(CDbAlias* host) { mHostInstance = host; }
@@ -225,12 +229,15 @@ class CDbAlias : public CDbElement,
   // and slices the resolved base name, slices dropping the link values when hotspots exist. The
   // one slice of a button (or of a single cloned web object) gets the instance's slice id, made
   // on first use.
+  // The guide handle (none allowed) is handed to each web object's copy.
   P<IVector> CloneWebObjects(const IVector* source, const CKpMatrix* matrix,
-                             bool applyButtonValues, int32_t flags);
+                             bool applyButtonValues, int32_t flags,
+                             CNineSliceGuideHandle* guide = nullptr);
   // A whole-pixel move clones the placed list through it; anything else places the untransformed
   // list through the frame-0 matrix.
   P<IVector> PlaceWebObjects(const IVector* untransformed, const IVector* placed,
-                             const CKpMatrix* change, int32_t flags);
+                             const CKpMatrix* change, int32_t flags,
+                             CNineSliceGuideHandle* guide = nullptr);
   void CollectWebObjects(IVector* into) override;
   bool HasSlice() const;
   bool ContainsButton() override { return HasSlice(); }
@@ -251,8 +258,11 @@ class CDbAlias : public CDbElement,
   // enabled mask and raw frames already kept, only mask and effects are applied again. A frame
   // that shows nothing holds the blank frame; when no frame shows anything, frame 0 becomes a
   // transparent 40 by 40 square around the registration point so the instance stays selectable.
-  // A failure leaves both image lists empty and passes on.
-  void BuildFrameCache(CDbMaster* master);
+  // A failure leaves both image lists empty and passes on. A guide handle passed in (a 9-slice
+  // symbol's instance being transformed) takes the instance's base placement into its matrix
+  // before the first frame renders.
+  // (The 9-slice guides of the definition itself always get the base placement.)
+  void BuildFrameCache(CDbMaster* master, CNineSliceGuideHandle* guide = nullptr);
   void UpdateFrameImageBounds(const IVector& frames);
   // The frame shown at the document state, -1 for none; builds the cache when it is empty.
   // Buttons: the state itself; animations: the state less the first frame; graphics: that
@@ -273,8 +283,11 @@ class CDbAlias : public CDbElement,
   // --- Bounds and hit testing -------------------------------------------------------------------
   // The union of the frames' bounds grown by mask and effects (an animation at a state: that
   // frame only), with the placed web objects when asked. False, with (0, 0, 10, 10), when empty.
-  bool GetFramesPaintedBounds(FloatRect& out, bool withWebObjects, int32_t state);
-  // Kind 0: the frames' bounds ((0, 0, 10, 10) when empty); kind 1: GetFramesPaintedBounds.
+  // A cache built here is built with the guide handle.
+  bool GetFramesPaintedBounds(FloatRect& out, bool withWebObjects, int32_t state,
+                              CNineSliceGuideHandle* guide = nullptr);
+  // Kind 0: the frames' bounds ((0, 0, 10, 10) when empty); kind 1: GetFramesPaintedBounds, with
+  // the auxiliary object as guide handle when it is one.
   void GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) override;
   void GetBoundsInState(int32_t state, FloatRect& out) override;
   // Exact tests go to the element's own test; otherwise the painted frame bounds are hit.

@@ -373,7 +373,12 @@ void CDbAlias::ResolveButtonValues() {
     mButtonResolved.sliceBaseName = mMaster ? symbol.fileName : nullptr;
 
   P<IVector> behaviors = CVector::Create(4, 1);
-  if (mMaster) AppendAllOf(*behaviors, mMaster->GetBehaviors().get());
+  if (mMaster) {
+    P<IVector> buttonStates = GetSymbolInstanceServices().GetButtonStateBehaviors(
+        *mMaster, mShowDownOverride != 0, mShowDownValue != 0);
+    AppendAllOf(*behaviors, buttonStates.get());
+    AppendAllOf(*behaviors, mMaster->GetBehaviors().get());
+  }
   AppendAllOf(*behaviors, mButtonOwn.behaviors.get());
   mButtonResolved.behaviors = behaviors;
 

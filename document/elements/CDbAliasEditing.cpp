@@ -18,6 +18,10 @@
 
 namespace {
 
+// Clone flag: the copy places its web objects through its symbol's own 9-slice guides when no
+// guide handle is passed in.
+constexpr int32_t kClonePlaceThroughSymbolGuides = 0x20000;
+
 bool IsEmptyRect(const FloatRect& r) { return r.top > r.bottom || r.left > r.right; }
 
 void MoveFrames(IVector* frames, double dx, double dy, int32_t flags) {
@@ -210,7 +214,21 @@ void CDbAlias::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* tran
   mTransform = s->mTransform;
   mAltTransform = s->mAltTransform;
   mMaster = s->mMaster;
-  if (transform) CKpMatrix::Multiply(mTransform, mTransform, *transform);
+  // The source's host is only valid for the use that set it. A copy made while the host's
+  // symbol renders belongs to that rendering (the symbol's transformed layers, drawn and dropped
+  // within it) and renders for the same host; any other copy does not keep it, so that no copy
+  // outlives its host holding it. A copy made while the host's 9-slice symbol lays out its
+  // content moves the second transform: the first stays the placement the layout starts from.
+  CDbAlias* host = s->mHostInstance;
+  const bool hostRendering = host && host->mMaster && host->mMaster->IsRendering();
+  mHostInstance = hostRendering ? host : nullptr;
+  const bool hostLaysOut = hostRendering && host->mMaster->IsNineSliceEnabled();
+  if (transform) {
+    if (hostLaysOut)
+      CKpMatrix::Multiply(mAltTransform, mAltTransform, *transform);
+    else
+      CKpMatrix::Multiply(mTransform, mTransform, *transform);
+  }
   mWidgetSource = s->mWidgetSource;
   mWidgetProperties = s->mWidgetProperties;
   mBaseTransform = mBaseTransform.IsIdentity() ? s->mBaseTransform : mBaseTransform;
@@ -238,7 +256,17 @@ void CDbAlias::CopyBaseStateFrom(const CDbElement& source, const CKpMatrix* tran
   mSymbolOptionFlag = s->mSymbolOptionFlag;
   mButtonOptions = s->mButtonOptions;
   mWebObjects = CloneWebObjects(s->mWebObjects.get(), nullptr, false, flags);
-  mPlacedWebObjects = CloneWebObjects(s->mWebObjects.get(), &mTransform, false, flags);
+  // A button inside a host's symbol copied under a 9-slice layout is placed where the guide
+  // handle puts it.
+  const CKpMatrix* placement = &mTransform;
+  if (host && guide && transform && !transform->IsIdentity() && mMaster &&
+      mMaster->GetSymbolType() == kSymbolButton)
+    placement = &guide->matrix;
+  P<CNineSliceGuideHandle> placingGuide = guide;
+  if ((flags & kClonePlaceThroughSymbolGuides) && !guide && mMaster)
+    placingGuide = mMaster->GetNineSliceGuides();
+  mPlacedWebObjects =
+      CloneWebObjects(s->mWebObjects.get(), placement, false, flags, placingGuide.get());
 
   mMarked = s->mMarked;
   mAnimOffset = s->mAnimOffset;
@@ -364,7 +392,7 @@ P<CDbMask> CDbAlias::NewCoverageMask(const FloatRect* area, uint8_t maskFlags, i
 
 P<CDbElement> CDbAlias::MakeCopy(CDbRootElem* root) {
   P<CNineSliceGuideHandle> none;
-  P<CDbElement> made = Clone(nullptr, kCloneOffsetDropsSource | 0x20000, none);
+  P<CDbElement> made = Clone(nullptr, kCloneOffsetDropsSource | kClonePlaceThroughSymbolGuides, none);
   P<CDbAlias> copy(dynamic_cast<CDbAlias*>(made.get()));
   if (!copy) throw EInternalError();
   if (root && copy->mSliceID) {

@@ -49,7 +49,7 @@ void ShareBaseTransformWithGuides(CDbMaster& master, const CKpMatrix& base, CUni
 
 }  // namespace
 
-void CDbAlias::BuildFrameCache(CDbMaster* master) {
+void CDbAlias::BuildFrameCache(CDbMaster* master, CNineSliceGuideHandle* guide) {
   if (!master || !ShouldRenderInstanceFrames(this)) return;
   const bool reapplyOnly = HasLiveEffects() || IsMaskEnabled();
   try {
@@ -78,6 +78,9 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
     const int32_t divisor = FrameDivisor();
     // The symbol is drawn from here on; its nested instances render for this one meanwhile.
     StNestedInstanceHost host(*this);
+    // The handle passed in takes the base placement once for the whole build: each frame renders
+    // with the same placement of the guides.
+    bool guideTakesBase = guide && master->IsNineSliceEnabled();
     for (int32_t i = 0; i < mFrameCount; ++i) {
       const int32_t q = i % mStateCount;
       FloatRect content;
@@ -117,6 +120,10 @@ void CDbAlias::BuildFrameCache(CDbMaster* master) {
       } else {
         if (master->IsNineSliceEnabled())
           ShareBaseTransformWithGuides(*master, mBaseTransform, mSymbolID.get());
+        if (guideTakesBase) {
+          CKpMatrix::Multiply(guide->matrix, guide->matrix, mBaseTransform);
+          guideTakesBase = false;
+        }
         P<CDbImage> rendered = master->RenderState(q, &limited, mTransformMode == 0, mHostInstance);
         frames->Append(rendered ? static_cast<CKpObject*>(rendered.get()) : blank.get());
       }
@@ -268,14 +275,15 @@ void CDbAlias::SymbolContentChanged() {
 
 // --- Bounds and hit testing --------------------------------------------------------------------
 
-bool CDbAlias::GetFramesPaintedBounds(FloatRect& out, bool withWebObjects, int32_t state) {
+bool CDbAlias::GetFramesPaintedBounds(FloatRect& out, bool withWebObjects, int32_t state,
+                                      CNineSliceGuideHandle* guide) {
   out = FloatRect::EmptyBounds();
   if (!mFrameImageBounds || mFrameImageBounds->Count() == 0) {
     if (!mMaster) {
       out = {0.0f, 0.0f, 10.0f, 10.0f};
       return false;
     }
-    BuildFrameCache(mMaster.get());
+    BuildFrameCache(mMaster.get(), guide);
   }
   const bool oneFrame = state != -1 && mKind == kSymbolAnimation;
   const int32_t only = oneFrame ? GetFrameOffset(state) : -1;
@@ -314,7 +322,7 @@ void CDbAlias::GetBounds(int32_t kind, FloatRect& out, const P<CKpObject>& aux) 
     return;
   }
   if (kind == kBoundsPainted) {
-    GetFramesPaintedBounds(out, true, -1);
+    GetFramesPaintedBounds(out, true, -1, dynamic_cast<CNineSliceGuideHandle*>(aux.get()));
     return;
   }
   CDbElement::GetBounds(kind, out, aux);
@@ -330,7 +338,11 @@ bool CDbAlias::HitTest(const FloatRect& area, IVector* collector, CPickInfo* pat
   if (mPlacedWebObjects && IsDrawable())
     for (int32_t i = 0; i < mPlacedWebObjects->Count(); ++i)
       if (auto* web = dynamic_cast<CDbElement*>(mPlacedWebObjects->At(i).get()))
-        webHit = web->Pick(area, nullptr, nullptr, exact, tolerance, flags, state) || webHit;
+      {
+        // The web object is picked as the innermost element of the instance's path.
+        P<CPickInfo> webPath = path ? path->PushChild(web) : nullptr;
+        webHit = web->Pick(area, nullptr, webPath.get(), exact, tolerance, flags, state) || webHit;
+      }
   if (exact) return CDbElement::HitTest(area, collector, path, exact, tolerance, flags, state);
   FloatRect bounds;
   if (GetFramesPaintedBounds(bounds, false, state) && RectsIntersect(bounds, area)) {

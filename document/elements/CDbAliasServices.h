@@ -11,6 +11,7 @@
 // - no native document is being read (version -1), so frames are always rendered;
 // - an instance is a widget when the definition it was bound to carries non-empty widget data;
 //   no widget data is made, no widget script runs and nobody hears of widget changes;
+// - a button symbol gives its instances no button-state behaviours (only its own list);
 // - no text element can change its text, so a button's own label is not drawn into its private
 //   copy of the symbol; smart shapes and button slices are left as they are;
 // - a handle is hit when the mouse lies within the pick tolerance at the zoom on both axes;
@@ -24,6 +25,7 @@
 #include <cstdint>
 
 #include "base/CKpObject.h"
+#include "base/IVector.h"
 #include "base/FloatRect.h"
 
 class CDbAlias;
@@ -66,6 +68,16 @@ class ISymbolInstanceServices {
   virtual void DispatchSmartShapeEvent(CDbElement& /*group*/, int32_t /*event*/) {}
   // Fits the button slice of a symbol whose automatic slice mark is set to its content.
   virtual void FitButtonSlice(CDbMaster& /*symbol*/) {}
+
+  // --- Symbol definitions ---
+  // The behaviours a button symbol gives each of its instances for its button states (rollover,
+  // with the down state shown on load as the instance's override says when `useShowDown` is set,
+  // else as the symbol says; a status message). The behaviour classes are not part of the model
+  // yet, so the default gives none.
+  virtual P<IVector> GetButtonStateBehaviors(CDbMaster& /*symbol*/, bool /*useShowDown*/,
+                                             bool /*showDown*/) {
+    return nullptr;
+  }
 
   // --- Tools ---
   virtual bool HitsHandle(double zoom, const FloatPoint& handle, const FloatPoint& mouse);

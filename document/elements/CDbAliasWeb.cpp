@@ -78,7 +78,8 @@ void CDbAlias::UpdateSliceNames(CDbDatabase* database) {
 }
 
 P<IVector> CDbAlias::CloneWebObjects(const IVector* source, const CKpMatrix* matrix,
-                                     bool applyButtonValues, int32_t flags) {
+                                     bool applyButtonValues, int32_t flags,
+                                     CNineSliceGuideHandle* guide) {
   if (!source) return nullptr;
   P<IVector> result = NewVector();
   int32_t cloned = 0;
@@ -88,9 +89,9 @@ P<IVector> CDbAlias::CloneWebObjects(const IVector* source, const CKpMatrix* mat
   for (int32_t i = 0; i < source->Count(); ++i) {
     auto* item = dynamic_cast<CDbURL*>(source->At(i).get());
     if (!item) continue;
-    P<CNineSliceGuideHandle> none;
+    P<CNineSliceGuideHandle> handle(guide);
     P<CDbElement> clone =
-        item->Clone(matrix, flags | (button ? kWebCloneFlagsButton : kWebCloneFlagsGraphic), none);
+        item->Clone(matrix, flags | (button ? kWebCloneFlagsButton : kWebCloneFlagsGraphic), handle);
     ++cloned;
     auto* slice = dynamic_cast<CDbSliceURL*>(clone.get());
     if (slice && !firstSlice) firstSlice = slice;
@@ -107,6 +108,7 @@ P<IVector> CDbAlias::CloneWebObjects(const IVector* source, const CKpMatrix* mat
         // Each rollover state of the button exports with its own record.
         slice->SetBaseName(GetButtonString(4).get());
         slice->ClearExportOptions(0);
+        slice->SetPerStateExportOptions(true);
         for (int32_t state = 0; state < CDbSliceURL::kExportOptionSets; ++state)
           if (auto* holder =
                   dynamic_cast<CDbExportOptionsHolder*>(mButtonOptions.stateOptions[state].get()))
@@ -133,19 +135,22 @@ P<IVector> CDbAlias::CloneWebObjects(const IVector* source, const CKpMatrix* mat
 }
 
 P<IVector> CDbAlias::PlaceWebObjects(const IVector* untransformed, const IVector* placed,
-                                     const CKpMatrix* change, int32_t flags) {
+                                     const CKpMatrix* change, int32_t flags,
+                                     CNineSliceGuideHandle* guide) {
   if (change && change->IsIntegralTranslation())
-    return placed ? CloneWebObjects(placed, change, false, flags) : nullptr;
+    return placed ? CloneWebObjects(placed, change, false, flags, guide) : nullptr;
   if (!untransformed) return nullptr;
   CKpMatrix frameZero;
   GetFrameMatrix(&frameZero, 0);
-  return CloneWebObjects(untransformed, &frameZero, false, flags);
+  return CloneWebObjects(untransformed, &frameZero, false, flags, guide);
 }
 
 void CDbAlias::CollectWebObjects(IVector* into) {
   if (!into || !mPlacedWebObjects) return;
   for (int32_t i = 0; i < mPlacedWebObjects->Count(); ++i)
     if (auto* web = dynamic_cast<CDbURL*>(mPlacedWebObjects->At(i).get())) {
+      web->SetInstanceWebObject(true);
+      if (mKind == kSymbolButton) web->SetButtonWebObject(true);
       if (IsSelected())
         web->Select();
       else

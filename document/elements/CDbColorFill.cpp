@@ -3,6 +3,7 @@
 #include "document/elements/CDbColorFill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -178,4 +179,23 @@ P<CDbImage> CDbColorFill::RenderPreview(P<CDbDatabase>&, const FloatRect&, bool)
   return nullptr;
 }
 
-void CDbColorFill::EditSettings(const FloatPoint*, P<CDbImage>&) {}
+void CDbColorFill::EditSettings(const FloatPoint* position, P<CDbImage>&) {
+  // A dialog that changed the fill before it was cancelled leaves it as it was.
+  P<CKpDict> before = GetParameters();
+  if (!GetEffectOptionsDialog().Run(*this, position)) {
+    SetParameters(before.get());
+    throw EUserCanceled();
+  }
+}
+
+namespace {
+std::atomic<IEffectOptionsDialog*> gEffectOptionsDialog{nullptr};
+}  // namespace
+
+IEffectOptionsDialog& GetEffectOptionsDialog() {
+  static IEffectOptionsDialog defaults;
+  IEffectOptionsDialog* installed = gEffectOptionsDialog.load();
+  return installed ? *installed : defaults;
+}
+
+void SetEffectOptionsDialog(IEffectOptionsDialog* dialog) { gEffectOptionsDialog.store(dialog); }

@@ -8,7 +8,23 @@
 
 #include "document/looks/IDbEffectLook.h"
 
+struct FloatPoint;
 struct VekClassID;
+
+// The live-effect options dialog, which lives above the document model. It shows the effect's
+// settings placed at the screen point (none: where it likes), changes the effect through its
+// parameters when the user confirms, and answers false when the user cancels. The application
+// installs it (app/Wiring.cpp); until then no dialog shows and every edit counts as confirmed
+// with the settings unchanged.
+class IEffectOptionsDialog {
+ public:
+  virtual ~IEffectOptionsDialog() = default;
+  virtual bool Run(IDbEffectLook& /*effect*/, const FloatPoint* /*screenPoint*/) { return true; }
+};
+
+IEffectOptionsDialog& GetEffectOptionsDialog();
+// Not owned; null puts the default back.
+void SetEffectOptionsDialog(IEffectOptionsDialog* dialog);
 
 class CDbColorFill : public IDbEffectLook {
  public:
@@ -46,7 +62,7 @@ class CDbColorFill : public IDbEffectLook {
   void GetOutsetRect(P<CDbDatabase>& database, const IntRect& in, IntRect& out) const override;
   P<CDbImage> RenderPreview(P<CDbDatabase>& database, const FloatRect& area,
                             bool greySwatch) override;
-  // The options dialog is not available yet: the fill is left as it is.
+  // The options dialog at the screen point; EUserCanceled (the fill unchanged) on cancel.
   void EditSettings(const FloatPoint* position, P<CDbImage>& image) override;
 
   ~CDbColorFill() override;

@@ -137,6 +137,7 @@ void CDbMaster::CopyFrom(CDbMaster& source, int32_t copyMode, bool shareBehavior
   mShowDownOnLoad = source.mShowDownOnLoad;
   mIncludeOverWhileDownState = source.mIncludeOverWhileDownState;
   mAutoSlice = source.mAutoSlice;
+  mOptionValue = source.mOptionValue;
   // Behaviour objects are not built yet; until they are, both modes share the source's objects
   // in a list of the copy's own.
   mBehaviors = source.mBehaviors ? source.mBehaviors->Copy() : nullptr;

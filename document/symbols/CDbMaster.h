@@ -106,6 +106,9 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   bool GetIncludeOverWhileDownState() const { return mIncludeOverWhileDownState; }
   void SetIncludeOverWhileDownState(bool on) { mIncludeOverWhileDownState = on; }
   const CKpMatrix& GetTransform() const { return mTransform; }
+  // The option word that instances copy into their option byte when they are bound.
+  int32_t GetOptionValue() const { return mOptionValue; }
+  void SetOptionValue(int32_t value) { mOptionValue = value; }
 
   // --- What symbol instances read ---
   // Whether a button shows its down state when the page loads.
@@ -248,6 +251,7 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   int32_t mOverWhileDownStateCount = 0;
   P<CKpString> mWidgetData;
   bool mFromLibrary = false;
+  int32_t mOptionValue = 1;
 };
 
 // The date and time text of a link: the short date, a blank and the time.

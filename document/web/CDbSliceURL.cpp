@@ -20,7 +20,8 @@ bool CDbSliceURL::HasOwnExportOptions(int32_t index) const {
 
 bool CDbSliceURL::GetExportOptions(CExportOptions& out, CDbDatabase*, int32_t index) const {
   if (index < 0 || index >= kExportOptionSets) return false;
-  for (int32_t i = index; i >= 0; --i)
+  const int32_t lowest = mPerStateExportOptions ? index : 0;
+  for (int32_t i = index; i >= lowest; --i)
     if (const auto& own = mExportOptions[static_cast<size_t>(i)]) {
       out = *own;
       return true;
@@ -46,6 +47,7 @@ P<CDbElement> CDbSliceURL::Clone(const CKpMatrix* transform, int32_t flags,
   copy->mSliceId = mSliceId;
   copy->mBaseName = mBaseName;
   copy->mExportOptions = mExportOptions;  // immutable records, shared
+  copy->mPerStateExportOptions = mPerStateExportOptions;
   copy->CopyBaseStateFrom(*this, transform, flags, guide);
   return copy;
 }

@@ -27,13 +27,18 @@ class CDbSliceURL : public CDbURL {
 
   // False for an index outside 0 .. 3.
   bool HasOwnExportOptions(int32_t index) const;
-  // The slice's options for the rollover state, or those of the last state below it that has
-  // its own; false (the record untouched) when there are none or the index is outside 0 .. 3.
+  // The slice's options for the rollover state, or (unless each state keeps its own) those of
+  // the last state below it that has its own; false (the record untouched) when there are none or
+  // the index is outside 0 .. 3.
   bool GetExportOptions(CExportOptions& out, CDbDatabase* database, int32_t index) const;
   // EBadParam for an index outside 0 .. 3.
   void SetExportOptions(const CExportOptions& options, int32_t index);
   // Drops the slice's own options for the rollover state; EBadParam outside 0 .. 3.
   void ClearExportOptions(int32_t index);
+  // When set, each rollover state exports with its own record only, never falling back to a
+  // lower state's (a button instance's slice carries the button's four records).
+  bool HasPerStateExportOptions() const { return mPerStateExportOptions; }
+  void SetPerStateExportOptions(bool on) { mPerStateExportOptions = on; }
 
   P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
                       P<CNineSliceGuideHandle>& guide) override;
@@ -44,4 +49,5 @@ class CDbSliceURL : public CDbURL {
   P<CUniqueName> mSliceId;
   P<CKpString> mBaseName;
   std::array<std::shared_ptr<const CExportOptions>, kExportOptionSets> mExportOptions;
+  bool mPerStateExportOptions = false;
 };

@@ -33,6 +33,8 @@ void CDbURL::CopyWebFieldsTo(CDbURL& copy, const CKpMatrix* transform) const {
   copy.mAltText = mAltText;
   copy.mTarget = mTarget;
   copy.mBehaviors = mBehaviors ? mBehaviors->Copy() : nullptr;
+  copy.mInstanceMark = mInstanceMark;
+  copy.mButtonMark = mButtonMark;
 }
 
 P<CDbElement> CDbURL::Clone(const CKpMatrix* transform, int32_t flags,

@@ -25,6 +25,12 @@ class CDbURL : public CDbElement {
   P<CKpString> GetTarget() const { return mTarget; }
   void SetTarget(CKpString* target) { mTarget = target; }
   const FloatRect& GetArea() const { return mArea; }
+  // Set on the web objects an instance collects for its page: the object belongs to a symbol
+  // instance (and to a button instance), not to the page's web layer.
+  bool IsInstanceWebObject() const { return mInstanceMark; }
+  void SetInstanceWebObject(bool on) { mInstanceMark = on; }
+  bool IsButtonWebObject() const { return mButtonMark; }
+  void SetButtonWebObject(bool on) { mButtonMark = on; }
   // Keeps the top-left corner.
   void SetSize(const FloatPoint& size);
 
@@ -47,4 +53,6 @@ class CDbURL : public CDbElement {
   P<CKpString> mAltText;
   P<CKpString> mTarget;
   P<IVector> mBehaviors;
+  bool mInstanceMark = false;
+  bool mButtonMark = false;
 };

@@ -7,6 +7,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CDbAliasServices.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CRenderRequest.h"
 #include "document/symbols/CDbMaster.h"
@@ -193,6 +194,29 @@ TEST(ButtonInstance, WithoutADefinitionOnlyOwnValuesResolveAndNothingIsCached) {
   EXPECT_TRUE(unbound->IsSymbolBehaviorIndex(-1));
   EXPECT_FALSE(unbound->IsSymbolBehaviorIndex(0));
   EXPECT_EQ(unbound->ToOwnBehaviorIndex(0), 0);
+}
+
+// The symbol's button-state behaviours stand first, built from the instance's show-down
+// override.
+TEST(ButtonInstance, ButtonStateBehavioursFollowTheShowDownOverride) {
+  struct StateBehaviours : ISymbolInstanceServices {
+    P<IVector> GetButtonStateBehaviors(CDbMaster&, bool useShowDown, bool showDown) override {
+      return NewVectorOf(S(useShowDown ? (showDown ? u"down" : u"up") : u"symbol").get());
+    }
+  } services;
+  SetSymbolInstanceServices(&services);
+  Library library;
+  P<CDbMaster> symbol = library.Add(27, kSymbolButton);
+  symbol->SetBehaviors(NewVectorOf(S(u"own-of-symbol").get()).get());
+  P<CDbAlias> button = library.Place(symbol.get());
+  P<IVector> resolved = button->GetButtonBehaviors();
+  ASSERT_EQ(resolved->Count(), 2);
+  EXPECT_EQ(Utf8(dynamic_cast<CKpString*>(resolved->At(0).get())), "symbol");
+  EXPECT_EQ(Utf8(dynamic_cast<CKpString*>(resolved->At(1).get())), "own-of-symbol");
+  button->SetShowDownOverride(1, 1);
+  EXPECT_EQ(Utf8(dynamic_cast<CKpString*>(button->GetButtonBehaviors()->At(0).get())), "down");
+  EXPECT_TRUE(button->IsSymbolBehaviorIndex(1));
+  SetSymbolInstanceServices(nullptr);
 }
 
 }  // namespace

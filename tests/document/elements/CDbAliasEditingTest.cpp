@@ -516,4 +516,43 @@ TEST(SymbolInstanceFrames, RenderingHandsTheBasePlacementToTheSymbolsNineSliceGu
   EXPECT_EQ(guides->matrix.m21, 24.0);
 }
 
+// A guide handle handed to a bounds query (a 9-slice instance being transformed) takes the
+// instance's base placement once, however many frames render.
+TEST(SymbolInstanceFrames, AGuideHandlePassedToThePaintedBoundsTakesTheBasePlacementOnce) {
+  Library library;
+  P<CDbMaster> symbol = CDbMaster::Create(library.page.get(), CUniqueName::FromId(932).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), true);
+  library.page->GetSymbols()->Append(symbol.get());
+  symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), 2);  // three states, three frames
+  P<CDbAlias> instance = library.Place(symbol.get(), 10, 20);
+  instance->Offset(3, 4, 0);
+  instance->SymbolContentChanged();
+  P<CNineSliceGuideHandle> handle = CNineSliceGuideHandle::Create();
+  handle->matrix.SetToTranslation(100, 0);
+  FloatRect bounds;
+  instance->GetBounds(kBoundsPainted, bounds, handle);
+  EXPECT_EQ(handle->matrix.m20, 113.0);
+  EXPECT_EQ(handle->matrix.m21, 24.0);
+  // Without a master the handle is left alone.
+  P<CNineSliceGuideHandle> unused = CNineSliceGuideHandle::Create();
+  P<CDbAlias> unbound = CDbAlias::Create(CUniqueName::FromId(933).get(), nullptr, 0, nullptr);
+  unbound->GetBounds(kBoundsPainted, bounds, unused);
+  EXPECT_TRUE(unused->matrix.IsIdentity());
+}
+
+TEST(SymbolInstanceBinding, TheOptionByteComesFromTheSymbol) {
+  Library library;
+  P<CDbMaster> symbol = CDbMaster::Create(library.page.get(), CUniqueName::FromId(934).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), false);
+  library.page->GetSymbols()->Append(symbol.get());
+  symbol->SetOptionValue(0);
+  P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  EXPECT_EQ(instance->GetSymbolOptionFlag(), 1);
+  instance->BindToSymbol(symbol.get(), false);
+  EXPECT_EQ(instance->GetSymbolOptionFlag(), 0);
+  EXPECT_EQ(symbol->Duplicate(true)->GetOptionValue(), 0);
+}
+
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/CKpDict.h"
 #include "base/CKpRectHolder.h"
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
+#include "document/root/CRenderRequest.h"
 #include "document/images/CDbMask.h"
 #include "document/symbols/CDbMaster.h"
 #include "tests/document/elements/SymbolLibrary.h"
@@ -292,6 +296,59 @@ TEST(SymbolInstance, SelectingClearsThePendingRebuildAndAnUnrenderableInstanceCo
   ASSERT_NE(mask, nullptr);
   EXPECT_EQ(mask->GetBounds(), (IntRect{0, 0, 10, 10}));
   EXPECT_EQ(mask->ValueAt(9, 9), 255);
+}
+
+// A leaf that runs a hook when its symbol draws it.
+class HookLeaf : public TestLeaf {
+ public:
+  HookLeaf() { bounds = {0, 0, 4, 4}; }
+  std::function<void()> onRender;
+  void Draw(CRenderRequest& request, int32_t reserved, bool includeWeb) override {
+    if (onRender) onRender();
+    TestLeaf::Draw(request, reserved, includeWeb);
+  }
+};
+
+// While the enclosing 9-slice symbol renders, a copy of an instance inside it moves its second
+// transform (the first stays the layout's starting placement) and renders for the same host;
+// outside that rendering a copy moves its transform and keeps no host.
+TEST(SymbolInstance, ACopyMadeWhileTheHostsNineSliceSymbolRendersMovesTheSecondTransform) {
+  Library library;
+  P<CDbMaster> inner = library.Add(411);
+  P<CDbMaster> outer = CDbMaster::Create(library.page.get(), CUniqueName::FromId(412).get(),
+                                         kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                         nullptr, CUniqueName::FromId(0).get(), true);
+  library.page->GetSymbols()->Append(outer.get());
+  P<CDbAlias> nested = CDbAlias::Create(inner->GetName().get(), nullptr, 0, nullptr);
+  nested->BindToSymbol(inner.get(), false);
+  outer->AddElement(nested.get(), 0);
+  P<HookLeaf> leaf = MakeObject<HookLeaf>();
+  outer->AddElement(leaf.get(), 0);
+  outer->SetHasNestedInstances(true);
+  P<CDbAlias> host = CDbAlias::Create(outer->GetName().get(), nullptr, 0, nullptr);
+  host->BindToSymbol(outer.get(), false);
+
+  CKpMatrix scale;
+  scale.SetToScale(2.0, 2.0);
+  P<CDbAlias> during;
+  leaf->onRender = [&] {
+    if (during) return;
+    P<CNineSliceGuideHandle> none;
+    during = DynamicPointerCast<CDbAlias>(nested->Clone(&scale, 0, none));
+  };
+  host->SymbolContentChanged();
+  FloatRect bounds;
+  host->GetBounds(kBoundsGeometric, bounds, nullptr);
+  ASSERT_NE(during, nullptr);
+  EXPECT_EQ(during->GetAltTransform().m00, 2.0);
+  EXPECT_TRUE(Transform(*during).IsIdentity());
+  EXPECT_EQ(during->GetHostInstance(), host.get());
+
+  P<CNineSliceGuideHandle> none;
+  P<CDbAlias> after = DynamicPointerCast<CDbAlias>(nested->Clone(&scale, 0, none));
+  EXPECT_EQ(Transform(*after).m00, 2.0);
+  EXPECT_TRUE(after->GetAltTransform().IsIdentity());
+  EXPECT_EQ(after->GetHostInstance(), nullptr);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/CKpString.h"
 #include "base/CVector.h"
+#include "document/database/CDbExportOptionsHolder.h"
 #include "document/elements/CDbAlias.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/root/CPickInfo.h"
 #include "document/root/CUniqueName.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/web/CDbSliceURL.h"
@@ -128,6 +133,160 @@ TEST(SymbolInstanceWeb, PastingKeepsOneButtonShowingItsDownStateAndGivesOwnBehav
   dynamic_cast<CDbAlias*>(elsewhere.get())->GetShowDownOverride(&override, &value);
   EXPECT_EQ(override, 1);
   symbol->ClearOwnerRoot();
+}
+
+}  // namespace
+
+namespace {
+
+P<CKpObject> ExportRecord(int32_t bitDepth) {
+  CDbExportSetOptions set;
+  set.options.bitDepth = bitDepth;
+  return NewDbExportOptionsHolder(set, nullptr);
+}
+
+// A slice left to fall back would export the button's over state with the up state's record.
+TEST(SymbolInstanceWeb, AButtonSliceExportsEachStateWithItsOwnRecordOnly) {
+  Library library;
+  P<CDbMaster> symbol = library.NewSymbol(760, kSymbolButton);
+  CButtonOptions options;
+  options.stateOptions[0] = ExportRecord(8);
+  options.stateOptions[2] = ExportRecord(24);
+  symbol->SetButtonOptions(&options);
+  P<CDbAlias> button = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  button->BindToSymbol(symbol.get(), false);
+
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<IVector> copies = button->CloneWebObjects(WebObjects({slice.get()}).get(), nullptr, true, 0);
+  auto* copy = dynamic_cast<CDbSliceURL*>(copies->At(0).get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->HasPerStateExportOptions());
+  CExportOptions out;
+  ASSERT_TRUE(copy->GetExportOptions(out, nullptr, 0));
+  EXPECT_EQ(out.bitDepth, 8);
+  EXPECT_FALSE(copy->GetExportOptions(out, nullptr, 1));  // no fallback to state 0
+  ASSERT_TRUE(copy->GetExportOptions(out, nullptr, 2));
+  EXPECT_EQ(out.bitDepth, 24);
+  EXPECT_FALSE(copy->GetExportOptions(out, nullptr, 3));
+  // The flag travels with copies; an ordinary slice still falls back.
+  P<CNineSliceGuideHandle> none;
+  P<CDbElement> again = copy->Clone(nullptr, 0, none);
+  EXPECT_TRUE(dynamic_cast<CDbSliceURL*>(again.get())->HasPerStateExportOptions());
+  slice->SetExportOptions(out, 0);
+  EXPECT_TRUE(slice->GetExportOptions(out, nullptr, 3));
+}
+
+TEST(SymbolInstanceWeb, CollectedWebObjectsCarryTheInstanceAndButtonMarks) {
+  for (int32_t type : {kSymbolButton, kSymbolGraphic}) {
+    SCOPED_TRACE(type);
+    Library library;
+    P<CDbMaster> symbol = library.NewSymbol(770 + static_cast<uint32_t>(type), type);
+    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+    instance->BindToSymbol(symbol.get(), false);
+    P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+    P<CDbCel> web = symbol->GetWebCel(false);
+    ASSERT_NE(web, nullptr);
+    web->InsertChild(slice.get(), kAppendChild);
+    instance->BindToSymbol(symbol.get(), false);
+    P<IVector> collected = NewVector();
+    instance->CollectWebObjects(collected.get());
+    ASSERT_GT(collected->Count(), 0);
+    for (int32_t i = 0; i < collected->Count(); ++i) {
+      auto* web = dynamic_cast<CDbURL*>(collected->At(i).get());
+      ASSERT_NE(web, nullptr);
+      EXPECT_TRUE(web->IsInstanceWebObject());
+      EXPECT_EQ(web->IsButtonWebObject(), type == kSymbolButton);
+    }
+    EXPECT_FALSE(slice->IsInstanceWebObject());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A hotspot that records the pick path it is picked with; its copies record into the same place.
+class RecordingURL : public CDbURL {
+ public:
+  struct Seen {
+    P<CPickInfo> path;
+    int32_t picks = 0;
+    P<CNineSliceGuideHandle> cloneGuide;  // the guide handle of the last copy made
+  };
+  static P<RecordingURL> Make(const FloatRect& area, std::shared_ptr<Seen> seen) {
+    P<RecordingURL> web = P<RecordingURL>::Adopt(new RecordingURL(area));
+    web->mSeen = std::move(seen);
+    return web;
+  }
+  bool Pick(const FloatRect&, IVector*, CPickInfo* path, bool, double, int32_t,
+            int32_t) override {
+    mSeen->path = path;
+    ++mSeen->picks;
+    return true;
+  }
+  P<CDbElement> Clone(const CKpMatrix* transform, int32_t flags,
+                      P<CNineSliceGuideHandle>& guide) override {
+    FloatRect area = GetArea();
+    if (transform) transform->TransformRectBounds(GetArea(), area);
+    P<RecordingURL> copy = Make(area, mSeen);
+    mSeen->cloneGuide = guide;
+    copy->CopyBaseStateFrom(*this, transform, flags, guide);
+    return copy;
+  }
+
+ private:
+  explicit RecordingURL(const FloatRect& area) : CDbURL(area) {}
+  std::shared_ptr<Seen> mSeen;
+};
+
+TEST(SymbolInstanceWeb, AWebObjectIsPickedAsTheInnermostEntryOfTheInstancesPath) {
+  Library library;
+  P<CDbMaster> symbol = library.NewSymbol(780, kSymbolGraphic);
+  auto seen = std::make_shared<RecordingURL::Seen>();
+  symbol->GetWebCel(false)->InsertChild(RecordingURL::Make({0, 0, 5, 5}, seen).get(),
+                                        kAppendChild);
+  P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  instance->BindToSymbol(symbol.get(), false);
+  P<IVector> placed = instance->GetPlacedWebObjects();
+  ASSERT_NE(placed, nullptr);
+
+  P<CPickInfo> path = CPickInfo::Create(instance.get(), nullptr, 0, nullptr);
+  // Exact mode: the element's own test decides, but the web objects are still picked.
+  instance->HitTest({1, 1, 2, 2}, nullptr, path.get(), true, 0.0, 0, 0);
+  ASSERT_EQ(seen->picks, 1);
+  ASSERT_NE(seen->path, nullptr);
+  EXPECT_EQ(seen->path->GetElement().get(), placed->At(0).get());
+  EXPECT_EQ(seen->path->GetParentElement().get(), instance.get());
+  EXPECT_EQ(path->GetDepth(), 1);  // the caller's record is not changed
+
+  instance->HitTest({1, 1, 2, 2}, nullptr, nullptr, false, 0.0, 0, 0);
+  EXPECT_EQ(seen->path, nullptr);  // no path given, none made
+}
+
+// A pasted copy places its web objects through its symbol's own 9-slice guides; an ordinary
+// clone without a guide handle places them without one.
+TEST(SymbolInstanceWeb, APastedCopyPlacesItsWebObjectsThroughTheSymbolsGuides) {
+  Library library;
+  P<CDbMaster> symbol = CDbMaster::Create(library.page.get(), CUniqueName::FromId(781).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), true);
+  library.page->GetSymbols()->Append(symbol.get());
+  ASSERT_NE(symbol->GetNineSliceGuides(), nullptr);
+  auto seen = std::make_shared<RecordingURL::Seen>();
+  symbol->GetWebCel(false)->InsertChild(RecordingURL::Make({0, 0, 5, 5}, seen).get(),
+                                        kAppendChild);
+  P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), nullptr, 0, nullptr);
+  instance->BindToSymbol(symbol.get(), false);
+
+  P<CNineSliceGuideHandle> none;
+  P<CDbElement> clone = instance->Clone(nullptr, 0, none);
+  EXPECT_EQ(seen->cloneGuide, nullptr);
+  P<CDbElement> pasted = instance->MakeCopy(nullptr);
+  EXPECT_EQ(seen->cloneGuide, symbol->GetNineSliceGuides());
+  // A handle passed in wins over the symbol's.
+  P<CNineSliceGuideHandle> passed = CNineSliceGuideHandle::Create();
+  P<CDbElement> guided = instance->Clone(nullptr, 0x20000, passed);
+  EXPECT_EQ(seen->cloneGuide, passed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/CKpDict.h"
 #include "base/CKpMatrix.h"
+#include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/elements/CDbColorFill.h"
 #include "document/images/CDbImage.h"
@@ -114,6 +115,40 @@ TEST(ColorFill, FillingKeepsAlphaAndLeavesTransparentPixelsAlone) {
   IntRect out;
   full->GetOutsetRect(none, {1, 2, 3, 4}, out);
   EXPECT_EQ(out, (IntRect{1, 2, 3, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that sets blue, then confirms or cancels.
+struct BlueDialog : IEffectOptionsDialog {
+  bool confirm = true;
+  const FloatPoint* seenAt = nullptr;
+  bool Run(IDbEffectLook& effect, const FloatPoint* at) override {
+    seenAt = at;
+    effect.SetParameters(Settings(kOpaqueBlue, 40, 0).get());
+    return confirm;
+  }
+};
+
+TEST(ColorFill, EditingConfirmedKeepsTheDialogsSettingsAndCancelledThrowsWithNoChange) {
+  BlueDialog dialog;
+  SetEffectOptionsDialog(&dialog);
+  P<CDbColorFill> fill = CDbColorFill::Create(nullptr);
+  P<CDbImage> none;
+  const FloatPoint at{12.0f, 34.0f};
+  fill->EditSettings(&at, none);
+  EXPECT_EQ(dialog.seenAt, &at);
+  EXPECT_EQ(fill->GetColor(), kOpaqueBlue);
+  EXPECT_EQ(fill->GetOpacityPercent(), 40);
+
+  P<CDbColorFill> other = CDbColorFill::Create(nullptr);
+  dialog.confirm = false;
+  EXPECT_THROW(other->EditSettings(nullptr, none), EUserCanceled);
+  EXPECT_EQ(other->GetColor(), kOpaqueRed);
+  EXPECT_EQ(other->GetOpacityPercent(), 100);
+  SetEffectOptionsDialog(nullptr);
 }
 
 }  // namespace
