@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include "app/OverlaySources.h"
+
 #include "base/CKpPrefs.h"
 #include "base/CImageResolutionHolder.h"
 #include "base/CKpMatrixHolder.h"
@@ -56,6 +58,7 @@ class CAppHostServices final : public IHostServices {
 CAppDocumentPreferences gDocumentPreferences;
 CPrefsNoticeSwitchStore gNoticeSwitches;
 CAppHostServices gHostServices;
+CDocumentOverlaySources gOverlaySources;
 
 }  // namespace
 
@@ -68,6 +71,7 @@ void WireApplication() {
   SetHostServices(&gHostServices);
   SetSymbolEditingServices(&GetSymbolEditing());
   SetCompoundShapeServices(&GetCompoundShapeGeometry());
+  SetOverlaySources(&gOverlaySources);
   RegisterDictObjectConverter(&MatrixHolderFromDict);
   RegisterDictObjectConverter(&MaskHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
@@ -80,6 +84,7 @@ void UnwireApplication() {
   UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
   UnregisterDictObjectConverter(&MaskHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
+  SetOverlaySources(nullptr);
   SetCompoundShapeServices(nullptr);
   SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);

@@ -18,6 +18,9 @@
 // - the pixel worker thread is started (PixelWorker.h), so that the splittable pixel walks use
 //   their two-thread forms, unless "MultiProcessorOverrideSwitch" or the machine asks for one
 //   processor.
+// - the canvas overlays (IOverlaySources, CFeedbackRegistry.h) take a page's canvas and its
+//   export slice grid from the page (OverlaySources.h); its guides, web objects, selection and
+//   9-slice guides keep their defaults for now.
 //
 // It also builds the compositing tables (BlendModes.h), choosing the procedure of normal blending
 // from the preference "TryToUseVecOps" as gPrefs holds it at that moment.
@@ -38,7 +41,7 @@
 // (CCaretImp.h), the script host's Date maker (CKpDate.h), the pop-up menu question of export
 // templates (ExportFormatMatching.h) and the confirmation before an HTML export replaces a file
 // (FileHelpers.h), the document root and renderer as the pixel feeder asks them
-// (PixelFeederServices.h), the sources of the canvas overlays (IOverlaySources,
+// (PixelFeederServices.h), the rest of the canvas overlays' sources (IOverlaySources,
 // CFeedbackRegistry.h), the look manager and selection as the live-effect menu and preview ask
 // them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
 // StSiteConnection.h), the states, pages and recorded calls of layer, state and page

@@ -177,7 +177,10 @@ void CDbDatabase::Refresh() {
   mGridRecord = nullptr;
   CFeedbackRegistry& registry = GetFeedbackRegistry();
   if (registry.IsRegistered(this)) EraseAllFeedback(registry, this);
+  // The selection highlight is rebuilt from the selection as it stands after the change.
+  InvalidateRenderer();
   ApplyPendingPageSwitch();
+  GetDatabaseServices().NotifyDatabaseRefreshed(this);
 }
 
 bool CDbDatabase::IsSymbolDatabase() const { return false; }

@@ -58,6 +58,9 @@ class CKpString;
 class CUniqueName;
 class IVector;
 class IGridRecord;
+class CFeedbackContext;
+struct CFeedbackRange;
+class IFeedbackDrawer;
 
 // One export-option set: its options, its preview display and the list of elements changed for
 // it (made on first use). A set without options is read as set 0.
@@ -762,6 +765,38 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // cannot be read; with no selected text the "Text_Size" preference and null.
   double GetSelectionFontSize();
   P<CKpString> GetSelectionFontName();
+
+  // --- Document database II: the renderer's feedback, the document name, slice-grid overlays --
+  // The renderer's selection feedback context, into which the transform tool's handles go too.
+  CFeedbackContext& GetFeedbackContext();
+  // The records of the selection feedback and of the tool feedback a view draws over the page;
+  // valid until that list next changes.
+  CFeedbackRange GetFeedbackShapes();
+  CFeedbackRange GetViewFeedbackShapes();
+  // Erases the selection feedback (all records for a non-zero kind, else those after the first
+  // marker) and drops the request to rebuild it.
+  void ClearFeedback(int32_t kind);
+  // The transform tool whose handles the renderer draws with the selection feedback; null for
+  // none.
+  void SetTransformTool(IFeedbackDrawer* tool);
+  // The name the document window gives the page (title, file name without extension or the
+  // numbered untitled name), kept in the root; the slice grid is built again, since automatic
+  // slice names start from it. Nothing without a root.
+  void SetDocumentName(CKpString* name);
+  P<CKpString> GetDocumentName() const;
+  // Kind 1 (changed areas) is the renderer's: a view that watches the database for areas to
+  // redraw hears the renderer. Other kinds are the database's own.
+  P<IObservable> GetObservable(uint32_t aspect) override;
+  // The renderer's observers go first, then the database's own.
+  void DetachAllObservers() override;
+  // Parts of the attribute set in use, as the process-wide index last chose it (not recomputed
+  // from this database's selection); null when the part is unset.
+  P<IDbPathLook> GetCurrentBrushLook() const;
+  P<IDbPathLook> GetCurrentFillLook() const;
+  P<CDbTexture> GetCurrentBrushTexture() const;
+  P<CDbTexture> GetCurrentFillTexture() const;
+  P<CDbDatabase> GetCurrentPageRecord() { return GetCurrentPage(); }
+  // --- end of document database II -------------------------------------------------------------
 
  private:
   bool mPixelSelectionNotice = false;

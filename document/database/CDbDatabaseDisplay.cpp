@@ -199,3 +199,21 @@ bool CDbDatabase::CopyRenderedState(const FloatRect& rect, double scale, uint32_
   });
   return changed;
 }
+
+CFeedbackContext& CDbDatabase::GetFeedbackContext() {
+  return RendererOnMainThread(mRenderer).GetFeedbackContext();
+}
+
+CFeedbackRange CDbDatabase::GetFeedbackShapes() {
+  return RendererOnMainThread(mRenderer).GetFeedbackShapes();
+}
+
+CFeedbackRange CDbDatabase::GetViewFeedbackShapes() {
+  return RendererOnMainThread(mRenderer).GetViewFeedbackShapes();
+}
+
+void CDbDatabase::ClearFeedback(int32_t kind) { RendererOnMainThread(mRenderer).ClearFeedback(kind); }
+
+void CDbDatabase::SetTransformTool(IFeedbackDrawer* tool) {
+  RendererOnMainThread(mRenderer).SetTransformTool(tool);
+}

@@ -9,10 +9,13 @@
 #include "base/IVector.h"
 #include "document/database/DatabaseServices.h"
 #include "document/database/MissingExportFormats.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/IDbSymbolKind.h"
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
 #include "document/services/ExportOptionsChecks.h"
+#include "document/symbols/CDbMaster.h"
 #include "document/services/IKpDoc.h"
 #include "document/web/CDbSliceURL.h"
 #include "document/web/CGridRecord.h"
@@ -231,6 +234,14 @@ void CDbDatabase::SetCanvasRect(const FloatRect& rect) {
   if (mRenderer) mRenderer->SetCanvasRect(rect);
   if (mRoot) mRoot->SetCanvasRect(rect);
   ClearExportAreaRestrictions();
+  // A symbol's 9-slice guides are laid over its measured content; a new canvas (the symbol editor
+  // resizing around the content) measures it again so the guides' area follows.
+  if (!IsSymbolDatabase()) return;
+  P<CDbMaster> symbol = DynamicPointerCast<CDbMaster>(mRoot);
+  if (!symbol || !symbol->IsNineSliceEnabled() || symbol->GetSymbolType() == kSymbolAnimation)
+    return;
+  if (P<CNineSliceGuideHandle> guides = symbol->GetNineSliceGuides())
+    symbol->GetStateBounds(guides->bounds, 0, false);
 }
 
 void CDbDatabase::ClearExportAreaRestrictions() {

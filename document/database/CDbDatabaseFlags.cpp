@@ -2,10 +2,9 @@
 
 #include "document/database/CDbDatabase.h"
 
-#include "document/root/CDbRenderer.h"
-
 #include "base/IVector.h"
-#include "document/root/CDbRootElem.h"
+#include "document/database/DrawingDefaults.h"
+#include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CopyPathAttrs.h"
 
@@ -102,4 +101,30 @@ P<IVector> CDbDatabase::GetLibrarySelection() const { return mLibrarySelection; 
 bool CDbDatabase::ApplyToBothPathAttrs(const CPathAttrs& attrs, int32_t mask) {
   CopyPathAttrsByMask(mPathAttrs[0], &attrs, mask);
   return CopyPathAttrsByMask(mPathAttrs[1], &attrs, mask);
+}
+
+P<IObservable> CDbDatabase::GetObservable(uint32_t aspect) {
+  if (aspect == 1 && mRenderer) return mRenderer->GetObservable(1);
+  return CObservableThing::GetObservable(aspect);
+}
+
+void CDbDatabase::DetachAllObservers() {
+  if (mRenderer) mRenderer->DetachAllObservers();
+  CObservableThing::DetachAllObservers();
+}
+
+P<IDbPathLook> CDbDatabase::GetCurrentBrushLook() const {
+  return mPathAttrs[GetPathAttrsSetIndex()].brushLook;
+}
+
+P<IDbPathLook> CDbDatabase::GetCurrentFillLook() const {
+  return mPathAttrs[GetPathAttrsSetIndex()].fillLook;
+}
+
+P<CDbTexture> CDbDatabase::GetCurrentBrushTexture() const {
+  return mPathAttrs[GetPathAttrsSetIndex()].brushTexture;
+}
+
+P<CDbTexture> CDbDatabase::GetCurrentFillTexture() const {
+  return mPathAttrs[GetPathAttrsSetIndex()].fillTexture;
 }

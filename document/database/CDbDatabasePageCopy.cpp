@@ -10,13 +10,12 @@
 #include "base/IVector.h"
 #include "base/resources/ResourceStrings.h"
 #include "document/database/CDbMasterPageLayer.h"
+#include "document/database/NewDocumentDatabase.h"
 #include "document/database/PageImportServices.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CGuidesHandle.h"
-#include "document/root/IDbSharedLayer.h"
-#include "document/services/DocCreateServices.h"
 
 namespace {
 
@@ -25,19 +24,6 @@ constexpr int32_t kPageCopyWordId = 11198;
 // The cursor shown while the import placement tool waits for its click.
 constexpr int32_t kImportCursorId = 10040;
 
-// A new page database over the canvas: the application's new-document factory when there is one,
-// else a new document root of this floor's own.
-P<CDbDatabase> NewPageLike(CDbRootElem& root) {
-  const FloatRect canvas = root.GetCanvasRect();
-  const TResolution resolution = root.GetResolution();
-  const uint32_t canvasColor = root.GetCanvasColor();
-  if (P<CDbDatabase> made = GetDocCreateServices().NewDocumentDatabase(&canvas, &resolution,
-                                                                       nullptr, canvasColor))
-    return made;
-  P<CDbRootElem> fresh = CDbRootElem::NewRootElem(&canvas, &resolution, nullptr, canvasColor);
-  return fresh ? NewDbDatabase(fresh.get()) : nullptr;
-}
-
 P<CDbLayer> WebLayerOf(CDbRootElem& root) {
   P<IVector> layers = root.GetLayers();
   for (int32_t i = 0; layers && i < layers->Count(); ++i)
@@ -45,28 +31,6 @@ P<CDbLayer> WebLayerOf(CDbRootElem& root) {
         layer && layer->GetLayerType() == kWebLayer)
       return layer;
   return nullptr;
-}
-
-// Every layer of the source page into the target: shared layers as references to the same shared
-// content, the web layer left out (the target has its own copy), the master-page layer left out
-// (the target gets its own link to the master page), every other layer duplicated with its
-// content.
-void CopyLayersOfPage(CDbRootElem& source, CDbRootElem& target, CDbDatabase& page) {
-  P<IVector> layers = source.GetLayers();
-  const int32_t count = layers ? layers->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    P<CDbLayer> layer = DynamicPointerCast<CDbLayer>(layers->At(i));
-    if (!layer || DynamicPointerCast<CDbMasterPageLayer>(layer)) continue;
-    if (dynamic_cast<IDbSharedLayer*>(layer.get())) {
-      target.AddLayer(layer.get());
-      continue;
-    }
-    if (layer->GetLayerType() == kWebLayer) continue;
-    if (P<CDbElement> copy = layer->Duplicate()) {
-      target.AddLayer(copy.get());
-      page.AdoptTree(copy.get());
-    }
-  }
 }
 
 void CopyGuidesAndGrid(CDbRootElem& source, CDbRootElem& target) {
@@ -92,20 +56,9 @@ WideString Trimmed(const WideString& text) {
   return text.substr(0, end);
 }
 
-bool NameIsTaken(CDbDatabase& main, const WideString& name) {
-  P<CKpString> wanted = MakeStringFromStdString(name);
-  P<IVector> pages = main.GetPageList();
-  for (int32_t i = 0; i < pages->Count(); ++i)
-    if (P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i)))
-      if (P<CKpString> pageName = page->GetPageName();
-          pageName && pageName->Compare(wanted.get(), false) == 0)
-        return true;
-  return false;
-}
-
 // "<name> <copy word>", or the name itself when it already holds the copy word; then " 1",
 // " 2", ... until no page of the document bears it (compared ignoring case).
-P<CKpString> CopyNameFor(CDbDatabase& main, const CKpString* name) {
+P<CKpString> CopyNameFor(CDbDatabase& page, const CKpString* name) {
   P<CKpString> word = FindResourceString(0, kPageCopyWordId);
   if (!word) word = MakeString(u"copy");
   const WideString original = name ? name->ToStdString() : WideString();
@@ -117,7 +70,8 @@ P<CKpString> CopyNameFor(CDbDatabase& main, const CKpString* name) {
   else
     base = original + u" " + word->ToStdString();
   WideString candidate = base;
-  for (int32_t n = 1; NameIsTaken(main, candidate); ++n) {
+  // Looked up through the page's main database: only listed pages bear names that count.
+  for (int32_t n = 1; page.FindPageByName(MakeStringFromStdString(candidate).get()); ++n) {
     const std::string digits = std::to_string(n);
     candidate = base + u" " + WideString(digits.begin(), digits.end());
   }
@@ -129,7 +83,10 @@ P<CKpString> CopyNameFor(CDbDatabase& main, const CKpString* name) {
 P<CDbDatabase> CDbDatabase::DuplicatePage() {
   if (!mRoot) return nullptr;
   P<CDbDatabase> self(this);
-  P<CDbDatabase> copy = NewPageLike(*mRoot);
+  const FloatRect canvas = mRoot->GetCanvasRect();
+  const TResolution resolution = mRoot->GetResolution();
+  P<CDbDatabase> copy =
+      NewDocumentDatabase(&canvas, &resolution, nullptr, mRoot->GetCanvasColor());
   if (!copy) return nullptr;
   P<CDbRootElem> root = copy->GetRootElem();
   if (!root) return nullptr;
@@ -148,7 +105,9 @@ P<CDbDatabase> CDbDatabase::DuplicatePage() {
       root->RemoveLayer(first.get());
 
   CopyStatesAndFrames(this, copy.get());
-  CopyLayersOfPage(*mRoot, *root, *copy);
+  // Shared layers come as new references to the same content, every other layer (a master-page
+  // layer included) as a copy; the web layer is already there.
+  CopyPageLayers(this, copy.get());
   if (P<CDbMasterPageLayer> shown = GetMasterPageLayer())
     LinkMasterPageLayer(shown->GetPage().get(), copy.get());
   root->RebuildLayerList(root->GetCurrentState());
@@ -164,8 +123,7 @@ P<CDbDatabase> CDbDatabase::DuplicatePage() {
     copy->SetExportOptionsAt(&current, mCurrentExportSet, true);
 
   copy->SetMainDatabase(this);
-  P<CDbDatabase> main = GetMainDatabase();
-  P<CKpString> name = CopyNameFor(*main, mPageName.get());
+  P<CKpString> name = CopyNameFor(*this, mPageName.get());
   copy->SetPageName(InternString(name->ToStdString().c_str()).get());
   return copy;
 }

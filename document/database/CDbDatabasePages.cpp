@@ -120,3 +120,13 @@ void LinkMasterPageLayer(CDbDatabase* masterPage, CDbDatabase* page) {
   root->InsertLayer(layer.get(), 0);
   root->RebuildLayerList(root->GetCurrentState());
 }
+
+void CDbDatabase::SetDocumentName(CKpString* name) {
+  if (!mRoot) return;
+  mRoot->SetDocumentName(name);
+  mGridRecord = nullptr;
+}
+
+P<CKpString> CDbDatabase::GetDocumentName() const {
+  return mRoot ? mRoot->GetDocumentName() : nullptr;
+}

@@ -64,6 +64,10 @@ class IDatabaseServices {
   virtual void WritePageForMail(CDbDatabase* database, int32_t command,
                                 const CExportSettings& settings,
                                 const CDbExportSetOptions* options, const std::string& path);
+  // A database finished its refresh: the script command manager tells its observers (kind 32,
+  // the database as the value), so command panels can follow the document. Default: nothing,
+  // there is no script command manager to tell yet.
+  virtual void NotifyDatabaseRefreshed(CDbDatabase* /*database*/) {}
 };
 
 // The installed services, or the defaults.

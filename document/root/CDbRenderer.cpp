@@ -527,6 +527,27 @@ CFeedbackContext CDbRenderer::CopyToolFeedback() const {
   return copy;
 }
 
+namespace {
+
+CFeedbackRange RangeOf(const CFeedbackContext& context) {
+  CFeedbackRange range;
+  range.start = context.RecordsBegin();
+  range.cursor = range.start;
+  range.end = context.RecordsEnd();
+  return range;
+}
+
+}  // namespace
+
+CFeedbackRange CDbRenderer::GetFeedbackShapes() const { return RangeOf(mSelectionFeedback); }
+
+CFeedbackRange CDbRenderer::GetViewFeedbackShapes() const { return RangeOf(mToolFeedback); }
+
+void CDbRenderer::SetTransformTool(IFeedbackDrawer* tool) {
+  mFeedbackDrawer = tool;
+  mRedrawFeedback = true;
+}
+
 void CDbRenderer::EraseSelectionFeedback(bool all) {
   mSelectionFeedback.Erase(all);
   mRedrawFeedback = false;

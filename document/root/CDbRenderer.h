@@ -122,6 +122,18 @@ class CDbRenderer : public CObservableThing {
   P<CDbElement> GetResumeState() const;
   // The selection feedback is rebuilt at the next render.
   void RequestFeedbackRedraw() { mRedrawFeedback = true; }
+  // The context the selection feedback and the transform tool's handles are drawn into.
+  CFeedbackContext& GetFeedbackContext() { return mSelectionFeedback; }
+  // The records of the selection feedback, respectively of the tool feedback a view draws over
+  // the page; valid until that list next changes.
+  CFeedbackRange GetFeedbackShapes() const;
+  CFeedbackRange GetViewFeedbackShapes() const;
+  // Erases the selection feedback (every record for a non-zero kind, else the records after the
+  // first marker) and drops the request to rebuild it.
+  void ClearFeedback(int32_t kind) { EraseSelectionFeedback(kind != 0); }
+  // The transform tool whose handles are added to the selection feedback (null: none); the
+  // feedback is rebuilt at the next render so that the change shows.
+  void SetTransformTool(IFeedbackDrawer* tool);
 
  private:
   friend P<CDbRenderer> NewDbRenderer(CDbRootElem* root, CDbDatabase* database);

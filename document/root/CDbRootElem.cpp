@@ -343,6 +343,9 @@ void CDbRootElem::SetOpaqueBlock(const uint8_t* bytes, size_t size) {
 P<CUniqueName> CDbRootElem::GetUniqueName() const { return mUniqueName; }
 void CDbRootElem::SetUniqueName(CUniqueName* name) { mUniqueName = name; }
 
+P<CKpString> CDbRootElem::GetDocumentName() const { return mDocumentName; }
+void CDbRootElem::SetDocumentName(CKpString* name) { mDocumentName = name; }
+
 P<CDbMask> CDbRootElem::GetJpegMask() { return mJpegMask; }
 void CDbRootElem::SetJpegMask(CDbMask* mask) { mJpegMask = mask; }
 

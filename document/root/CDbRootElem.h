@@ -206,6 +206,11 @@ class CDbRootElem : public virtual CKpObject {
   // The page's unique name: a new random one at construction.
   P<CUniqueName> GetUniqueName() const;
   void SetUniqueName(CUniqueName* name);
+  // The name of the document window that shows the page (its title, the file name without
+  // extension, or the numbered untitled name); null until a window names it. Automatic slice
+  // names start from it.
+  P<CKpString> GetDocumentName() const;
+  void SetDocumentName(CKpString* name);
 
   // --- Page settings ----------------------------------------------------------------------------
   void GetHtmlSettings(CDbHtmlSettings& out) const;
@@ -527,6 +532,7 @@ class CDbRootElem : public virtual CKpObject {
   P<CKpString> mLastExportFolder;
   P<CKpString> mLastExportFile;
   P<CUniqueName> mUniqueName;
+  P<CKpString> mDocumentName;
   int32_t mOnionSkinBefore = 0;
   int32_t mOnionSkinAfter = 0;
   SavedSelections mSavedSelections;

@@ -6,10 +6,16 @@
 
 #include "base/EVekErr.h"
 #include "base/IObserver.h"
+#include "document/elements/CNineSliceGuideHandle.h"
+#include "document/elements/IDbSymbolKind.h"
 #include "document/pixels/CDb8BitImage.h"
+#include "document/root/CUniqueName.h"
+#include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
 #include "document/services/CDocMgr.h"
 #include "document/undo/IUndoable.h"
 #include "tests/document/database/DatabaseTestSupport.h"
+#include "tests/document/elements/ElementTestSupport.h"
 
 namespace {
 
@@ -321,3 +327,50 @@ TEST(ExportSets, ACopiedPageTakesTheStatesFramesAndCurrentStateOfItsSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// A symbol of the kind with a square at (2, 3)-(12, 13) in its first state, on a page's symbol
+// list, and an editor open on it.
+struct EditedSymbol {
+  explicit EditedSymbol(int32_t type, bool nineSlice) {
+    page.root->SetSymbols(nullptr);
+    symbol = CDbMaster::Create(page.root.get(), CUniqueName::FromId(type == kSymbolGraphic ? 601 : 602).get(),
+                               type, nullptr, nullptr, true, nullptr, nullptr,
+                               CUniqueName::FromId(0).get(), nineSlice);
+    page.root->GetSymbols()->Append(symbol.get());
+    symbol->AddElement(element_test::TestLeaf::Make({2, 3, 12, 13}).get(), 0);
+    editor = CDbSymbolDatabase::Create(symbol.get(), page.database.get());
+  }
+  ~EditedSymbol() { editor->Detach(); }
+
+  Page page{1, {{}}};
+  P<CDbMaster> symbol;
+  P<CDbSymbolDatabase> editor;
+};
+
+}  // namespace
+
+TEST(ExportSets, ANewCanvasInASymbolEditorMeasuresThe9SliceGuidesAgain) {
+  const FloatRect stale{-50, -50, 50, 50};
+  {
+    EditedSymbol edited(kSymbolGraphic, true);
+    P<CNineSliceGuideHandle> guides = edited.symbol->GetNineSliceGuides();
+    ASSERT_NE(guides, nullptr);
+    guides->bounds = stale;
+    edited.editor->SetCanvasRect({0, 0, 80, 80});
+    FloatRect measured;
+    edited.symbol->GetStateBounds(measured, 0, false);
+    EXPECT_EQ(guides->bounds, measured);
+    EXPECT_NE(guides->bounds, stale);
+  }
+  // An animation's guides, and those of a symbol without 9-slice scaling, are left alone.
+  for (auto [type, nineSlice] : {std::pair{kSymbolAnimation, true}, {kSymbolGraphic, false}}) {
+    EditedSymbol edited(type, nineSlice);
+    P<CNineSliceGuideHandle> guides = edited.symbol->GetNineSliceGuides();
+    if (!guides) continue;
+    guides->bounds = stale;
+    edited.editor->SetCanvasRect({0, 0, 80, 80});
+    EXPECT_EQ(guides->bounds, stale) << type << nineSlice;
+  }
+}

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/CKpFile.h"
 #include "base/IObserver.h"
+#include "document/database/DatabaseServices.h"
+#include "document/root/CDbRenderer.h"
 #include "document/services/CDocMgr.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 
@@ -84,6 +88,50 @@ TEST(DatabaseFlags, ANudgeDefersRefreshesUntilABatchAsksAndRefreshesOnceAtItsEnd
   db.SetNudging(false);  // the end of the nudge refreshes
   EXPECT_FALSE(db.AreWebObjectsDirty());
   EXPECT_FALSE(db.IsNudgeDeferringRefresh());
+}
+
+class RefreshRecorder : public IDatabaseServices {
+ public:
+  void NotifyDatabaseRefreshed(CDbDatabase* database) override { refreshed.push_back(database); }
+  std::vector<CDbDatabase*> refreshed;
+};
+
+TEST(DatabaseFlags, ARefreshRebuildsTheSelectionHighlightAndIsAnnouncedOnlyWhenItRuns) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  RefreshRecorder recorder;
+  SetDatabaseServices(&recorder);
+  P<CDbRenderer> renderer = db.GetRenderer();
+  renderer->ClearFeedback(1);
+  ASSERT_FALSE(renderer->NeedsFeedbackRedraw());
+
+  db.SetNudging(true);
+  db.Refresh();  // deferred: nothing ran
+  EXPECT_TRUE(recorder.refreshed.empty());
+  EXPECT_FALSE(renderer->NeedsFeedbackRedraw());
+  db.SetNudging(false);
+  SetDatabaseServices(nullptr);
+  EXPECT_EQ(recorder.refreshed, std::vector<CDbDatabase*>{&db});
+  EXPECT_TRUE(renderer->NeedsFeedbackRedraw());
+}
+
+TEST(DatabaseFlags, ChangedAreasAreHeardFromTheRendererAndDetachingReachesItsObservers) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  db.SetCanvasRect({0, 0, 20, 20});
+  P<CountingObserver> areas = MakeObject<CountingObserver>();
+  P<CountingObserver> redraws = MakeObject<CountingObserver>();
+  ASSERT_TRUE(db.AddObserver(1, areas.get()));
+  EXPECT_EQ(db.GetObservable(1), db.GetRenderer()->GetObservable(1));
+  db.AddObserver(kDatabaseRedrawKind, redraws.get());
+  db.InvalidateArea(nullptr, nullptr);
+  EXPECT_EQ(areas->count, 1);
+
+  db.DetachAllObservers();
+  db.InvalidateArea(nullptr, nullptr);
+  db.RedrawAll();
+  EXPECT_EQ(areas->count, 1);
+  EXPECT_EQ(redraws->count, 0);
 }
 
 TEST(DatabaseFlags, AttributesGoToBothSetsAndTheLayerListIsRebuiltForTheState) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/CKpString.h"
 #include "document/database/MissingExportFormats.h"
 #include "document/services/ExportOptionsChecks.h"
 #include "document/web/CDbSliceURL.h"
@@ -69,6 +70,26 @@ TEST(DatabaseGrid, TheGridIsKeptUntilTheSettingsChangeOrItIsDropped) {
 
   db.DropGridRecord();
   EXPECT_NE(db.GetGridRecord(), spaced);
+}
+
+TEST(DatabaseGrid, NamingTheDocumentKeepsTheNameInTheRootAndBuildsTheGridAgain) {
+  SlicedPage page;
+  page.Slice({0, 0, 60, 50});
+  CDbDatabase& db = *page.database;
+  EXPECT_EQ(db.GetDocumentName(), nullptr);
+  P<IGridRecord> grid = db.GetGridRecord();
+  ASSERT_NE(grid, nullptr);
+
+  P<CKpString> name = MakeString(u"Untitled-3");
+  db.SetDocumentName(name.get());
+  EXPECT_EQ(page.root->GetDocumentName(), name);
+  EXPECT_EQ(db.GetDocumentName(), name);
+  P<IGridRecord> rebuilt = db.GetGridRecord();
+  EXPECT_NE(rebuilt, grid);
+  EXPECT_EQ(db.GetGridRecord(), rebuilt);
+
+  db.SetDocumentName(nullptr);
+  EXPECT_EQ(db.GetDocumentName(), nullptr);
 }
 
 TEST(DatabaseGrid, APageExportedAsOneSliceReadsAndWritesThatSlicesOptions) {

@@ -11,6 +11,7 @@
 #include "base/IVector.h"
 #include "document/database/CDbMasterPageLayer.h"
 #include "document/database/PageImportServices.h"
+#include "document/root/CDbSharedLayer.h"
 #include "document/web/CDbSliceURL.h"
 #include "tests/document/database/DatabaseTestSupport.h"
 #include "tests/document/elements/ElementTestSupport.h"
@@ -221,6 +222,35 @@ TEST(PageCopy, APageShowingTheMasterPageStillShowsItInItsCopy) {
   EXPECT_EQ(layer->GetPage(), master.database);
   // The master page's content is shown, not copied: the copy has one ordinary layer of its own.
   EXPECT_EQ(OrdinaryLayers(*copy.database).size(), 1u);
+  int32_t masterLayers = 0;
+  P<IVector> layers = copy.database->GetRootElem()->GetLayers();
+  for (int32_t i = 0; i < layers->Count(); ++i)
+    if (DynamicPointerCast<CDbMasterPageLayer>(layers->At(i))) ++masterLayers;
+  EXPECT_EQ(masterLayers, 1);
+}
+
+TEST(PageCopy, ASharedLayerIsSharedByTheCopyThroughAReferenceOfItsOwn) {
+  ContentPage page;
+  P<CDbLayer> content = MakeLayer(1);
+  P<CDbSharedLayer> shared = NewSharedLayer(content.get(), "shared-1");
+  page.root->AddLayer(shared.get());
+
+  Closing copy{page.database->DuplicatePage()};
+  ASSERT_NE(copy.database, nullptr);
+  P<CDbSharedLayer> reference;
+  int32_t references = 0;
+  P<IVector> layers = copy.database->GetRootElem()->GetLayers();
+  for (int32_t i = 0; i < layers->Count(); ++i)
+    if (P<CDbSharedLayer> found = DynamicPointerCast<CDbSharedLayer>(layers->At(i))) {
+      reference = found;
+      ++references;
+    }
+  ASSERT_EQ(references, 1);
+  // Not the page's own layer object (a layer lives in one root), but the same content.
+  EXPECT_NE(reference, shared);
+  EXPECT_EQ(reference->GetContentLayer(), content);
+  EXPECT_EQ(reference->GetUid(), "shared-1");
+  EXPECT_EQ(reference->GetDatabase().get(), copy.database.get());
 }
 
 // Records what an import asked of the script document and the tool manager.

@@ -293,6 +293,44 @@ TEST(Renderer, AFeedbackDrawerAddsItsFeedbackWheneverTheSelectionFeedbackIsRebui
   EXPECT_EQ(drawer->calls, 2);
 }
 
+TEST(Renderer, TheDatabaseReachesTheFeedbackListsAndTheTransformToolThroughItsRenderer) {
+  RenderedPage page;
+  CDbDatabase& database = *page.database;
+  EXPECT_EQ(&database.GetFeedbackContext(), &page.renderer->GetSelectionFeedback());
+
+  // The transform tool's handles join the selection feedback at the next render.
+  P<CountingDrawer> tool = P<CountingDrawer>::Adopt(new CountingDrawer());
+  page.renderer->Update(0, false, false, false, false);
+  database.SetTransformTool(tool.get());
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(tool->calls, 1);
+  CFeedbackRange shapes = database.GetFeedbackShapes();
+  ASSERT_EQ(shapes.end - shapes.start, 1);
+  EXPECT_EQ(shapes.cursor, shapes.start);
+  EXPECT_EQ(shapes.start, page.renderer->GetSelectionFeedback().RecordsBegin());
+
+  page.renderer->GetToolFeedback().AddPoint({3, 3}, 0x00FF00FF);
+  page.renderer->GetToolFeedback().AddPoint({4, 4}, 0x00FF00FF);
+  CFeedbackRange view = database.GetViewFeedbackShapes();
+  EXPECT_EQ(view.end - view.start, 2);
+
+  // Clearing erases the selection feedback and drops a pending rebuild: the tool is not asked
+  // again until something asks for a rebuild.
+  page.renderer->RequestFeedbackRedraw();
+  database.ClearFeedback(1);
+  shapes = database.GetFeedbackShapes();
+  EXPECT_EQ(shapes.end, shapes.start);
+  EXPECT_FALSE(page.renderer->NeedsFeedbackRedraw());
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(tool->calls, 1);
+  EXPECT_EQ(database.GetViewFeedbackShapes().end - database.GetViewFeedbackShapes().start, 2);
+
+  database.SetTransformTool(nullptr);
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(tool->calls, 1);
+  EXPECT_EQ(page.renderer->GetFeedbackDrawer(), nullptr);
+}
+
 TEST(Renderer, AnInterruptedRenderGoesOnAfterTheLastElementItDrew) {
   RenderedPage page;
   P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
