@@ -666,7 +666,7 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   P<IGridRecord> GetGridRecord();
   // A new page with a copy of this page's states, frames, layers (shared layers shared, the web
   // layer copied), guides, grid, styles, export settings and current export set, linked to this
-  // page's main database (not listed) and named as a copy: "<name> <copy word>", or a name that
+  // page until a page list takes it (not listed) and named as a copy: "<name> <copy word>", or a name that
   // already holds the copy word, with " 1", " 2", ... until no page of the document has it.
   P<CDbDatabase> DuplicatePage();
   // Imports the file: as a new page (the script document inserts a page and imports into it),
