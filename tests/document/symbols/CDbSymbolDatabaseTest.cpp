@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <thread>
 
 #include "base/CVector.h"
@@ -19,6 +20,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/symbols/CDbSymbolDatabase.h"
+#include "document/symbols/CModifyMastersListUndoable.h"
 #include "document/symbols/SymbolEditing.h"
 #include "document/web/CDbSliceURL.h"
 #include "tests/document/root/RootTestSupport.h"
@@ -170,6 +172,76 @@ TEST(SymbolEditing, UndoingTheEditTransformRestoresTheContent) {
   EXPECT_FALSE(symbol->GetTransform().IsIdentity());
   editor->UndoEditTransform();
   EXPECT_TRUE(editor->GetEditTransform().IsIdentity());
+}
+
+TEST(SymbolEditing, AnEditTransformTurnsTheContentWithoutMovingItAndLeavingTurnsItBack) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 331);
+  symbol->AddElement(TestLeaf::Make({0, 0, 20, 10}).get(), 0);
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  CKpMatrix turn;
+  turn.SetToRotation(3.14159265358979 / 2);
+  turn.Translate(100, 50);
+  editor->ConcatEditTransform(turn);
+  editor->ShowForEditing(page.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  FloatRect shown;
+  symbol->GetStateBounds(shown, 0, true);
+  // A quarter turn about the origin: 20 wide and 10 high becomes 10 wide and 20 high, still at
+  // the origin (the translation is left out).
+  EXPECT_NEAR(shown.right - shown.left, 10.0f, 0.01f);
+  EXPECT_NEAR(shown.bottom - shown.top, 20.0f, 0.01f);
+  EXPECT_LE(std::abs(shown.left) + std::abs(shown.right), 10.01f);
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  FloatRect left;
+  symbol->GetStateBounds(left, 0, true);
+  EXPECT_NEAR(left.left, 0.0f, 0.01f);
+  EXPECT_NEAR(left.top, 0.0f, 0.01f);
+  EXPECT_NEAR(left.right, 20.0f, 0.01f);
+  EXPECT_NEAR(left.bottom, 10.0f, 0.01f);
+}
+
+TEST(SymbolEditing, TheEditorShowsTheRegistrationMarkAndAPageShowsNone) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 332);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  const CFeedbackContext& marks = editor->GetRenderer()->GetToolFeedback();
+  ASSERT_EQ(marks.GetRecordCount(), 1u);
+  EXPECT_EQ(marks.GetRecord(0).Kind(), kFeedbackCrosshair);
+  EXPECT_EQ(marks.GetRecord(0).p1.x, 0.0f);
+  EXPECT_EQ(marks.GetRecord(0).p1.y, 0.0f);
+  EXPECT_EQ(page->GetRenderer()->GetToolFeedback().GetRecordCount(), 0u);
+}
+
+// A symbol-list change recorded last, whose list the document no longer holds when editing ends,
+// is brought to the document's list: redoing it later installs what the document shows.
+TEST(SymbolEditing, LeavingBringsTheLastRecordedSymbolListUpToTheDocumentsList) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbRootElem> root = page->GetRootElem();
+  P<CDbMaster> symbol = NewSymbol(*page, 333);
+  P<IVector> recorded = root->GetSymbols()->Copy();
+  page->BeginSimpleCommand(0, 0);
+  page->Do(CModifyMastersListUndoable::Create(root.get(), recorded.get()).get());
+  page->EndCommand();
+  ASSERT_EQ(root->GetSymbols(), recorded);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  // The editor gives the document a new list object holding one more symbol.
+  P<IVector> replaced = root->GetSymbols()->Copy();
+  root->SetSymbols(replaced.get());
+  P<CDbMaster> added = NewSymbol(*page, 334);
+  ASSERT_EQ(replaced->Count(), 2);
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  ASSERT_EQ(recorded->Count(), 2);
+  EXPECT_EQ(recorded->At(0), symbol);
+  EXPECT_EQ(recorded->At(1), added);
+  EXPECT_EQ(root->GetSymbols(), replaced);
 }
 
 TEST(SymbolEditing, LeavingRedrawsEveryInstanceOfTheEditedSymbol) {
