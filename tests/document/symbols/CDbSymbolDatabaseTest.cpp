@@ -431,6 +431,47 @@ TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstan
   EXPECT_TRUE(instance->IsVisible());
 }
 
+// Two levels edited in place: the page is the host, and its background shows the enclosing
+// symbol's content as it stands without the instance being edited.
+TEST(SymbolEditing, InPlaceTwoLevelsDownThePageShowsTheEnclosingSymbolWithoutTheEditedInstance) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  Put(layer.get(), 0, {40, 40, 50, 50}, element_test::kOpaqueBlue);
+  P<CDbMaster> outer = NewSymbol(*page, 380);
+  P<CDbMaster> inner = NewSymbol(*page, 381);
+  inner->AddElement(TestLeaf::Make({20, 20, 25, 25}, element_test::kOpaqueBlack).get(), 0);
+  outer->AddElement(TestLeaf::Make({0, 0, 10, 10}, element_test::kOpaqueRed).get(), 0);
+  P<CDbAlias> innerInstance = inner->NewDefaultInstance();
+  outer->AddElement(innerInstance.get(), 0);
+  P<CDbAlias> outerInstance = outer->NewDefaultInstance();
+  layer->GetCel(0)->InsertChild(outerInstance.get(), 0);
+  page->SetInPlaceInstance(outerInstance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  P<CDbSymbolDatabase> outerEditor = CDbSymbolDatabase::Create(outer.get(), page.get());
+  outerEditor->ShowForEditing(page.get());
+  outerEditor->SetInPlaceInstance(innerInstance.get());
+  P<CDbSymbolDatabase> innerEditor = CDbSymbolDatabase::Create(inner.get(), outerEditor.get());
+  EXPECT_EQ(innerEditor->GetInPlaceHost(), page);
+  innerEditor->ShowForEditing(outerEditor.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), innerEditor);
+
+  P<CDbImage> background = innerEditor->GetBackground();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(background->GetPixel(5, 5), element_test::kOpaqueRed);
+  EXPECT_EQ(background->GetPixel(22, 22), element_test::kOpaqueWhite);
+  EXPECT_TRUE(innerInstance->IsVisible());
+  EXPECT_TRUE(outerInstance->IsVisible());
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(innerEditor.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_EQ(outerEditor->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(innerInstance->IsVisible());
+}
+
 TEST(SymbolChanges, PassUpTheChainOnceAndTheOutermostDropsTheCachedState) {
   Chain chain;
   EXPECT_TRUE(chain.page->GetChangedSymbols().empty());  // building the editors changed nothing
