@@ -56,7 +56,10 @@
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
 // (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
 // (DocWriteServices.h), the database factory, page states and window building of new documents
-// (DocCreateServices.h), symbol editing (SymbolEditingServices.h) and the site setting, file
+// (DocCreateServices.h), symbol editing (SymbolEditingServices.h), the behaviours and recorded
+// script methods of button symbols (ISymbolButtonServices, SymbolButtonServices.h), the progress
+// window of long renders (IToolStateServices::ShowRenderProgress, ToolStateServices.h) and the
+// site setting, file
 // status and dialogs of the check-out before opening (SiteCheckOutServices.h), and the script
 // document and import tool that importing a file into a page uses (PageImportServices.h), what
 // symbol instances ask of the reader, widget manager, text, tools, web objects, script document

@@ -1,6 +1,8 @@
 #pragma once
-// What the document model asks of a text element: its characters and the attributes that the
-// paste-attributes command takes from it. The text element implements it.
+// What the document model asks of a text element: its characters, the attributes that the
+// paste-attributes command takes from it, and the upkeep a document needs before its texts can be
+// measured (laying out, turning stored attribute runs into the text's own, missing fonts). The
+// text element implements it; the upkeep defaults answer as a text that is always up to date.
 
 #include <cstdint>
 
@@ -22,6 +24,18 @@ class IDbText : public virtual CKpObject {
   virtual bool GetAutoKern() const = 0;
   virtual bool GetAntiAliased() const = 0;
   virtual int32_t GetAntiAliasMode() const = 0;
+
+  // Brings the layout up to date, as drawing the text would; a later measurement reads it.
+  virtual void LayOut() {}
+  // Whether the text still holds the attribute runs it was read with, not yet made its own.
+  virtual bool HasStoredRuns() const { return false; }
+  // Makes the stored runs the text's own attributes (fonts resolved); nothing when there are none.
+  virtual void RealizeStoredRuns() {}
+  // Whether a font the text names is not installed.
+  virtual bool HasMissingFonts() const { return false; }
+  // Replaces the missing fonts through the mapping (missing font name to replacement); `flag` is
+  // handed on from the open command.
+  virtual void ReplaceMissingFonts(CKpObject* /*mapping*/, bool /*flag*/) {}
 
   ~IDbText() override = default;
 };

@@ -88,6 +88,26 @@ struct StRenderWaitCursor {
   StRenderWaitCursor& operator=(const StRenderWaitCursor&) = delete;
 };
 
+// The progress window of a render that shows its progress, closed on every way out.
+struct StRenderProgressWindow {
+  StRenderProgressWindow(bool show, const CKpString* label) : shown(show) {
+    if (shown) GetToolStateServices().BeginRenderProgress(label);
+  }
+  ~StRenderProgressWindow() {
+    if (shown) GetToolStateServices().EndRenderProgress();
+  }
+  StRenderProgressWindow(const StRenderProgressWindow&) = delete;
+  StRenderProgressWindow& operator=(const StRenderProgressWindow&) = delete;
+  bool shown;
+};
+
+// The canvas is painted white while the view draws outlines (display mode 1).
+constexpr uint32_t kOutlineCanvasColor = 0xFFFFFFFF;
+
+bool ShowsOutlines(const CKpGView* view) {
+  return view && view->GetOwner() && view->GetDisplayMode() == 1;
+}
+
 }  // namespace
 
 CDbRenderer::CDbRenderer(CDbRootElem* root, CDbDatabase* database)
@@ -99,6 +119,8 @@ CDbRenderer::CDbRenderer(CDbRootElem* root, CDbDatabase* database)
   mSelectionFeedback.SetRenderer(this);
   mToolFeedback.SetRenderer(this);
   if (mRoot) SetCanvasRect(mRoot->GetCanvasRect());
+  // A symbol's editor shows the registration point; a page adds nothing.
+  if (mRoot) mRoot->DrawFeedback(mToolFeedback);
 }
 
 // The lists point at this renderer; they go with it and tell nobody.
@@ -273,6 +295,7 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area, CProgressIndi
     if (behindAnotherSymbol)
       if (P<CDbDatabase> outermost = editor->GetOutermostDatabase())
         if (P<CDbRootElem> root = outermost->GetRootElem()) canvas = root->GetCanvasColor();
+    if (ShowsOutlines(mView.get())) canvas = kOutlineCanvasColor;
     image->FillPixels(pixels, ColorWordToPixel(canvas), kBlendReplace, nullptr);
   }
   if (mDragCacheValid && mDragCacheImage) {
@@ -312,7 +335,7 @@ void CDbRenderer::RenderArea(int32_t state, const FloatRect& area, CProgressIndi
   mResumeState = nullptr;
 }
 
-void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
+void CDbRenderer::Render(int32_t state, bool showProgress, bool deferErrors,
                          bool progressThroughRenderer, bool throttle) {
   if (throttle) {
     const uint32_t now = TickCount();
@@ -340,9 +363,10 @@ void CDbRenderer::Render(int32_t state, bool /*showProgress*/, bool deferErrors,
   // invalid area would otherwise be answered with stale pixels.
   if ((mRenderingFailed && deferErrors) || mProgressRect.IsEmpty()) return;
   {
-    // No progress window is shown from here: the indicator only reports the area being drawn
-    // through this renderer, and lets the user interrupt between elements.
+    // The indicator reports the area being drawn through this renderer and lets the user
+    // interrupt between elements; the window, when asked for, is the tool layer's.
     StRenderWaitCursor waiting;
+    StRenderProgressWindow window(showProgress, mProgressLabel.get());
     RenderProgress progress(progressThroughRenderer ? this : nullptr, mProgressLabel.get());
     RenderArea(state, mProgressRect, &progress);
   }
@@ -488,7 +512,9 @@ void CDbRenderer::BuildDragCache() {
   auto* pick = picks->Count() > 0 ? dynamic_cast<CPickInfo*>(picks->At(0).get()) : nullptr;
   if (!pick || dynamic_cast<CDbGroup*>(pick->GetParentElement().get())) return;
   P<CDbElement> dragged = pick->GetElement();
-  mDragCacheImage = NewImageBuffer(area, ColorWordToPixel(mRoot->GetCanvasColor()));
+  const uint32_t canvas =
+      ShowsOutlines(mView.get()) ? kOutlineCanvasColor : mRoot->GetCanvasColor();
+  mDragCacheImage = NewImageBuffer(area, ColorWordToPixel(canvas));
   CRenderRequest request(area, mDragCacheImage.get(), nullptr, mView.get(), nullptr, false,
                          nullptr, false, 255, true);
   request.DrawBelow(dragged.get());

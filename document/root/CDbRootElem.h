@@ -38,6 +38,7 @@
 #include "document/services/CExportOptions.h"
 
 class CDbDatabase;
+class CFeedbackContext;
 class CDbEffectVector;
 class CDbGradientLook;
 class CDbGroup;
@@ -141,6 +142,9 @@ class CDbRootElem : public virtual CKpObject {
   // Copies: callers change the copy and set it back, so that the change can be undone.
   virtual SavedSelections GetSavedSelections();
   virtual void SetSavedSelections(const SavedSelections& selections);
+  // Adds the root's own marks to the tool feedback of its renderer, once, when the renderer is
+  // made. A page has none.
+  virtual void DrawFeedback(CFeedbackContext& /*feedback*/) {}
   // Whether this root is the root of a symbol (symbol roots always build fresh layer lists).
   virtual bool IsSymbolRoot() const { return false; }
 
@@ -317,6 +321,18 @@ class CDbRootElem : public virtual CKpObject {
   void VisitAllStates(ElementMapFunction visitor, void* context, bool visibleOnly);
   // Runs the visitor over the state-0 cel of every unframed layer of the flat list.
   void ForEachUnframedElement(ElementMapFunction visitor, void* data, int32_t typeMask);
+
+  // --- Text upkeep -------------------------------------------------------------------------------
+  // Texts (IDbText) have their layout brought up to date before they are measured: every text the
+  // enumeration yields, entering groups. Other elements are passed over.
+  static void LayOutTexts(IEnumeration* elements);
+  // The texts of every state (not the symbols) read with stored attribute runs are realized; with
+  // `skipMissingFonts` those that name a missing font are left as they are.
+  void RealizeStoredTexts(bool skipMissingFonts);
+  bool HasUnrealizedTexts();
+  // Every text of every state naming a missing font replaces it through the mapping.
+  void ReplaceMissingFonts(CKpObject* mapping, bool flag);
+  bool HasMissingFonts();
 
   // --- Queries ----------------------------------------------------------------------------------
   // A new group holding the elements themselves (not copies) of the state, or of every state for

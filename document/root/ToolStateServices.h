@@ -2,7 +2,7 @@
 // What the document's selection and rendering ask of the tool manager and the cursor, which live
 // on a higher floor: the show-edges setting that taking a bitmap into bitmap edit mode may carry
 // over, how the active tool wants the selection feedback drawn, and the wait cursor shown while a
-// render runs.
+// render runs, with the progress window of a render that shows its progress.
 //
 // The tool manager installs one implementation from the application's wiring. Until it does (and
 // in a run without tools, such as a test) the defaults below answer as a tool manager whose active
@@ -10,6 +10,8 @@
 // ordinary mode without path points, and no cursor to change. Main thread only.
 
 #include <cstdint>
+
+class CKpString;
 
 class IToolStateServices {
  public:
@@ -27,6 +29,10 @@ class IToolStateServices {
 
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+  // The progress window of a render that asked to show its progress: opened with the label
+  // before the drawing and closed after it, also when the drawing fails. By default no window.
+  virtual void BeginRenderProgress(const CKpString* /*label*/) {}
+  virtual void EndRenderProgress() {}
 
  private:
   bool mShowEdges = true;

@@ -156,6 +156,8 @@ class CFeedbackContext {
   void AddHandleIcon(FloatPoint point, uint32_t color, const FloatRect& elementRect);
   void AddTargetMarker(FloatPoint point, uint32_t color);
   void AddCrosshair(FloatPoint point, uint32_t color);
+  // The mark of a symbol's registration point: the crosshair kind, drawn in the style's colour.
+  void AddRegistrationMark(FloatPoint point, uint32_t style) { AddCrosshair(point, style); }
   // `lines` is a vector of strings, drawn one per line inside the rectangle while they fit.
   void AddTextBlock(const FloatRect& rect, const P<CKpObject>& lines, uint32_t color,
                     uint32_t background);

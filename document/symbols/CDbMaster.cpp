@@ -19,6 +19,7 @@
 #include "document/elements/CDbLayer.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/elements/IDbSymbolKind.h"
+#include "document/elements/IDbText.h"
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CCelEnumeration.h"
@@ -28,9 +29,12 @@
 #include "document/root/CDbRenderer.h"
 #include "document/root/CGuidesHandle.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/CFeedbackContext.h"
 #include "document/services/ExportOptionsChecks.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/CDbSymbolDatabase.h"
+#include "document/symbols/SymbolButtonServices.h"
+#include "document/web/CDbURL.h"
 #include "document/web/CDbSliceURL.h"
 
 namespace {
@@ -40,6 +44,8 @@ constexpr FloatRect kEmptySymbolBounds{-30.0f, -30.0f, 30.0f, 30.0f};
 constexpr int32_t kButtonStateCount = 4;
 // The cel flags with which a cached bitmap is placed without being resampled.
 constexpr int32_t kPlaceCopyFlags = 0x100;
+// The registration mark is drawn black (the kind takes the style's low byte).
+constexpr uint32_t kRegistrationMarkStyle = 255;
 
 P<CUniqueName> NoName() { return CUniqueName::FromId(0); }
 
@@ -254,6 +260,10 @@ P<CDbDatabase> CDbMaster::GetEditingOutermostDatabase() {
   return editor->GetOutermostDatabase();
 }
 
+void CDbMaster::DrawFeedback(CFeedbackContext& feedback) {
+  feedback.AddRegistrationMark({0.0f, 0.0f}, kRegistrationMarkStyle);
+}
+
 uint32_t CDbMaster::GetCanvasColor() {
   if (P<CDbDatabase> outermost = GetEditingOutermostDatabase())
     if (P<CDbRootElem> root = outermost->GetRootElem()) return root->GetCanvasColor();
@@ -318,6 +328,50 @@ void CDbMaster::RememberButtonStateCounts(bool down, bool overWhileDown) {
     mOverWhileDownStateCount = CountStateElements(3, false);
 }
 
+P<IVector> CDbMaster::GetButtonBehaviors(bool useShowDownArgument, bool showDownOnLoad) {
+  if (mSymbolType != kSymbolButton) return nullptr;
+  ISymbolButtonServices& services = GetSymbolButtonServices();
+  const bool hasMessage = static_cast<bool>(mButtonOptions.statusMessage);
+  P<IVector> behaviors = CVector::Create(hasMessage ? 2 : 1, 1);
+  const bool showDown = useShowDownArgument ? showDownOnLoad : mShowDownOnLoad;
+  if (P<CKpObject> rollover =
+          services.NewRollover(mIncludeDownState, mIncludeOverWhileDownState, showDown))
+    behaviors->Append(rollover.get());
+  if (hasMessage)
+    if (P<CKpObject> message = services.NewStatusMessage(mButtonOptions.statusMessage.get()))
+      behaviors->Append(message.get());
+  return behaviors;
+}
+
+void CDbMaster::AutoEnableButtonStates(CDbDatabase* editingDatabase) {
+  if (!editingDatabase || mSymbolType != kSymbolButton) return;
+  ISymbolButtonServices& services = GetSymbolButtonServices();
+  // Drawing into a state that is not in use turns it on, recorded like the user's own command.
+  auto enable = [&](int32_t state, bool& included, int32_t& remembered, const char16_t* method) {
+    if (included) return;
+    const int32_t count = CountStateElements(state, false);
+    if (count > remembered && !services.RunDocumentMethod(editingDatabase, method, true))
+      included = true;
+    remembered = count;
+  };
+  enable(2, mIncludeDownState, mDownStateCount, u"setButtonIncludeDownState");
+  enable(3, mIncludeOverWhileDownState, mOverWhileDownStateCount,
+         u"setButtonIncludeOverWhileDownState");
+}
+
+int32_t CDbMaster::GetRequiredStateCount() {
+  ISymbolButtonServices& services = GetSymbolButtonServices();
+  int32_t needed = 0;
+  P<IVector> objects = GetUrlObjects(nullptr, true, true, true);
+  for (int32_t i = 0; objects && i < objects->Count(); ++i) {
+    auto* web = dynamic_cast<CDbURL*>(objects->At(i).get());
+    P<IVector> behaviors = web ? web->GetBehaviors() : nullptr;
+    for (int32_t j = 0; behaviors && j < behaviors->Count(); ++j)
+      needed = std::max(needed, services.GetRequiredStateCount(behaviors->At(j).get()));
+  }
+  return std::max(needed, GetStateCount());
+}
+
 P<CDbSliceURL> CDbMaster::GetButtonSlice() {
   P<IVector> objects = GetUrlObjects(nullptr, true, false, false);
   for (int32_t i = 0; objects && i < objects->Count(); ++i)
@@ -346,7 +400,8 @@ bool CDbMaster::UpdateButtonSlice() {
   P<CDbCel> cel = GetWebCel(false);
   if (!cel) cel = GetWebLayer()->GetCel(0);
   if (!cel) throw EInternalError();
-  cel->InsertChild(slice.get(), kAppendChild);
+  // On top of the web layer's cel, like every element added to a symbol (child 0 is drawn last).
+  cel->InsertChild(slice.get(), 0);
   return true;
 }
 
@@ -392,6 +447,9 @@ void CDbMaster::GetContentBounds(FloatRect& out) {
   const bool visibleOnly = mSymbolType != kSymbolButton;
   for (int32_t state = 0; state < GetStateCount(); ++state)
     ForEachStateCel(*this, state, visibleOnly, [&](CDbCel* cel, CDbLayer*) {
+      // A text measures what its last layout left: bring it up to date first.
+      P<IEnumeration> children = cel->NewChildEnumeration();
+      LayOutTexts(children.get());
       FloatRect painted = FloatRect::EmptyBounds();
       cel->GetBounds(kBoundsPainted, painted, nullptr);
       if (!painted.IsEmpty()) out = out.IsEmpty() ? painted : UnionFloatRects(out, painted);
@@ -401,6 +459,15 @@ void CDbMaster::GetContentBounds(FloatRect& out) {
 }
 
 void CDbMaster::GetStateBounds(FloatRect& out, int32_t state, bool keepEmpty) {
+  // The texts standing directly in a cel of any state are laid out (spanning instances reach into
+  // other states); texts inside groups are not visited here.
+  const bool visibleOnly = mSymbolType != kSymbolButton;
+  for (int32_t each = 0; each < GetStateCount(); ++each)
+    ForEachStateCel(*this, each, visibleOnly, [&](CDbCel* cel, CDbLayer*) {
+      P<IVector> children = cel->GetChildren();
+      for (int32_t i = 0; children && i < children->Count(); ++i)
+        if (auto* text = dynamic_cast<IDbText*>(children->At(i).get())) text->LayOut();
+    });
   out = FloatRect::EmptyBounds();
   P<CKpObject> guides;
   if (mNineSliceEnabled && mSymbolType != kSymbolAnimation) guides = mNineSliceGuides;
@@ -444,7 +511,7 @@ void CDbMaster::AddElement(CDbElement* element, int32_t state) {
   }
   P<CDbCel> cel = target->GetCel(wantFramed ? state : 0);
   if (!cel) throw EInternalError();
-  // Child 0 is the topmost element of a cel.
+  // Child 0 is the topmost element of a cel: a cel draws its children from the last to the first.
   cel->InsertChild(element, 0);
 }
 

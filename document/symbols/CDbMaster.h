@@ -25,6 +25,7 @@
 
 class CDbAlias;
 class CDbDatabase;
+class CFeedbackContext;
 class CDbImage;
 class CDbSliceURL;
 class IDbLook;
@@ -130,6 +131,8 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   // database's root (setting it redraws that database).
   uint32_t GetCanvasColor() override;
   void SetCanvasColor(uint32_t color) override;
+  // The registration point's mark at the origin of the symbol's own coordinates.
+  void DrawFeedback(CFeedbackContext& feedback) override;
   // The outermost database when the current database is the one editing this symbol; else null.
   // Main thread only.
   P<CDbDatabase> GetEditingOutermostDatabase();
@@ -150,6 +153,18 @@ class CDbMaster : public CDbRootElem, public IDbSymbolDefinition {
   void SetAutoSlice(bool on) { mAutoSlice = on; }
   int32_t GetDownStateCount() const { return mDownStateCount; }
   int32_t GetOverWhileDownStateCount() const { return mOverWhileDownStateCount; }
+  // The behaviours every instance of a button carries before its own: the rollover (the button
+  // rollover when the down state is used, showing down on load as the argument says with
+  // `useShowDownArgument`, else as the symbol says), then the status message when one is set.
+  // Null for other kinds.
+  P<IVector> GetButtonBehaviors(bool useShowDownArgument, bool showDownOnLoad);
+  // After the button's editor was updated: a down (or over-while-down) state that was not in use
+  // and now holds more elements than remembered is turned on, through the recorded script method
+  // when one can run. Nothing without a database or for other kinds.
+  void AutoEnableButtonStates(CDbDatabase* editingDatabase);
+  // The larger of the state count and the most states a behaviour of the symbol's visible web
+  // objects (its web layer's and its buttons') needs.
+  int32_t GetRequiredStateCount() override;
 
   // --- Instances ---
   // A new instance of this symbol, placed at the registration point, with the values given; an

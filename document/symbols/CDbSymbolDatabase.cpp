@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "document/elements/CNineSliceGuideHandle.h"
 #include "document/images/CDbImage.h"
@@ -14,7 +15,11 @@
 #include "document/root/CDbRenderer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/services/CDocMgr.h"
+#include "document/services/CFeedbackRegistry.h"
+#include "document/services/DocumentPreferences.h"
 #include "document/symbols/CDbMaster.h"
+#include "document/symbols/CModifyMastersListUndoable.h"
+#include "document/undo/CUndoBufferSession.h"
 
 // The database's side of in-place editing: its instance being edited.
 P<CDbElement> CDbDatabase::GetInPlaceInstance() const { return mSymbolEditInstance; }
@@ -243,6 +248,20 @@ bool CDbSymbolDatabase::IsWidgetSymbol() const { return KindOf(*this) == kSymbol
 
 // --- Edit transform ------------------------------------------------------------------------------
 
+namespace {
+
+// The content is turned like a selection under the transform tool: attributes and bitmap trimming
+// follow the user's settings for that tool.
+int32_t EditTransformFlags() {
+  P<CKpDict> preferences = GetDocumentRuntimePreferences();
+  int32_t flags = 0xC80;
+  if (ReadBooleanPreference(preferences.get(), u"XformToolXformsBFE", false)) flags |= 1;
+  if (ReadBooleanPreference(preferences.get(), u"TransformToolsAutoTrim", false)) flags |= 2;
+  return flags;
+}
+
+}  // namespace
+
 void CDbSymbolDatabase::ConcatEditTransform(const CKpMatrix& m) {
   CKpMatrix::Multiply(mEditTransform, mEditTransform, m);
   if (P<CDbMaster> symbol = DynamicPointerCast<CDbMaster>(GetRootElem()))
@@ -251,10 +270,15 @@ void CDbSymbolDatabase::ConcatEditTransform(const CKpMatrix& m) {
 
 void CDbSymbolDatabase::UndoEditTransform() {
   if (mEditTransform.IsIdentity()) return;
+  // Showing turned the content through the linear part only, so the way back is the inverse of
+  // that part: the inverse of the whole transform with its translation put back in front.
   CKpMatrix undo;
   if (!CKpMatrix::Invert(undo, mEditTransform)) return;
+  FloatPoint moved;
+  mEditTransform.TransformPoint({0.0f, 0.0f}, moved);
+  undo.Translate(moved.x, moved.y);
   if (P<CDbMaster> symbol = DynamicPointerCast<CDbMaster>(GetRootElem()))
-    symbol->TransformContent(undo, 0xC80);
+    symbol->TransformContent(undo, EditTransformFlags());
   mEditTransform = CKpMatrix();
 }
 
@@ -273,7 +297,7 @@ void CDbSymbolDatabase::ShowForEditing(CDbDatabase* previous) {
   mEditTransform.TransformPoint(origin, moved);
   untranslate.SetToTranslation(-moved.x, -moved.y);
   CKpMatrix::Multiply(linear, linear, untranslate);
-  symbol->TransformContent(linear, 0xC80);
+  symbol->TransformContent(linear, EditTransformFlags());
   SwitchToDatabase(this, previous);
   if (dynamic_cast<CDbSymbolDatabase*>(previous)) mRefreshPending = true;
   UpdateInPlaceBackground();
@@ -304,6 +328,18 @@ void CDbSymbolDatabase::Notify(IObservable* source, CKpObject* message) {
   CDbDatabase::Notify(source, message);
 }
 
+void CDbSymbolDatabase::Observe(int32_t kind, CKpObject* value) {
+  StSymbolUpdate updating;
+  // The application's idle notification: the first after a refresh checks the button's states.
+  constexpr int32_t kIdleKind = 2;
+  if (kind == kIdleKind && mRefreshPending) {
+    mRefreshPending = false;
+    if (P<CDbMaster> symbol = DynamicPointerCast<CDbMaster>(GetRootElem()))
+      symbol->AutoEnableButtonStates(this);
+  }
+  CDbDatabase::Observe(kind, value);
+}
+
 void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
   // Writing the symbol back into its instances is one update for the text elements.
   StSymbolUpdate updating;
@@ -314,6 +350,8 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
   P<CDbMaster> symbol = first->GetMaster();
   first->mSliceMode = false;
   P<CDbDatabase> outermost = first->GetOutermostDatabase();
+  P<CDbRootElem> documentRoot = outermost ? outermost->GetDocumentRootElem() : nullptr;
+  P<IVector> documentSymbols = documentRoot ? documentRoot->GetSymbols() : nullptr;
   const bool wasModified = outermost && outermost->IsModified();
 
   P<CDbDatabase> current(database);
@@ -340,6 +378,15 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
   }
   SwitchToDatabase(current.get(), leaving.get());
   if (symbol->GetDatabase() == leaving.get()) symbol->SetDatabase(nullptr);
+  // A change of the symbol list recorded last keeps the list it installed; the editor may have
+  // given the document another list object since. Redoing it must install what the document
+  // shows now.
+  if (P<CUndoBufferSession> record = current->GetLastRecord())
+    if (auto* change = dynamic_cast<CModifyMastersListUndoable*>(record->GetLastUndoable().get()))
+      if (P<IVector> held = change->GetList(); held && documentSymbols && held != documentSymbols) {
+        held->Clear();
+        held->AssignFrom(documentSymbols.get());
+      }
   // Every instance of the edited symbol is drawn afresh. A symbol deleted while it was edited is
   // the document's no longer: nothing of it is written back and no instance is touched.
   if (P<CDbRootElem> root = current->GetRootElem())
@@ -354,6 +401,9 @@ void CDbSymbolDatabase::ExitSymbolEdit(CDbDatabase* database, int32_t levels) {
     }
   current->SymbolChanged(symbol.get());
   current->InvalidateChangedSymbols();
+  current->DropGridRecord();
+  CFeedbackRegistry& feedback = GetFeedbackRegistry();
+  if (feedback.IsRegistered(current.get())) EraseAllFeedback(feedback, current.get());
   if (auto* reached = dynamic_cast<CDbSymbolDatabase*>(current.get()))
     reached->UpdateInPlaceBackground();
   if (outermost && !wasModified) outermost->ClearModified();

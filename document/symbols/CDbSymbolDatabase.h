@@ -45,6 +45,9 @@ class CDbSymbolDatabase : public CDbDatabase {
   bool IsRefreshPending() const { return mRefreshPending; }
   // The base notification, with the symbol-update count raised throughout.
   void Notify(IObservable* source, CKpObject* message) override;
+  // The idle notification after a refresh first lets a button turn on the down states the user
+  // drew into; then the base handling. The symbol-update count is raised throughout.
+  void Observe(int32_t kind, CKpObject* value) override;
   // The outermost database's flag; false, and nothing set or cleared, for a broken chain.
   bool IsModified() override;
   void SetModified() override;

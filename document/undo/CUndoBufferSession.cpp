@@ -165,3 +165,8 @@ void CUndoBufferSession::SetIcon(int32_t icon, bool isImage) {
   mIcon = icon;
   mIconIsImage = isImage;
 }
+
+P<IUndoable> CUndoBufferSession::GetLastUndoable() const {
+  if (!mUndoables || mUndoables->Count() == 0) return nullptr;
+  return DynamicPointerCast<IUndoable>(mUndoables->At(mUndoables->Count() - 1));
+}

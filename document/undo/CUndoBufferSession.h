@@ -59,6 +59,8 @@ class CUndoBufferSession final : public virtual CKpObject {
   void SetSelectionMark(bool mark) { mSelectionMark = mark; }
 
   int32_t CountUndoables() const;
+  // The undoable performed last, retained; null for an empty record.
+  P<IUndoable> GetLastUndoable() const;
   bool HasUndoables() const { return CountUndoables() > 0; }
 
  private:

@@ -11,7 +11,9 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/root/CDbRenderer.h"
+#include "base/CKpGView.h"
 #include "document/root/CGuidesHandle.h"
+#include "document/root/ToolStateServices.h"
 #include "document/services/CErrorReport.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -374,6 +376,68 @@ TEST(Renderer, DrawToBringsTheImageUpToDateAndDrawsItScaled) {
   P<CDbImage> untouched = NewImageBuffer({0, 0, 10, 10}, kOpaqueBlue);
   EXPECT_FALSE(page.renderer->DrawTo(0, {0, 0, 10, 10}, 1.0, untouched.get(), {0, 0}, false));
   EXPECT_EQ(untouched->GetPixel(2, 2), kOpaqueBlue);
+}
+
+}  // namespace
+
+namespace {
+
+class OutlineOwner final : public IKpGViewOwner {
+ public:
+  double GetZoom() const override { return 1.0; }
+  int32_t GetDisplayMode() const override { return mode; }
+  int32_t mode = 1;
+};
+
+// Counts the progress windows the renders open and close.
+class ProgressWindows final : public IToolStateServices {
+ public:
+  void BeginRenderProgress(const CKpString*) override { ++opened; }
+  void EndRenderProgress() override { ++closed; }
+  int32_t opened = 0;
+  int32_t closed = 0;
+};
+
+struct ToolStateInstalled {
+  explicit ToolStateInstalled(IToolStateServices* services) { SetToolStateServices(services); }
+  ~ToolStateInstalled() { SetToolStateServices(nullptr); }
+};
+
+TEST(Renderer, AViewDrawingOutlinesGetsAWhiteCanvasAndTheNextViewItsColour) {
+  RenderedPage page;
+  page.root->SetCanvasColor(0x336699FF);
+  OutlineOwner owner;
+  P<CKpGView> view = CKpGView::CreateForOwner(&owner);
+  page.renderer->SetView(view.get());
+  ASSERT_TRUE(page.renderer->Update(0, false, false, false, false));
+  EXPECT_EQ(page.PixelAt(2, 2), kOpaqueWhite);
+
+  owner.mode = 0;
+  page.renderer->InvalidateAll();
+  ASSERT_TRUE(page.renderer->Update(0, false, false, false, false));
+  EXPECT_NE(page.PixelAt(2, 2), kOpaqueWhite);
+}
+
+TEST(Renderer, ARenderShowingProgressOpensAndClosesTheWindowAlsoWhenItFails) {
+  ProgressWindows windows;
+  ToolStateInstalled installed(&windows);
+  RenderedPage page;
+  page.renderer->Update(0, false, false, false, false);
+  EXPECT_EQ(windows.opened, 0);
+
+  page.renderer->InvalidateAll();
+  EXPECT_TRUE(page.renderer->Update(0, false, true, false, false));
+  EXPECT_EQ(windows.opened, 1);
+  EXPECT_EQ(windows.closed, 1);
+
+  P<FailingLeaf> failing = FailingLeaf::Make({0, 0, 5, 5});
+  page.layer->GetCel(0)->InsertChild(failing.get(), kAppendChild);
+  failing->failure = kEOutOfMem;
+  failing->InvalidateCache(~0u);
+  page.renderer->InvalidateAll();
+  EXPECT_THROW(page.renderer->Update(0, false, true, false, false), EVekErr);
+  EXPECT_EQ(windows.opened, 2);
+  EXPECT_EQ(windows.closed, 2);
 }
 
 }  // namespace

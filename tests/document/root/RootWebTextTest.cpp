@@ -8,9 +8,11 @@
 #include "base/CKpString.h"
 #include "base/CVector.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbGroup.h"
 #include "document/elements/CDbPrimitiveRect.h"
 #include "document/elements/IDbButtonContainer.h"
 #include "document/elements/IDbText.h"
+#include "document/symbols/CDbMaster.h"
 #include "document/images/CDbImage.h"
 #include "document/root/CPickInfo.h"
 #include "document/root/CRenderRequest.h"
@@ -53,8 +55,32 @@ class TestText final : public TestLeaf, public IDbText {
   bool GetAutoKern() const override { return true; }
   bool GetAntiAliased() const override { return true; }
   int32_t GetAntiAliasMode() const override { return 2; }
+  // The layout fixes the bounds: until it runs the text measures as what it was before.
+  void LayOut() override {
+    ++layouts;
+    bounds = laidOutBounds;
+    // The container that holds the text measures it afresh.
+    if (container) container->InvalidateCache(~0u);
+  }
+  bool HasStoredRuns() const override { return storedRuns; }
+  void RealizeStoredRuns() override {
+    storedRuns = false;
+    ++realized;
+  }
+  bool HasMissingFonts() const override { return missingFont; }
+  void ReplaceMissingFonts(CKpObject* mapping, bool) override {
+    missingFont = false;
+    replacedThrough = mapping;
+  }
 
   std::u16string characters;
+  FloatRect laidOutBounds{0, 0, 1, 1};
+  int32_t layouts = 0;
+  bool storedRuns = false;
+  int32_t realized = 0;
+  bool missingFont = false;
+  CKpObject* replacedThrough = nullptr;
+  CDbElement* container = nullptr;
 
  private:
   TestText() = default;
@@ -345,6 +371,69 @@ class TestMasterPageLayer final : public CDbLayer, public IDbMasterPageLayer {
  private:
   TestMasterPageLayer() = default;
 };
+
+TEST(RootTexts, StoredRunsAreRealizedOnceAndMissingFontsReplaced) {
+  P<CDbLayer> framed = Layer(u"framed");
+  P<CDbLayer> everywhere = Layer(u"everywhere", kNormalLayer, kLayerShared);
+  P<CDbRootElem> root = RootWith(3, {framed.get(), everywhere.get()});
+  P<TestText> stored = TestText::Make(u"a");
+  stored->storedRuns = true;
+  P<TestText> storedMissing = TestText::Make(u"b");
+  storedMissing->storedRuns = storedMissing->missingFont = true;
+  P<TestText> plain = TestText::Make(u"c");
+  // Inside a group the texts are reached too; one shown in every state is realized once.
+  P<CDbGroup> group = NewDbGroup();
+  group->InsertChild(storedMissing.get(), kAppendChild);
+  everywhere->GetCel(0)->InsertChild(stored.get(), kAppendChild);
+  framed->GetCel(2)->InsertChild(group.get(), kAppendChild);
+  framed->GetCel(1)->InsertChild(plain.get(), kAppendChild);
+
+  EXPECT_TRUE(root->HasUnrealizedTexts());
+  EXPECT_TRUE(root->HasMissingFonts());
+  root->RealizeStoredTexts(true);
+  EXPECT_EQ(stored->realized, 1);
+  EXPECT_EQ(storedMissing->realized, 0);
+  EXPECT_TRUE(root->HasUnrealizedTexts());
+
+  P<CKpObject> mapping = NewVector();
+  root->ReplaceMissingFonts(mapping.get(), false);
+  EXPECT_EQ(storedMissing->replacedThrough, mapping.get());
+  EXPECT_FALSE(root->HasMissingFonts());
+  root->RealizeStoredTexts(false);
+  EXPECT_EQ(storedMissing->realized, 1);
+  EXPECT_FALSE(root->HasUnrealizedTexts());
+  EXPECT_EQ(plain->realized, 0);
+}
+
+TEST(RootTexts, SymbolsLayOutTheirTextsBeforeMeasuring) {
+  P<CDbRootElem> page = RootWith(1, {Layer(u"page").get()});
+  page->SetSymbols(NewVector().get());
+  P<CDbMaster> symbol = CDbMaster::Create(page.get(), CUniqueName::FromId(901).get(),
+                                          kSymbolGraphic, nullptr, nullptr, true, nullptr,
+                                          nullptr, CUniqueName::FromId(0).get(), false);
+  P<TestText> grouped = TestText::Make(u"grouped");
+  grouped->laidOutBounds = {0, 0, 200, 20};
+  P<CDbGroup> group = NewDbGroup();
+  group->InsertChild(grouped.get(), kAppendChild);
+  grouped->container = group.get();
+  symbol->AddElement(group.get(), 0);
+  P<TestText> direct = TestText::Make(u"direct");
+  direct->laidOutBounds = {-50, 0, 10, 10};
+  symbol->AddElement(direct.get(), 0);
+
+  // A state's bounds lay out only the texts standing directly in a cel.
+  FloatRect state;
+  symbol->GetStateBounds(state, 0, true);
+  EXPECT_GT(direct->layouts, 0);
+  EXPECT_EQ(grouped->layouts, 0);
+  EXPECT_EQ(state.left, -50.0f);
+  // The content bounds reach into groups.
+  FloatRect content;
+  symbol->GetContentBounds(content);
+  EXPECT_GT(grouped->layouts, 0);
+  EXPECT_EQ(content.right, 200.0f);
+  EXPECT_EQ(content.left, -50.0f);
+}
 
 TEST(RootSharedLayers, SharedAndMasterPageLayersAreFoundAndMarked) {
   P<TestMasterPageLayer> master = TestMasterPageLayer::Make();

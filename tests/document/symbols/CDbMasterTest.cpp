@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "base/CVector.h"
@@ -14,7 +15,10 @@
 #include "document/images/CDbImage.h"
 #include "document/images/CDbMask.h"
 #include "document/pixels/Compositing.h"
+#include "document/database/CDbDatabase.h"
 #include "document/symbols/CDbMaster.h"
+#include "document/symbols/SymbolButtonServices.h"
+#include "document/web/CDbSliceURL.h"
 #include "tests/document/elements/SymbolLibrary.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -119,6 +123,119 @@ TEST(SymbolDefinition, ButtonsAndGraphicsHoldingButtonsActAsButtons) {
   EXPECT_TRUE(holder->ActsAsButton());
   EXPECT_FALSE(plain->ActsAsButton());
   EXPECT_FALSE(animation->ActsAsButton());
+}
+
+// A behaviour as the button services see it: the states it needs, or what made it.
+struct TestBehavior final : CKpObject {
+  static P<TestBehavior> Make(int32_t states, std::string made = {}) {
+    P<TestBehavior> behavior = P<TestBehavior>::Adopt(new TestBehavior());
+    behavior->states = states;
+    behavior->made = std::move(made);
+    return behavior;
+  }
+  int32_t states = 0;
+  std::string made;
+};
+
+class ButtonServices final : public ISymbolButtonServices {
+ public:
+  ButtonServices() { SetSymbolButtonServices(this); }
+  ~ButtonServices() override { SetSymbolButtonServices(nullptr); }
+  P<CKpObject> NewRollover(bool down, bool overWhileDown, bool showDown) override {
+    return TestBehavior::Make(0, std::string(down ? "button" : "simple") +
+                                     (overWhileDown ? "+ow" : "") + (showDown ? "+show" : ""));
+  }
+  P<CKpObject> NewStatusMessage(CKpString* message) override {
+    return TestBehavior::Make(0, "status " + Utf8(message));
+  }
+  int32_t GetRequiredStateCount(CKpObject* behavior) override {
+    auto* known = dynamic_cast<TestBehavior*>(behavior);
+    return known ? known->states : 0;
+  }
+  bool RunDocumentMethod(CDbDatabase* database, const char16_t* method, bool value) override {
+    ran.emplace_back(method);
+    lastDatabase = database;
+    return value;
+  }
+  std::vector<std::u16string> ran;
+  CDbDatabase* lastDatabase = nullptr;
+};
+
+std::string Made(IVector* behaviors) {
+  std::string all;
+  for (int32_t i = 0; behaviors && i < behaviors->Count(); ++i)
+    all += (all.empty() ? "" : ", ") + dynamic_cast<TestBehavior*>(behaviors->At(i).get())->made;
+  return all;
+}
+
+TEST(SymbolButtons, ButtonBehavioursAreTheRolloverThenTheStatusMessage) {
+  Library library;
+  P<CDbMaster> button = library.Add(171, kSymbolButton);
+  EXPECT_EQ(library.Add(172)->GetButtonBehaviors(false, false), nullptr);
+  // Without behaviour classes installed a button carries none, but still answers a list.
+  ASSERT_NE(button->GetButtonBehaviors(false, false), nullptr);
+  EXPECT_EQ(button->GetButtonBehaviors(false, false)->Count(), 0);
+
+  ButtonServices services;
+  EXPECT_EQ(Made(button->GetButtonBehaviors(false, false).get()), "simple");
+  CButtonOptions options;
+  options.statusMessage = MakeString(u"Go");
+  button->SetButtonOptions(&options);
+  button->SetIncludeDownState(true);
+  button->SetShowDownOnLoad(true);
+  EXPECT_EQ(Made(button->GetButtonBehaviors(false, false).get()), "button+show, status Go");
+  // The argument wins over the symbol's own show-down setting when the caller asks for it.
+  button->SetIncludeOverWhileDownState(true);
+  EXPECT_EQ(Made(button->GetButtonBehaviors(true, false).get()), "button+ow, status Go");
+}
+
+TEST(SymbolButtons, TheRequiredStateCountIsTheMostAnyBehaviourNeeds) {
+  ButtonServices services;
+  Library library;
+  P<CDbMaster> symbol = library.Add(173);
+  symbol->SetStateCount(2);
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  P<IVector> behaviors = NewVector();
+  behaviors->Append(TestBehavior::Make(6).get());
+  behaviors->Append(TestBehavior::Make(1).get());
+  slice->SetBehaviors(behaviors.get());
+  symbol->GetWebLayer()->GetCel(0)->InsertChild(slice.get(), 0);
+  EXPECT_EQ(symbol->GetRequiredStateCount(), 6);
+  behaviors->Clear();
+  behaviors->Append(TestBehavior::Make(2).get());
+  EXPECT_EQ(symbol->GetRequiredStateCount(), 2);
+  symbol->SetStateCount(3);
+  EXPECT_EQ(symbol->GetRequiredStateCount(), 3);
+}
+
+TEST(SymbolButtons, DrawingIntoAnUnusedDownStateTurnsItOn) {
+  Library library;
+  P<CDbMaster> button = library.Add(174, kSymbolButton);
+  P<CDbDatabase> editing = NewDbDatabase(RootWith(1, {Layer(u"p").get()}).get());
+  button->RememberButtonStateCounts(true, true);
+  button->AutoEnableButtonStates(nullptr);
+  button->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), 2);
+  button->AutoEnableButtonStates(nullptr);
+  EXPECT_FALSE(button->GetIncludeDownState());
+
+  {
+    // With a script layer the change is the recorded method's to make.
+    ButtonServices services;
+    button->AutoEnableButtonStates(editing.get());
+    ASSERT_EQ(services.ran.size(), 1u);
+    EXPECT_EQ(services.ran[0], u"setButtonIncludeDownState");
+    EXPECT_EQ(services.lastDatabase, editing.get());
+    // The count is remembered: nothing new, nothing run.
+    button->AutoEnableButtonStates(editing.get());
+    EXPECT_EQ(services.ran.size(), 1u);
+  }
+  // Without one the flag is set directly; the over-while-down state follows the same rule.
+  button->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), 3);
+  button->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), 2);
+  button->AutoEnableButtonStates(editing.get());
+  EXPECT_TRUE(button->GetIncludeDownState());
+  EXPECT_TRUE(button->GetIncludeOverWhileDownState());
+  EXPECT_EQ(button->GetOverWhileDownStateCount(), 1);
 }
 
 TEST(SymbolContent, EmptySymbolsMeasureAsTheSquareUnlessKeptEmpty) {

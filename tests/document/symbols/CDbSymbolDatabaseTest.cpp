@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <thread>
 
 #include "base/CVector.h"
@@ -19,6 +20,7 @@
 #include "document/services/CDocMgr.h"
 #include "document/symbols/CDbMaster.h"
 #include "document/symbols/CDbSymbolDatabase.h"
+#include "document/symbols/CModifyMastersListUndoable.h"
 #include "document/symbols/SymbolEditing.h"
 #include "document/web/CDbSliceURL.h"
 #include "tests/document/root/RootTestSupport.h"
@@ -170,6 +172,76 @@ TEST(SymbolEditing, UndoingTheEditTransformRestoresTheContent) {
   EXPECT_FALSE(symbol->GetTransform().IsIdentity());
   editor->UndoEditTransform();
   EXPECT_TRUE(editor->GetEditTransform().IsIdentity());
+}
+
+TEST(SymbolEditing, AnEditTransformTurnsTheContentWithoutMovingItAndLeavingTurnsItBack) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 331);
+  symbol->AddElement(TestLeaf::Make({0, 0, 20, 10}).get(), 0);
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  CKpMatrix turn;
+  turn.SetToRotation(3.14159265358979 / 2);
+  turn.Translate(100, 50);
+  editor->ConcatEditTransform(turn);
+  editor->ShowForEditing(page.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), editor);
+  FloatRect shown;
+  symbol->GetStateBounds(shown, 0, true);
+  // A quarter turn about the origin: 20 wide and 10 high becomes 10 wide and 20 high, still at
+  // the origin (the translation is left out).
+  EXPECT_NEAR(shown.right - shown.left, 10.0f, 0.01f);
+  EXPECT_NEAR(shown.bottom - shown.top, 20.0f, 0.01f);
+  EXPECT_LE(std::abs(shown.left) + std::abs(shown.right), 10.01f);
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  FloatRect left;
+  symbol->GetStateBounds(left, 0, true);
+  EXPECT_NEAR(left.left, 0.0f, 0.01f);
+  EXPECT_NEAR(left.top, 0.0f, 0.01f);
+  EXPECT_NEAR(left.right, 20.0f, 0.01f);
+  EXPECT_NEAR(left.bottom, 10.0f, 0.01f);
+}
+
+TEST(SymbolEditing, TheEditorShowsTheRegistrationMarkAndAPageShowsNone) {
+  P<CDbDatabase> page = NewPage();
+  P<CDbMaster> symbol = NewSymbol(*page, 332);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  const CFeedbackContext& marks = editor->GetRenderer()->GetToolFeedback();
+  ASSERT_EQ(marks.GetRecordCount(), 1u);
+  EXPECT_EQ(marks.GetRecord(0).Kind(), kFeedbackCrosshair);
+  EXPECT_EQ(marks.GetRecord(0).p1.x, 0.0f);
+  EXPECT_EQ(marks.GetRecord(0).p1.y, 0.0f);
+  EXPECT_EQ(page->GetRenderer()->GetToolFeedback().GetRecordCount(), 0u);
+}
+
+// A symbol-list change recorded last, whose list the document no longer holds when editing ends,
+// is brought to the document's list: redoing it later installs what the document shows.
+TEST(SymbolEditing, LeavingBringsTheLastRecordedSymbolListUpToTheDocumentsList) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage();
+  P<CDbRootElem> root = page->GetRootElem();
+  P<CDbMaster> symbol = NewSymbol(*page, 333);
+  P<IVector> recorded = root->GetSymbols()->Copy();
+  page->BeginSimpleCommand(0, 0);
+  page->Do(CModifyMastersListUndoable::Create(root.get(), recorded.get()).get());
+  page->EndCommand();
+  ASSERT_EQ(root->GetSymbols(), recorded);
+
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.get());
+  GetDocMgr()->SetCurrentDatabase(editor.get(), nullptr);
+  // The editor gives the document a new list object holding one more symbol.
+  P<IVector> replaced = root->GetSymbols()->Copy();
+  root->SetSymbols(replaced.get());
+  P<CDbMaster> added = NewSymbol(*page, 334);
+  ASSERT_EQ(replaced->Count(), 2);
+
+  CDbSymbolDatabase::ExitSymbolEdit(editor.get(), 1);
+  ASSERT_EQ(recorded->Count(), 2);
+  EXPECT_EQ(recorded->At(0), symbol);
+  EXPECT_EQ(recorded->At(1), added);
+  EXPECT_EQ(root->GetSymbols(), replaced);
 }
 
 TEST(SymbolEditing, LeavingRedrawsEveryInstanceOfTheEditedSymbol) {
@@ -357,6 +429,47 @@ TEST(SymbolEditing, InPlaceTheDocumentShowsBehindTheSymbolWithoutTheEditedInstan
   EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
   EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
   EXPECT_TRUE(instance->IsVisible());
+}
+
+// Two levels edited in place: the page is the host, and its background shows the enclosing
+// symbol's content as it stands without the instance being edited.
+TEST(SymbolEditing, InPlaceTwoLevelsDownThePageShowsTheEnclosingSymbolWithoutTheEditedInstance) {
+  CurrentDatabaseReset reset;
+  P<CDbDatabase> page = NewPage(100, 100);
+  P<CDbLayer> layer = page->GetRootElem()->FindTopOrdinaryLayer();
+  Put(layer.get(), 0, {40, 40, 50, 50}, element_test::kOpaqueBlue);
+  P<CDbMaster> outer = NewSymbol(*page, 380);
+  P<CDbMaster> inner = NewSymbol(*page, 381);
+  inner->AddElement(TestLeaf::Make({20, 20, 25, 25}, element_test::kOpaqueBlack).get(), 0);
+  outer->AddElement(TestLeaf::Make({0, 0, 10, 10}, element_test::kOpaqueRed).get(), 0);
+  P<CDbAlias> innerInstance = inner->NewDefaultInstance();
+  outer->AddElement(innerInstance.get(), 0);
+  P<CDbAlias> outerInstance = outer->NewDefaultInstance();
+  layer->GetCel(0)->InsertChild(outerInstance.get(), 0);
+  page->SetInPlaceInstance(outerInstance.get());
+  GetDocMgr()->SetCurrentDatabase(page.get(), nullptr);
+
+  P<CDbSymbolDatabase> outerEditor = CDbSymbolDatabase::Create(outer.get(), page.get());
+  outerEditor->ShowForEditing(page.get());
+  outerEditor->SetInPlaceInstance(innerInstance.get());
+  P<CDbSymbolDatabase> innerEditor = CDbSymbolDatabase::Create(inner.get(), outerEditor.get());
+  EXPECT_EQ(innerEditor->GetInPlaceHost(), page);
+  innerEditor->ShowForEditing(outerEditor.get());
+  ASSERT_EQ(GetDocMgr()->GetCurrentDatabase(), innerEditor);
+
+  P<CDbImage> background = innerEditor->GetBackground();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->GetPixel(45, 45), element_test::kOpaqueBlue);
+  EXPECT_EQ(background->GetPixel(5, 5), element_test::kOpaqueRed);
+  EXPECT_EQ(background->GetPixel(22, 22), element_test::kOpaqueWhite);
+  EXPECT_TRUE(innerInstance->IsVisible());
+  EXPECT_TRUE(outerInstance->IsVisible());
+
+  CDbSymbolDatabase::ExitAllSymbolEdits(innerEditor.get());
+  EXPECT_EQ(GetDocMgr()->GetCurrentDatabase(), page);
+  EXPECT_EQ(page->GetInPlaceInstance(), nullptr);
+  EXPECT_EQ(outerEditor->GetInPlaceInstance(), nullptr);
+  EXPECT_TRUE(innerInstance->IsVisible());
 }
 
 TEST(SymbolChanges, PassUpTheChainOnceAndTheOutermostDropsTheCachedState) {
