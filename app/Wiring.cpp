@@ -7,12 +7,14 @@
 #include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
 #include "commands/CompoundShapeGeometry.h"
+#include "document/database/CDbDatabase.h"
 #include "document/elements/CompoundShapeServices.h"
 #include "document/images/CKpMaskHolder.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
 #include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/services/ExportFormatMatching.h"
 #include "document/services/FriendlyWarning.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/SymbolEditing.h"
@@ -53,7 +55,16 @@ class CAppHostServices final : public IHostServices {
   }
 };
 
+// The export templates ask the document's own web objects.
+class CDocumentPopupMenus final : public IPopupMenuQuery {
+ public:
+  bool HasPopupMenus(CDbDatabase* document) override {
+    return document && document->HasPopupMenus();
+  }
+};
+
 CAppDocumentPreferences gDocumentPreferences;
+CDocumentPopupMenus gPopupMenus;
 CPrefsNoticeSwitchStore gNoticeSwitches;
 CAppHostServices gHostServices;
 
@@ -68,6 +79,7 @@ void WireApplication() {
   SetHostServices(&gHostServices);
   SetSymbolEditingServices(&GetSymbolEditing());
   SetCompoundShapeServices(&GetCompoundShapeGeometry());
+  SetPopupMenuQuery(&gPopupMenus);
   RegisterDictObjectConverter(&MatrixHolderFromDict);
   RegisterDictObjectConverter(&MaskHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
@@ -80,6 +92,7 @@ void UnwireApplication() {
   UnregisterDictObjectConverter(&ImageResolutionHolderFromDict);
   UnregisterDictObjectConverter(&MaskHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
+  SetPopupMenuQuery(nullptr);
   SetCompoundShapeServices(nullptr);
   SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);

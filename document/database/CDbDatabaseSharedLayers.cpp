@@ -67,6 +67,8 @@ void CDbDatabase::ResolveLayerLinks() {
     if (shown == page) continue;
     layer->SetPage(shown.get());
   }
+  // The instances read with the pages are bound to the symbols as read.
+  UpdateChangedSymbols(true);
 }
 
 void CDbDatabase::CollectMasterPageChain(std::vector<std::string>* ids) {
