@@ -57,6 +57,8 @@ TEST(PageLinks, ReadLinksFollowIdentities) {
   doc.main.database->ResolveLayerLinks();
   EXPECT_EQ(doc.main.database->GetMasterPage().get(), doc.PageAt(1));
   EXPECT_EQ(byDefault->GetPage().get(), doc.PageAt(1));
+  EXPECT_EQ(byDefault->GetPageId(), GetMasterPageLayerId()) << "still follows the master page";
+  EXPECT_EQ(byId->GetPageId(), doc.PageAt(0)->GetUniqueId());
   EXPECT_EQ(byId->GetPage().get(), doc.PageAt(0));
   EXPECT_EQ(dangling->GetPage(), nullptr);
   EXPECT_EQ(dangling->GetPageId(), "no-such-page");
