@@ -9,12 +9,14 @@
 #include "base/ObjectFromXMLData.h"
 #include "base/session/HostServices.h"
 #include "commands/CompoundShapeGeometry.h"
+#include "document/database/CDbDatabase.h"
 #include "document/elements/CompoundShapeServices.h"
 #include "document/images/CKpMaskHolder.h"
 #include "document/io/ReaderWriterRegistry.h"
 #include "document/pixels/PixelWorker.h"
 #include "document/pixels/BlendModes.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/services/ExportFormatMatching.h"
 #include "document/services/FriendlyWarning.h"
 #include "document/services/SymbolEditingServices.h"
 #include "document/symbols/SymbolEditing.h"
@@ -55,7 +57,16 @@ class CAppHostServices final : public IHostServices {
   }
 };
 
+// The export templates ask the document's own web objects.
+class CDocumentPopupMenus final : public IPopupMenuQuery {
+ public:
+  bool HasPopupMenus(CDbDatabase* document) override {
+    return document && document->HasPopupMenus();
+  }
+};
+
 CAppDocumentPreferences gDocumentPreferences;
+CDocumentPopupMenus gPopupMenus;
 CPrefsNoticeSwitchStore gNoticeSwitches;
 CAppHostServices gHostServices;
 CDocumentOverlaySources gOverlaySources;
@@ -72,6 +83,7 @@ void WireApplication() {
   SetSymbolEditingServices(&GetSymbolEditing());
   SetCompoundShapeServices(&GetCompoundShapeGeometry());
   SetOverlaySources(&gOverlaySources);
+  SetPopupMenuQuery(&gPopupMenus);
   RegisterDictObjectConverter(&MatrixHolderFromDict);
   RegisterDictObjectConverter(&MaskHolderFromDict);
   RegisterDictObjectConverter(&ImageResolutionHolderFromDict);
@@ -85,6 +97,7 @@ void UnwireApplication() {
   UnregisterDictObjectConverter(&MaskHolderFromDict);
   UnregisterDictObjectConverter(&MatrixHolderFromDict);
   SetOverlaySources(nullptr);
+  SetPopupMenuQuery(nullptr);
   SetCompoundShapeServices(nullptr);
   SetSymbolEditingServices(nullptr);
   SetHostServices(nullptr);

@@ -13,6 +13,8 @@
 //   (HostServices.h);
 // - compound shapes recompute their result paths with the path-operation commands' geometry
 //   (CompoundShapeServices.h, CompoundShapeGeometry.h);
+// - the export templates' question whether a document has pop-up menus is answered by its web
+//   objects (ExportFormatMatching.h, CDbDatabase::HasPopupMenus);
 // - dictionaries from scripts and remote callers that describe a matrix or an image resolution
 //   become their holders (ResolveDictObject, ObjectFromXMLData.h);
 // - the pixel worker thread is started (PixelWorker.h), so that the splittable pixel walks use
@@ -38,9 +40,8 @@
 // (CRegexpSearch.h), the file-item services and selection dialogs (FsItemServices.h,
 // SelectionOperations.h), the replace log's services (CProject.h), the panel menu services
 // (CPanelMgr.h), the opened-document checks (OpenedDocumentChecks.h), the caret's canvas host
-// (CCaretImp.h), the script host's Date maker (CKpDate.h), the pop-up menu question of export
-// templates (ExportFormatMatching.h) and the confirmation before an HTML export replaces a file
-// (FileHelpers.h), the document root and renderer as the pixel feeder asks them
+// (CCaretImp.h), the script host's Date maker (CKpDate.h), the confirmation before an HTML export
+// replaces a file (FileHelpers.h), the document root and renderer as the pixel feeder asks them
 // (PixelFeederServices.h), the rest of the canvas overlays' sources (IOverlaySources,
 // CFeedbackRegistry.h), the look manager and selection as the live-effect menu and preview ask
 // them (IEffectMenuServices, LiveEffectMenu.h), the site password dialog (IPasswordPrompt,
@@ -55,11 +56,12 @@
 // bitmap editing of the layers panel rows (ILayersPanelServices, LayersPanelRows.h).
 // Also on their defaults: what the arrange and image-change undoables ask of a page database
 // (UndoDatabaseServices.h), the main-thread dispatcher and export driver of document writing
-// (DocWriteServices.h), the database factory, page states and window building of new documents
-// (DocCreateServices.h), symbol editing (SymbolEditingServices.h), the behaviours and recorded
-// script methods of button symbols (ISymbolButtonServices, SymbolButtonServices.h), the progress
-// window of long renders (IToolStateServices::ShowRenderProgress, ToolStateServices.h) and the
-// site setting, file
+// (DocWriteServices.h), the URL manager's link list and current link object
+// (IUrlManagerServices, UrlManagerServices.h), the database factory, page states and window
+// building of new documents (DocCreateServices.h), symbol editing (SymbolEditingServices.h), the
+// behaviours and recorded script methods of button symbols (ISymbolButtonServices,
+// SymbolButtonServices.h), the progress window of long renders
+// (IToolStateServices::BeginRenderProgress, ToolStateServices.h) and the site setting, file
 // status and dialogs of the check-out before opening (SiteCheckOutServices.h), and the script
 // document and import tool that importing a file into a page uses (PageImportServices.h), what
 // symbol instances ask of the reader, widget manager, text, tools, web objects, script document

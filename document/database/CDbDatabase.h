@@ -41,6 +41,8 @@
 #include "document/database/CExportSettings.h"
 
 class CDbCel;
+struct CDbReadThumbnails;
+class CDbURL;
 class CDbElement;
 class CDbImage;
 class CDbLayer;
@@ -752,6 +754,37 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   P<IVector> GetUndrawableElements(int32_t state);
   P<IVector> GetElementsPartlyInside(const FloatRect& area);
   P<IVector> GetElementsOutside(const FloatRect& area);
+  // --- Web objects of the document: selection export options and links ---------------------------
+  // The export options that apply to the selection for the set (0..3): those of the selected
+  // slices (a selected button stands for its slice; a slice without options of its own has the
+  // document's), else the document's set. `hasSlices` tells whether the selection holds a slice,
+  // `mixed` whether the slices' options differ (the first slice's are answered then). False, with
+  // `out` untouched, when there are none to answer (a set outside 0..3, or no options at all).
+  bool GetSelectionExportOptions(CExportOptions& out, int32_t set, bool* hasSlices, bool* mixed);
+  // Applies the options for the set (0..3; others do nothing): without selected slices to the
+  // document's set when it has one (a changed sort order re-sorts its palette), to each selected
+  // slice when their options agree, to nothing when they differ. The export options are marked
+  // changed in every case.
+  void SetSelectionExportOptions(const CExportOptions& options, int32_t set);
+  // Palette entry k of the selection's options for the set takes flags[k] as its selected mark;
+  // the result is applied as above.
+  void SetSelectionPaletteFlags(const uint8_t flags[256], int32_t set);
+  // The web object whose link stands for the selected web objects when they all share one link
+  // (compared ignoring case); null (index -1) when their links differ or one has none. With no
+  // web object selected, the URL manager's current link object (`fromManager` true). `urlIndex`
+  // receives the link's position in the URL manager's list (-1 when absent).
+  P<CDbURL> GetSelectionURLObject(bool* fromManager, int32_t* urlIndex);
+  // Whether a web object of the web layer, or the slice of a button placed on the page, carries
+  // a pop-up menu behaviour.
+  bool HasPopupMenus();
+  // The page thumbnails a document file stored, handed over by the reader (null drops them).
+  void SetReadThumbnails(CDbReadThumbnails* thumbnails);
+  // Gives each page other than the master page, in order, the stored thumbnail at its position
+  // among those pages when the name stored with it is the page's (ignoring case), then drops the
+  // stored thumbnails. A page that fails is passed over. Nothing for a symbol database.
+  void ApplyReadThumbnails();
+  // --- end of web objects --------------------------------------------------------------------------
+
   // --- Selection, bitmap edit mode and symbol changes (document root II) ---------------------------
   // The pixel selection or the pixels of the bitmap being edited changed: the next end-of-change
   // update announces it (kind 13). Taking the notice clears it.
@@ -905,6 +938,13 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // --- Page list: naming ---
   // A linked page with a name another listed page of its main database bears takes a free one.
   void AdmitPageName();
+  // The current layer becomes the last layer below the web layer; the web objects are shown when
+  // the web layer is visible in every state.
+  void FindCurrentLayerAndWebObjects(CDbRootElem* root);
+  // A target colour chosen in the look manager (kinds 17 and 18) becomes the brush or fill colour
+  // of the current attributes, by its well; other wells and targets still being edited change
+  // nothing.
+  void TakeTargetColor(CKpObject* value);
   // The attribute set in use after recomputing it from this database's selection.
   CPathAttrs& ChooseAttrsSet();
 };

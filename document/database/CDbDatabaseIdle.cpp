@@ -67,12 +67,31 @@ void CDbDatabase::Observe(int32_t kind, CKpObject* value) {
       break;
     case kTargetColorReplacedKind:
     case kTargetColorChangedKind:
+      RunIdleStep([&] { TakeTargetColor(value); });
+      break;
     case kColorAppliedKind:
     case kColorAppliedAlsoKind:
       RunIdleStep([&] { GetDatabaseIdleServices().HandleColorEvent(this, kind, value); });
       break;
     default:
       break;
+  }
+}
+
+void CDbDatabase::TakeTargetColor(CKpObject* value) {
+  TargetColor target;
+  const bool isTarget = GetDatabaseIdleServices().ReadTargetColor(value, target);
+  UpdateMaskEditingState();
+  // A flagged target is being edited by its well and is not a choice yet.
+  if (!isTarget || target.flags != 0) return;
+  CPathAttrs attributes;
+  GetCurrentPathAttrs(&attributes);
+  if (target.well == kBrushWell) {
+    attributes.brushColor = target.color;
+    SetCurrentPathAttrs(&attributes, kPathAttrBrushColor);
+  } else if (target.well == kFillWell) {
+    attributes.fillColor = target.color;
+    SetCurrentPathAttrs(&attributes, kPathAttrFillColor);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "base/IVector.h"
 #include "base/resources/ResourceStrings.h"
 #include "document/database/CDbDatabase.h"
+#include "document/database/ReadThumbnails.h"
 #include "document/elements/CDbLayer.h"
 #include "document/looks/CDbBrushPathLook.h"
 #include "document/looks/CDbFillPathLook.h"
@@ -19,6 +20,7 @@
 #include "document/services/DocCreateServices.h"
 #include "document/services/DocReadServices.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/services/ThumbnailNotices.h"
 
 namespace {
 
@@ -135,8 +137,15 @@ void CDbDatabase::Initialize(CDbRootElem* root) {
     set.brushTexture = texture;
     set.fillTexture = texture;
   }
+  if (root) GetNewDocumentServices().FillBuiltInLooks(root, false);
   mShowWebObjects = 0;
-  if (!root) return;
+  if (root) FindCurrentLayerAndWebObjects(root);
+  // Every symbol of the root counts as changed, so that the first idle update binds the
+  // instances read with the page to their definitions.
+  SymbolChanged(nullptr);
+}
+
+void CDbDatabase::FindCurrentLayerAndWebObjects(CDbRootElem* root) {
   root->RebuildLayerList(root->GetCurrentState());
   // New content goes to the layer right below the web layer (the last one when there is no web
   // layer), passing over layers that take no drawing as the current layer always does. Web
@@ -152,6 +161,35 @@ void CDbDatabase::Initialize(CDbRootElem* root) {
     }
     mCurrentLayerIndex = ResolveLayerIndex(i, true);
   }
+}
+
+void CDbDatabase::SetReadThumbnails(CDbReadThumbnails* thumbnails) { mThumbnailInfo = thumbnails; }
+
+void CDbDatabase::ApplyReadThumbnails() {
+  if (IsSymbolDatabase()) return;
+  P<CDbReadThumbnails> stored = DynamicPointerCast<CDbReadThumbnails>(mThumbnailInfo);
+  if (!stored) return;
+  P<CDbDatabase> self(this);
+  if (stored->images && stored->images->Count() > 0 && stored->names) {
+    P<IVector> pages = GetPageList();
+    int32_t n = 0;
+    for (int32_t i = 0; i < pages->Count(); ++i) {
+      P<CDbDatabase> page = DynamicPointerCast<CDbDatabase>(pages->At(i));
+      if (!page || page->IsMasterPage()) continue;
+      const int32_t at = n++;
+      try {
+        if (at >= stored->images->Count() || at >= stored->names->Count()) continue;
+        P<CKpObject> image = stored->images->At(at);
+        P<CKpString> name = DynamicPointerCast<CKpString>(stored->names->At(at));
+        P<CKpString> pageName = page->GetPageName();
+        if (image && name && pageName && name->Compare(pageName.get(), false) == 0)
+          StorePageThumbnail(page.get(), image.get());
+      } catch (...) {
+        // One page's thumbnail is not worth failing the others: it is drawn anew when shown.
+      }
+    }
+  }
+  mThumbnailInfo = nullptr;
 }
 
 P<CDbDatabase> NewDocumentDatabase(const FloatRect* canvas, const TResolution* resolution,
@@ -186,6 +224,7 @@ P<CDbDatabase> NewDocumentDatabase(const FloatRect* canvas, const TResolution* r
     if (P<CKpDict> table = root->GetPngText())
       table->SetValue(InternString(u"CreationTime").get(),
                       GetNewDocumentServices().FormatCurrentDateTime().get());
+  GetNewDocumentServices().FillBuiltInLooks(root.get(), true);
   GetDocCreateServices().ApplyExportPreferences(database.get());
   database->SetFileVersion(kNewDocumentFileVersion);
   database->SetFileRevision(kNewDocumentFileRevision);

@@ -65,7 +65,11 @@ void CDbDatabase::ResolveLayerLinks() {
     }
     // A page cannot show itself beneath itself; such a link is left as it was read.
     if (shown == page) continue;
+    const std::string readId = layer->GetPageId();
     layer->SetPage(shown.get());
+    // A layer that follows the master page keeps saying so, so that it follows whichever page is
+    // the master page when the document is next read.
+    if (readId == defaultId) layer->SetPageId(defaultId);
   }
   // Symbols the reading reported as changed are brought up to date now that every page is
   // linked.

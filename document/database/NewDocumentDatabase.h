@@ -15,6 +15,7 @@
 #include "document/elements/CDbElement.h"
 
 class CDbDatabase;
+class CDbRootElem;
 class CKpDict;
 class CKpString;
 
@@ -26,6 +27,11 @@ class INewDocumentServices {
   // is one, else the default document built into the application (then *builtIn is set). Null
   // when there is neither. Read errors pass to the caller, which falls back to an empty page.
   virtual P<CDbDatabase> ReadDefaultDocument(bool* /*builtIn*/) { return nullptr; }
+  // Empties the root's fill-look library and fills it with the look manager's built-in fills;
+  // with `effectsToo` also fills the root's effect library with the built-in effects. Default:
+  // nothing, since the document model keeps no look libraries of its own: the inspector's look
+  // lists are made above it.
+  virtual void FillBuiltInLooks(CDbRootElem* /*root*/, bool /*effectsToo*/) {}
   // The current time in the system's short date and time form, for "CreationTime". Default: the
   // C library's local date and time.
   virtual P<CKpString> FormatCurrentDateTime();

@@ -9,6 +9,7 @@
 #include "document/pixels/CDb8BitImage.h"
 #include "document/pixels/ColorWords_p.h"
 #include "document/pixels/ColorQuantizer.h"
+#include "document/pixels/ExportPaletteSort.h"
 #include "document/pixels/Compositing.h"
 #include "document/contours/PaletteMatching.h"
 #include "document/pixels/LineAccess.h"
@@ -175,6 +176,31 @@ void CDb8BitImage::SortPalette() {
     BubbleSort(entries, mCount - fixed, [](const T8BitPaletteEntry& a, const T8BitPaletteEntry& b) {
       return Luminance709(a.color) > Luminance709(b.color);
     });
+  }
+}
+
+void SortExportPalette(CExportOptions& options) {
+  if (options.sortMode != 1 && options.sortMode != 2) return;
+  const int32_t fixed = options.transparencyKind == kTransparencyRgba ? 1 : 0;
+  const int32_t count = std::clamp<int32_t>(options.entryCount, 0, 256);
+  if (count - fixed < 2) return;
+  std::vector<std::pair<uint32_t, TExportColorRecord>> entries;
+  entries.reserve(static_cast<size_t>(count - fixed));
+  for (int32_t i = fixed; i < count; ++i)
+    entries.emplace_back(options.colors[static_cast<size_t>(i)],
+                         options.colorRecords[static_cast<size_t>(i)]);
+  if (options.sortMode == 2) {
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return a.second.pixelCount > b.second.pixelCount;
+    });
+  } else {
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+      return Luminance709(a.first) > Luminance709(b.first);
+    });
+  }
+  for (size_t k = 0; k < entries.size(); ++k) {
+    options.colors[static_cast<size_t>(fixed) + k] = entries[k].first;
+    options.colorRecords[static_cast<size_t>(fixed) + k] = entries[k].second;
   }
 }
 

@@ -22,3 +22,7 @@ void NoteElementGone(const CDbElement* element) {
 void NoteDatabaseGone(const CDbDatabase* database) {
   if (IThumbnailNotices* receiver = gReceiver.load()) receiver->ForgetDatabase(database);
 }
+
+void StorePageThumbnail(const CDbDatabase* page, CKpObject* image) {
+  if (IThumbnailNotices* receiver = gReceiver.load()) receiver->StorePageThumbnail(page, image);
+}

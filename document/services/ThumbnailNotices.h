@@ -6,6 +6,7 @@
 
 class CDbDatabase;
 class CDbElement;
+class CKpObject;
 
 class IThumbnailNotices {
  public:
@@ -13,6 +14,8 @@ class IThumbnailNotices {
                                            bool /*masks*/) {}
   virtual void ForgetElement(const CDbElement* /*element*/) {}
   virtual void ForgetDatabase(const CDbDatabase* /*database*/) {}
+  // A page's thumbnail as a document file stored it, to be shown until the page is drawn anew.
+  virtual void StorePageThumbnail(const CDbDatabase* /*page*/, CKpObject* /*image*/) {}
 
  protected:
   ~IThumbnailNotices() = default;
@@ -24,3 +27,4 @@ void SetThumbnailNoticeReceiver(IThumbnailNotices* receiver);
 void NoteElementThumbnailsStale(const CDbElement* element, bool pictures, bool masks);
 void NoteElementGone(const CDbElement* element);
 void NoteDatabaseGone(const CDbDatabase* database);
+void StorePageThumbnail(const CDbDatabase* page, CKpObject* image);

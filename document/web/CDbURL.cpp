@@ -11,6 +11,14 @@ P<CDbURL> CDbURL::NewFromRect(const FloatRect& area) {
   return WithOutOfMem([&] { return P<CDbURL>::Adopt(new CDbURL(area)); });
 }
 
+P<IPopupMenuBehaviour> CDbURL::GetPopupMenu() const {
+  if (!mBehaviors) return nullptr;
+  for (int32_t i = 0; i < mBehaviors->Count(); ++i)
+    if (P<IPopupMenuBehaviour> menu = DynamicPointerCast<IPopupMenuBehaviour>(mBehaviors->At(i)))
+      return menu;
+  return nullptr;
+}
+
 void CDbURL::SetSize(const FloatPoint& size) {
   mArea.right = mArea.left + size.x;
   mArea.bottom = mArea.top + size.y;

@@ -9,6 +9,11 @@
 #include "base/IVector.h"
 #include "document/elements/CDbElement.h"
 
+// A behaviour that opens a pop-up menu when the pointer rests on its web object. Only its
+// presence matters to the document model: the menu's items, styles and script are the HTML
+// export's business.
+class IPopupMenuBehaviour : public virtual CKpObject {};
+
 class CDbURL : public CDbElement {
  public:
   // A web object over the rectangle.
@@ -18,6 +23,8 @@ class CDbURL : public CDbElement {
   // The behaviour list (retained, the list itself); null when it has none.
   P<IVector> GetBehaviors() const { return mBehaviors; }
   void SetBehaviors(IVector* behaviors) { mBehaviors = behaviors; }
+  // The first pop-up menu behaviour of the behaviour list; null when it has none.
+  P<IPopupMenuBehaviour> GetPopupMenu() const;
   P<CKpString> GetURL() const { return mUrl; }
   void SetURL(CKpString* url) { mUrl = url; }
   P<CKpString> GetAltText() const { return mAltText; }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/CKpDict.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CurrentDrawingAttrs.h"
 #include "document/database/DrawingDefaults.h"
+#include "document/database/IdleServices.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/IDbPathAttrs.h"
 #include "document/looks/CDbBrushPathLook.h"
@@ -255,6 +258,55 @@ TEST(SelectionSync, OneOrdinaryLayerBecomesCurrentTwoLayersChangeNothing) {
   page.database->SyncPathAttrsFromSelection();
   EXPECT_EQ(page.database->GetCurrentLayerIndex(false), indexA);
   EXPECT_TRUE(page.database->IsCurrentLayerChanged());
+}
+
+}  // namespace
+
+namespace {
+
+// Look-manager notifications that carry the target colour given.
+struct CarriedTarget final : IDatabaseIdleServices {
+  CarriedTarget() { SetDatabaseIdleServices(this); }
+  ~CarriedTarget() override { SetDatabaseIdleServices(nullptr); }
+  bool ReadTargetColor(CKpObject* value, TargetColor& out) override {
+    if (!value) return false;
+    out = target;
+    return true;
+  }
+  TargetColor target;
+};
+
+TEST(DrawingColours, AChosenTargetColourGoesToItsWellOfTheCurrentAttributes) {
+  DrawingPage page;
+  CarriedTarget carried;
+  P<CKpObject> message = NewDict();
+  const auto colours = [&] {
+    return std::make_pair(CDbDatabase::GetBrushColor(page.database.get()),
+                          CDbDatabase::GetFillColor(page.database.get()));
+  };
+  CPathAttrs start;
+  start.brushColor = 0x000000FF;
+  start.fillColor = 0xFFFFFFFF;
+  page.database->SetCurrentPathAttrs(&start, kPathAttrBrushColor | kPathAttrFillColor);
+
+  struct Case {
+    int32_t kind;
+    TargetColor target;
+    std::pair<uint32_t, uint32_t> expected;  // brush, fill afterwards
+  };
+  const Case cases[] = {
+      {17, {0x11223344, kFillWell, 0}, {0x000000FF, 0x11223344}},
+      {18, {0x55667788, kBrushWell, 0}, {0x55667788, 0x11223344}},
+      {17, {0x99999999, kFillWell, 1}, {0x55667788, 0x11223344}},   // still being edited
+      {18, {0x99999999, 2000, 0}, {0x55667788, 0x11223344}},        // an effect's colour
+  };
+  for (const Case& c : cases) {
+    carried.target = c.target;
+    page.database->Observe(c.kind, message.get());
+    EXPECT_EQ(colours(), c.expected) << c.kind << " well " << c.target.well;
+  }
+  page.database->Observe(17, nullptr);  // no target at all
+  EXPECT_EQ(colours(), std::make_pair(0x55667788u, 0x11223344u));
 }
 
 }  // namespace

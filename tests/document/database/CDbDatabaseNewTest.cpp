@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/CKpDict.h"
 #include "base/CKpString.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "document/database/CDbDatabase.h"
 #include "document/database/CurrentDrawingAttrs.h"
 #include "document/database/NewDocumentDatabase.h"
+#include "document/database/ReadThumbnails.h"
+#include "document/services/ThumbnailNotices.h"
 #include "document/elements/CDbLayer.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CUniqueName.h"
@@ -187,6 +194,79 @@ TEST(NewDatabase, BothAttributeSetsStartWithTheDefaultLooksAndMarkedColours) {
   EXPECT_FALSE(database->IsPathAttrsChanged());
   EXPECT_FALSE(database->IsModified());
   database->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the look-library refills the document model asks for.
+struct LookLibraries final : INewDocumentServices {
+  LookLibraries() { SetNewDocumentServices(this); }
+  ~LookLibraries() override { SetNewDocumentServices(nullptr); }
+  void FillBuiltInLooks(CDbRootElem* root, bool effectsToo) override {
+    calls.push_back({root, effectsToo});
+  }
+  std::vector<std::pair<CDbRootElem*, bool>> calls;
+};
+
+TEST(NewDatabase, TheRootsLookLibrariesAreRefilledAndANewDocumentGetsEffectsToo) {
+  LookLibraries looks;
+  database_test::Page page;
+  ASSERT_EQ(looks.calls.size(), 1u);
+  EXPECT_EQ(looks.calls[0], std::make_pair(page.root.get(), false));
+
+  looks.calls.clear();
+  const FloatRect canvas{0, 0, 10, 10};
+  P<CDbDatabase> document = NewDocumentDatabase(&canvas, nullptr, nullptr, 0xFFFFFFFF);
+  ASSERT_EQ(looks.calls.size(), 2u);  // the new database's own, then the document's
+  EXPECT_EQ(looks.calls[1], std::make_pair(document->GetRootElem().get(), true));
+  document->Close();
+}
+
+// Records the thumbnails handed to the thumbnail manager.
+struct ThumbnailStore final : IThumbnailNotices {
+  ThumbnailStore() { SetThumbnailNoticeReceiver(this); }
+  ~ThumbnailStore() { SetThumbnailNoticeReceiver(nullptr); }
+  void StorePageThumbnail(const CDbDatabase* page, CKpObject* image) override {
+    stored.push_back({page, image});
+  }
+  std::vector<std::pair<const CDbDatabase*, CKpObject*>> stored;
+};
+
+P<CKpString> Upper(const CKpString* text) {
+  std::u16string copy(text->GetText(), static_cast<size_t>(text->GetLength()));
+  for (char16_t& c : copy)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return MakeString(copy.c_str());
+}
+
+TEST(NewDatabase, ReadThumbnailsGoToPagesByPositionWhenTheNamesMatch) {
+  StForgetCurrentDatabase forget;
+  ThumbnailStore store;
+  database_test::Page document;
+  CDbDatabase& main = *document.database;
+  for (int32_t i = 0; i < 4; ++i) main.AddDefaultPage();
+  P<CDbDatabase> pages[4];
+  for (int32_t i = 0; i < 4; ++i) pages[i] = main.GetPage(i);
+  pages[1]->SetIsMasterPage(true);  // not counted
+
+  P<CKpString> a = MakeString(u"a"), b = MakeString(u"b"), c = MakeString(u"c");
+  P<CDbReadThumbnails> read = MakeObject<CDbReadThumbnails>();
+  read->images = NewVector();
+  for (CKpString* image : {a.get(), b.get(), c.get()}) read->images->Append(image);
+  read->names = NewVector();
+  read->names->Append(Upper(pages[0]->GetPageName().get()).get());  // case does not matter
+  read->names->Append(pages[2]->GetPageName().get());
+  read->names->Append(MakeString(u"renamed since").get());
+  main.SetReadThumbnails(read.get());
+
+  main.ApplyReadThumbnails();
+  using Stored = std::pair<const CDbDatabase*, CKpObject*>;
+  EXPECT_EQ(store.stored, (std::vector<Stored>{{pages[0].get(), a.get()}, {pages[2].get(), b.get()}}));
+  // The record is used once.
+  main.ApplyReadThumbnails();
+  EXPECT_EQ(store.stored.size(), 2u);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST(PageLinks, ReadLinksFollowIdentities) {
   EXPECT_TRUE(doc.main.database->GetChangedSymbols().empty());
   EXPECT_EQ(doc.main.database->GetMasterPage().get(), doc.PageAt(1));
   EXPECT_EQ(byDefault->GetPage().get(), doc.PageAt(1));
+  EXPECT_EQ(byDefault->GetPageId(), GetMasterPageLayerId()) << "still follows the master page";
+  EXPECT_EQ(byId->GetPageId(), doc.PageAt(0)->GetUniqueId());
   EXPECT_EQ(byId->GetPage().get(), doc.PageAt(0));
   EXPECT_EQ(dangling->GetPage(), nullptr);
   EXPECT_EQ(dangling->GetPageId(), "no-such-page");

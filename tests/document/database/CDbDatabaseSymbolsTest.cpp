@@ -174,3 +174,32 @@ TEST(DatabaseSymbols, TheNamesTheCommandsActOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DatabaseSymbols, ADatabaseMadeOverSymbolsQueuesThemAndReadingBindsTheirInstances) {
+  P<CDbRootElem> root = CDbRootElem::Create();
+  root->SetStateCount(1);
+  P<CDbLayer> layer = MakeLayer(1);
+  root->InsertLayer(layer.get(), 0);
+  root->SetSymbols(nullptr);
+  P<CDbMaster> symbol =
+      CDbMaster::Create(root.get(), CUniqueName::FromId(601).get(), kSymbolGraphic, nullptr,
+                        nullptr, true, nullptr, nullptr, CUniqueName::FromId(0).get(), false);
+  root->GetSymbols()->Append(symbol.get());
+  P<CDbAlias> placed = SymbolPage::Instance(*symbol);
+  layer->GetCel(0)->InsertChild(placed.get(), kAppendChild);
+
+  P<CDbDatabase> database = NewDbDatabase(root.get());
+  ASSERT_EQ(database->GetChangedSymbols().size(), 1u);
+  EXPECT_EQ(database->GetChangedSymbols()[0].get(), symbol->GetName().get());
+  EXPECT_EQ(placed->GetMaster(), nullptr);
+
+  // Restoring the links after reading brings the instances read with the page to their symbols.
+  database->ResolveLayerLinks();
+  EXPECT_TRUE(database->GetChangedSymbols().empty());
+  EXPECT_EQ(placed->GetMaster(), symbol);
+  database->Close();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/pixels/CDb8BitImage.h"
+#include "document/pixels/ExportPaletteSort.h"
 #include "base/EVekErr.h"
 #include "base/IntRect.h"
 #include "document/services/CExportOptions.h"
@@ -382,3 +383,47 @@ TEST(CDb8BitImagePalette, ScanningForSnapCandidatesMovesEntriesToWebColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Export options with the colours in order, each with the pixel count beside it.
+CExportOptions OptionsWithPalette(const std::vector<std::pair<uint32_t, int32_t>>& entries,
+                                  int32_t sortMode, int32_t transparency) {
+  CExportOptions options;
+  options.sortMode = sortMode;
+  options.transparencyKind = transparency;
+  options.entryCount = static_cast<int16_t>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    options.colors[i] = entries[i].first;
+    options.colorRecords[i].pixelCount = entries[i].second;
+    options.colorRecords[i].locked = static_cast<uint8_t>(i);  // follows its colour
+  }
+  return options;
+}
+
+}  // namespace
+
+TEST(ExportPaletteSort, OrdersByLightnessOrUseWithRecordsTravellingAlong) {
+  const uint32_t dark = Rgb(10, 10, 10), mid = Rgb(120, 120, 120), light = Rgb(250, 250, 250);
+  struct Case {
+    int32_t sortMode;
+    int32_t transparency;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {1, 0, {light, mid, dark}},
+      {2, 0, {mid, dark, light}},
+      {0, 0, {dark, light, mid}},  // unsorted: left alone
+      {1, 3, {dark, light, mid}},  // RGBA keeps the first entry first
+  };
+  for (const Case& c : cases) {
+    CExportOptions options =
+        OptionsWithPalette({{dark, 5}, {light, 1}, {mid, 9}}, c.sortMode, c.transparency);
+    SortExportPalette(options);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(options.colors[i], c.expected[i]) << "mode " << c.sortMode << " entry " << i;
+      const uint8_t original = c.expected[i] == dark ? 0 : c.expected[i] == light ? 1 : 2;
+      EXPECT_EQ(options.colorRecords[i].locked, original);
+    }
+  }
+}
