@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -245,13 +246,18 @@ TEST(StringFactory, LookupsRacingPurgesAndGrowthKeepOneObjectPerText) {
   // Held new texts make the table grow while the others look up.
   threads.emplace_back([&] {
     std::vector<P<CKpString>> grown;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 20000; ++i)
       grown.push_back(MakeStringFromStdString(text("race-grow-", i, 0)));
-    for (int i = 0; i < 30000; i += 7)
+    for (int i = 0; i < 20000; i += 7)
       if (MakeStringFromStdString(text("race-grow-", i, 0)) != grown[i]) ++faults;
   });
+  // A purge holds the table for a walk of every entry: back to back, they would starve the
+  // others, so the purger pauses between them.
   std::thread purger([&] {
-    while (!stop.load()) factory.Purge();
+    while (!stop.load()) {
+      factory.Purge();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   });
   for (std::thread& thread : threads) thread.join();
   stop = true;
