@@ -95,6 +95,28 @@ uint8_t CDbAlias::GetEffectiveOpacity(const CRenderRequest* request) const {
       RoundHalfAwayFromZero((1.0 - c) * mAnimStartOpacity + c * mAnimEndOpacity));
 }
 
+namespace {
+
+// Calls `visit` with each point between the motion path's ends, one per frame between the first
+// and the last, accumulated from the start in equal steps; stops at the first visit that answers
+// true, and answers whether one did.
+template <typename Visit>
+bool ForEachMotionPathPoint(const FloatPoint& start, const FloatPoint& end, int32_t frameCount,
+                            Visit&& visit) {
+  if (frameCount <= 2) return false;
+  const float stepX = (end.x - start.x) / static_cast<float>(frameCount - 1);
+  const float stepY = (end.y - start.y) / static_cast<float>(frameCount - 1);
+  FloatPoint p = start;
+  for (int32_t i = 1; i <= frameCount - 2; ++i) {
+    p.x += stepX;
+    p.y += stepY;
+    if (visit(p, i)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CDbAlias::GetMotionPathEnds(FloatPoint* start, FloatPoint* end) const {
   CKpMatrix m;
   GetFrameMatrix(&m, 0);
@@ -114,16 +136,10 @@ void CDbAlias::DrawMotionPath(CFeedbackContext* context, const FloatPoint* start
   const uint32_t color = GetHighlightColor();
   if (mFrameCount > 1) context->AddLine(start, end, color);
   context->AddHandle(start, kMotionStartColor, true, false);
-  if (mFrameCount > 2) {
-    const float stepX = (end.x - start.x) / static_cast<float>(mFrameCount - 1);
-    const float stepY = (end.y - start.y) / static_cast<float>(mFrameCount - 1);
-    FloatPoint p = start;
-    for (int32_t i = 1; i <= mFrameCount - 2; ++i) {
-      p.x += stepX;
-      p.y += stepY;
-      context->AddHandle(p, color, false, true);
-    }
-  }
+  ForEachMotionPathPoint(start, end, mFrameCount, [&](const FloatPoint& p, int32_t) {
+    context->AddHandle(p, color, false, true);
+    return false;
+  });
   if (mFrameCount > 1) context->AddHandle(end, kMotionEndColor, true, false);
 }
 
@@ -174,17 +190,16 @@ int32_t CDbAlias::HitMotionPathPoint(double zoom, const FloatPoint& mouse, Float
   };
   if (mFrameCount > 1 && services.HitsHandle(zoom, end, mouse)) return found(end, mFrameCount - 1);
   if (services.HitsHandle(zoom, start, mouse)) return found(start, 0);
-  if (mFrameCount > 2) {
-    // The same points DrawMotionPath shows, accumulated the same way.
-    const float stepX = (end.x - start.x) / static_cast<float>(mFrameCount - 1);
-    const float stepY = (end.y - start.y) / static_cast<float>(mFrameCount - 1);
-    FloatPoint p = start;
-    for (int32_t i = 1; i <= mFrameCount - 2; ++i) {
-      p.x += stepX;
-      p.y += stepY;
-      if (services.HitsHandle(zoom, p, mouse)) return found(p, i);
-    }
-  }
+  // The same points DrawMotionPath shows.
+  FloatPoint point;
+  int32_t index = -1;
+  if (ForEachMotionPathPoint(start, end, mFrameCount, [&](const FloatPoint& p, int32_t i) {
+        if (!services.HitsHandle(zoom, p, mouse)) return false;
+        point = p;
+        index = i;
+        return true;
+      }))
+    return found(point, index);
   return -1;
 }
 

@@ -27,19 +27,7 @@ P<CMasterDbEnumeration> CMasterDbEnumeration::Create(IVector* symbols, CDbDataba
 CMasterDbEnumeration::~CMasterDbEnumeration() {
   // Leaving symbol editing switches databases and redraws, and either can fail; an exception may
   // not leave a destructor, so a failure is reported.
-  try {
-    CloseCurrent();
-  } catch (const EVekErr& error) {
-    try {
-      ReportErrorWithStringId(error, 0);
-    } catch (...) {
-    }
-  } catch (...) {
-    try {
-      ReportUnexpectedError();
-    } catch (...) {
-    }
-  }
+  RunReportingErrors(0, [&] { CloseCurrent(); });
 }
 
 void CMasterDbEnumeration::CloseCurrent() {

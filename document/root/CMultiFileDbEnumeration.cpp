@@ -71,19 +71,7 @@ P<CMultiFileDbEnumeration> CMultiFileDbEnumeration::CreateForFiles(IVector* file
 CMultiFileDbEnumeration::~CMultiFileDbEnumeration() {
   // Finishing saves and closes, and either can fail. An exception leaving a destructor ends the
   // program, so a failure here is reported instead; callers that want to hear of it call Finish.
-  try {
-    Finish(nullptr);
-  } catch (const EVekErr& error) {
-    try {
-      ReportErrorWithStringId(error, 0);
-    } catch (...) {
-    }
-  } catch (...) {
-    try {
-      ReportUnexpectedError();
-    } catch (...) {
-    }
-  }
+  RunReportingErrors(0, [&] { Finish(nullptr); });
 }
 
 bool CMultiFileDbEnumeration::HasMore() { return elements && elements->HasMore(); }

@@ -17,9 +17,9 @@
 
 #include "base/CKpObject.h"
 #include "base/CKpString.h"
+#include "base/EVekErr.h"
 #include "base/IObserver.h"
 
-class EVekErr;
 
 // One queued report: an error (code 0, its context and its message) or a notice (code = the
 // notice's string id, no texts).
@@ -73,6 +73,25 @@ void ReportError(const EVekErr& error, const P<CKpString>& context);
 void ReportErrorWithStringId(const EVekErr& error, int32_t contextId);
 // For something other than an EVekErr caught: error 0x80041417 with context 22019.
 void ReportUnexpectedError();
+// Runs the work and queues what it throws instead of letting it escape (an EVekErr with the
+// context id, anything else as ReportUnexpectedError); a failure of the reporting itself is
+// dropped. For destructors and other places no exception may leave.
+template <typename Work>
+void RunReportingErrors(int32_t contextId, Work&& work) noexcept {
+  try {
+    work();
+  } catch (const EVekErr& error) {
+    try {
+      ReportErrorWithStringId(error, contextId);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      ReportUnexpectedError();
+    } catch (...) {
+    }
+  }
+}
 // Queues a notice by its string id.
 void ReportErrorCode(int32_t noticeId);
 // Queues an error with the two texts.

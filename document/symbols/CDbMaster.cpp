@@ -621,6 +621,28 @@ void ForEachEnclosing(CDbAlias* enclosing, bool renderingOnly, Visit visit) {
   }
 }
 
+// Lets the symbol draw copies of its layers transformed through one placement after another, for
+// as long as the scope lasts; its own layers come back however the scope is left.
+class StTransformedLayers {
+ public:
+  explicit StTransformedLayers(CDbMaster& symbol) : symbol(symbol), kept(symbol.GetLayers()) {}
+  ~StTransformedLayers() {
+    if (kept && kept->Count() > 0) symbol.SetLayers(kept.get());
+  }
+  StTransformedLayers(const StTransformedLayers&) = delete;
+  StTransformedLayers& operator=(const StTransformedLayers&) = delete;
+
+  void LayOut(const CKpMatrix& through, P<CNineSliceGuideHandle> guides) {
+    if (through.IsIdentity()) return;
+    P<IVector> copies = symbol.CloneLayersTransformed(&symbol, &through, guides);
+    if (copies && copies->Count() > 0) symbol.SetLayers(copies.get());
+  }
+
+ private:
+  CDbMaster& symbol;
+  P<IVector> kept;
+};
+
 }  // namespace
 
 CKpMatrix CDbMaster::GetNestedTransform(const CKpMatrix& m, CDbAlias* enclosing) {
@@ -655,27 +677,14 @@ P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bo
   if (nested) {
     const CKpMatrix t = GetNestedTransform(m, enclosing);
     if (!t.IsTranslationOnly() || mHasNestedInstances) {
-      P<IVector> kept = GetLayers();
-      auto layOut = [&](const CKpMatrix& through, P<CNineSliceGuideHandle> guides) {
-        if (through.IsIdentity()) return;
-        P<IVector> copies = CloneLayersTransformed(this, &through, guides);
-        if (copies && copies->Count() > 0) SetLayers(copies.get());
-      };
-      P<CDbImage> image;
-      try {
-        layOut(m, mNineSliceEnabled ? mNineSliceGuides : nullptr);
-        ForEachEnclosing(enclosing, true, [&](CDbAlias& instance, CDbMaster& symbol) {
-          CKpMatrix through;
-          instance.GetTransform(&through);
-          layOut(through, symbol.GetNineSliceGuides());
-        });
-        image = DrawStateImage(state);
-      } catch (...) {
-        if (kept && kept->Count() > 0) SetLayers(kept.get());
-        throw;
-      }
-      if (kept && kept->Count() > 0) SetLayers(kept.get());
-      return image;
+      StTransformedLayers transformed(*this);
+      transformed.LayOut(m, mNineSliceEnabled ? mNineSliceGuides : nullptr);
+      ForEachEnclosing(enclosing, true, [&](CDbAlias& instance, CDbMaster& symbol) {
+        CKpMatrix through;
+        instance.GetTransform(&through);
+        transformed.LayOut(through, symbol.GetNineSliceGuides());
+      });
+      return DrawStateImage(state);
     }
   }
 
@@ -692,20 +701,11 @@ P<CDbImage> CDbMaster::RenderState(int32_t state, const CKpMatrix* placement, bo
   } else if (!translation) {
     // Bitmaps are not resampled: a placement that scales, rotates or skews draws copies of the
     // layers transformed through it, for the duration of this rendering only, and is not cached.
-    P<IVector> kept = GetLayers();
     P<CNineSliceGuideHandle> guides;
     if (mNineSliceEnabled && mSymbolType != kSymbolAnimation) guides = mNineSliceGuides;
-    P<IVector> copies = CloneLayersTransformed(this, &m, guides);
-    if (copies && copies->Count() > 0) SetLayers(copies.get());
-    P<CDbImage> image;
-    try {
-      image = DrawStateImage(state);
-    } catch (...) {
-      if (kept && kept->Count() > 0) SetLayers(kept.get());
-      throw;
-    }
-    if (kept && kept->Count() > 0) SetLayers(kept.get());
-    return image;
+    StTransformedLayers transformed(*this);
+    transformed.LayOut(m, guides);
+    return DrawStateImage(state);
   } else {
     // A translated symbol with nested instances is drawn afresh each time; without exact the
     // drawing replaces the cached one.
