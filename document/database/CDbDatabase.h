@@ -231,6 +231,24 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   bool LayerHoldsSelection(int32_t layerIndex);
   bool LayerDirectlyHoldsSelection(int32_t layerIndex);
   bool HasSelectionInState(int32_t state);
+  // The export options of a button symbol's own database for the set (0..3): the symbol's options
+  // for that button state (`fromSymbol` true), else the document's set (`fromSymbol` false when
+  // the database is no button symbol's). `mixed` is always false. False when there are none.
+  bool GetButtonSymbolExportOptions(CExportOptions& out, int32_t set, bool* fromSymbol,
+                                    bool* mixed);
+  // The behaviours the selected slices share, as one list: a slice's list may hold the same
+  // objects in another order. Null when they differ (`mixed`) or there are none; `count` is the
+  // number of selected slices.
+  P<IVector> GetSelectedSliceBehaviors(int32_t* count, bool* mixed);
+  // The behaviours the selected web objects and button instances share, compared position by
+  // position; null when they differ (`mixed`) or there are none. `count` is the number of web
+  // objects and buttons counted, `sliceId` the id of the first slice met (null when none). With
+  // `forSymbol` in a button symbol's database, the symbol's behaviours instead.
+  P<IVector> GetSelectionBehaviors(int32_t* count, bool* mixed, P<CUniqueName>* sliceId,
+                                   bool forSymbol);
+  // A button symbol's database: the symbol's button behaviours then its own, null when none, and
+  // the id of its slice. Any other database: an empty list and no id. Never mixed, count 1.
+  P<IVector> GetButtonSymbolBehaviors(int32_t* count, bool* mixed, P<CUniqueName>* sliceId);
 
   // Bitmap edit mode: the pixels of the one selected bitmap are edited.
   bool IsBitmapEditMode() const { return mBitmapEditMode != 0; }
@@ -760,6 +778,7 @@ class CDbDatabase : public CObservableThing, public CUndoBuffer, public INonRefc
   // document's), else the document's set. `hasSlices` tells whether the selection holds a slice,
   // `mixed` whether the slices' options differ (the first slice's are answered then). False, with
   // `out` untouched, when there are none to answer (a set outside 0..3, or no options at all).
+  // A button symbol's own database answers GetButtonSymbolExportOptions instead.
   bool GetSelectionExportOptions(CExportOptions& out, int32_t set, bool* hasSlices, bool* mixed);
   // Applies the options for the set (0..3; others do nothing): without selected slices to the
   // document's set when it has one (a changed sort order re-sorts its palette), to each selected

@@ -79,6 +79,8 @@ void SetUrlManagerServices(IUrlManagerServices* services) { gUrlManagerInstalled
 
 bool CDbDatabase::GetSelectionExportOptions(CExportOptions& out, int32_t set, bool* hasSlices,
                                             bool* mixed) {
+  // A button symbol's own database shows the options of the button state being edited.
+  if (IsButtonSymbol()) return GetButtonSymbolExportOptions(out, set, hasSlices, mixed);
   if (hasSlices) *hasSlices = false;
   if (mixed) *mixed = false;
   if (!IsSetIndex(set)) return false;

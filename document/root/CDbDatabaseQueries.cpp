@@ -3,11 +3,13 @@
 #include <string>
 
 #include "base/CKpString.h"
+#include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
 #include "base/resources/ResourceStrings.h"
 #include "document/contours/CContourList.h"
 #include "document/database/CDbDatabase.h"
+#include "document/elements/CDbAlias.h"
 #include "document/elements/CDbElement.h"
 #include "document/elements/CDbGroup.h"
 #include "document/elements/CDbLayer.h"
@@ -21,6 +23,10 @@
 #include "document/root/CDbRootElem.h"
 #include "document/root/CPickInfo.h"
 #include "document/services/DocumentPreferences.h"
+#include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
+#include "document/web/CDbSliceURL.h"
+#include "document/web/CDbURL.h"
 
 namespace {
 
@@ -60,6 +66,19 @@ P<CKpString> FormatCount(int32_t id, int32_t count) {
 bool IsWebObject(CDbElement& element) {
   IElementServices& services = GetElementServices();
   return services.IsSlice(&element) || services.IsHotspot(&element);
+}
+
+// Behaviours are opaque objects to the document model: no behaviour class carries a value
+// comparison yet, so two behaviours are the same only when they are one object.
+bool SameBehavior(const CKpObject* a, const CKpObject* b) { return a == b; }
+
+int32_t ListLength(const P<IVector>& list) { return list ? list->Count() : 0; }
+
+// The symbol of a button symbol's database, or null.
+P<CDbMaster> ButtonSymbolOf(CDbDatabase& database) {
+  if (!database.IsButtonSymbol()) return nullptr;
+  auto* symbols = dynamic_cast<CDbSymbolDatabase*>(&database);
+  return symbols ? symbols->GetMaster() : nullptr;
 }
 
 }  // namespace
@@ -249,4 +268,112 @@ P<CKpString> CDbDatabase::GetSelectionFontName() {
     return true;
   });
   return same ? shared : nullptr;
+}
+
+bool CDbDatabase::GetButtonSymbolExportOptions(CExportOptions& out, int32_t set, bool* fromSymbol,
+                                               bool* mixed) {
+  if (mixed) *mixed = false;
+  if (fromSymbol) *fromSymbol = false;
+  if (set < 0 || set >= kExportSetCount) return false;
+  if (P<CDbMaster> symbol = ButtonSymbolOf(*this)) {
+    if (fromSymbol) *fromSymbol = true;
+    CButtonOptions button;
+    symbol->GetButtonOptions(&button);
+    if (auto* held = dynamic_cast<CDbExportOptionsHolder*>(button.stateOptions[set].get())) {
+      out = held->Options().options;
+      return true;
+    }
+  }
+  CDbExportSetOptions document;
+  if (!GetExportOptionsAt(document, set)) return false;
+  out = document.options;
+  return true;
+}
+
+P<IVector> CDbDatabase::GetSelectedSliceBehaviors(int32_t* count, bool* mixed) {
+  P<IVector> picks = GetSelection(2);
+  P<IVector> result;
+  int32_t slices = 0;
+  bool differ = false;
+  for (int32_t i = 0; i < picks->Count(); ++i) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    auto* slice = dynamic_cast<CDbSliceURL*>(element.get());
+    if (!slice) continue;
+    P<IVector> behaviors = slice->GetBehaviors();
+    if (slices++ == 0) {
+      result = behaviors ? behaviors->Copy() : NewVector();
+      continue;
+    }
+    if (differ) continue;
+    // The same objects in any order: equal counts, and each one present in the first list.
+    if (ListLength(behaviors) != result->Count()) {
+      differ = true;
+      continue;
+    }
+    for (int32_t k = 0; k < ListLength(behaviors) && !differ; ++k)
+      if (!result->Contains(behaviors->At(k).get())) differ = true;
+  }
+  if (count) *count = slices;
+  if (mixed) *mixed = differ;
+  return differ ? nullptr : result;
+}
+
+P<IVector> CDbDatabase::GetSelectionBehaviors(int32_t* count, bool* mixed,
+                                              P<CUniqueName>* sliceId, bool forSymbol) {
+  if (forSymbol && IsButtonSymbol()) return GetButtonSymbolBehaviors(count, mixed, sliceId);
+  if (sliceId) *sliceId = nullptr;
+  P<IVector> picks = GetSelection(2);
+  P<IVector> result;
+  int32_t counted = 0;
+  bool differ = false;
+  bool haveSlice = false;
+  for (int32_t i = 0; i < picks->Count(); ++i) {
+    auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
+    P<CDbElement> element = pick ? pick->GetElement() : nullptr;
+    if (!element) continue;
+    auto* web = dynamic_cast<CDbURL*>(element.get());
+    auto* instance = dynamic_cast<CDbAlias*>(element.get());
+    if (instance && !instance->IsButton()) instance = nullptr;
+    if (!web && !instance) continue;
+
+    P<CKpObject> slice = web ? P<CKpObject>(element.get()) : instance->GetSlice();
+    if (!haveSlice)
+      if (auto* first = dynamic_cast<CDbSliceURL*>(slice.get())) {
+        haveSlice = true;
+        if (sliceId) *sliceId = first->GetSliceID();
+      }
+    // A web object's own list wins over a button's.
+    P<IVector> behaviors = web ? web->GetBehaviors() : instance->GetButtonBehaviors();
+    if (counted++ == 0) {
+      result = behaviors ? behaviors->Copy() : NewVector();
+      continue;
+    }
+    if (differ) continue;
+    if (ListLength(behaviors) != result->Count()) {
+      differ = true;
+      continue;
+    }
+    for (int32_t k = 0; k < result->Count() && !differ; ++k)
+      if (!SameBehavior(result->At(k).get(), behaviors->At(k).get())) differ = true;
+  }
+  if (count) *count = counted;
+  if (mixed) *mixed = differ;
+  return differ ? nullptr : result;
+}
+
+P<IVector> CDbDatabase::GetButtonSymbolBehaviors(int32_t* count, bool* mixed,
+                                                 P<CUniqueName>* sliceId) {
+  if (count) *count = 1;
+  if (mixed) *mixed = false;
+  if (sliceId) *sliceId = nullptr;
+  P<IVector> result = NewVector();
+  P<CDbMaster> symbol = ButtonSymbolOf(*this);
+  if (!symbol) return result;
+  if (P<CDbSliceURL> slice = symbol->GetButtonSlice(); slice && sliceId)
+    *sliceId = slice->GetSliceID();
+  if (P<IVector> button = symbol->GetButtonBehaviors(false, false))
+    result->AppendAll(button.get(), false);
+  if (P<IVector> own = symbol->GetBehaviors()) result->AppendAll(own.get(), false);
+  return result->Count() ? result : nullptr;
 }

@@ -23,6 +23,9 @@
 #include "document/root/StSelectionChange.h"
 #include "document/root/ToolStateServices.h"
 #include "document/symbols/CDbMaster.h"
+#include "document/symbols/CDbSymbolDatabase.h"
+#include "document/web/CDbSliceURL.h"
+#include "document/web/CDbURL.h"
 #include "document/services/DocumentPreferences.h"
 #include "tests/document/root/RootTestSupport.h"
 
@@ -613,3 +616,151 @@ TEST(BitmapEditMode, EnteringNotesThePixelSelectionAndKeepsTheEdgeDisplayWhenAsk
 }
 
 }  // namespace
+
+namespace {
+
+// Behaviour stand-ins: distinct objects, compared by identity.
+P<IVector> ListOf(std::initializer_list<CKpObject*> items) {
+  P<IVector> list = NewVector();
+  for (CKpObject* item : items) list->Append(item);
+  return list;
+}
+
+P<CDbSliceURL> SliceOn(CDbLayer* web, int32_t id, IVector* behaviors) {
+  P<CDbSliceURL> slice = CDbSliceURL::NewFromRect({0, 0, 10, 10});
+  slice->SetSliceID(CUniqueName::FromId(id).get());
+  slice->SetBehaviors(behaviors);
+  web->GetCel(0)->InsertChild(slice.get(), kAppendChild);
+  return slice;
+}
+
+}  // namespace
+
+TEST(SelectionQueries, BehavioursOfSlicesHotspotsAndButtonsAreSharedOrMixed) {
+  Page page;
+  CDbDatabase& db = *page.database;
+  P<IVector> x = NewVector(), y = NewVector();
+  P<CDbSliceURL> xy = SliceOn(page.web.get(), 71, ListOf({x.get(), y.get()}).get());
+  P<CDbSliceURL> yx = SliceOn(page.web.get(), 72, ListOf({y.get(), x.get()}).get());
+  P<CDbSliceURL> xyAgain = SliceOn(page.web.get(), 73, ListOf({x.get(), y.get()}).get());
+  P<CDbSliceURL> bare = SliceOn(page.web.get(), 74, nullptr);
+  P<CDbURL> hotspot = CDbURL::NewFromRect({0, 0, 5, 5});
+  hotspot->SetBehaviors(ListOf({x.get(), y.get()}).get());
+  page.web->GetCel(0)->InsertChild(hotspot.get(), kAppendChild);
+
+  P<CDbMaster> symbol =
+      CDbMaster::Create(page.root.get(), CUniqueName::FromId(902).get(), kSymbolButton, nullptr,
+                        nullptr, true, nullptr, nullptr, CUniqueName::FromId(0).get(), false);
+  page.root->SetSymbols(NewVector().get());
+  page.root->GetSymbols()->Append(symbol.get());
+  symbol->SetBehaviors(ListOf({x.get(), y.get()}).get());
+  P<CDbAlias> button = symbol->NewDefaultInstance();
+  page.layerA->GetCel(0)->InsertChild(button.get(), kAppendChild);
+  ASSERT_TRUE(button->IsButton());
+
+  // Slices compare as sets of objects; the selection compares lists in order, buttons and
+  // hotspots included, and skips plain elements.
+  const struct {
+    std::vector<CDbElement*> selected;
+    int32_t sliceCount;
+    bool sliceMixed;
+    int32_t count;
+    bool mixed;
+    CDbSliceURL* firstSlice;
+  } cases[] = {
+      {{xy.get(), xyAgain.get()}, 2, false, 2, false, xy.get()},
+      {{xy.get(), yx.get()}, 2, false, 2, true, xy.get()},
+      {{xy.get(), bare.get()}, 2, true, 2, true, xy.get()},
+      {{hotspot.get(), yx.get()}, 1, false, 2, true, yx.get()},
+      {{hotspot.get(), xy.get(), page.a.get()}, 1, false, 2, false, xy.get()},
+      {{xy.get(), button.get()}, 1, false, 2, false, xy.get()},
+      {{page.a.get()}, 0, false, 0, false, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "case with " << k.selected.size() << " elements, count "
+                                    << k.count);
+    P<IVector> items = NewVector();
+    for (CDbElement* e : k.selected) items->Append(e);
+    db.SelectOnly(items.get(), 0);
+
+    int32_t count = -1;
+    bool mixed = true;
+    P<IVector> slices = db.GetSelectedSliceBehaviors(&count, &mixed);
+    EXPECT_EQ(count, k.sliceCount);
+    EXPECT_EQ(mixed, k.sliceMixed);
+    EXPECT_EQ(slices == nullptr, k.sliceMixed || k.sliceCount == 0);
+    if (slices) EXPECT_EQ(slices->Count(), 2);
+
+    P<CUniqueName> id;
+    P<IVector> shared = db.GetSelectionBehaviors(&count, &mixed, &id, true);
+    EXPECT_EQ(count, k.count);
+    EXPECT_EQ(mixed, k.mixed);
+    EXPECT_EQ(shared == nullptr, k.mixed || k.count == 0);
+    if (shared) {
+      ASSERT_EQ(shared->Count(), 2);
+      EXPECT_EQ(shared->At(0), x);
+      EXPECT_EQ(shared->At(1), y);
+    }
+    EXPECT_EQ(id, k.firstSlice ? k.firstSlice->GetSliceID() : nullptr);
+  }
+
+  // The answer is a copy: changing it leaves the slice's own list alone.
+  db.SelectOnly(xy.get(), 0);
+  db.GetSelectedSliceBehaviors(nullptr, nullptr)->RemoveAt(0);
+  EXPECT_EQ(xy->GetBehaviors()->Count(), 2);
+}
+
+TEST(SelectionQueries, AButtonSymbolsDatabaseAnswersWithTheSymbolsBehavioursAndOptions) {
+  Page page;
+  P<IVector> x = NewVector();
+  P<CDbMaster> symbol =
+      CDbMaster::Create(page.root.get(), CUniqueName::FromId(903).get(), kSymbolButton, nullptr,
+                        nullptr, true, nullptr, nullptr, CUniqueName::FromId(0).get(), false);
+  page.root->SetSymbols(NewVector().get());
+  page.root->GetSymbols()->Append(symbol.get());
+  symbol->SetBehaviors(ListOf({x.get()}).get());
+  CButtonOptions button;
+  symbol->GetButtonOptions(&button);
+  CDbExportSetOptions over;
+  over.options.jpegQuality = 42;
+  button.stateOptions[1] = NewDbExportOptionsHolder(over, nullptr);
+  symbol->SetButtonOptions(&button);
+  P<CDbSymbolDatabase> editor = CDbSymbolDatabase::Create(symbol.get(), page.database.get());
+  ASSERT_TRUE(editor->IsButtonSymbol());
+
+  int32_t count = -1;
+  bool mixed = true;
+  P<CUniqueName> id = CUniqueName::FromId(5);
+  P<IVector> behaviors = editor->GetSelectionBehaviors(&count, &mixed, &id, true);
+  ASSERT_TRUE(behaviors);
+  EXPECT_EQ(behaviors->Count(), 1);
+  EXPECT_EQ(behaviors->At(0), x);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(mixed);
+  P<CDbSliceURL> slice = symbol->GetButtonSlice();
+  EXPECT_EQ(id, slice ? slice->GetSliceID() : nullptr);
+  // Without the symbol flag the editor's own (empty) selection is read.
+  EXPECT_FALSE(editor->GetSelectionBehaviors(&count, nullptr, nullptr, false));
+  EXPECT_EQ(count, 0);
+
+  // A page is no button symbol's: an empty list, never mixed.
+  behaviors = page.database->GetButtonSymbolBehaviors(&count, &mixed, &id);
+  ASSERT_TRUE(behaviors);
+  EXPECT_EQ(behaviors->Count(), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(id);
+
+  // The editor's export options are the symbol's for the button state.
+  CExportOptions options;
+  bool fromSymbol = false;
+  mixed = true;
+  ASSERT_TRUE(editor->GetSelectionExportOptions(options, 1, &fromSymbol, &mixed));
+  EXPECT_EQ(options.jpegQuality, 42);
+  EXPECT_TRUE(fromSymbol);
+  EXPECT_FALSE(mixed);
+  EXPECT_FALSE(editor->GetButtonSymbolExportOptions(options, 4, &fromSymbol, &mixed));
+  fromSymbol = true;
+  page.database->GetButtonSymbolExportOptions(options, 1, &fromSymbol, &mixed);
+  EXPECT_FALSE(fromSymbol);  // a page answers with its own set, when it has one
+  editor->Detach();
+}
