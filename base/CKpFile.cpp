@@ -16,7 +16,7 @@
 #include "base/script/CKpJsObject.h"
 #include "platform/LaunchServices.h"
 #include "base/files/MacFileOperations.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 #include "base/files/MacFolderWalking.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "libs/qvutility/FileSpec.h"
 #include "platform/MacDefaultFolder.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 void SetDefaultFolderFromSpec(DefaultFolderRecord& save, const qv::FileSpec& spec) {
   qv::FileSpec folder = spec;

@@ -7,7 +7,7 @@
 #include "base/tables/LocaleTable.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/Files.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 #include "base/resources/ResourceStrings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/EVekErr.h"
 #include "libs/qvutility/FileSpec.h"
 #include "platform/Aliases.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/LaunchServices.h"
 #include "base/files/CFHolder_p.h"
 #include "base/files/MacFileBuffer.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 namespace {
 

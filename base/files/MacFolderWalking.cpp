@@ -13,7 +13,7 @@
 #include "platform/Aliases.h"
 #include "platform/LaunchServices.h"
 #include "base/files/MacFileOperations.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "libs/qvutility/FileSpec.h"
 #include "tests/platform/TempFolder.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 namespace filetest {
 

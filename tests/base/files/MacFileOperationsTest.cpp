@@ -13,7 +13,7 @@
 #include "libs/qvutility/FileSpec.h"
 #include "tests/base/FileTestSupport.h"
 #include "base/files/MacFileOperations.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 #include "base/files/MacFolderWalking.h"
 
 using filetest::ChildSpec;

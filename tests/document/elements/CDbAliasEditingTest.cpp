@@ -111,19 +111,7 @@ bool RecordingServices::SetTextString(CDbElement& text, CKpString* string) {
   return true;
 }
 
-struct Library : element_test::SymbolLibrary {
-  P<CDbMaster> Add(uint32_t id, int32_t type, int32_t states) {
-    P<CDbMaster> symbol = NewSymbol(id, type);
-    for (int32_t s = 0; s < states; ++s) symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), s);
-    return symbol;
-  }
-  P<CDbAlias> Place(CDbMaster* symbol, double dx = 0, double dy = 0) {
-    CKpMatrix m;
-    m.SetToTranslation(dx, dy);
-    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), &m, 0, nullptr);
-    instance->BindToSymbol(symbol, false);
-    return instance;
-  }
+struct Library : element_test::LeafSymbolLibrary {
   // An animation of `frames` frames moving by (40, 0), placed at (10, 10): its motion path runs
   // from (10, 10) to (50, 10).
   P<CDbAlias> Animation(uint32_t id, int32_t frames) {

@@ -15,21 +15,7 @@ namespace {
 
 using element_test::TestLeaf;
 
-struct Library : element_test::SymbolLibrary {
-  // A symbol of the kind whose states 0..states-1 each hold a 5 by 5 leaf at (0, 0).
-  P<CDbMaster> Add(uint32_t id, int32_t type, int32_t states) {
-    P<CDbMaster> symbol = NewSymbol(id, type);
-    for (int32_t s = 0; s < states; ++s) symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), s);
-    return symbol;
-  }
-  P<CDbAlias> Place(CDbMaster* symbol, double dx = 0, double dy = 0) {
-    CKpMatrix m;
-    m.SetToTranslation(dx, dy);
-    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), &m, 0, nullptr);
-    instance->BindToSymbol(symbol, false);
-    return instance;
-  }
-};
+using Library = element_test::LeafSymbolLibrary;
 
 TEST(SymbolFrames, TwoInstancesOfOneSymbolRenderThroughTheirOwnPlacement) {
   Library library;

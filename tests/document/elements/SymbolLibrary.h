@@ -6,9 +6,12 @@
 
 #include "base/FloatRect.h"
 #include "base/IVector.h"
+#include "base/CKpMatrix.h"
+#include "document/elements/CDbAlias.h"
 #include "document/root/CDbRootElem.h"
 #include "document/root/CUniqueName.h"
 #include "document/symbols/CDbMaster.h"
+#include "tests/document/elements/ElementTestSupport.h"
 
 namespace element_test {
 
@@ -36,6 +39,23 @@ struct SymbolLibrary {
   }
 
   P<CDbRootElem> page;
+};
+
+// A library whose symbols hold a 5 by 5 leaf at (0, 0) in each of their states, placed by
+// translation as bound instances.
+struct LeafSymbolLibrary : SymbolLibrary {
+  P<CDbMaster> Add(uint32_t id, int32_t type, int32_t states) {
+    P<CDbMaster> symbol = NewSymbol(id, type);
+    for (int32_t s = 0; s < states; ++s) symbol->AddElement(TestLeaf::Make({0, 0, 5, 5}).get(), s);
+    return symbol;
+  }
+  P<CDbAlias> Place(CDbMaster* symbol, double dx = 0, double dy = 0) {
+    CKpMatrix m;
+    m.SetToTranslation(dx, dy);
+    P<CDbAlias> instance = CDbAlias::Create(symbol->GetName().get(), &m, 0, nullptr);
+    instance->BindToSymbol(symbol, false);
+    return instance;
+  }
 };
 
 }  // namespace element_test

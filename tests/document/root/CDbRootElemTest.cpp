@@ -333,7 +333,7 @@ TEST(RootStates, StatesGiveEveryLayerItsCelsAndVisibility) {
   EXPECT_FALSE(framed->IsVisibleInState(1));
   EXPECT_TRUE(framed->IsVisibleInState(2));
   // A layer added later takes the document's states.
-  P<CDbLayer> late = Layer(u"L");
+  P<CDbLayer> late = Layer(u"Layer");
   root->AddLayer(late.get());
   EXPECT_EQ(late->GetStateCount(), 3);
   root->SetStateCount(2);

@@ -53,7 +53,7 @@ class Opener final : public IDocReadServices {
  public:
   P<IKpDoc> OpenArtDocFromFile(CKpFile* file, int32_t, CProgressIndicator*) override {
     P<CDbDatabase> main = NewDbDatabase(CDbRootElem::Create().get());
-    P<CDbLayer> layer = Layer(u"L");
+    P<CDbLayer> layer = Layer(u"Layer");
     P<CDbDatabase> page = NewDbDatabase(RootWith(1, {layer.get()}).get());
     Put(layer.get(), 0, {0, 0, 4, 4});
     main->AppendPage(page.get());
@@ -261,7 +261,7 @@ TEST_F(MultiFileWalk, TheSingleDocumentFormWalksEveryPageOnceUntilReset) {
   std::vector<P<TestLeaf>> leaves;
   std::vector<P<CDbDatabase>> pages;
   for (int i = 0; i < 2; ++i) {
-    P<CDbLayer> layer = Layer(u"L");
+    P<CDbLayer> layer = Layer(u"Layer");
     pages.push_back(NewDbDatabase(RootWith(1, {layer.get()}).get()));
     leaves.push_back(Put(layer.get(), 0, {0, 0, 4, 4}));
     main->AppendPage(pages.back().get());

@@ -78,7 +78,7 @@ struct RenderedPage {
     return renderer->GetImage()->GetPixel(x, y);
   }
 
-  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> layer = Layer(u"Layer");
   P<CDbRootElem> root;
   P<TestLeaf> red;
   P<CDbDatabase> database;

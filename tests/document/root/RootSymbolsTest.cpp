@@ -126,7 +126,7 @@ struct InstancePage {
   P<TestSymbol> nested = TestSymbol::Make(203, u"H", kSymbolGraphic);
   P<TestSymbol> plain = TestSymbol::Make(204, u"P", kSymbolGraphic);
   P<TestSymbol> moving = TestSymbol::Make(205, u"A", kSymbolAnimation);
-  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> layer = Layer(u"Layer");
   P<CDbRootElem> page;
 };
 
@@ -142,7 +142,7 @@ TEST(RootInstances, SymbolsThatHoldEachOtherEndTheSearch) {
   }
   InstancePage::Inside(x.get(), TestInstance::Make(kSymbolGraphic, y->name.get()));
   InstancePage::Inside(y.get(), TestInstance::Make(kSymbolGraphic, x->name.get()));
-  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> layer = Layer(u"Layer");
   P<CDbRootElem> page = RootWith(1, {layer.get()});
   layer->GetCel(0)->InsertChild(TestInstance::Make(kSymbolGraphic, x->name.get()).get(),
                                 kAppendChild);
@@ -219,7 +219,7 @@ TEST(RootInstances, AnInstanceSpanningStatesIsDrawnAboveItsOwnLayer) {
 TEST(RootInstances, DrawingAStateCarriesOnlyAnimationsIntoOtherStates) {
   // A button spans states for the renderer, but a state drawn for export shows only its own
   // content and the animations that run through it.
-  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> layer = Layer(u"Layer");
   P<CDbRootElem> page = RootWith(2, {layer.get()});
   P<TestSymbol> button = TestSymbol::Make(311, u"B", kSymbolButton);
   P<IVector> list = NewVector();
@@ -265,7 +265,7 @@ class TestButtonInstance final : public TestLeaf, public IDbSymbolKind, public I
 };
 
 TEST(RootInstances, ButtonsDrawTheirWebObjectsOnceAndMeasureTheStateAsked) {
-  P<CDbLayer> layer = Layer(u"L");
+  P<CDbLayer> layer = Layer(u"Layer");
   P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
   P<CDbRootElem> page = RootWith(3, {layer.get(), web.get()});
   P<TestSymbol> symbol = TestSymbol::Make(401, u"Go", kSymbolButton);

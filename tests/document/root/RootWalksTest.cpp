@@ -49,7 +49,7 @@ struct FilterPage {
   }
   P<CDbLayer> plain = Layer(u"P");
   P<CDbLayer> hidden = Layer(u"H");
-  P<CDbLayer> locked = Layer(u"L");
+  P<CDbLayer> locked = Layer(u"K");
   P<CDbLayer> unframed = Layer(u"U", kNormalLayer, kLayerShared);
   P<CDbLayer> web = Layer(u"W", kWebLayer, kLayerShared);
   P<CDbRootElem> root;
@@ -62,13 +62,13 @@ TEST(CelWalks, TheSixOptionsFilterTheLayersOfAState) {
     bool visibleOnly, skipLocked, topFirst, framedOnly;
     const char* cels;
   } cases[] = {
-      {kAllLayers, false, false, false, false, "P H L U W"},
-      {kOrdinaryLayers, false, false, false, false, "P H L U"},
+      {kAllLayers, false, false, false, false, "P H K U W"},
+      {kOrdinaryLayers, false, false, false, false, "P H K U"},
       {kWebLayers, false, false, false, false, "W"},
-      {kAllLayers, false, false, true, false, "W U L H P"},
-      {kAllLayers, true, false, false, false, "P L U W"},
+      {kAllLayers, false, false, true, false, "W U K H P"},
+      {kAllLayers, true, false, false, false, "P K U W"},
       {kAllLayers, false, true, false, false, "P H U W"},
-      {kAllLayers, false, false, false, true, "P H L"},
+      {kAllLayers, false, false, false, true, "P H K"},
       {kOrdinaryLayers, true, true, true, true, "P"},
   };
   for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include "base/EVekErr.h"
 #include "libs/qvutility/FileSpec.h"
 #include "tests/base/FileTestSupport.h"
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 using filetest::ChildSpec;
 using filetest::ExistingSpec;
@@ -29,7 +29,7 @@ WideString ColonPathOf(const std::string& posixFolder) {
 
 }  // namespace
 
-TEST(MacFileSpecs, MapsFileManagerResults) {
+TEST(MacFileRecords, MapsFileManagerResults) {
   struct Case {
     int32_t result, code;
   } cases[] = {{0, 0},           {-33, kEDiskFull},         {-34, kEDiskFull},        {-35, kEFileNotFound},
@@ -41,7 +41,7 @@ TEST(MacFileSpecs, MapsFileManagerResults) {
   for (const Case& c : cases) EXPECT_EQ(MapFileError(c.result), c.code) << c.result;
 }
 
-TEST(MacFileSpecs, ColonPathsBecomePosixPaths) {
+TEST(MacFileRecords, ColonPathsBecomePosixPaths) {
   struct Case {
     const char16_t* colon;
     const char16_t* posix;
@@ -50,7 +50,7 @@ TEST(MacFileSpecs, ColonPathsBecomePosixPaths) {
   for (const Case& c : cases) EXPECT_EQ(PosixPathFromColonPath(c.colon), c.posix) << std::u16string(c.colon).size();
 }
 
-TEST(MacFileSpecs, PathsOfFilesFoldersAndMissingLeaves) {
+TEST(MacFileRecords, PathsOfFilesFoldersAndMissingLeaves) {
   TempFolder dir;
   ::mkdir(dir.Path("Pictures").c_str(), 0755);
   dir.Write("Pictures/logo.png", "x");
@@ -63,7 +63,7 @@ TEST(MacFileSpecs, PathsOfFilesFoldersAndMissingLeaves) {
   EXPECT_EQ(FullPath(ExistingSpec(dir.Path("a:b"))), folder + u"a/b");
 }
 
-TEST(MacFileSpecs, FullPathBufferLimits) {
+TEST(MacFileRecords, FullPathBufferLimits) {
   TempFolder dir;
   qv::FileSpec spec = ExistingSpec(dir.Path());
   size_t length = FullPath(spec).size();
@@ -76,7 +76,7 @@ TEST(MacFileSpecs, FullPathBufferLimits) {
   EXPECT_EQ(GetFullPathOfFileSpec(&top, 10, buffer.data()), kEInternalError);
 }
 
-TEST(MacFileSpecs, FileSpecsFromPaths) {
+TEST(MacFileRecords, FileSpecsFromPaths) {
   TempFolder dir;
   ::mkdir(dir.Path("sub").c_str(), 0755);
   dir.Write("sub/a.txt", "x");
@@ -94,7 +94,7 @@ TEST(MacFileSpecs, FileSpecsFromPaths) {
   EXPECT_EQ(MakeFileSpecFromPath(Utf16(dir.Path("none/new.png")).c_str(), false, missing), kEFileNotFound);
 }
 
-TEST(MacFileSpecs, AliasesAreResolvedWhenAsked) {
+TEST(MacFileRecords, AliasesAreResolvedWhenAsked) {
   TempFolder dir;
   dir.Write("target.txt", "x");
   ASSERT_EQ(::symlink(dir.Path("target.txt").c_str(), dir.Path("alias").c_str()), 0);
@@ -111,7 +111,7 @@ TEST(MacFileSpecs, AliasesAreResolvedWhenAsked) {
   EXPECT_EQ(CompareFileSpecs(copy, missing), 0);
 }
 
-TEST(MacFileSpecs, ComparingMissingItems) {
+TEST(MacFileRecords, ComparingMissingItems) {
   TempFolder dir;
   qv::FileSpec composed = ChildSpec(dir, u"caf\u00E9"), decomposed = ChildSpec(dir, u"cafe\u0301"),
                upper = ChildSpec(dir, u"CAF\u00E9");
@@ -122,7 +122,7 @@ TEST(MacFileSpecs, ComparingMissingItems) {
   EXPECT_EQ(ResolveFileSpec(empty), kEFileNotFound);
 }
 
-TEST(MacFileSpecs, FoldersParentsAndNames) {
+TEST(MacFileRecords, FoldersParentsAndNames) {
   TempFolder dir;
   dir.Write("f.txt", "x");
   EXPECT_EQ(CheckFolderExists(ExistingSpec(dir.Path())), 0);

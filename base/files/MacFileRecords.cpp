@@ -1,4 +1,4 @@
-#include "base/files/MacFileSpecs.h"
+#include "base/files/MacFileRecords.h"
 
 #include <algorithm>
 #include <cstring>
