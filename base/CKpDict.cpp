@@ -245,33 +245,56 @@ P<CKpObject> CKpDict::GetValue(CKpObject* key) {
   return place.found ? entries[place.index].value : nullptr;
 }
 
-void CKpDict::SetValue(CKpObject* key, CKpObject* value) {
-  if (!key) throw EBadParam();
-  const Place place = FindEntry(key);
+namespace {
+
+CKpObject* PointerOf(CKpObject* object) { return object; }
+CKpObject* PointerOf(const P<CKpObject>& object) { return object.get(); }
+
+}  // namespace
+
+template <typename Key, typename Value>
+void CKpDict::Store(Key&& key, Value&& value) {
+  CKpObject* const raw = PointerOf(key);
+  if (!raw) throw EBadParam();
+  const Place place = FindEntry(raw);
   if (place.found) {
     // The previous value is released once the entry holds the new one.
-    P<CKpObject> previous = std::exchange(entries[place.index].value, P<CKpObject>(value));
+    P<CKpObject> previous =
+        std::exchange(entries[place.index].value, P<CKpObject>(std::forward<Value>(value)));
     return;
   }
-  EnsureCapacity(entries.size() + 1);
+  if (static_cast<size_t>(capacity) <= entries.size() || entries.capacity() <= entries.size())
+    EnsureCapacity(entries.size() + 1);
   if (Indexed()) {
     // Room in the index first, so that a failure leaves the dictionary as it was. A sorted
     // dictionary takes the entry at the end and puts it in order when positions are read.
     if (2 * (entries.size() + 1) > index.size()) RebuildIndex();
-    entries.push_back(Entry{P<CKpObject>(key), P<CKpObject>(value)});
-    index[IndexSlot(key)] = static_cast<int32_t>(entries.size() - 1);
+    entries.push_back(
+        Entry{P<CKpObject>(std::forward<Key>(key)), P<CKpObject>(std::forward<Value>(value))});
+    index[IndexSlot(raw)] = static_cast<int32_t>(entries.size() - 1);
     if (!sorted) settled = entries.size();
     return;
   }
   // The capacity is there: inserting moves entries without allocating, so it cannot fail.
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place.index),
-                 Entry{P<CKpObject>(key), P<CKpObject>(value)});
+  entries.insert(
+      entries.begin() + static_cast<std::ptrdiff_t>(place.index),
+      Entry{P<CKpObject>(std::forward<Key>(key)), P<CKpObject>(std::forward<Value>(value))});
   settled = entries.size();
+  // A smaller dictionary has no index (nor has one that holds null keys).
+  if (entries.size() < kIndexedFrom) return;
   try {
     RebuildIndex();
   } catch (const EVekErr&) {
     index.clear();  // found by search without it
   }
+}
+
+void CKpDict::SetValue(CKpObject* key, CKpObject* value) { Store(key, value); }
+
+void CKpDict::SetValueTaking(P<CKpObject>&& key, P<CKpObject>&& value) {
+  Store(std::move(key), std::move(value));
+  // A replaced entry kept its own key: the one passed is released here.
+  key = nullptr;
 }
 
 bool CKpDict::Contains(CKpObject* key) { return FindEntry(key).found; }

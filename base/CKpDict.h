@@ -68,6 +68,10 @@ class CKpDict : public CKpJsObject {
   // Replaces the key's value (the entry keeps its place) or inserts a new entry. EBadParam for
   // a null key. A failure leaves the dictionary as it was.
   virtual void SetValue(CKpObject* key, CKpObject* value);
+  // The same, taking the caller's references instead of retaining new ones: afterwards both
+  // arguments are empty (a replaced entry keeps its own key, and the one passed is released).
+  // When it throws, both are left as they were.
+  virtual void SetValueTaking(P<CKpObject>&& key, P<CKpObject>&& value);
   virtual bool Contains(CKpObject* key);
   // Removes the key's entry; nothing when there is none.
   virtual void Remove(CKpObject* key);
@@ -167,6 +171,10 @@ class CKpDict : public CKpJsObject {
   static constexpr int32_t kNoEntry = -1;
 
   Place FindEntry(const CKpObject* key) const;
+  // SetValue's work, with each argument a plain pointer (retained when stored) or an owning
+  // pointer (moved in, and only once nothing can fail any more).
+  template <typename Key, typename Value>
+  void Store(Key&& key, Value&& value);
   void EnsureCapacity(size_t count);
   // Puts the appended entries of a sorted dictionary in order.
   void Settle() const;

@@ -1,5 +1,7 @@
 #include "base/CPropertyListReader.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -7,8 +9,8 @@
 #include "base/CKpString.h"
 #include "base/EVekErr.h"
 #include "base/IKpStreams.h"
+#include "base/CVector.h"
 #include "base/IVector.h"
-#include "base/PropertyListTagStates_p.h"
 #include "base/PropertyListTags.h"
 #include "base/StringOperations.h"
 
@@ -31,47 +33,60 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
-// The shared string of an element name, borrowed: the vocabulary's own for the names the reader
-// knows; for others null when the name is ASCII (the tag states compare names by identity, and an
-// ASCII name is equivalent to no other text), else one made from the text and kept in `made`, as
-// interning may take it for a vocabulary name.
-CKpString* TagNamed(const char* name, P<CKpString>& made) {
-  const PropertyListTags& tags = GetPropertyListTags();
-  const P<CKpString>* known = nullptr;
-  const char* spelled = nullptr;
-  switch (name[0]) {
-    case 'p':
-      known = &tags.plist, spelled = "plist";
-      break;
-    case 'd':
-      known = &tags.dict, spelled = "dict";
-      break;
-    case 'k':
-      known = &tags.key, spelled = "key";
-      break;
-    case 'a':
-      known = &tags.array, spelled = "array";
-      break;
-    case 's':
-      known = &tags.string, spelled = "string";
-      break;
-    case 'b':
-      known = &tags.boolean, spelled = "bool";
-      break;
-    case 'i':
-      known = &tags.integer, spelled = "integer";
-      break;
-    case 'r':
-      known = &tags.real, spelled = "real";
-      break;
+// Appends well-formed UTF-8 (the parser hands over nothing else) to UTF-16 text.
+void AppendUtf8(WideString& text, const char* piece, size_t length) {
+  if (length == 0) return;
+  const size_t start = text.size();
+  // A byte never makes more than one unit.
+  text.resize(start + length);
+  WideChar* out = text.data() + start;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
+  const auto* end = bytes + length;
+  while (bytes < end) {
+    const unsigned char lead = *bytes;
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++bytes;
+      continue;
+    }
+    char32_t c;
+    int size;
+    if (lead < 0xE0) {
+      c = lead & 0x1F, size = 2;
+    } else if (lead < 0xF0) {
+      c = lead & 0x0F, size = 3;
+    } else {
+      c = lead & 0x07, size = 4;
+    }
+    if (end - bytes < size) break;  // cannot happen with the parser's text
+    for (int k = 1; k < size; ++k) c = (c << 6) | (bytes[k] & 0x3F);
+    bytes += size;
+    if (c >= 0x10000) {
+      *out++ = static_cast<WideChar>(0xD7C0 + (c >> 10));
+      *out++ = static_cast<WideChar>(0xDC00 | (c & 0x3FF));
+    } else {
+      *out++ = static_cast<WideChar>(c);
+    }
   }
-  if (known && std::strcmp(name, spelled) == 0) return known->get();
-  bool ascii = true;
-  for (const char* c = name; *c && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
-  if (ascii) return nullptr;
-  made = MakeStringFromUtf8(name);
-  return made.get();
+  text.resize(static_cast<size_t>(out - text.data()));
 }
+
+// Whether the terminated name is `first` followed by `rest`.
+inline bool Spelled(const char* name, const char* rest) {
+  for (++name; *rest; ++name, ++rest)
+    if (*name != *rest) return false;
+  return *name == 0;
+}
+
+// The mask of the first `count` bytes (1 to 7) of a word loaded from memory.
+inline uint64_t FirstBytesMask(size_t count) {
+  const uint64_t low = ~uint64_t{0} >> (64 - 8 * count);
+  return std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * count));
+}
+
+// The number of slots of the reader's cache of recent scalars: keys and the usual values repeat
+// throughout a file.
+constexpr size_t kScalarCacheSlots = 256;
 
 bool HoldsReplacement(const CKpObject* value) {
   const auto* text = dynamic_cast<const CKpString*>(value);
@@ -112,6 +127,24 @@ P<CKpString> PropertyListDamage::Describe() const {
 }
 
 // --- Reader ---
+//
+// The rules of the stack of open containers. The innermost frame takes the events; a start or
+// end of an element below the deepest nesting followed, and everything inside it, is skipped.
+//
+// - plist: "dict" opens a dictionary; other elements are ignored. Ends at "plist". Its value is
+//   the last dictionary that ended directly inside it.
+// - dict: the expectation of a key or a value alternates with every element that starts directly
+//   inside it, whatever its name. In a key turn "key" opens a scalar; in a value turn "dict",
+//   "array", "string", "bool", "integer" and "real" open a value. A value that ends is set under
+//   the last key read (a later entry with the same key replaces the earlier value; a value before
+//   any key goes under a null key, which the dictionary refuses, so it is lost). Ends at "dict".
+// - array: "dict", "array", "string", "bool", "integer" and "real" open a value, other elements
+//   are ignored; each value that ends is appended. Ends at "array".
+// - scalar (key, string, bool, integer, real): kept by the innermost frame, not as a frame of its
+//   own. It collects every piece of character data in order; elements inside it are ignored and
+//   the first end tag ends it.
+// Without an open scalar, a frame ignores character data. Elements outside "plist" are ignored,
+// and names are matched exactly or, for names outside ASCII, by the intern table's equivalence.
 
 CPropertyListReader::CPropertyListReader(P<IKpInputStream> stream) : stream(std::move(stream)) {}
 
@@ -119,8 +152,12 @@ CPropertyListReader::~CPropertyListReader() = default;
 
 void CPropertyListReader::Reset() {
   result = nullptr;
-  state = nullptr;
+  frames.clear();
+  openDepth = 0;
+  openTagsLost = false;
+  if (scalarBytes.size() < 2 * sizeof(CachedScalar::bytes)) scalarBytes.resize(2 * sizeof(CachedScalar::bytes));
   inScalar = false;
+  scalarOpen = false;
   WantCharacterData(false);
   openElements = 0;
   skipping = 0;
@@ -152,10 +189,10 @@ P<CKpDict> CPropertyListReader::Read() {
     parser.Create();
     parser.Parse(stream.get());
   } catch (...) {
-    state = nullptr;
+    frames.clear();
     throw;
   }
-  state = nullptr;
+  frames.clear();
   // A strict read gives the whole list or nothing: a list nested deeper than the writer writes
   // could not be saved back as it was read.
   if (skippedDeep > 0) {
@@ -167,13 +204,12 @@ P<CKpDict> CPropertyListReader::Read() {
 
 P<CKpDict> CPropertyListReader::PartialResult() const {
   if (result) return result;
-  auto* plist = dynamic_cast<CPlistTagState*>(state.get());
-  if (!plist) return nullptr;
+  if (frames.empty()) return nullptr;
   // The dictionary being read directly inside "plist" holds every entry that ended before the
   // error; the entry being read at the error is lost. Without one, the last dictionary that
   // ended there.
-  if (auto* open = dynamic_cast<CDictTagState*>(plist->GetChild())) return open->GetDict();
-  return DynamicPointerCast<CKpDict>(plist->GetValue());
+  if (frames.size() > 1) return frames[1].dict;
+  return frames[0].dict;
 }
 
 P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
@@ -182,7 +218,7 @@ P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
   std::vector<char> bytes = ReadRest(stream);
   if (ParseOnce(bytes, &damage)) {
     damage.skippedDeepElements = skippedDeep;
-    state = nullptr;
+    frames.clear();
     return result;
   }
   damage.damaged = true;
@@ -206,7 +242,7 @@ P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
             damage.damagedKeys.push_back(DynamicPointerCast<CKpString>(result->KeyAt(i)));
         }
       }
-      state = nullptr;
+      frames.clear();
       return result;
     }
     // Still damaged elsewhere: keep whichever reading got further.
@@ -218,89 +254,335 @@ P<CKpDict> CPropertyListReader::ReadSalvaging(PropertyListDamage& damage) {
       damage.reason = second.reason;
       damage.replacedCharacters = replaced;
       damage.skippedDeepElements = skippedDeep;
-      state = nullptr;
+      frames.clear();
       return partial;
     }
   }
   damage.skippedDeepElements = partialSkipped;
-  state = nullptr;
+  frames.clear();
   return partial;
 }
 
-void CPropertyListReader::StartElement(P<CKpString> name, P<IVector> attributes) {
-  Start(name.get(), attributes.get());
+CPropertyListReader::Tag CPropertyListReader::TagOfUtf8(const char* name) {
+  switch (name[0]) {
+    case 'p':
+      if (Spelled(name, "list")) return Tag::kPlist;
+      break;
+    case 'd':
+      if (Spelled(name, "ict")) return Tag::kDict;
+      break;
+    case 'k':
+      if (Spelled(name, "ey")) return Tag::kKey;
+      break;
+    case 'a':
+      if (Spelled(name, "rray")) return Tag::kArray;
+      break;
+    case 's':
+      if (Spelled(name, "tring")) return Tag::kString;
+      break;
+    case 'b':
+      if (Spelled(name, "ool")) return Tag::kBool;
+      break;
+    case 'i':
+      if (Spelled(name, "nteger")) return Tag::kInteger;
+      break;
+    case 'r':
+      if (Spelled(name, "eal")) return Tag::kReal;
+      break;
+  }
+  // An ASCII name is equivalent to no other text; another may be equivalent to a name of the
+  // vocabulary (its full-width form, say), which interning tells.
+  for (const char* c = name; *c; ++c)
+    if (static_cast<unsigned char>(*c) >= 0x80) return TagOfString(MakeStringFromUtf8(name));
+  return Tag::kOther;
+}
+
+CPropertyListReader::Tag CPropertyListReader::TagOfString(const CKpString* name) {
+  if (!name) return Tag::kOther;
+  const PropertyListTags& tags = GetPropertyListTags();
+  if (name == tags.plist.get()) return Tag::kPlist;
+  if (name == tags.dict.get()) return Tag::kDict;
+  if (name == tags.key.get()) return Tag::kKey;
+  if (name == tags.array.get()) return Tag::kArray;
+  if (name == tags.string.get()) return Tag::kString;
+  if (name == tags.boolean.get()) return Tag::kBool;
+  if (name == tags.integer.get()) return Tag::kInteger;
+  if (name == tags.real.get()) return Tag::kReal;
+  return Tag::kOther;
+}
+
+void CPropertyListReader::StartElement(P<CKpString> name, P<IVector>) {
+  // No frame reads attributes.
+  Start(TagOfString(name));
   WantCharacterData(inScalar && skipping == 0);
 }
 
 void CPropertyListReader::EndElement(P<CKpString> name) {
-  End(name.get());
+  End(TagOfString(name));
   WantCharacterData(inScalar && skipping == 0);
 }
 
-void CPropertyListReader::Start(CKpString* name, IVector* attributes) {
+void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
+  if (!openTagsLost) {
+    // Kept before the name is matched, so that every end finds its own start's entry.
+    if (openDepth == openTags.size()) {
+      try {
+        openTags.resize(std::max<size_t>(64, 2 * openTags.size()));
+      } catch (...) {
+        openTagsLost = true;
+        throw;
+      }
+    }
+    openTags[openDepth++] = Tag::kUnread;
+  }
+  const Tag tag = TagOfUtf8(name);
+  if (!openTagsLost) openTags[openDepth - 1] = tag;
+  Start(tag);
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::EndElementUtf8(const char* name) {
+  Tag tag = Tag::kUnread;
+  if (!openTagsLost && openDepth > 0) tag = openTags[--openDepth];
+  if (!name) {
+    tag = Tag::kOther;
+  } else if (tag == Tag::kUnread) {
+    tag = TagOfUtf8(name);
+  }
+  End(tag);
+  WantCharacterData(inScalar && skipping == 0);
+}
+
+void CPropertyListReader::Start(Tag tag) {
   if (skipping > 0) {
     ++skipping;
     return;
   }
-  if (state) {
+  if (!frames.empty()) {
     // openElements counts the top dictionary and the containers open below it, so a container
     // starting now sits at that level below the top dictionary: one deeper than the writer writes
     // is skipped with its content (what is read then writes back the same), and so is anything
-    // below the deepest level followed, so no file can exhaust the stack.
-    const PropertyListTags& tags = GetPropertyListTags();
-    const bool container = name == tags.dict.get() || name == tags.array.get();
+    // below the deepest level followed, so that no file makes the stack grow without end.
+    const bool container = tag == Tag::kDict || tag == Tag::kArray;
     if ((container && openElements > kMaxPropertyListNesting) || openElements >= kMaxPropertyListNesting + 2) {
       skipping = 1;
       ++skippedDeep;
       return;
     }
     ++openElements;
-    inScalar = state->StartElement(name, attributes);
-  } else if (name == GetPropertyListTags().plist.get()) {
-    state = NewPlistTagState();
+    inScalar = StartInside(tag);
+  } else if (tag == Tag::kPlist) {
+    PushContainer(Frame::Kind::kPlist);
     inScalar = false;
     openElements = 0;
   }
 }
 
-void CPropertyListReader::End(CKpString* name) {
+bool CPropertyListReader::StartInside(Tag tag) {
+  // Elements inside a scalar are ignored.
+  if (scalarOpen) return true;
+  const size_t at = frames.size() - 1;
+  switch (frames[at].kind) {
+    case Frame::Kind::kPlist:
+      if (tag == Tag::kDict) PushContainer(Frame::Kind::kDict);
+      break;
+    case Frame::Kind::kDict:
+      if (frames[at].expectKey) {
+        if (tag == Tag::kKey) OpenScalar();
+      } else {
+        OpenValue(tag);
+      }
+      // By position: a new frame may have moved the stack.
+      frames[at].expectKey = !frames[at].expectKey;
+      break;
+    case Frame::Kind::kArray:
+      OpenValue(tag);
+      break;
+  }
+  return scalarOpen;
+}
+
+void CPropertyListReader::OpenValue(Tag tag) {
+  switch (tag) {
+    case Tag::kDict:
+      PushContainer(Frame::Kind::kDict);
+      break;
+    case Tag::kArray:
+      PushContainer(Frame::Kind::kArray);
+      break;
+    case Tag::kString:
+    case Tag::kBool:
+    case Tag::kInteger:
+    case Tag::kReal:
+      OpenScalar();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropertyListReader::OpenScalar() {
+  scalarOpen = true;
+  scalarWide = false;
+  scalarLength = 0;
+}
+
+void CPropertyListReader::PushContainer(Frame::Kind kind) {
+  Frame frame;
+  frame.kind = kind;
+  if (kind == Frame::Kind::kDict) frame.dict = NewDict();
+  if (kind == Frame::Kind::kArray) frame.vector = NewVector();
+  frames.push_back(std::move(frame));
+}
+
+void CPropertyListReader::End(Tag tag) {
   if (skipping > 0) {
     --skipping;
     return;
   }
-  if (!state) return;
-  // Any end that reaches the tag states leaves no scalar open.
+  if (frames.empty()) return;
+  // Any end that reaches the frames leaves no scalar open.
   inScalar = false;
   if (openElements > 0) {
     --openElements;
-    state->EndElement(name);
+    EndInside(tag);
     return;
   }
-  if (state->EndElement(name)) {
-    result = DynamicPointerCast<CKpDict>(state->GetValue());
-    state = nullptr;
+  if (EndInside(tag)) {
+    result = std::move(frames[0].dict);
+    frames.clear();
   }
+}
+
+bool CPropertyListReader::EndInside(Tag tag) {
+  if (scalarOpen) {
+    // Closed first, so a failure while the value is made or taken loses that value only.
+    scalarOpen = false;
+    TakeScalar(ScalarString());
+    return false;
+  }
+  Frame& top = frames.back();
+  switch (top.kind) {
+    case Frame::Kind::kPlist:
+      return tag == Tag::kPlist;
+    case Frame::Kind::kDict:
+      if (tag != Tag::kDict) return false;
+      break;
+    case Frame::Kind::kArray:
+      if (tag != Tag::kArray) return false;
+      break;
+  }
+  // Dropped first, so a failure while the value is taken loses that value only.
+  P<CKpObject> value = top.dict ? P<CKpObject>(std::move(top.dict)) : P<CKpObject>(std::move(top.vector));
+  frames.pop_back();
+  TakeValue(std::move(value));
+  return false;
+}
+
+void CPropertyListReader::TakeValue(P<CKpObject>&& value) {
+  Frame& frame = frames.back();
+  switch (frame.kind) {
+    case Frame::Kind::kPlist:
+      frame.dict = DynamicPointerCast<CKpDict>(value);
+      break;
+    case Frame::Kind::kDict:
+      if (frame.expectKey) {
+        StoreEntry(frame, std::move(value));
+      } else {
+        // Only a scalar opens in a key turn; any other value is no key.
+        frame.heldKey = DynamicPointerCast<CKpString>(value);
+        frame.key = frame.heldKey.get();
+      }
+      break;
+    case Frame::Kind::kArray:
+      frame.vector->Append(value);
+      break;
+  }
+}
+
+void CPropertyListReader::TakeScalar(P<CKpString>&& value) {
+  Frame& frame = frames.back();
+  if (frame.kind == Frame::Kind::kDict && !frame.expectKey) {
+    frame.heldKey = std::move(value);
+    frame.key = frame.heldKey.get();
+    return;
+  }
+  TakeValue(std::move(value));
+}
+
+void CPropertyListReader::StoreEntry(Frame& frame, P<CKpObject>&& value) {
+  // The value ended in a value turn, so the key turn comes next.
+  if (frame.heldKey) {
+    // The dictionary now owns the key; it stays where `key` points for a later value.
+    frame.dict->SetValueTaking(std::move(frame.heldKey), std::move(value));
+    return;
+  }
+  // A value before any key has no key to go under and is lost.
+  if (!frame.key) throw EBadParam();
+  frame.dict->SetValueTaking(P<CKpObject>(frame.key), std::move(value));
 }
 
 void CPropertyListReader::CharacterData(P<CKpString> text) {
-  if (skipping == 0 && state) state->CharacterData(text);
-}
-
-void CPropertyListReader::StartElementUtf8(const char* name, const char**) {
-  // No tag state reads attributes.
-  P<CKpString> made;
-  Start(TagNamed(name, made), nullptr);
-  WantCharacterData(inScalar && skipping == 0);
-}
-
-void CPropertyListReader::EndElementUtf8(const char* name) {
-  P<CKpString> made;
-  End(name ? TagNamed(name, made) : nullptr);
-  WantCharacterData(inScalar && skipping == 0);
+  if (skipping == 0 && scalarOpen && text) {
+    WidenScalarText();
+    scalarUnits += text->View();
+  }
 }
 
 void CPropertyListReader::CharacterDataUtf8(const char* text, int length) {
-  if (skipping == 0 && state) state->CharacterDataUtf8(text, length);
+  if (skipping != 0 || !scalarOpen || length <= 0) return;
+  if (scalarWide) {
+    AppendUtf8(scalarUnits, text, static_cast<size_t>(length));
+    return;
+  }
+  const size_t count = static_cast<size_t>(length);
+  if (scalarBytes.size() - scalarLength < count)
+    scalarBytes.resize(std::max(2 * scalarBytes.size(), scalarLength + count));
+  std::memcpy(scalarBytes.data() + scalarLength, text, count);
+  scalarLength += count;
+}
+
+void CPropertyListReader::WidenScalarText() {
+  if (scalarWide) return;
+  scalarUnits.clear();
+  AppendUtf8(scalarUnits, scalarBytes.data(), scalarLength);
+  scalarWide = true;
+}
+
+P<CKpString> CPropertyListReader::ScalarString() {
+  if (scalarWide) return scalarUnits.empty() ? GetEmptyString() : MakeStringFromStdString(WideStringView(scalarUnits));
+  const size_t length = scalarLength;
+  if (length == 0) return GetEmptyString();
+  // A short text is looked up among the recent scalars first, by its bytes: the hash and the
+  // comparison cost less than a conversion and a visit to the intern table. The string kept for
+  // a text is what interning that text gave, which stays the text's string while it is held.
+  CachedScalar* slot = nullptr;
+  uint64_t words[kCachedScalarWords] = {};
+  if (length <= sizeof(words)) {
+    // One fixed-size copy (the buffer always has that room), then the bytes past the text cleared.
+    std::memcpy(words, scalarBytes.data(), sizeof(words));
+    const size_t count = (length + 7) / 8;
+    if (const size_t rest = length % 8) words[count - 1] &= FirstBytesMask(rest);
+    for (size_t i = count; i < kCachedScalarWords; ++i) words[i] = 0;
+    uint64_t hash = length;
+    for (size_t i = 0; i < count; ++i) hash = (hash ^ words[i]) * 0x9E3779B97F4A7C15u;
+    if (!scalarCache) scalarCache = std::make_unique<CachedScalar[]>(kScalarCacheSlots);
+    slot = &scalarCache[(hash >> 56) % kScalarCacheSlots];
+    if (slot->length == length && slot->string) {
+      size_t i = 0;
+      while (i < count && slot->bytes[i] == words[i]) ++i;
+      if (i == count) return slot->string;
+    }
+  }
+  scalarUnits.clear();
+  AppendUtf8(scalarUnits, scalarBytes.data(), length);
+  P<CKpString> made = MakeStringFromStdString(WideStringView(scalarUnits));
+  if (slot) {
+    std::memcpy(slot->bytes, words, sizeof(words));
+    slot->length = static_cast<uint32_t>(length);
+    slot->string = made;
+  }
+  return made;
 }
 
 // --- Repair ---

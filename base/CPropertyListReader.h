@@ -1,7 +1,7 @@
 #pragma once
 // CPropertyListReader: builds a dictionary from a property-list file. The XML events of the parser
-// wrapper drive a chain of tag states, one per open element from "plist" down to the innermost
-// (see base/PropertyListTagStates_p.h for the rules). Any XML the parser accepts is read: any
+// wrapper drive a stack of open containers, from "plist" down to the innermost (the rules are set
+// out in CPropertyListReader.cpp). Any XML the parser accepts is read: any
 // encoding it understands, any whitespace, comments, attributes and empty-element tags; only the
 // elements "plist", "dict", "key", "array", "string", "bool", "integer" and "real" mean anything,
 // and every scalar arrives as the string its text reads. Only the last "dict" directly inside
@@ -12,16 +12,17 @@
 // could not be read.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/CKpObject.h"
 #include "base/xml/CXmlParser.h"
+#include "libs/widetext/WideChar.h"
 
 class CKpDict;
 class CKpString;
 class IKpInputStream;
-class IPropertyListReaderState;
 class IVector;
 
 // What a salvaging read could not read. Values are never part of it (they may be secrets); keys
@@ -81,23 +82,81 @@ class CPropertyListReader : public IXmlParserCallback {
   int32_t GetSkippedDeepElements() const { return skippedDeep; }
 
  private:
+  // The element names that mean something; every other name is kOther.
+  // kUnread marks an open element whose name could not be matched when it started.
+  enum class Tag : uint8_t { kOther, kPlist, kDict, kKey, kArray, kString, kBool, kInteger, kReal, kUnread };
+  // One open container. The stack's first frame is "plist", whose dictionary is the last one that
+  // ended directly inside it; the frames above it are dictionaries and arrays.
+  struct Frame {
+    enum class Kind : uint8_t { kPlist, kDict, kArray };
+    Kind kind = Kind::kPlist;
+    bool expectKey = true;  // dictionaries: the next element directly inside is in a key turn
+    P<CKpDict> dict;
+    P<IVector> vector;
+    // A dictionary's key for the next value: held here until a value is stored under it, then
+    // owned by the dictionary and only pointed to (a later value may go under it again).
+    P<CKpObject> heldKey;
+    CKpObject* key = nullptr;
+  };
+  // A recently made scalar string of a short text, by a hash of the text's UTF-8 bytes.
+  static constexpr size_t kCachedScalarWords = 4;
+  struct CachedScalar {
+    uint64_t bytes[kCachedScalarWords] = {};  // the text, zero-filled after its length
+    uint32_t length = 0;
+    P<CKpString> string;
+  };
+
   // Runs one parse of the bytes; false when the document is not well-formed (the parser's account
   // of where is left in `damage`).
   bool ParseOnce(const std::vector<char>& bytes, PropertyListDamage* damage);
   // After a failed parse: the top-level dictionary as far as it was completed.
   P<CKpDict> PartialResult() const;
   void Reset();
-  // The events with borrowed names; unknown names may be null.
-  void Start(CKpString* name, IVector* attributes);
-  void End(CKpString* name);
+  // The events by tag.
+  void Start(Tag tag);
+  void End(Tag tag);
+  // The start or end of an element inside "plist", below the nesting limit. Start answers whether
+  // a scalar is then open; End whether the innermost frame's own element ended while it was the
+  // "plist" frame.
+  bool StartInside(Tag tag);
+  bool EndInside(Tag tag);
+  // What a value element opens: a dictionary, an array, a scalar, or nothing.
+  void OpenValue(Tag tag);
+  void OpenScalar();
+  void PushContainer(Frame::Kind kind);
+  // A finished value arriving in the innermost frame.
+  void TakeValue(P<CKpObject>&& value);
+  void TakeScalar(P<CKpString>&& value);
+  void StoreEntry(Frame& frame, P<CKpObject>&& value);
+  // The shared string of the open scalar's text.
+  P<CKpString> ScalarString();
+  // Switches the open scalar's text to UTF-16, for pieces that arrive as strings.
+  void WidenScalarText();
+  static Tag TagOfUtf8(const char* name);
+  static Tag TagOfString(const CKpString* name);
 
   P<IKpInputStream> stream;
   P<CKpDict> result;
-  P<IPropertyListReaderState> state;
+  std::vector<Frame> frames;  // empty outside "plist"
+  // The tag of every open element of the parse, so that an end is known without matching its
+  // name again (an end tag repeats the name of its start). Not used once a start could not be
+  // kept in it.
+  std::vector<Tag> openTags;  // room; the first openDepth entries are the open elements
+  size_t openDepth = 0;
+  bool openTagsLost = false;
   int32_t openElements = 0;  // elements open inside "plist"
   int32_t skipping = 0;      // open elements being skipped below the deepest nesting followed
   int32_t skippedDeep = 0;
   bool inScalar = false;     // the innermost open element is a scalar: the text is wanted
+  bool scalarOpen = false;   // the innermost frame has a scalar open, whose text is gathered
+  // The open scalar's text as the parser's UTF-8 or, once a piece came as a string, as UTF-16.
+  // The UTF-8 is the first scalarLength bytes of scalarBytes, whose room is never less than a
+  // cached text's.
+  bool scalarWide = false;
+  std::vector<char> scalarBytes;
+  size_t scalarLength = 0;
+  WideString scalarUnits;
+  std::unique_ptr<CachedScalar[]> scalarCache;
 };
 
 // Replaces, in UTF-8 text, every byte sequence XML does not allow (control characters other than

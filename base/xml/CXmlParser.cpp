@@ -84,8 +84,12 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
   return XML_STATUS_OK;
 }
 
-// The most one read of a stream asks for while parsing, and so the most the parser's buffer
-// grows ahead of what has arrived.
+// A document that says it is at most this long is read whole into the parser's buffer and parsed
+// as one final piece: expat then works out line and column only when asked, after a fault,
+// instead of counting over every piece it is handed before the last.
+constexpr uint32_t kXmlWholeDocument = 8 * 1024 * 1024;
+// A longer one is read and parsed in pieces of this size, so the parser's buffer never grows
+// far ahead of what has arrived.
 constexpr uint32_t kXmlReadPiece = 64 * 1024;
 
 bool StartsWithUtf8Mark(const uint8_t* bytes, uint32_t count) {
@@ -179,7 +183,7 @@ void CXmlParser::Parse(IKpInputStream* stream) {
   }
   // The first piece is filled as far as it goes (the stream may hand over less per read), as the
   // mark and the declaration are read from it.
-  const uint32_t firstSize = std::min(kXmlReadPiece, wanted);
+  const uint32_t firstSize = wanted <= kXmlWholeDocument ? wanted : kXmlReadPiece;
   uint8_t* first = nextBuffer(firstSize);
   uint32_t got = 0;
   while (got < firstSize) {

@@ -358,6 +358,53 @@ TEST(Dict, EntriesAreReleasedAfterTheyLeave) {
   EXPECT_EQ((std::vector<int32_t>{1, 0}), countsSeen);
 }
 
+// The taking setter stores the caller's references as they are: no reference is left behind in
+// the arguments, a replaced value is released, a key passed again is dropped, and a refused call
+// takes nothing.
+TEST(Dict, TakingSetterStoresTheCallersReferences) {
+  for (const bool sorted : {true, false}) {
+    std::vector<int> released;  // outlives the dictionary, whose values record their release
+    P<CKpDict> dict = NewDict();
+    dict->SetSorted(sorted);
+    std::vector<P<CKpObject>> keys;
+    // Past the size from which keys are found through the index, so both ways of adding are used.
+    for (int i = 0; i < 40; ++i) {
+      keys.push_back(MakeObject<CTracked>());
+      P<CKpObject> key = keys.back();
+      P<CKpObject> value = MakeObject<CTracked>([&released, i] { released.push_back(i); });
+      CKpObject* stored = value.get();
+      dict->SetValueTaking(std::move(key), std::move(value));
+      EXPECT_FALSE(key);
+      EXPECT_FALSE(value);
+      EXPECT_EQ(2, CKpObject::CountOf(keys.back().get()));  // the test's and the dictionary's
+      EXPECT_EQ(1, CKpObject::CountOf(stored));
+    }
+    ASSERT_EQ(40, dict->Count());
+
+    P<CKpObject> again = keys[7];
+    P<CKpObject> replacement = MakeObject<CTracked>([&released] { released.push_back(100); });
+    CKpObject* stored = replacement.get();
+    const int32_t place = dict->IndexOfKey(keys[7]);
+    dict->SetValueTaking(std::move(again), std::move(replacement));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(std::vector<int>{7}, released);
+    EXPECT_EQ(2, CKpObject::CountOf(keys[7].get()));
+    EXPECT_EQ(40, dict->Count());
+    EXPECT_EQ(place, dict->IndexOfKey(keys[7]));
+    EXPECT_EQ(stored, dict->GetValue(keys[7]).get());
+    if (!sorted) {
+      for (int32_t i = 0; i < dict->Count(); ++i) EXPECT_EQ(keys[static_cast<size_t>(i)].get(), dict->KeyAt(i).get());
+    }
+
+    P<CKpObject> noKey;
+    P<CKpObject> kept = MakeObject<CTracked>();
+    EXPECT_THROW(dict->SetValueTaking(std::move(noKey), std::move(kept)), EBadParam);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(1, CKpObject::CountOf(kept.get()));
+    EXPECT_EQ(40, dict->Count());
+  }
+}
+
 TEST(Dict, ArgumentsCastToDictionariesOrNameThemselves) {
   P<CKpDict> dict = NewDict();
   EXPECT_EQ(dict, CKpDict::Cast(dict, "options"));

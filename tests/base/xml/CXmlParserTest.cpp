@@ -11,6 +11,7 @@
 #include "base/CVector.h"
 #include "base/EVekErr.h"
 #include "base/IVector.h"
+#include "tests/base/RecordingStream.h"
 
 namespace {
 
@@ -183,8 +184,9 @@ TEST(CXmlParser, EntitiesReachNoFileAndDoNotExplode) {
 }
 
 
-// A document of many read pieces: the same events (text joined across chunks), the byte-order
-// mark honoured and a fault far in placed alike, whether read from a stream or from memory.
+// A long document: the same events (text joined across chunks), the byte-order mark honoured and
+// a fault far in placed alike, whether read from memory, from a stream whole, or from a stream
+// that claims more than the parser reads whole and so is read in many pieces.
 TEST(CXmlParser, LongDocumentsFromAStreamReadAsTheSameBytesInMemory) {
   std::string good = "\xEF\xBB\xBF<list>";
   for (int i = 0; good.size() < 300000; ++i)
@@ -198,16 +200,22 @@ TEST(CXmlParser, LongDocumentsFromAStreamReadAsTheSameBytesInMemory) {
     int32_t column = 0;
     bool utf8 = false;
   };
-  auto read = [](const std::string& text, bool fromStream) {
+  enum class From { kMemory, kStream, kClaimingStream };
+  auto read = [](const std::string& text, From from) {
     Recorder recorder;
     Outcome outcome;
     CXmlParser parser(&recorder, false);
     parser.Create();
+    RecordingStream claiming(text);
+    claiming.claimedLength = 64u << 20;
     try {
-      if (fromStream) {
+      if (from == From::kStream) {
         P<IKpInputStream> stream =
             NewMemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), 0);
         parser.Parse(stream);
+      } else if (from == From::kClaimingStream) {
+        parser.Parse(NewInputStream(&claiming, 0));
+        EXPECT_GT(claiming.asked.size(), 4u);
       } else {
         parser.ParseBytes(text.data(), static_cast<uint32_t>(text.size()));
       }
@@ -228,15 +236,17 @@ TEST(CXmlParser, LongDocumentsFromAStreamReadAsTheSameBytesInMemory) {
   };
   const std::string* const texts[] = {&good, &bad};
   for (const std::string* text : texts) {
-    const Outcome streamed = read(*text, true);
-    const Outcome inMemory = read(*text, false);
-    EXPECT_EQ(text == &bad, streamed.threw);
-    EXPECT_EQ(inMemory.threw, streamed.threw);
-    EXPECT_TRUE(streamed.utf8);
-    EXPECT_EQ(inMemory.line, streamed.line);
-    EXPECT_EQ(inMemory.column, streamed.column);
-    ASSERT_EQ(inMemory.events.size(), streamed.events.size());
-    EXPECT_TRUE(inMemory.events == streamed.events);
-    EXPECT_EQ(u"'caf\u00e9 0'", streamed.events[2]);
+    const Outcome inMemory = read(*text, From::kMemory);
+    for (const From from : {From::kStream, From::kClaimingStream}) {
+      const Outcome streamed = read(*text, from);
+      EXPECT_EQ(text == &bad, streamed.threw);
+      EXPECT_EQ(inMemory.threw, streamed.threw);
+      EXPECT_TRUE(streamed.utf8);
+      EXPECT_EQ(inMemory.line, streamed.line);
+      EXPECT_EQ(inMemory.column, streamed.column);
+      ASSERT_EQ(inMemory.events.size(), streamed.events.size());
+      EXPECT_TRUE(inMemory.events == streamed.events);
+      EXPECT_EQ(u"'caf\u00e9 0'", streamed.events[2]);
+    }
   }
 }
