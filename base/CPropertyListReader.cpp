@@ -1,7 +1,6 @@
 #include "base/CPropertyListReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -33,13 +32,10 @@ size_t XmlCharLength(const unsigned char* s, size_t n) {
   return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
-// Appends well-formed UTF-8 (the parser hands over nothing else) to UTF-16 text.
-void AppendUtf8(WideString& text, const char* piece, size_t length) {
-  if (length == 0) return;
-  const size_t start = text.size();
-  // A byte never makes more than one unit.
-  text.resize(start + length);
-  WideChar* out = text.data() + start;
+// Converts well-formed UTF-8 (the parser hands over nothing else) to UTF-16 at `out`, which has
+// room for one unit per byte (a byte never makes more than one unit); returns the units written.
+size_t DecodeUtf8(const char* piece, size_t length, WideChar* out) {
+  WideChar* const first = out;
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece);
   const auto* end = bytes + length;
   while (bytes < end) {
@@ -68,7 +64,15 @@ void AppendUtf8(WideString& text, const char* piece, size_t length) {
       *out++ = static_cast<WideChar>(c);
     }
   }
-  text.resize(static_cast<size_t>(out - text.data()));
+  return static_cast<size_t>(out - first);
+}
+
+// Appends well-formed UTF-8 to UTF-16 text.
+void AppendUtf8(WideString& text, const char* piece, size_t length) {
+  if (length == 0) return;
+  const size_t start = text.size();
+  text.resize(start + length);
+  text.resize(start + DecodeUtf8(piece, length, text.data() + start));
 }
 
 // Whether the terminated name is `first` followed by `rest`.
@@ -76,12 +80,6 @@ inline bool Spelled(const char* name, const char* rest) {
   for (++name; *rest; ++name, ++rest)
     if (*name != *rest) return false;
   return *name == 0;
-}
-
-// The mask of the first `count` bytes (1 to 7) of a word loaded from memory.
-inline uint64_t FirstBytesMask(size_t count) {
-  const uint64_t low = ~uint64_t{0} >> (64 - 8 * count);
-  return std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * count));
 }
 
 // The number of slots of the reader's cache of recent scalars: keys and the usual values repeat
@@ -146,7 +144,8 @@ P<CKpString> PropertyListDamage::Describe() const {
 // Without an open scalar, a frame ignores character data. Elements outside "plist" are ignored,
 // and names are matched exactly or, for names outside ASCII, by the intern table's equivalence.
 
-CPropertyListReader::CPropertyListReader(P<IKpInputStream> stream) : stream(std::move(stream)) {}
+CPropertyListReader::CPropertyListReader(P<IKpInputStream> stream)
+    : stream(std::move(stream)), scalarBytes(2 * sizeof(CachedScalar::bytes)) {}
 
 CPropertyListReader::~CPropertyListReader() = default;
 
@@ -155,7 +154,6 @@ void CPropertyListReader::Reset() {
   frames.clear();
   openDepth = 0;
   openTagsLost = false;
-  if (scalarBytes.size() < 2 * sizeof(CachedScalar::bytes)) scalarBytes.resize(2 * sizeof(CachedScalar::bytes));
   inScalar = false;
   scalarOpen = false;
   WantCharacterData(false);
@@ -353,7 +351,7 @@ void CPropertyListReader::EndElementUtf8(const char* name) {
   WantCharacterData(inScalar && skipping == 0);
 }
 
-void CPropertyListReader::Start(Tag tag) {
+inline void CPropertyListReader::Start(Tag tag) {
   if (skipping > 0) {
     ++skipping;
     return;
@@ -378,7 +376,7 @@ void CPropertyListReader::Start(Tag tag) {
   }
 }
 
-bool CPropertyListReader::StartInside(Tag tag) {
+inline bool CPropertyListReader::StartInside(Tag tag) {
   // Elements inside a scalar are ignored.
   if (scalarOpen) return true;
   const size_t at = frames.size() - 1;
@@ -425,6 +423,8 @@ void CPropertyListReader::OpenScalar() {
   scalarOpen = true;
   scalarWide = false;
   scalarLength = 0;
+  // A text short enough for the cache then ends in zero bytes, as the cache keeps it.
+  std::memset(scalarBytes.data(), 0, sizeof(CachedScalar::bytes));
 }
 
 void CPropertyListReader::PushContainer(Frame::Kind kind) {
@@ -435,7 +435,7 @@ void CPropertyListReader::PushContainer(Frame::Kind kind) {
   frames.push_back(std::move(frame));
 }
 
-void CPropertyListReader::End(Tag tag) {
+inline void CPropertyListReader::End(Tag tag) {
   if (skipping > 0) {
     --skipping;
     return;
@@ -454,7 +454,7 @@ void CPropertyListReader::End(Tag tag) {
   }
 }
 
-bool CPropertyListReader::EndInside(Tag tag) {
+inline bool CPropertyListReader::EndInside(Tag tag) {
   if (scalarOpen) {
     // Closed first, so a failure while the value is made or taken loses that value only.
     scalarOpen = false;
@@ -500,7 +500,7 @@ void CPropertyListReader::TakeValue(P<CKpObject>&& value) {
   }
 }
 
-void CPropertyListReader::TakeScalar(P<CKpString>&& value) {
+inline void CPropertyListReader::TakeScalar(P<CKpString>&& value) {
   Frame& frame = frames.back();
   if (frame.kind == Frame::Kind::kDict && !frame.expectKey) {
     frame.heldKey = std::move(value);
@@ -557,26 +557,22 @@ P<CKpString> CPropertyListReader::ScalarString() {
   // comparison cost less than a conversion and a visit to the intern table. The string kept for
   // a text is what interning that text gave, which stays the text's string while it is held.
   CachedScalar* slot = nullptr;
-  uint64_t words[kCachedScalarWords] = {};
+  uint64_t words[kCachedScalarWords];
   if (length <= sizeof(words)) {
-    // One fixed-size copy (the buffer always has that room), then the bytes past the text cleared.
+    // The whole key at once: the buffer always has the room, zero past the text (OpenScalar).
     std::memcpy(words, scalarBytes.data(), sizeof(words));
-    const size_t count = (length + 7) / 8;
-    if (const size_t rest = length % 8) words[count - 1] &= FirstBytesMask(rest);
-    for (size_t i = count; i < kCachedScalarWords; ++i) words[i] = 0;
-    uint64_t hash = length;
-    for (size_t i = 0; i < count; ++i) hash = (hash ^ words[i]) * 0x9E3779B97F4A7C15u;
+    const uint64_t hash = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^
+                          (words[2] * 0x165667B19E3779F9u) ^ (words[3] * 0xD6E8FEB86659FD93u) ^ length;
     if (!scalarCache) scalarCache = std::make_unique<CachedScalar[]>(kScalarCacheSlots);
     slot = &scalarCache[(hash >> 56) % kScalarCacheSlots];
-    if (slot->length == length && slot->string) {
-      size_t i = 0;
-      while (i < count && slot->bytes[i] == words[i]) ++i;
-      if (i == count) return slot->string;
-    }
+    if (slot->length == length && ((slot->bytes[0] ^ words[0]) | (slot->bytes[1] ^ words[1]) |
+                                   (slot->bytes[2] ^ words[2]) | (slot->bytes[3] ^ words[3])) == 0)
+      return slot->string;
   }
-  scalarUnits.clear();
-  AppendUtf8(scalarUnits, scalarBytes.data(), length);
-  P<CKpString> made = MakeStringFromStdString(WideStringView(scalarUnits));
+  // Converted into room that is only ever enlarged, so no unit is cleared before it is written.
+  if (unitRoom.size() < length) unitRoom.resize(std::max(length, 2 * unitRoom.size()));
+  const size_t units = DecodeUtf8(scalarBytes.data(), length, unitRoom.data());
+  P<CKpString> made = MakeStringFromStdString(WideStringView(unitRoom.data(), units));
   if (slot) {
     std::memcpy(slot->bytes, words, sizeof(words));
     slot->length = static_cast<uint32_t>(length);

@@ -156,6 +156,7 @@ class CPropertyListReader : public IXmlParserCallback {
   std::vector<char> scalarBytes;
   size_t scalarLength = 0;
   WideString scalarUnits;
+  std::vector<WideChar> unitRoom;  // where a scalar's UTF-8 is converted
   std::unique_ptr<CachedScalar[]> scalarCache;
 };
 

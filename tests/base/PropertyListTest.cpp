@@ -304,6 +304,20 @@ TEST(PropertyListReader, ScalarTextArrivesWholeFromEveryEncodingAndPiece) {
   EXPECT_EQ(latin->GetString(Key(u"k"))->ToStdString(), std::u16string(u"\u00E9t\u00E9"));
 }
 
+// A scalar's string is the one interning its text gives: twice the same short text gives one
+// string, and an equivalent string made earlier is the one given.
+TEST(PropertyListReader, ScalarsAreTheStringsInterningGives) {
+  P<CKpString> wide = MakeString(u"\uFF57\uFF49\uFF44\uFF45");  // full-width "wide", kept alive
+  P<CKpDict> dict = ReadString(
+      "<plist><dict><key>a</key><string>wide</string><key>b</key><string>wide</string>"
+      "<key>c</key><string>same</string><key>d</key><string>same</string></dict></plist>");
+  ASSERT_TRUE(dict);
+  EXPECT_EQ(dict->GetValue(Key(u"a")).get(), MakeString(u"wide").get());
+  EXPECT_EQ(dict->GetValue(Key(u"a")).get(), dict->GetValue(Key(u"b")).get());
+  EXPECT_EQ(dict->GetValue(Key(u"c")).get(), dict->GetValue(Key(u"d")).get());
+  EXPECT_EQ(dict->GetValue(Key(u"c")).get(), MakeString(u"same").get());
+}
+
 TEST(PropertyListReader, TextWithoutATopDictionaryGivesNone) {
   EXPECT_FALSE(ReadString("<plist><array><string>x</string></array></plist>"));
   EXPECT_FALSE(ReadString("<other><dict/></other>"));
