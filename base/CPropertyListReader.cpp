@@ -84,7 +84,7 @@ inline bool Spelled(const char* name, const char* rest) {
 
 // The number of slots of the reader's cache of recent scalars: keys and the usual values repeat
 // throughout a file.
-constexpr size_t kScalarCacheSlots = 256;
+constexpr size_t kScalarCacheSlots = 128;
 
 bool HoldsReplacement(const CKpObject* value) {
   const auto* text = dynamic_cast<const CKpString*>(value);

@@ -101,8 +101,8 @@ class CPropertyListReader : public IXmlParserCallback {
   // A recently made scalar string of a short text, by a hash of the text's UTF-8 bytes.
   static constexpr size_t kCachedScalarWords = 4;
   struct CachedScalar {
-    uint64_t bytes[kCachedScalarWords] = {};  // the text, zero-filled after its length
-    uint32_t length = 0;
+    uint64_t bytes[kCachedScalarWords];  // the text, zero-filled after its length
+    uint32_t length = 0;                  // 0: the slot is empty
     P<CKpString> string;
   };
 
