@@ -558,11 +558,12 @@ P<CKpString> CPropertyListReader::ScalarString() {
   // a text is what interning that text gave, which stays the text's string while it is held.
   CachedScalar* slot = nullptr;
   uint64_t words[kCachedScalarWords];
+  uint64_t hash = 0;
   if (length <= sizeof(words)) {
     // The whole key at once: the buffer always has the room, zero past the text (OpenScalar).
     std::memcpy(words, scalarBytes.data(), sizeof(words));
-    const uint64_t hash = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^
-                          (words[2] * 0x165667B19E3779F9u) ^ (words[3] * 0xD6E8FEB86659FD93u) ^ length;
+    hash = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^
+           (words[2] * 0x165667B19E3779F9u) ^ (words[3] * 0xD6E8FEB86659FD93u) ^ length;
     if (!scalarCache) scalarCache = std::make_unique<CachedScalar[]>(kScalarCacheSlots);
     slot = &scalarCache[(hash >> 56) % kScalarCacheSlots];
     if (slot->length == length && ((slot->bytes[0] ^ words[0]) | (slot->bytes[1] ^ words[1]) |
@@ -574,9 +575,15 @@ P<CKpString> CPropertyListReader::ScalarString() {
   const size_t units = DecodeUtf8(scalarBytes.data(), length, unitRoom.data());
   P<CKpString> made = MakeStringFromStdString(WideStringView(unitRoom.data(), units));
   if (slot) {
-    std::memcpy(slot->bytes, words, sizeof(words));
-    slot->length = static_cast<uint32_t>(length);
-    slot->string = made;
+    // Never 0, so that an empty slot's mark matches no text.
+    const uint32_t mark = static_cast<uint32_t>(hash) | 1;
+    if (slot->length == 0 || slot->lastMissed == mark) {
+      std::memcpy(slot->bytes, words, sizeof(words));
+      slot->length = static_cast<uint32_t>(length);
+      slot->string = made;
+    } else {
+      slot->lastMissed = mark;
+    }
   }
   return made;
 }

@@ -98,11 +98,14 @@ class CPropertyListReader : public IXmlParserCallback {
     P<CKpObject> heldKey;
     CKpObject* key = nullptr;
   };
-  // A recently made scalar string of a short text, by a hash of the text's UTF-8 bytes.
+  // A recently made scalar string of a short text, by a hash of the text's UTF-8 bytes. A slot
+  // that holds a string takes another only when that other text is met a second time in a row
+  // there, so texts met once (most values) do not push out the ones that repeat (keys).
   static constexpr size_t kCachedScalarWords = 4;
   struct CachedScalar {
     uint64_t bytes[kCachedScalarWords];  // the text, zero-filled after its length
     uint32_t length = 0;                  // 0: the slot is empty
+    uint32_t lastMissed = 0;              // the hash mark of the last text not found here
     P<CKpString> string;
   };
 
