@@ -1,7 +1,7 @@
 #pragma once
-// The vocabulary of property-list files: the element names the reader compares by identity (the
-// parser delivers names as shared strings of the same factory) and the fixed texts the writer
-// puts out. Made once during static initialisation and kept until exit.
+// The vocabulary of property-list files: the element names (which the reader compares by identity
+// with a name it has as a shared string of the same factory) and the fixed texts the writer puts
+// out. Made once during static initialisation and kept until exit.
 
 #include <cstdint>
 
