@@ -431,7 +431,7 @@ void CPropertyListReader::PushContainer(Frame::Kind kind) {
   Frame frame;
   frame.kind = kind;
   if (kind == Frame::Kind::kDict) frame.dict = NewDict();
-  if (kind == Frame::Kind::kArray) frame.vector = NewVector();
+  if (kind == Frame::Kind::kArray) frame.vector = CVector::Create(0, 4);
   frames.push_back(std::move(frame));
 }
 
@@ -495,7 +495,7 @@ void CPropertyListReader::TakeValue(P<CKpObject>&& value) {
       }
       break;
     case Frame::Kind::kArray:
-      frame.vector->Append(value);
+      frame.vector->AppendTaking(std::move(value));
       break;
   }
 }

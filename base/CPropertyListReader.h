@@ -22,6 +22,7 @@
 
 class CKpDict;
 class CKpString;
+class CVector;
 class IKpInputStream;
 class IVector;
 
@@ -92,7 +93,7 @@ class CPropertyListReader : public IXmlParserCallback {
     Kind kind = Kind::kPlist;
     bool expectKey = true;  // dictionaries: the next element directly inside is in a key turn
     P<CKpDict> dict;
-    P<IVector> vector;
+    P<CVector> vector;
     // A dictionary's key for the next value: held here until a value is stored under it, then
     // owned by the dictionary and only pointed to (a later value may go under it again).
     P<CKpObject> heldKey;

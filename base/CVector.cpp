@@ -124,6 +124,13 @@ void CVector::Append(CKpObject* item) {
   PassLinkTo(item);
 }
 
+void CVector::AppendTaking(P<CKpObject>&& item) {
+  GrowForOne();
+  CKpObject* const raw = item.get();
+  elements.push_back(std::move(item));  // the room is there: this cannot fail
+  PassLinkTo(raw);
+}
+
 void CVector::SetLink(CKpObject* link) {
   if (passingLink) return;
   IVector::SetLink(link);

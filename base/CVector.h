@@ -30,6 +30,9 @@ class CVector : public IVector {
   int32_t IndexOf(const CKpObject* item, int32_t start) const override;
   int32_t LastIndexOf(const CKpObject* item, int32_t start) const override;
   void Append(CKpObject* item) override;
+  // The same, taking the caller's reference instead of retaining a new one: afterwards `item` is
+  // empty. When it throws, `item` is left as it was.
+  void AppendTaking(P<CKpObject>&& item);
 
   // Stores the link and passes it to every element. A vector met again while its link is being
   // passed (it contains itself) is not walked twice.

@@ -241,6 +241,25 @@ TEST(Vector, LinksPassDownThroughEveryLevelAndStopAtCycles) {
   outer->Clear();  // breaks the cycle
 }
 
+// The taking append stores the caller's reference as it is and passes the vector's link on, as
+// Append does.
+TEST(Vector, TakingAppendStoresTheCallersReference) {
+  P<CVector> vector = CVector::Create(0, 1);
+  P<CKpObject> owner = MakeObject<CTracked>();
+  vector->SetLink(owner);
+  std::vector<CTracked*> added;
+  for (int i = 0; i < 5; ++i) {  // past the first room, so the storage grows under it
+    P<CTracked> item = MakeObject<CTracked>();
+    added.push_back(item.get());
+    P<CKpObject> taken = std::move(item);
+    vector->AppendTaking(std::move(taken));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(1, CKpObject::CountOf(added.back()));  // the vector's only
+    EXPECT_EQ(owner.get(), added.back()->receivedLink);
+  }
+  EXPECT_EQ((std::vector<CKpObject*>(added.begin(), added.end())), ElementsOf(vector));
+}
+
 TEST(Vector, NamedElementAccessReadsAndWritesDifferently) {
   P<IVector> vector = NewVector();
   P<CKpString> value = S(u"v");
