@@ -16,13 +16,14 @@ namespace {
 using i64 = int64_t;
 using i128 = __int128;
 
-// Scaled coordinates stay below 2^37 in magnitude: differences below 2^38, cross products below
-// 2^77, and a crossing's numerator (a difference times a cross product) below 2^116, all exact.
+// Scaled coordinates stay below 2^37 in magnitude: differences below 2^38 and cross products
+// below 2^77, exact in 128 bits. Every decision (sides, overlaps, order around a vertex) is made
+// from such products; only where a crossing lies is computed in doubles, to be rounded anyway.
 constexpr int kCoordinateBits = 37;
 
-// Passes of the crossing search after the first. Rounding a crossing onto the integer grid moves
-// it by at most half a unit, which can only make a new contact where edges pass within that of
-// each other; the repeat settles those and in practice ends after one pass.
+// Passes of the crossing search after the first. Settling a crossing on the tolerance grid moves
+// it by up to half a grid step, which can make new contacts where edges pass that close to it;
+// the repeats settle those, and in practice one is enough.
 constexpr int kMaxRepeats = 16;
 
 struct IPoint {
@@ -45,21 +46,8 @@ bool StrictlyBetween(IPoint a, IPoint b, IPoint q) {
   return dot > 0 && dot < len2;
 }
 
-// num / den rounded to nearest, halves away from zero.
-i64 DivRound(i128 num, i128 den) {
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
-  i128 q = num / den;
-  i128 r = num % den;
-  if (r < 0) r = -r;
-  if (2 * r >= den) q += num < 0 ? -1 : 1;
-  return static_cast<i64>(q);
-}
-
 struct Edge {
-  uint32_t a;  // vertices, as first made (PolygonBoolean::Find gives the one they stand for)
+  uint32_t a;  // vertices, as first made (FindVertex gives the one they stand for)
   uint32_t b;
   uint8_t operand;  // 0: the first operand, 1: the second
   uint8_t moved;    // an end is a crossing rounded in the last pass
@@ -68,7 +56,7 @@ struct Edge {
 struct Split {
   uint32_t edge;
   uint32_t vertex;
-  bool rounded;  // a crossing moved onto the grid, which may lie off the edge
+  bool rounded;  // a crossing settled on the grid, which may lie off the edge
 };
 
 class PolygonBoolean {
@@ -103,10 +91,12 @@ class PolygonBoolean {
     vertexParent_[w] = v;
   }
   i64 ToGrid(float v) const {
-    const double d = static_cast<double>(v) * unit_;  // an integer already wherever v >= 2^-scale_·2^24
+    // Integral as it stands wherever |v| >= 2^(23 - scale_): input points are taken exactly.
+    const double d = static_cast<double>(v) * unit_;
     return static_cast<i64>(d >= 0 ? d + 0.5 : d - 0.5);
   }
   void FindSplits(bool onlyMoved);
+  void FindSplitsNear();
   void TestPair(uint32_t i, uint32_t j);
   void AddSplit(uint32_t edge, uint32_t vertex, bool rounded = false) {
     splits_.push_back(Split{edge, vertex, rounded});
@@ -118,7 +108,8 @@ class PolygonBoolean {
   int64_t NearestLeft(uint32_t v) const;
   PgPath* Trace();
 
-  PgPoint GridFloat(IPoint p) const;
+  // The point (x, y) of the integer grid, in floats on the tolerance grid.
+  PgPoint GridFloat(double x, double y) const;
   // Whether the operand's fill rule counts winding w as inside.
   bool Covers(int operand, int32_t w) const;
   bool Inside(int32_t wa, int32_t wb) const;
@@ -171,6 +162,8 @@ class PolygonBoolean {
     uint32_t least;  // its lowest vertex
   };
   std::vector<Box> boxes_;
+  std::vector<std::pair<uint32_t, uint32_t>> near_;
+  std::vector<uint32_t> firstPiece_;  // per edge before the last cuts, its first piece after
   std::vector<uint32_t> keys_, order_, other_, counts_, active_;
   std::vector<Edge> pieces_;
   std::vector<std::pair<i128, uint32_t>> along_;
@@ -205,13 +198,13 @@ bool PolygonBoolean::Inside(int32_t wa, int32_t wb) const {
 }
 
 // A crossing as the general driver settles it: on the tolerance grid.
-PgPoint PolygonBoolean::GridFloat(IPoint p) const {
-  auto grid = [&](i64 v) {
-    double d = static_cast<double>(v) / unit_;
+PgPoint PolygonBoolean::GridFloat(double x, double y) const {
+  auto grid = [&](double v) {
+    double d = v / unit_;
     float r = static_cast<float>(std::floor(d / 0.005 + 0.5) * 0.005);
     return std::fabs(static_cast<double>(r) - d) <= kPgEps ? r : static_cast<float>(d);
   };
-  return PgPoint{grid(p.x), grid(p.y)};
+  return PgPoint{grid(x), grid(y)};
 }
 
 bool PolygonBoolean::Collect() {
@@ -310,6 +303,10 @@ void PolygonBoolean::FindSplits(bool onlyMoved) {
       order.swap(other);
     }
   }
+  // The first pass also lists the pairs that come within the move of a rounded crossing of each
+  // other: after the cuts only their pieces can meet anew.
+  const i64 margin = onlyMoved ? 0 : static_cast<i64>(std::ceil(kPgEps * unit_)) + 2;
+  near_.clear();
   std::vector<uint32_t>& active = active_;
   active.clear();
   for (uint32_t r0 = 0; r0 < n; ++r0) {
@@ -321,14 +318,39 @@ void PolygonBoolean::FindSplits(bool onlyMoved) {
     for (size_t r = 0; r < active.size(); ++r) {
       const uint32_t j = active[r];
       const Box& bj = boxes[j];
-      if (bj.xMax < floor) continue;  // passed for good
+      if (bj.xMax + margin < floor) continue;  // passed for good
       active[kept++] = j;
       if (onlyMoved && !movedI && !edges_[j].moved) continue;
+      if (bj.xMax + margin < bi.xMin || bi.xMax + margin < bj.xMin || bj.yMax + margin < bi.yMin ||
+          bi.yMax + margin < bj.yMin) {
+        continue;
+      }
+      if (!onlyMoved) near_.push_back({i, j});
       if (bj.xMax < bi.xMin || bi.xMax < bj.xMin || bj.yMax < bi.yMin || bi.yMax < bj.yMin) continue;
       TestPair(i, j);
     }
     active.resize(kept);
     active.push_back(i);
+  }
+}
+
+// The second pass: the pieces of the pairs listed by the first, where a piece moved.
+void PolygonBoolean::FindSplitsNear() {
+  auto overlap = [&](uint32_t a, uint32_t b) {
+    const IPoint a0 = points_[edges_[a].a], a1 = points_[edges_[a].b];
+    const IPoint b0 = points_[edges_[b].a], b1 = points_[edges_[b].b];
+    return std::max(a0.x, a1.x) >= std::min(b0.x, b1.x) && std::max(b0.x, b1.x) >= std::min(a0.x, a1.x) &&
+           std::max(a0.y, a1.y) >= std::min(b0.y, b1.y) && std::max(b0.y, b1.y) >= std::min(a0.y, a1.y);
+  };
+  for (const auto& [i, j] : near_) {
+    const uint32_t iBegin = firstPiece_[i], iEnd = firstPiece_[i + 1];
+    const uint32_t jBegin = firstPiece_[j], jEnd = firstPiece_[j + 1];
+    if (iEnd - iBegin == 1 && jEnd - jBegin == 1) continue;  // neither was cut
+    for (uint32_t a = iBegin; a < iEnd; ++a) {
+      for (uint32_t b = jBegin; b < jEnd; ++b) {
+        if ((edges_[a].moved || edges_[b].moved) && overlap(a, b)) TestPair(a, b);
+      }
+    }
   }
 }
 
@@ -366,11 +388,12 @@ void PolygonBoolean::TestPair(uint32_t i, uint32_t j) {
     return;
   }
   // A crossing inside both: p0 + (p1 - p0)·d3 / (d3 - d4), settled on the tolerance grid as the
-  // general driver settles crossings. The move can make new contacts; the next pass finds them.
-  const i128 den = d3 - d4;
-  const IPoint exact{p0.x + DivRound(static_cast<i128>(p1.x - p0.x) * d3, den),
-                     p0.y + DivRound(static_cast<i128>(p1.y - p0.y) * d3, den)};
-  const PgPoint f = GridFloat(exact);
+  // general driver settles crossings. In doubles the point is off by some 2^-14 grid units, far
+  // below the tolerance grid, so only a crossing within that of a grid line's midpoint could
+  // settle differently. The move can make new contacts; the next pass finds them.
+  const double t = static_cast<double>(d3) / static_cast<double>(d3 - d4);
+  const PgPoint f = GridFloat(static_cast<double>(p0.x) + t * static_cast<double>(p1.x - p0.x),
+                              static_cast<double>(p0.y) + t * static_cast<double>(p1.y - p0.y));
   const IPoint x{ToGrid(f.x), ToGrid(f.y)};
   uint32_t at;
   if (x == p0) at = e.a;
@@ -389,7 +412,9 @@ void PolygonBoolean::ApplySplits() {
   result.reserve(edges_.size() + 2 * splits_.size());
   size_t k = 0;
   std::vector<std::pair<i128, uint32_t>>& along = along_;
+  firstPiece_.resize(edges_.size() + 1);
   for (uint32_t i = 0; i < edges_.size(); ++i) {
+    firstPiece_[i] = static_cast<uint32_t>(result.size());
     Edge e = edges_[i];
     if (k == splits_.size() || splits_[k].edge != i) {
       e.moved = 0;
@@ -420,6 +445,7 @@ void PolygonBoolean::ApplySplits() {
     }
     result.push_back(Edge{from, e.b, e.operand, static_cast<uint8_t>(fromRounded)});
   }
+  firstPiece_[edges_.size()] = static_cast<uint32_t>(result.size());
   edges_.swap(result);
   splits_.clear();
 }
@@ -741,7 +767,6 @@ PgPath* PolygonBoolean::Trace() {
     return Before(points_[s.least], points_[t.least]);
   });
   // Keys renumbered in that order.
-  std::vector<uint32_t>& renumbered = outerLeast;
   uint32_t last = 0, counter = 0;
   for (Cycle& cycle : cycles) {
     if (cycle.key != last) {
@@ -750,7 +775,6 @@ PgPath* PolygonBoolean::Trace() {
     }
     cycle.key = counter;
   }
-  (void)renumbered;
 
   // The contours as floats, the covered side turned to the right, (dy, -dx), as the engine
   // orients results. Crossings on the float grid can meet where the integer ones did not: a
@@ -794,12 +818,23 @@ PgPath* PolygonBoolean::Trace() {
     if (!keep[c] || !keyKept[cycles[c].key]) continue;
     const PgPoint* first = &points[pointStart[c]];
     const size_t count = pointStart[c + 1] - pointStart[c];
+    // Lines are written as PgLineTo stores them (c1 == c2 == end), straight into the contour:
+    // the points already passed every test PgAppendCurve would make.
     PgMoveTo(result, first[0].x, first[0].y);
+    PgContour* contour = result->contours;
+    PgBounds bounds{first[0].x, first[0].y, first[0].x, first[0].y};
     for (size_t i = 1; i <= count; ++i) {
-      PgPoint from = first[i - 1], to = first[i % count];
-      PgAppendCurve(result, from, to, to);
+      const PgPoint to = first[i % count];
+      auto* segment = static_cast<PgSegment*>(contour->heap->Alloc(sizeof(PgSegment)));
+      *segment = PgSegment{nullptr, to, to, to, result->width};
+      contour->last->next = segment;
+      contour->last = segment;
+      contour->segmentCount += 1;
+      bounds = PgBounds{std::min(bounds.xMin, to.x), std::min(bounds.yMin, to.y), std::max(bounds.xMax, to.x),
+                        std::max(bounds.yMax, to.y)};
     }
-    result->contours->orderKey = static_cast<int32_t>(cycles[c].key);
+    contour->bounds = bounds;
+    contour->orderKey = static_cast<int32_t>(cycles[c].key);
   }
   result->normalized = 1;
   PgRecomputeBounds(result);
@@ -832,7 +867,8 @@ PgPath* PolygonBoolean::Run(const PgPath* a, const PgPath* b, int32_t op, bool s
   for (int pass = 0; pass < kMaxRepeats && !splits_.empty(); ++pass) {
     ApplySplits();
     PgCheckCancel();
-    FindSplits(true);
+    if (pass == 0) FindSplitsNear();
+    else FindSplits(true);
   }
   if (!splits_.empty()) ApplySplits();
   BuildGraph();
