@@ -181,9 +181,13 @@ Outcome Compare(const Shape& a, const Shape& b, std::mt19937& rng, int samples =
     }
     // Null when neither operand covers anything; the general pipeline may also find that of
     // operands no wider than its tolerance, which are slivers here.
-    if (!refused && !mine) EXPECT_EQ(general, nullptr);
+    if (!refused && !mine) {
+      EXPECT_EQ(general, nullptr);
+    }
     if (!mine) continue;
-    if (!refused && !general) EXPECT_LE(std::fabs(SignedArea(mine)), tolerance);
+    if (!refused && !general) {
+      EXPECT_LE(std::fabs(SignedArea(mine)), tolerance);
+    }
     ExpectPolygonForm(mine);
     outcome.contours[k] = mine->contourCount;
     if (refused) continue;
