@@ -106,6 +106,9 @@ class PolygonBoolean {
   void AssignFaces();
   void WindFaces();
   int64_t NearestLeft(uint32_t v) const;
+  // Bands of y for NearestLeft, each listing the edges whose y range meets it; none when edges
+  // would be listed in too many.
+  void BuildBands();
   PgPath* Trace();
 
   // The point (x, y) of the integer grid, in floats on the tolerance grid.
@@ -172,6 +175,8 @@ class PolygonBoolean {
   std::vector<PgPoint> denseFloats_, outPoints_;
   std::vector<uint8_t> reached_, inside_, used_, keep_, keyKept_;
   std::vector<Cycle> cycles_;
+  std::vector<uint32_t> bandFirst_, bandEdges_;
+  i64 bandLow_ = 0, bandHeight_ = 1;
 
   uint32_t Origin(uint32_t h) const { return h & 1 ? ev_[h >> 1] : eu_[h >> 1]; }
   // Whether half-edge g leaves its origin at a smaller angle than h leaves the same vertex,
@@ -573,7 +578,13 @@ int64_t PolygonBoolean::NearestLeft(uint32_t v) const {
   int64_t best = -1;
   i128 bestN = 0;
   i64 bestDy = 1, bestDx = 0;
-  for (uint32_t e = 0; e < eu_.size(); ++e) {
+  // The edges of p's band, or all of them when there are no bands.
+  const bool banded = !bandFirst_.empty();
+  const size_t band = banded ? static_cast<size_t>((p.y - bandLow_) / bandHeight_) : 0;
+  const uint32_t from = banded ? bandFirst_[band] : 0;
+  const uint32_t to = banded ? bandFirst_[band + 1] : static_cast<uint32_t>(eu_.size());
+  for (uint32_t k = from; k < to; ++k) {
+    const uint32_t e = banded ? bandEdges_[k] : k;
     if (dead_[e]) continue;
     IPoint lo = points_[eu_[e]], hi = points_[ev_[e]];
     if (lo.y == hi.y || (lo.x >= p.x && hi.x >= p.x)) continue;
@@ -598,6 +609,51 @@ int64_t PolygonBoolean::NearestLeft(uint32_t v) const {
   // Upwards from u to v, the ray's side (+x) is the right of u -> v, so the left of v -> u.
   const bool upward = points_[ev_[best]].y > points_[eu_[best]].y;
   return upward ? 2 * best + 1 : 2 * best;
+}
+
+void PolygonBoolean::BuildBands() {
+  const uint32_t ne = static_cast<uint32_t>(eu_.size());
+  i64 low = INT64_MAX, high = INT64_MIN;
+  uint32_t live = 0;
+  for (uint32_t e = 0; e < ne; ++e) {
+    if (dead_[e]) continue;
+    live += 1;
+    low = std::min({low, points_[eu_[e]].y, points_[ev_[e]].y});
+    high = std::max({high, points_[eu_[e]].y, points_[ev_[e]].y});
+  }
+  if (live == 0) return;
+  const i64 bands = std::max<i64>(1, std::min<i64>(4096, static_cast<i64>(std::sqrt(static_cast<double>(live)))));
+  bandLow_ = low;
+  bandHeight_ = (high - low) / bands + 1;
+  auto range = [&](uint32_t e, i64& first, i64& last) {
+    const i64 y0 = points_[eu_[e]].y, y1 = points_[ev_[e]].y;
+    first = (std::min(y0, y1) - low) / bandHeight_;
+    last = (std::max(y0, y1) - low) / bandHeight_;
+  };
+  std::vector<uint32_t>& first = bandFirst_;
+  first.assign(static_cast<size_t>(bands) + 2, 0);
+  size_t listed = 0;
+  for (uint32_t e = 0; e < ne; ++e) {
+    if (dead_[e] || points_[eu_[e]].y == points_[ev_[e]].y) continue;
+    i64 b0, b1;
+    range(e, b0, b1);
+    for (i64 b = b0; b <= b1; ++b) first[static_cast<size_t>(b) + 1] += 1;
+    listed += static_cast<size_t>(b1 - b0 + 1);
+    if (listed > 8 * static_cast<size_t>(live)) {
+      first.clear();  // tall edges in most bands: the plain scan is as good
+      return;
+    }
+  }
+  for (size_t b = 0; b + 1 < first.size(); ++b) first[b + 1] += first[b];
+  bandEdges_.resize(listed);
+  std::vector<uint32_t>& fill = fill_;
+  fill.assign(first.begin(), first.end() - 1);
+  for (uint32_t e = 0; e < ne; ++e) {
+    if (dead_[e] || points_[eu_[e]].y == points_[ev_[e]].y) continue;
+    i64 b0, b1;
+    range(e, b0, b1);
+    for (i64 b = b0; b <= b1; ++b) bandEdges_[fill[static_cast<size_t>(b)]++] = e;
+  }
 }
 
 void PolygonBoolean::WindFaces() {
@@ -638,6 +694,10 @@ void PolygonBoolean::WindFaces() {
     }
   }
   std::sort(starts.begin(), starts.end(), [&](uint32_t v, uint32_t w) { return Before(points_[v], points_[w]); });
+  // Each component after the first asks for the edge to the left of it: with many components,
+  // through bands rather than over all edges.
+  bandFirst_.clear();
+  if (starts.size() > 8) BuildBands();
   std::vector<uint32_t>& queue = queue_;
   for (size_t c = 0; c < starts.size(); ++c) {
     const uint32_t v = starts[c];

@@ -151,9 +151,10 @@ double ReferenceArea(const Shape& a, const Shape& b, Kind kind) {
                                   -extent, extent, extent / 4000);
 }
 
-// Runs the three operations both ways and checks what must hold whatever the shapes; the contour
-// counts of each side are handed back for callers whose shapes fix them.
-Outcome Compare(const Shape& a, const Shape& b, std::mt19937& rng, int samples = 12) {
+// Runs the three operations (both ways unless `general` is false: the general pipeline is slow in
+// a debug build) and checks what must hold whatever the shapes; the contour counts of each side
+// are handed back for callers whose shapes fix them.
+Outcome Compare(const Shape& a, const Shape& b, std::mt19937& rng, int samples = 12, bool general = true) {
   Outcome outcome;
   SCOPED_TRACE("a: " + Describe(a) + "\nb: " + Describe(b));
   StPgEngineCall call;
@@ -171,10 +172,10 @@ Outcome Compare(const Shape& a, const Shape& b, std::mt19937& rng, int samples =
     results[k] = mine;
     // The general pipeline refuses some tangles it cannot resolve (or runs out of room on
     // them); nothing is compared with it then.
-    PgPath* general = nullptr;
-    bool refused = false;
+    PgPath* other = nullptr;
+    bool refused = !general;
     try {
-      general = RunGeneral(pa, pb, kind);
+      if (general) other = RunGeneral(pa, pb, kind);
     } catch (const PgEngineError&) {
       refused = true;
       outcome.refused += 1;
@@ -182,25 +183,25 @@ Outcome Compare(const Shape& a, const Shape& b, std::mt19937& rng, int samples =
     // Null when neither operand covers anything; the general pipeline may also find that of
     // operands no wider than its tolerance, which are slivers here.
     if (!refused && !mine) {
-      EXPECT_EQ(general, nullptr);
+      EXPECT_EQ(other, nullptr);
     }
     if (!mine) continue;
-    if (!refused && !general) {
+    if (!refused && !other) {
       EXPECT_LE(std::fabs(SignedArea(mine)), tolerance);
     }
     ExpectPolygonForm(mine);
     outcome.contours[k] = mine->contourCount;
     if (refused) continue;
     const double area = SignedArea(mine);
-    if (std::fabs(area - SignedArea(general)) > tolerance) {
+    if (std::fabs(area - SignedArea(other)) > tolerance) {
       // The general pipeline can go wrong on tangles (its checks bound the area, they do not
       // measure it): an independent measure decides, and this pipeline must match it.
       const double reference = ReferenceArea(a, b, kind);
-      EXPECT_NEAR(area, reference, tolerance) << "general " << SignedArea(general);
-      EXPECT_GT(std::fabs(SignedArea(general) - reference), tolerance);
+      EXPECT_NEAR(area, reference, tolerance) << "general " << SignedArea(other);
+      EXPECT_GT(std::fabs(SignedArea(other) - reference), tolerance);
       outcome.generalWrong += 1;
     }
-    outcome.generalContours[k] = general ? general->contourCount : 0;
+    outcome.generalContours[k] = other ? other->contourCount : 0;
   }
   if (results[0] && results[1] && results[2]) {
     EXPECT_NEAR(SignedArea(results[0]) + SignedArea(results[1]), areaA + areaB, tolerance);
@@ -297,8 +298,9 @@ Shape RandomShape(std::mt19937& rng, int round) {
   return shape;
 }
 
-// The number of operations the general pipeline refused.
-int RunMixedSeries(uint32_t seed, int rounds) {
+// The number of operations the general pipeline refused. Every `generalEvery`-th round is
+// compared with the general pipeline; all of them go through their own checks.
+int RunMixedSeries(uint32_t seed, int rounds, int generalEvery) {
   std::mt19937 rng(seed);
   int refused = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -321,7 +323,7 @@ int RunMixedSeries(uint32_t seed, int rounds) {
         break;
       default: b = RandomShape(rng, round); break;
     }
-    refused += Compare(a, b, rng).refused;
+    refused += Compare(a, b, rng, 12, round % generalEvery == 0).refused;
     if (::testing::Test::HasFailure()) break;
   }
   return refused;
@@ -331,14 +333,14 @@ int RunMixedSeries(uint32_t seed, int rounds) {
 
 TEST(PgPolygonBooleanTest, AgreesWithTheGeneralPipelineOnMixedShapes) {
   // A few refusals are the general pipeline's; many would leave little compared.
-  EXPECT_LT(RunMixedSeries(11, 1500), 30);
+  EXPECT_LT(RunMixedSeries(11, 1500, 2), 10);
 }
 
 // Hours-long runs with other seeds: --gtest_also_run_disabled_tests.
 TEST(PgPolygonBooleanTest, DISABLED_AgreesWithTheGeneralPipelineOnMixedShapesSoak) {
   for (uint32_t seed = 100; seed < 140; ++seed) {
     SCOPED_TRACE(seed);
-    RunMixedSeries(seed, 5000);
+    RunMixedSeries(seed, 5000, 1);
     if (HasFailure()) return;
   }
 }
@@ -444,6 +446,30 @@ TEST(PgPolygonBooleanTest, NestedOperandsAndResultsAsOperands) {
     EXPECT_NEAR(SignedArea(again), c.area, 1e-6);
     EXPECT_EQ(again->contourCount, c.contours);
   }
+}
+
+TEST(PgPolygonBooleanTest, ManySeparateShapesFindTheFaceAroundThem) {
+  // Rings on a grid with islands in their holes and squares across some rings: many components,
+  // each of which must learn what surrounds it from the edge to its left.
+  Shape a, b;
+  auto square = [](double x, double y, double w, bool positive) {
+    std::vector<Pt> s{{x, y}, {x, y + w}, {x + w, y + w}, {x + w, y}};
+    if (!positive) std::reverse(s.begin(), s.end());
+    return s;
+  };
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      const double x = 20.0 * i, y = 20.0 * j + 0.5 * i;
+      a.contours.push_back(square(x, y, 12, true));
+      a.contours.push_back(square(x + 2, y + 2, 8, false));
+      b.contours.push_back(square(x + 4.25, y + 4.5, 3, (i + j) % 2 == 0));
+      if ((i * 3 + j) % 5 == 0) b.contours.push_back(square(x + 9, y - 1.5, 5, true));
+    }
+  }
+  std::mt19937 rng(13);
+  Outcome outcome = Compare(a, b, rng, 200);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(outcome.contours[k], outcome.generalContours[k]) << "op " << k;
+  EXPECT_EQ(outcome.refused, 0);
 }
 
 TEST(PgPolygonBooleanTest, EmptyAndOpenOperands) {
