@@ -167,6 +167,7 @@ class PolygonBoolean {
   std::vector<Box> boxes_;
   std::vector<std::pair<uint32_t, uint32_t>> near_;
   std::vector<uint32_t> firstPiece_;  // per edge before the last cuts, its first piece after
+  std::vector<uint32_t> movedFirst_, movedPieces_;
   std::vector<uint32_t> keys_, order_, other_, counts_, active_;
   std::vector<Edge> pieces_;
   std::vector<std::pair<i128, uint32_t>> along_;
@@ -347,13 +348,41 @@ void PolygonBoolean::FindSplitsNear() {
     return std::max(a0.x, a1.x) >= std::min(b0.x, b1.x) && std::max(b0.x, b1.x) >= std::min(a0.x, a1.x) &&
            std::max(a0.y, a1.y) >= std::min(b0.y, b1.y) && std::max(b0.y, b1.y) >= std::min(a0.y, a1.y);
   };
+  // The moved pieces of each edge before the cuts, listed after its position in movedFirst_.
+  const uint32_t before = static_cast<uint32_t>(firstPiece_.size() - 1);
+  std::vector<uint32_t>& first = movedFirst_;
+  std::vector<uint32_t>& moved = movedPieces_;
+  first.assign(before + 1, 0);
+  moved.clear();
+  for (uint32_t i = 0; i < before; ++i) {
+    first[i] = static_cast<uint32_t>(moved.size());
+    for (uint32_t a = firstPiece_[i]; a < firstPiece_[i + 1]; ++a) {
+      if (edges_[a].moved) moved.push_back(a);
+    }
+  }
+  first[before] = static_cast<uint32_t>(moved.size());
+  // Moved pieces against all pieces of the other edge. A long edge crossed many times, near many
+  // others, would make that quadratic: then one more sweep does instead.
+  size_t work = 0;
   for (const auto& [i, j] : near_) {
-    const uint32_t iBegin = firstPiece_[i], iEnd = firstPiece_[i + 1];
-    const uint32_t jBegin = firstPiece_[j], jEnd = firstPiece_[j + 1];
-    if (iEnd - iBegin == 1 && jEnd - jBegin == 1) continue;  // neither was cut
-    for (uint32_t a = iBegin; a < iEnd; ++a) {
-      for (uint32_t b = jBegin; b < jEnd; ++b) {
-        if ((edges_[a].moved || edges_[b].moved) && overlap(a, b)) TestPair(a, b);
+    work += size_t{first[i + 1] - first[i]} * (firstPiece_[j + 1] - firstPiece_[j]) +
+            size_t{first[j + 1] - first[j]} * (firstPiece_[i + 1] - firstPiece_[i]);
+  }
+  if (work > 8 * edges_.size() + 1024) {
+    FindSplits(true);
+    return;
+  }
+  for (const auto& [i, j] : near_) {
+    for (uint32_t k = first[i]; k < first[i + 1]; ++k) {
+      const uint32_t a = moved[k];
+      for (uint32_t b = firstPiece_[j]; b < firstPiece_[j + 1]; ++b) {
+        if (overlap(a, b)) TestPair(a, b);
+      }
+    }
+    for (uint32_t k = first[j]; k < first[j + 1]; ++k) {
+      const uint32_t b = moved[k];
+      for (uint32_t a = firstPiece_[i]; a < firstPiece_[i + 1]; ++a) {
+        if (!edges_[a].moved && overlap(a, b)) TestPair(a, b);
       }
     }
   }

@@ -414,6 +414,22 @@ TEST(PgPolygonBooleanTest, StripLessRectanglesSharingSides) {
   }
 }
 
+TEST(PgPolygonBooleanTest, CombAcrossAStrip) {
+  // Teeth crossing a strip from side to side, slanted so that no crossing falls on the grid: the
+  // strip's long sides are cut at every tooth, many times over.
+  Shape strip, teeth;
+  strip.contours.push_back({{0, 0}, {0, 10}, {301, 10}, {301, 0}});
+  for (int i = 0; i < 60; ++i) {
+    const double x = 5.0 * i + 1.1;
+    teeth.contours.push_back({{x, -3.3}, {x + 0.7, 13.1}, {x + 2.9, 13.3}, {x + 2.1, -3.1}});
+  }
+  std::mt19937 rng(14);
+  Outcome outcome = Compare(teeth, strip, rng, 100);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(outcome.contours[k], outcome.generalContours[k]) << "op " << k;
+  EXPECT_EQ(outcome.contours[2], 61);  // the strip less the teeth
+  EXPECT_EQ(outcome.refused, 0);
+}
+
 TEST(PgPolygonBooleanTest, NestedOperandsAndResultsAsOperands) {
   // Shapes inside each other's holes, where no edge meets another: the regions are found from
   // the face around each, and a result fed back in is read as the region it is.
