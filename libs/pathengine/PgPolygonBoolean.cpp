@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgWinding.h"
 
@@ -392,9 +394,10 @@ void PolygonBoolean::TestPair(uint32_t i, uint32_t j) {
   const Edge e = edges_[i];
   const Edge g = edges_[j];
   const IPoint p0 = points_[e.a], p1 = points_[e.b], q0 = points_[g.a], q1 = points_[g.b];
-  // Neighbours along a contour share a vertex: they meet nowhere else unless along one line.
-  if (e.b == g.a && Cross(p0, p1, q1) != 0) return;
-  if (e.a == g.b && Cross(p0, p1, q0) != 0) return;
+  // Edges with a vertex in common (neighbours along a contour, the pieces around a crossing)
+  // meet nowhere else unless along one line.
+  if ((e.b == g.a || e.a == g.a) && Cross(p0, p1, q1) != 0) return;
+  if ((e.a == g.b || e.b == g.b) && Cross(p0, p1, q0) != 0) return;
   const i128 d1 = Cross(p0, p1, q0), d2 = Cross(p0, p1, q1);
   if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) return;
   const i128 d3 = Cross(q0, q1, p0), d4 = Cross(q0, q1, p1);
@@ -988,8 +991,13 @@ PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subt
   // address at every use.
   static thread_local std::unique_ptr<PolygonBoolean> worker;
   if (!worker) worker = std::make_unique<PolygonBoolean>();
-  PolygonBoolean* run = worker.get();
-  PgPath* result = run->Run(a, b, op, subtract);
-  run->Trim();
+  PgPath* result = nullptr;
+  try {
+    result = worker->Run(a, b, op, subtract);
+  } catch (const std::bad_alloc&) {
+    worker.reset();  // whatever it holds goes back
+    ThrowEngineError(PG_ERR_NO_MEMORY);
+  }
+  worker->Trim();
   return result;
 }
