@@ -13,6 +13,7 @@
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgNumeric.h"
+#include "libs/pathengine/PgPolygonBoolean.h"
 #include "libs/pathengine/PgSimpleRegion.h"
 #include "libs/pathengine/PgTrace.h"
 #include "libs/pathengine/PgWinding.h"
@@ -506,11 +507,19 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
 
 }  // namespace
 
+PgPath* PgCombineGeneral(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract) {
+  return Combine(a, b, subtract ? PG_OP_EXCLUSIVE : op, coincidentMode, subtract);
+}
+
 PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode) {
+  if ((op == PG_OP_UNION || op == PG_OP_INTERSECT) && PgIsPolygonPath(a) && PgIsPolygonPath(b)) {
+    return PgPolygonBoolean(a, b, op, false);
+  }
   return Combine(a, b, op, coincidentMode, false);
 }
 
 PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
+  if (PgIsPolygonPath(a) && PgIsPolygonPath(b)) return PgPolygonBoolean(a, b, PG_OP_UNION, true);
   return Combine(a, b, PG_OP_EXCLUSIVE, coincidentMode, true);
 }
 

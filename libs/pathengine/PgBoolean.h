@@ -25,6 +25,9 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
 PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode);
 // The area of b that lies outside a.
 PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);
+// Either of the two above (`subtract` picks the second) through the general pipeline, also for
+// operands of straight edges only, which the two above hand to PgPolygonBoolean.
+PgPath* PgCombineGeneral(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract);
 // A new path with copies of the contours of a, then of b; null when neither has a contour.
 // Every curved piece goes through the loop split of PgCurveTo, except in an operand flagged
 // `checked`: one whose pieces, in the direction they run, are already known to need no split.
