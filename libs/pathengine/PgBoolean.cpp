@@ -83,12 +83,19 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
       // on either side stays the same along the run: the first edge whose sides can be tested
       // decides for the rest, which the restore step would otherwise make agree anyway.
       enum class Run { kUntested, kDiscard, kKeep } run = Run::kUntested;
+      bool runFirstInside = false;  // of a kept run: its tested edge's answer, which holds along it
       PgEdge* g = start;
       do {
         if (g->prev->vertexNext != g->prev) run = Run::kUntested;
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
           if (run == Run::kDiscard) {
             Discard(g);
+          } else if (run == Run::kKeep) {
+            if (known) {
+              PgCubic k = PgEdgeCubic(g);
+              PgCanonicalLine(k);
+              known->push_back(PgKnownSide{k, runFirstInside});
+            }
           } else if (run == Run::kUntested) {
             SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
             if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
@@ -96,6 +103,7 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
               run = Run::kDiscard;
             } else if (near.exists && near.differ) {
               run = Run::kKeep;
+              runFirstInside = near.firstInside;
               if (known) {
                 PgCubic k = PgEdgeCubic(g);
                 PgCanonicalLine(k);
