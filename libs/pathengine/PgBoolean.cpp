@@ -355,11 +355,10 @@ void SortByOrderKey(PgPath* path) {
 
 }  // namespace
 
-PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect) {
-  if (!path) return nullptr;
-  PgCheckPath(path);
-  PgEdgeGraph* graph = PgBuildEdgeGraph(path);
-  if (!graph) return nullptr;
+namespace {
+
+// PgRunBoolean's steps from the edge graph on.
+PgPath* RunOnGraph(PgEdgeGraph* graph, int32_t op, int32_t coincidentMode, bool selfIntersect) {
   PgIntersectEdgeGraph(graph, selfIntersect);
   PgPath* result = PgNewPath();
   if (!graph->rings) {
@@ -395,6 +394,16 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   if (check) PgVerifyCoverage(probes, result);
   PgVerifyPieces(result, snapshot, op, known);
   return result;
+}
+
+}  // namespace
+
+PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect) {
+  if (!path) return nullptr;
+  PgCheckPath(path);
+  PgEdgeGraph* graph = PgBuildEdgeGraph(path);
+  if (!graph) return nullptr;
+  return RunOnGraph(graph, op, coincidentMode, selfIntersect);
 }
 
 PgPath* PgMergePaths(const PgPath* a, const PgPath* b, bool aChecked, bool bChecked) {
@@ -503,9 +512,17 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgReversePath(ownedA);
     checkedA = false;  // the split test depends on the direction of travel
   }
-  PgPath* merged = PgMergePaths(na, nb, checkedA, checkedB);
-  PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
-  PgFreePath(merged);
+  // The graph straight from the operands, as from their merged path; the merge itself only when
+  // a piece must be split on the way.
+  PgPath* result = nullptr;
+  PgEdgeGraph* graph = nullptr;
+  if (PgBuildOperandGraph(na, checkedA, nb, checkedB, graph)) {
+    if (graph) result = RunOnGraph(graph, op, coincidentMode, false);
+  } else {
+    PgPath* merged = PgMergePaths(na, nb, checkedA, checkedB);
+    result = PgRunBoolean(merged, op, coincidentMode, false);
+    PgFreePath(merged);
+  }
   if (result) CheckAreaBounds(na, areaA, nb, areaB, op, subtract, result);
   PgFreePath(ownedA);
   PgFreePath(ownedB);

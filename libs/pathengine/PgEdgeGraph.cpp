@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libs/pathengine/PgContourOps.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgIntersect.h"
@@ -669,6 +670,73 @@ bool PgBoundsOverlap(const PgBounds* a, const PgBounds* b, PgBounds* out) {
   return true;
 }
 
+namespace {
+
+// Appends to the graph the ring of one closed contour given by `walk`, which hands each piece, in
+// order, to the visitor it gets, with whether the piece is known not to cross itself. Pieces that
+// fold back onto their start are left out, and a piece that crosses itself is split between its
+// crossing parameters, so that its halves cross each other instead. An open contour (or one left
+// without pieces) takes no part. `lastRing` is the graph's last ring so far.
+template <typename Walk>
+void AddRing(PgEdgeGraph* graph, const PgBounds& bounds, PgEdgeRing*& lastRing, Walk&& walk) {
+  PgEdgeRing* ring = NewRing(bounds);
+  PgEdge* lastEdge = nullptr;
+  auto append = [&](const PgCubic& k) {
+    PgEdge* edge = PgNewEdge();
+    SetEdgeCubic(edge, k);
+    if (lastEdge) {
+      lastEdge->next = edge;
+      edge->prev = lastEdge;
+    } else {
+      ring->first = edge;
+    }
+    lastEdge = edge;
+  };
+  walk([&](const PgCubic& k, bool loopFree) {
+    if (FoldedBack(k)) return;
+    double s0, s1;
+    if (!loopFree && PgCubicSelfIntersection(k, s0, s1)) {
+      PgCubic first, second;
+      PgSplitAtT(k, first, second, (s0 + s1) / 2);
+      append(first);
+      append(second);
+    } else {
+      append(k);
+    }
+  });
+  if (!lastEdge) {
+    FreeRing(ring);
+    return;
+  }
+  ring->first->prev = lastEdge;
+  lastEdge->next = ring->first;
+  if (ring->first->p0 != lastEdge->p3) {
+    // Open contours take no part: nothing closes them automatically.
+    FreeRing(ring);
+    return;
+  }
+  if (lastRing) {
+    ring->prev = lastRing;
+    lastRing->next = ring;
+  } else {
+    graph->rings = ring;
+  }
+  lastRing = ring;
+}
+
+// Closes the ring list; false (and the graph freed) when it has no ring.
+bool FinishRings(PgEdgeGraph* graph, PgEdgeRing* lastRing) {
+  if (!lastRing) {
+    PgFreeEdgeGraph();
+    return false;
+  }
+  lastRing->next = graph->rings;
+  graph->rings->prev = lastRing;
+  return true;
+}
+
+}  // namespace
+
 PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
   if (!path) return nullptr;
   PgCheckPath(path);
@@ -677,62 +745,89 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
   PgEdgeRing* lastRing = nullptr;
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first || !c->first->next) continue;
-    PgEdgeRing* ring = NewRing(c->bounds);
-    PgEdge* lastEdge = nullptr;
-    PgPoint from = c->first->end;
-    auto append = [&](const PgCubic& k) {
-      PgEdge* edge = PgNewEdge();
-      SetEdgeCubic(edge, k);
-      if (lastEdge) {
-        lastEdge->next = edge;
-        edge->prev = lastEdge;
-      } else {
-        ring->first = edge;
+    AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
+      PgPoint from = c->first->end;
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        visit(PgCubic{from, s->c1, s->c2, s->end}, false);
+        from = s->end;
       }
-      lastEdge = edge;
-    };
-    for (const PgSegment* s = c->first->next; s; s = s->next) {
-      PgCubic k{from, s->c1, s->c2, s->end};
-      from = s->end;
-      if (FoldedBack(k)) continue;
-      double s0, s1;
-      // An edge that crosses itself cannot be resolved edge against edge: it is split between
-      // its two crossing parameters, and the halves cross each other instead.
-      if (PgCubicSelfIntersection(k, s0, s1)) {
-        PgCubic first, second;
-        PgSplitAtT(k, first, second, (s0 + s1) / 2);
-        append(first);
-        append(second);
-      } else {
-        append(k);
+    });
+  }
+  return FinishRings(graph, lastRing) ? graph : nullptr;
+}
+
+bool PgBuildOperandGraph(const PgPath* a, bool aChecked, const PgPath* b, bool bChecked, PgEdgeGraph*& graph) {
+  graph = nullptr;
+  // The pieces as the merge would append them: each through PgCurveTo's control simplification
+  // and tiny-piece rule, from the end of the last piece kept.
+  struct Contour {
+    size_t begin;
+    size_t end;
+    PgBounds bounds;
+  };
+  std::vector<PgCubic> pieces;
+  std::vector<uint8_t> loopFree;  // the piece is a checked operand's curve, unchanged
+  std::vector<Contour> contours;
+  PgBounds all = kPgEmptyBounds;
+  size_t total = 0;
+  for (const PgPath* source : {a, b}) {
+    if (!source) continue;
+    PgCheckPath(source);
+    for (const PgContour* c = source->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  }
+  pieces.reserve(total);
+  loopFree.reserve(total);
+  for (const PgPath* source : {a, b}) {
+    if (!source) continue;
+    const bool checked = source == a ? aChecked : bChecked;
+    for (const PgContour* c = source->contours; c; c = c->next) {
+      const PgPoint start = PgContourStart(c);
+      Contour contour{pieces.size(), 0, PgBounds{start.x, start.y, start.x, start.y}};
+      PgPoint last = start, from = start;
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        const PgCubic given{from, s->c1, s->c2, s->end};
+        const bool straight = PgIsStraight(from, s);
+        from = s->end;
+        for (float v : {s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y}) {
+          if (!std::isfinite(v)) ThrowEngineError(PG_ERR_BAD_PATH);
+        }
+        PgCubic k{last, s->c1, s->c2, s->end};
+        PgSimplifyControls(k);
+        if (k.p3 == last && PgPointsNear(k, 10 * kPgEps)) continue;
+        if (PgPointsNear(k, kPgEps) && !(k.p3 == start && k.p3 != last)) continue;
+        if (!checked && !straight && PgCurveNeedsSplit(k)) return false;
+        // A checked operand's curves passed the self-crossing test as they stand; a piece that
+        // the simplification or a dropped neighbour changed, or that is a line in any form, is
+        // tested here.
+        const bool curved = !(k.c1 == k.p0 && k.c2 == k.p3) && !(k.c1 == k.c2 && (k.c1 == k.p0 || k.c2 == k.p3));
+        const bool same = k.p0 == given.p0 && k.c1 == given.c1 && k.c2 == given.c2 && k.p3 == given.p3;
+        pieces.push_back(k);
+        loopFree.push_back(checked && curved && same ? 1 : 0);
+        PgExtendBoundsByPoint(contour.bounds, k.c1);
+        PgExtendBoundsByPoint(contour.bounds, k.c2);
+        PgExtendBoundsByPoint(contour.bounds, k.p3);
+        last = k.p3;
+      }
+      contour.end = pieces.size();
+      if (contour.end > contour.begin) {
+        PgExtendBoundsByPoint(all, PgPoint{contour.bounds.xMin, contour.bounds.yMin});
+        PgExtendBoundsByPoint(all, PgPoint{contour.bounds.xMax, contour.bounds.yMax});
+        contours.push_back(contour);
       }
     }
-    if (!lastEdge) {
-      FreeRing(ring);
-      continue;
-    }
-    ring->first->prev = lastEdge;
-    lastEdge->next = ring->first;
-    if (ring->first->p0 != lastEdge->p3) {
-      // Open contours take no part: nothing closes them automatically.
-      FreeRing(ring);
-      continue;
-    }
-    if (lastRing) {
-      ring->prev = lastRing;
-      lastRing->next = ring;
-    } else {
-      graph->rings = ring;
-    }
-    lastRing = ring;
   }
-  if (!lastRing) {
-    PgFreeEdgeGraph();
-    return nullptr;
+  if (contours.empty()) return true;
+  graph = PgNewEdgeGraph();
+  graph->bounds = all;
+  PgEdgeRing* lastRing = nullptr;
+  // The merged path lists its contours newest first.
+  for (auto c = contours.rbegin(); c != contours.rend(); ++c) {
+    AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
+      for (size_t i = c->begin; i < c->end; ++i) visit(pieces[i], loopFree[i] != 0);
+    });
   }
-  lastRing->next = graph->rings;
-  graph->rings->prev = lastRing;
-  return graph;
+  if (!FinishRings(graph, lastRing)) graph = nullptr;
+  return true;
 }
 
 PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph) {

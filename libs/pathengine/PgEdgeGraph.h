@@ -52,6 +52,10 @@ inline bool PgEdgeDiscarded(const PgEdge* e) { return (e->flags & PG_EDGE_DISCAR
 
 // The new graph in the slot, or null (slot empty) when the path has no closed contour.
 PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path);
+// The graph PgBuildEdgeGraph(PgMergePaths(a, b, aChecked, bChecked)) gives, built without the
+// merged path (graph, or null when that would be null). False, with nothing built, when a piece
+// of an unchecked operand would be split by PgCurveTo's loop test: the caller merges then.
+bool PgBuildOperandGraph(const PgPath* a, bool aChecked, const PgPath* b, bool bChecked, PgEdgeGraph*& graph);
 PgEdgeGraph* PgNewEdgeGraph();
 void PgFreeEdgeGraph();
 PgEdge* PgNewEdge();

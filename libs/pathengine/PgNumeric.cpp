@@ -334,9 +334,38 @@ void PgSimplifyControls(PgCubic& k) {
   if (PgPointOnLine(k.p0, k.p3, k.c1) && PgPointOnLine(k.p0, k.p3, k.c2)) k.c1 = k.c2 = k.p3;
 }
 
+namespace {
+
+// The control polygon p0, c1, c2, p3 turns the same way, clearly, at all four corners: a convex
+// quadrilateral. Each of its corners then lies strictly outside the triangle of the other three,
+// and the line through any side has the other two corners strictly on one side, which is all
+// that the loop tests below ask, through the orientations of the same four triples (any three
+// corners of four are consecutive). Each orientation must clear 1e-12 of the squared extent:
+// Cross3's rounding error is below 2e-15 of that, however it is evaluated, so those tests then
+// see the exact signs too and answer no.
+bool ClearlyConvexControls(const PgCubic& k) {
+  const double width = static_cast<double>(std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x})) -
+                       std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
+  const double height = static_cast<double>(std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y})) -
+                        std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  const double extent = std::max(width, height);
+  const double clear = 1e-12 * extent * extent;
+  const double turns[4] = {Cross3(k.p0, k.c1, k.c2), Cross3(k.c1, k.c2, k.p3), Cross3(k.c2, k.p3, k.p0),
+                           Cross3(k.p3, k.p0, k.c1)};
+  if (!(clear > 0)) return false;  // a point, or not finite
+  const bool positive = turns[0] > 0;
+  for (double turn : turns) {
+    if (!(std::fabs(turn) > clear) || (turn > 0) != positive) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PgCurveNeedsSplit(const PgCubic& k) {
   if (std::fabs(k.p0.x - k.c1.x) + std::fabs(k.p0.y - k.c1.y) < kPgEps) return false;
   if (std::fabs(k.p3.x - k.c2.x) + std::fabs(k.p3.y - k.c2.y) < kPgEps) return false;
+  if (ClearlyConvexControls(k)) return false;
   if (Opposite(k.p3, k.c2, k.p0, k.c1) && Opposite(k.p0, k.c1, k.p3, k.c2)) {
     // The handles cross: a loop when the far control reaches past the start's triangle.
     if (LoopQ(k.p3, kPgEps, k.c2, k.c1) >= LoopQ(k.p3, 0, k.p0, k.c1)) return true;

@@ -102,14 +102,14 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
     pieces.push_back(Piece{k, HullOf(k), index});
   }
   // The sweep: segments by left edge; every pair whose hulls come near must be neighbours.
-  std::vector<std::pair<float, uint32_t>> order(pieces.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = {pieces[i].hull.xMin, i};
+  std::vector<uint64_t> order(pieces.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = PgSortKey(pieces[i].hull.xMin, i);
   std::sort(order.begin(), order.end());
   for (size_t i = 0; i < order.size(); ++i) {
-    const Piece& p = pieces[order[i].second];
+    const Piece& p = pieces[PgSortKeyIndex(order[i])];
     if (!(p.hull.xMin <= p.hull.xMax && p.hull.yMin <= p.hull.yMax)) return false;
     for (size_t j = i + 1; j < order.size(); ++j) {
-      const Piece& q = pieces[order[j].second];
+      const Piece& q = pieces[PgSortKeyIndex(order[j])];
       if (q.hull.xMin - kApart > p.hull.xMax) break;
       if (!Near(p.hull, q.hull, kApart)) continue;
       int32_t step = (q.index - p.index + count) % count;

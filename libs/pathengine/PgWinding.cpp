@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgIntersect.h"
@@ -371,11 +370,12 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     contour.bandStart = counts;
     // Each band's members by their left edge, so that a query stops at the first one right of it.
     // (Ties keep the segments' order: the key pairs each left edge with its index.)
-    std::vector<std::pair<float, uint32_t>> byLeft(contour.segments.size());
-    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = {contour.segments[i].xMin, i};
+    std::vector<uint64_t> byLeft(contour.segments.size());
+    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = PgSortKey(contour.segments[i].xMin, i);
     std::sort(byLeft.begin(), byLeft.end());
     contour.members.resize(counts.back());
-    for (auto [left, i] : byLeft) {
+    for (uint64_t key : byLeft) {
+      const uint32_t i = PgSortKeyIndex(key);
       const Segment& seg = contour.segments[i];
       if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
