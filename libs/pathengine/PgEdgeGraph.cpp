@@ -49,11 +49,21 @@ class SlotIndex {
     return !(b.xMin - margin > a.xMax || a.xMin - margin > b.xMax || b.yMin - margin > a.yMax ||
              a.yMin - margin > b.yMax);
   }
+  // The tree keeps its bounds grown by that margin (in float: rounding moves them by far less
+  // than the margin exceeds the end tolerance), so its tests are plain overlaps. A slot it finds
+  // may be a little farther than Near allows; the pair then does nothing, as any pair apart by
+  // more than the end tolerance.
+  static PgBounds Grown(const PgBounds& b) {
+    constexpr float margin = 4 * kPgEps;
+    return PgBounds{b.xMin - margin, b.yMin - margin, b.xMax + margin, b.yMax + margin};
+  }
+  static bool Overlap(const PgBounds& grown, const PgBounds& b) {
+    return !(b.xMin > grown.xMax || grown.xMin > b.xMax || b.yMin > grown.yMax || grown.yMin > b.yMax);
+  }
 
  private:
   // The first slot of [from, to) whose bounds come near `near`, or -1.
   int32_t FirstNear(int32_t from, int32_t to, const PgBounds& near) const;
-  int32_t FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, const PgBounds& near) const;
 
   uint32_t stamp_;
   int32_t leaves_;              // a power of two, at least the slot count
@@ -80,14 +90,15 @@ SlotIndex::SlotIndex(PgEdgeRing* ring, uint32_t stamp) : stamp_(stamp) {
   leaves_ = 1;
   while (leaves_ < static_cast<int32_t>(head_.size())) leaves_ *= 2;
   tree_.assign(static_cast<size_t>(2 * leaves_), kNoBounds);
-  for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = head_[i]->bounds;
+  for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = Grown(head_[i]->bounds);
   for (int32_t i = leaves_ - 1; i >= 1; --i) tree_[i] = Union(tree_[2 * i], tree_[2 * i + 1]);
 }
 
 void SlotIndex::Grow(const PgEdge* e) {
+  const PgBounds bounds = Grown(e->bounds);
   for (int32_t node = leaves_ + e->slot; node >= 1; node /= 2) {
     PgBounds& b = tree_[node];
-    PgBounds grown = Union(b, e->bounds);
+    PgBounds grown = Union(b, bounds);
     if (grown.xMin == b.xMin && grown.yMin == b.yMin && grown.xMax == b.xMax && grown.yMax == b.yMax) break;
     b = grown;
   }
@@ -100,17 +111,26 @@ void SlotIndex::Remove(const PgEdge* removed) {
   head = next != removed && Holds(next) && next->slot == removed->slot ? next : nullptr;
 }
 
-int32_t SlotIndex::FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to,
-                             const PgBounds& near) const {
-  if (hi <= from || lo >= to || !Near(tree_[node], near)) return -1;
-  if (hi - lo == 1) return lo;
-  int32_t mid = (lo + hi) / 2;
-  int32_t found = FirstNear(2 * node, lo, mid, from, to, near);
-  return found >= 0 ? found : FirstNear(2 * node + 1, mid, hi, from, to, near);
-}
-
 int32_t SlotIndex::FirstNear(int32_t from, int32_t to, const PgBounds& near) const {
-  return from < to ? FirstNear(1, 0, leaves_, from, to, near) : -1;
+  if (from >= to) return -1;
+  // Depth first, left child first; the stack holds at most one pending right child per level.
+  struct Range {
+    int32_t node;
+    int32_t lo;
+    int32_t hi;
+  };
+  Range stack[64];
+  int32_t depth = 0;
+  stack[depth++] = Range{1, 0, leaves_};
+  while (depth > 0) {
+    const Range r = stack[--depth];
+    if (r.hi <= from || r.lo >= to || !Overlap(tree_[r.node], near)) continue;
+    if (r.hi - r.lo == 1) return r.lo;
+    const int32_t mid = (r.lo + r.hi) / 2;
+    stack[depth++] = Range{2 * r.node + 1, mid, r.hi};
+    stack[depth++] = Range{2 * r.node, r.lo, mid};
+  }
+  return -1;
 }
 
 PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const {
@@ -187,9 +207,14 @@ class SlotIndexes {
 SlotIndexes* SlotIndexes::active_ = nullptr;
 uint32_t SlotIndexes::lastStamp_ = 0;
 
-// Every change of an edge's geometry passes here, so the broad phase sees it.
+// The running intersection pass, counted from 1; 0 outside the phase.
+int32_t gPass = 0;
+
+// Every change of an edge's geometry passes here, so the broad phase sees it, and so does the
+// next pass, which skips the crossing tests of pairs that nothing changed.
 void UpdateBounds(PgEdge* e) {
   PgEdgeBounds(e);
+  e->changedInPass = gPass;
   if (SlotIndexes* indexes = SlotIndexes::Active()) {
     if (SlotIndex* index = indexes->Of(e)) index->Grow(e);
   }
@@ -355,6 +380,7 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   PgEdge* next = m->next;
   prev->next = next;
   next->prev = prev;
+  next->changedInPass = gPass;  // a new previous edge
   if (ring->first == m) ring->first = next;
   PgEdge* rest = m->vertexNext != m ? m->vertexNext : nullptr;
   UnlinkFromVertex(m);
@@ -386,6 +412,7 @@ void SplitEdge(PgEdge* e, const PgCubic& first, const PgCubic& second) {
   piece->next = e->next;
   piece->prev = e;
   e->next->prev = piece;
+  e->next->changedInPass = gPass;  // a new previous edge
   e->next = piece;
   if (e->vertexNext != e) {
     PgEdge* pred = VertexPredecessor(e);
@@ -444,6 +471,7 @@ bool NearBounds(const PgBounds& a, const PgBounds& b) {
 }
 
 struct PassState {
+  int32_t number;  // from 1
   bool moved = false;
 };
 
@@ -474,7 +502,13 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
         LinkAtVertex(e, m);
       }
       bool split = false;
-      if (e != m && NearBounds(e->bounds, m->bounds)) {
+      // A pair whose edges, and the edges before them (which the contact rule moves), have not
+      // changed since before the last pass began was tested in that pass as it stands, and the
+      // tests below depend on nothing else: they found nothing to do then and would again.
+      const int32_t settled = pass.number - 1;
+      const bool unchanged = e->changedInPass < settled && m->changedInPass < settled &&
+                             e->prev->changedInPass < settled && m->prev->changedInPass < settled;
+      if (e != m && !unchanged && NearBounds(e->bounds, m->bounds)) {
         PgCubic e1, e2, m1, m2;
         PgEndContact contact{false, false, false};
         bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
@@ -885,7 +919,13 @@ void PgSetBroadPhase(bool on) { gBroadPhase = on; }
 bool PgBroadPhase() { return gBroadPhase; }
 
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
-  PassState pass;
+  // Passes outside a phase (tests run one alone) count as first passes: they test every pair.
+  struct PassNumber {
+    int32_t outer = gPass;
+    PassNumber() { gPass = outer > 0 ? outer : 1; }
+    ~PassNumber() { gPass = outer; }
+  } number;
+  PassState pass{gPass};
   PgEdgeRing* first = graph->rings;
   if (!first) return false;
   // Pairs of rings apart do nothing; the pairs that may meet are resolved in list order.
@@ -933,7 +973,11 @@ void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
       PgState().edgeLimit = INT64_MAX;
     }
   } reset;
+  struct PassCount {
+    ~PassCount() { gPass = 0; }
+  } count;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
+    gPass = pass + 1;
     if (!PgIntersectionPass(graph, selfIntersect)) break;
   }
 }

@@ -33,6 +33,8 @@ struct PgEdge {
   // there (the starting edge it is a piece of).
   uint32_t sweepStamp;
   int32_t slot;
+  // The intersection pass that last changed the edge's points or its previous edge (0: none).
+  int32_t changedInPass;
 };
 
 struct PgEdgeRing {

@@ -305,6 +305,39 @@ std::optional<bool> CutAtAxisEnd(const PgCubic& a, const PgCubic& b, PgCubic& a1
   return true;
 }
 
+// The two cubics' control hulls lie apart by a clear margin, across a box side or the fat line
+// of either along its chord. Every search of PgIntersectSegments then finds nothing: Newton only
+// accepts parameters in [0, 1] where the curves meet to second order in its last step, the
+// halving search only reports pieces whose boxes overlap, and its float halves stray from the
+// hulls by a few units in the last place per level (the margin's relative part covers 48
+// levels), and the end probes and shared-end tests need ends within the end tolerance.
+bool ClearlyApart(const PgCubic& a, const PgCubic& b) {
+  double reach = 0;
+  for (const PgCubic* k : {&a, &b}) {
+    for (PgPoint p : {k->p0, k->c1, k->c2, k->p3}) reach = std::max({reach, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
+  }
+  const double margin = 8 * kPgEps + 1e-4 * reach;
+  if (!(margin < 1e30)) return false;  // not finite
+  const PgBounds ba = HullBounds(a), bb = HullBounds(b);
+  if (bb.xMin - margin > ba.xMax || ba.xMin - margin > bb.xMax || bb.yMin - margin > ba.yMax ||
+      ba.yMin - margin > bb.yMax) {
+    return true;
+  }
+  // k's fat line: the band along its chord that holds its controls, against o's points.
+  auto apart = [margin](const PgCubic& k, const PgCubic& o) {
+    const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0)) return false;
+    const double nx = -dy / length, ny = dx / length;
+    auto distance = [&](PgPoint p) { return (static_cast<double>(p.x) - k.p0.x) * nx + (static_cast<double>(p.y) - k.p0.y) * ny; };
+    const double d1 = distance(k.c1), d2 = distance(k.c2);
+    const double lo = std::min({0.0, d1, d2}), hi = std::max({0.0, d1, d2});
+    const double o0 = distance(o.p0), o1 = distance(o.c1), o2 = distance(o.c2), o3 = distance(o.p3);
+    return std::min({o0, o1, o2, o3}) > hi + margin || std::max({o0, o1, o2, o3}) < lo - margin;
+  };
+  return apart(a, b) || apart(b, a);
+}
+
 bool Accepted(double s, double t) {
   bool inRange = s >= 0 && s <= 1 && t >= 0 && t <= 1;
   bool interior = (s > kNearStart && s < kNearEnd) || (t > kNearStart && t < kNearEnd);
@@ -498,6 +531,7 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   if (!HullsOverlap(a, b)) return false;
   PgCanonicalLine(a);
   PgCanonicalLine(b);
+  if (ClearlyApart(a, b)) return false;
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
   if (CanonicalStraight(a) && CanonicalStraight(b)) {
     if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;
