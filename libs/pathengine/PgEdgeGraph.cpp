@@ -389,8 +389,9 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   return prev;
 }
 
-void SetEdgeCubic(PgEdge* e, PgCubic k) {
-  PgSimplifyControls(k);
+// `simplified`: the controls already went through PgSimplifyControls, which would leave them.
+void SetEdgeCubic(PgEdge* e, PgCubic k, bool simplified = false) {
+  if (!simplified) PgSimplifyControls(k);
   PgCanonicalLine(k);
   e->p0 = k.p0;
   e->c1 = k.c1;
@@ -561,6 +562,33 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
   } while (ringA->first && e != ringA->first);
 }
 
+// Whether any key occurs twice, through an open-addressed table twice the size of the list. All
+// ones is no key of a finite point (its float halves are NaNs), so it marks the free slots.
+bool RepeatsKey(const std::vector<uint64_t>& keys) {
+  constexpr uint64_t kFree = ~uint64_t{0};
+  int shift = 63;
+  size_t size = 2;
+  while (size < 2 * keys.size()) {
+    size *= 2;
+    shift -= 1;
+  }
+  std::vector<uint64_t> table(size, kFree);
+  for (uint64_t key : keys) {
+    if (key == kFree) return true;  // not a finite point: the sorted walk decides
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    for (;;) {
+      uint64_t& slot = table[at];
+      if (slot == kFree) {
+        slot = key;
+        break;
+      }
+      if (slot == key) return true;
+      at = (at + 1) & (size - 1);
+    }
+  }
+  return false;
+}
+
 // Without self-intersection a ring is not paired with itself, but a contour may still touch
 // itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
 // edges of one ring that end at exactly the same point are linked into one vertex ring.
@@ -582,8 +610,7 @@ void LinkSelfTouches(PgEdgeRing* ring) {
     std::memcpy(&by, &y, sizeof by);
     keys[i] = uint64_t{bx} << 32 | by;
   }
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
+  if (!RepeatsKey(keys)) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });
@@ -715,9 +742,9 @@ template <typename Walk>
 void AddRing(PgEdgeGraph* graph, const PgBounds& bounds, PgEdgeRing*& lastRing, Walk&& walk) {
   PgEdgeRing* ring = NewRing(bounds);
   PgEdge* lastEdge = nullptr;
-  auto append = [&](const PgCubic& k) {
+  auto append = [&](const PgCubic& k, bool simplified) {
     PgEdge* edge = PgNewEdge();
-    SetEdgeCubic(edge, k);
+    SetEdgeCubic(edge, k, simplified);
     if (lastEdge) {
       lastEdge->next = edge;
       edge->prev = lastEdge;
@@ -726,16 +753,16 @@ void AddRing(PgEdgeGraph* graph, const PgBounds& bounds, PgEdgeRing*& lastRing, 
     }
     lastEdge = edge;
   };
-  walk([&](const PgCubic& k, bool loopFree) {
+  walk([&](const PgCubic& k, bool loopFree, bool simplified) {
     if (FoldedBack(k)) return;
     double s0, s1;
     if (!loopFree && PgCubicSelfIntersection(k, s0, s1)) {
       PgCubic first, second;
       PgSplitAtT(k, first, second, (s0 + s1) / 2);
-      append(first);
-      append(second);
+      append(first, false);
+      append(second, false);
     } else {
-      append(k);
+      append(k, simplified);
     }
   });
   if (!lastEdge) {
@@ -782,7 +809,7 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
     AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
       PgPoint from = c->first->end;
       for (const PgSegment* s = c->first->next; s; s = s->next) {
-        visit(PgCubic{from, s->c1, s->c2, s->end}, false);
+        visit(PgCubic{from, s->c1, s->c2, s->end}, false, false);
         from = s->end;
       }
     });
@@ -857,7 +884,7 @@ bool PgBuildOperandGraph(const PgPath* a, bool aChecked, const PgPath* b, bool b
   // The merged path lists its contours newest first.
   for (auto c = contours.rbegin(); c != contours.rend(); ++c) {
     AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
-      for (size_t i = c->begin; i < c->end; ++i) visit(pieces[i], loopFree[i] != 0);
+      for (size_t i = c->begin; i < c->end; ++i) visit(pieces[i], loopFree[i] != 0, true);
     });
   }
   if (!FinishRings(graph, lastRing)) graph = nullptr;

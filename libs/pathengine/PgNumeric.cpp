@@ -309,6 +309,9 @@ bool PgPointOnLine(PgPoint a, PgPoint b, PgPoint p) {
   double bx = static_cast<double>(b.x) - a.x;
   double by = static_cast<double>(b.y) - a.y;
   double v = (static_cast<double>(p.y) - a.y) * bx - (static_cast<double>(p.x) - a.x) * by;
+  // |bx| + |by| bounds the length from above, so a point beyond EPS times it (with room for the
+  // rounding of both sides) is off the line without the square root.
+  if (std::fabs(v) > kPgEps * 1.0001 * (std::fabs(bx) + std::fabs(by))) return false;
   return std::fabs(v) <= kPgEps * std::sqrt(bx * bx + by * by);
 }
 

@@ -368,14 +368,10 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     }
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
     contour.bandStart = counts;
-    // Each band's members by their left edge, so that a query stops at the first one right of it.
-    // (Ties keep the segments' order: the key pairs each left edge with its index.)
-    std::vector<uint64_t> byLeft(contour.segments.size());
-    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = PgSortKey(contour.segments[i].xMin, i);
-    std::sort(byLeft.begin(), byLeft.end());
+    // The members of a crowded band by their left edge, so that a query stops at the first one
+    // right of it (ties in segment order); a query reads a band of a few members whole.
     contour.members.resize(counts.back());
-    for (uint64_t key : byLeft) {
-      const uint32_t i = PgSortKeyIndex(key);
+    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
       const Segment& seg = contour.segments[i];
       if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
@@ -384,7 +380,14 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     }
     uint32_t crowded = 0;
     for (int32_t b = 0; b < bands; ++b) {
-      crowded = std::max(crowded, contour.bandStart[static_cast<size_t>(b) + 1] - contour.bandStart[static_cast<size_t>(b)]);
+      const uint32_t begin = contour.bandStart[static_cast<size_t>(b)];
+      const uint32_t end = contour.bandStart[static_cast<size_t>(b) + 1];
+      crowded = std::max(crowded, end - begin);
+      if (end - begin > kCrowdedBand) {
+        std::sort(contour.members.begin() + begin, contour.members.begin() + end, [](const Member& m, const Member& n) {
+          return m.xMin != n.xMin ? m.xMin < n.xMin : m.segment < n.segment;
+        });
+      }
     }
     if (closed && crowded > kCrowdedBand) {
       contour.byRight = contour.members;
@@ -481,10 +484,17 @@ int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
     for (const Member* m = first; m != first + leftCount; ++m) Count(c, *m, x, y, counters);
     return counters.left / 2;
   }
-  for (uint32_t k = begin; k < end; ++k) {
-    const Member& member = c.members[k];
-    if (member.xMin > x) break;  // and so every member after it
-    Count(c, member, x, y, counters);
+  if (end - begin > kCrowdedBand) {
+    for (uint32_t k = begin; k < end; ++k) {
+      const Member& member = c.members[k];
+      if (member.xMin > x) break;  // and so every member after it
+      Count(c, member, x, y, counters);
+    }
+  } else {
+    for (uint32_t k = begin; k < end; ++k) {
+      const Member& member = c.members[k];
+      if (!(member.xMin > x)) Count(c, member, x, y, counters);
+    }
   }
   return counters.left / 2;
 }
