@@ -507,7 +507,7 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
       // changed since before the last pass began was tested in that pass as it stands, and the
       // tests below depend on nothing else: they found nothing to do then and would again.
       const int32_t settled = pass.number - 1;
-      const bool unchanged = e->changedInPass < settled && m->changedInPass < settled &&
+      const bool unchanged = index && e->changedInPass < settled && m->changedInPass < settled &&
                              e->prev->changedInPass < settled && m->prev->changedInPass < settled;
       if (e != m && !unchanged && NearBounds(e->bounds, m->bounds)) {
         PgCubic e1, e2, m1, m2;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgSplit.h"
 #include "libs/pathengine/PgState.h"
@@ -531,7 +532,7 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   if (!HullsOverlap(a, b)) return false;
   PgCanonicalLine(a);
   PgCanonicalLine(b);
-  if (ClearlyApart(a, b)) return false;
+  if (PgBroadPhase() && ClearlyApart(a, b)) return false;
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
   if (CanonicalStraight(a) && CanonicalStraight(b)) {
     if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;

@@ -193,6 +193,28 @@ TEST(PgNumericTest, LoopsAreFoundAndSplitApart) {
     EXPECT_FLOAT_EQ(PgLoopSplitParameter(line), 0.5f);
 }
 
+TEST(PgNumericTest, ConvexControlPolygonsNeverSplit) {
+  // Four points in order along a convex arc, at every scale and down to slivers: the curve turns
+  // one way only, so it can neither loop nor reach back past an end.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 4000; ++i) {
+    const double scale = std::pow(10.0, 4 * u(rng) - 1), cx = 200 * u(rng) - 100, cy = 200 * u(rng) - 100;
+    const double sweep = (i % 4 == 0 ? 0.02 : 2.8) * u(rng) + 0.01, start = 6.3 * u(rng), squash = 0.05 + u(rng);
+    double angles[4] = {0, u(rng), u(rng), 1};
+    std::sort(angles + 1, angles + 3);
+    PgPoint p[4];
+    for (int k = 0; k < 4; ++k) {
+      const double a = start + sweep * angles[k];
+      p[k] = PgPoint{static_cast<float>(cx + scale * std::cos(a)), static_cast<float>(cy + squash * scale * std::sin(a))};
+    }
+    const PgCubic arc{p[0], p[1], p[2], p[3]};
+    EXPECT_FALSE(PgCurveNeedsSplit(arc)) << i;
+    double s, t;
+    EXPECT_FALSE(PgCubicSelfIntersection(arc, s, t)) << i;
+  }
+}
+
 TEST(PgNumericTest, CubicAreaIsExact) {
   // A unit square run clockwise (orientation 2) has area +1; a circle of four arcs about π r².
   PgCubic sides[4] = {{{0, 0}, {0, 0}, {0, 1}, {0, 1}},
