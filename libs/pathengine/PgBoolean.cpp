@@ -272,6 +272,10 @@ float PgDoubledLength(const PgPath* result) {
       from = s->end;
     }
   }
+  // Most results run along no piece twice: no two pieces even share their ends.
+  std::vector<uint64_t> ends(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) ends[i] = keys[i].first;
+  if (!PgRepeatsValue(ends)) return 0;
   std::sort(keys.begin(), keys.end());
   float doubled = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -285,19 +289,31 @@ float PgDoubledLength(const PgPath* result) {
 
 void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op,
                     const std::vector<PgKnownSide>& known) {
-  std::vector<std::pair<uint64_t, uint32_t>> keys;
-  keys.reserve(known.size());
-  for (uint32_t i = 0; i < known.size(); ++i) {
-    keys.push_back({PointHash(known[i].cubic.p0) ^ PointHash(known[i].cubic.p3), i});
+  // The known pieces by the hash of their unordered ends, in an open-addressed table twice their
+  // number (slot 0: free, else the index + 1), probed linearly.
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * known.size()) {
+    size *= 2;
+    shift -= 1;
   }
-  std::sort(keys.begin(), keys.end());
+  auto slotOf = [shift](uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift); };
+  std::vector<uint64_t> hashes(known.size());
+  std::vector<uint32_t> table(size, 0);
+  for (uint32_t i = 0; i < known.size(); ++i) {
+    hashes[i] = PointHash(known[i].cubic.p0) ^ PointHash(known[i].cubic.p3);
+    size_t at = slotOf(hashes[i]);
+    while (table[at] != 0) at = (at + 1) & (size - 1);
+    table[at] = i + 1;
+  }
   // Whether classification already found the input inside on the second side of the piece: the
   // piece is a kept edge, traced either way.
   auto knownInside = [&](const PgCubic& k) {
     const uint64_t key = PointHash(k.p0) ^ PointHash(k.p3);
-    auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, uint32_t>{key, 0});
-    for (; it != keys.end() && it->first == key; ++it) {
-      const PgKnownSide& side = known[it->second];
+    for (size_t at = slotOf(key); table[at] != 0; at = (at + 1) & (size - 1)) {
+      const uint32_t index = table[at] - 1;
+      if (hashes[index] != key) continue;
+      const PgKnownSide& side = known[index];
       if (side.cubic.p0 == k.p0 && side.cubic.c1 == k.c1 && side.cubic.c2 == k.c2 && side.cubic.p3 == k.p3) {
         if (!side.firstInside) return true;
       } else if (Reverses(k, side.cubic) && side.firstInside) {

@@ -562,33 +562,6 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
   } while (ringA->first && e != ringA->first);
 }
 
-// Whether any key occurs twice, through an open-addressed table twice the size of the list. All
-// ones is no key of a finite point (its float halves are NaNs), so it marks the free slots.
-bool RepeatsKey(const std::vector<uint64_t>& keys) {
-  constexpr uint64_t kFree = ~uint64_t{0};
-  int shift = 63;
-  size_t size = 2;
-  while (size < 2 * keys.size()) {
-    size *= 2;
-    shift -= 1;
-  }
-  std::vector<uint64_t> table(size, kFree);
-  for (uint64_t key : keys) {
-    if (key == kFree) return true;  // not a finite point: the sorted walk decides
-    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
-    for (;;) {
-      uint64_t& slot = table[at];
-      if (slot == kFree) {
-        slot = key;
-        break;
-      }
-      if (slot == key) return true;
-      at = (at + 1) & (size - 1);
-    }
-  }
-  return false;
-}
-
 // Without self-intersection a ring is not paired with itself, but a contour may still touch
 // itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
 // edges of one ring that end at exactly the same point are linked into one vertex ring.
@@ -610,7 +583,7 @@ void LinkSelfTouches(PgEdgeRing* ring) {
     std::memcpy(&by, &y, sizeof by);
     keys[i] = uint64_t{bx} << 32 | by;
   }
-  if (!RepeatsKey(keys)) return;
+  if (!PgRepeatsValue(keys)) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });

@@ -489,3 +489,54 @@ double PgNearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
   nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
   return best;
 }
+
+void PgSortKeysByValue(std::vector<uint64_t>& keys) {
+  const size_t n = keys.size();
+  if (n < 128) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  // Least significant digit first over the value's 32 bits, each pass stable: the keys come in
+  // index order, so equal values keep it.
+  std::vector<uint64_t> other(n);
+  for (int shift = 32; shift < 64; shift += 8) {
+    size_t counts[257] = {};
+    for (uint64_t key : keys) counts[((key >> shift) & 255) + 1] += 1;
+    if (counts[((keys[0] >> shift) & 255) + 1] == n) continue;  // one digit throughout
+    for (int d = 1; d <= 256; ++d) counts[d] += counts[d - 1];
+    for (uint64_t key : keys) other[counts[(key >> shift) & 255]++] = key;
+    keys.swap(other);
+  }
+}
+
+bool PgRepeatsValue(const std::vector<uint64_t>& values) {
+  // An open-addressed table twice the size of the list; slots hold value + 1, 0 is free (a value
+  // of all ones, which would wrap to 0, is looked for separately).
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * values.size()) {
+    size *= 2;
+    shift -= 1;
+  }
+  std::vector<uint64_t> table(size, 0);
+  bool allOnes = false;
+  for (uint64_t value : values) {
+    if (value == ~uint64_t{0}) {
+      if (allOnes) return true;
+      allOnes = true;
+      continue;
+    }
+    const uint64_t stored = value + 1;
+    size_t at = static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> shift);
+    for (;;) {
+      uint64_t& slot = table[at];
+      if (slot == 0) {
+        slot = stored;
+        break;
+      }
+      if (slot == stored) return true;
+      at = (at + 1) & (size - 1);
+    }
+  }
+  return false;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "libs/pathengine/PgPath.h"
 
@@ -21,6 +22,11 @@ inline uint64_t PgSortKey(float v, uint32_t index) {
   return uint64_t{bits} << 32 | index;
 }
 inline uint32_t PgSortKeyIndex(uint64_t key) { return static_cast<uint32_t>(key); }
+// Sorts PgSortKey keys that are listed by index (0, 1, 2, ...) into ascending order: by value,
+// ties by index, as std::sort would, in time linear in their number.
+void PgSortKeysByValue(std::vector<uint64_t>& keys);
+// Whether any value occurs twice in the list.
+bool PgRepeatsValue(const std::vector<uint64_t>& values);
 
 // One coordinate of a cubic as a·t³ + b·t² + c·t + d.
 struct PgPower {

@@ -107,7 +107,7 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
   // The sweep: segments by left edge; every pair whose hulls come near must be neighbours.
   std::vector<uint64_t> order(pieces.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = PgSortKey(pieces[i].hull.xMin, i);
-  std::sort(order.begin(), order.end());
+  PgSortKeysByValue(order);
   for (size_t i = 0; i < order.size(); ++i) {
     const Piece& p = pieces[PgSortKeyIndex(order[i])];
     if (!(p.hull.xMin <= p.hull.xMax && p.hull.yMin <= p.hull.yMax)) return false;
