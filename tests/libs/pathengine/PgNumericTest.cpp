@@ -215,6 +215,54 @@ TEST(PgNumericTest, ConvexControlPolygonsNeverSplit) {
   }
 }
 
+TEST(PgNumericTest, SortKeysOrderByValueThenIndex) {
+  // Negative and positive values, zeros of both signs, repeats, tiny and huge magnitudes: the
+  // keys end in the order of std::sort on (value, index), whatever their number.
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> pick(0, 5);
+  std::normal_distribution<float> normal(0, 50);
+  for (size_t n : {0u, 1u, 7u, 127u, 128u, 1000u, 5000u}) {
+    std::vector<float> values(n);
+    for (float& v : values) {
+      switch (pick(rng)) {
+        case 0: v = 0.0f; break;
+        case 1: v = -0.0f; break;
+        case 2: v = std::round(normal(rng)); break;
+        case 3: v = normal(rng) * 1e-30f; break;
+        case 4: v = normal(rng) * 1e30f; break;
+        default: v = normal(rng); break;
+      }
+    }
+    std::vector<uint64_t> keys(n);
+    std::vector<std::pair<float, uint32_t>> expected(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      keys[i] = PgSortKey(values[i], i);
+      expected[i] = {values[i] == 0 ? 0.0f : values[i], i};
+    }
+    std::sort(expected.begin(), expected.end());
+    PgSortKeysByValue(keys);
+    ASSERT_EQ(keys.size(), n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(PgSortKeyIndex(keys[i]), expected[i].second) << n << " at " << i;
+  }
+}
+
+TEST(PgNumericTest, RepeatedValuesAreFound) {
+  std::mt19937_64 rng(4);
+  for (size_t n : {0u, 1u, 2u, 50u, 3000u}) {
+    std::vector<uint64_t> values(n);
+    for (uint64_t& v : values) v = rng();
+    EXPECT_FALSE(PgRepeatsValue(values)) << n;
+    if (n < 2) continue;
+    for (uint64_t repeat : {values[n / 2], uint64_t{0}, ~uint64_t{0}}) {
+      std::vector<uint64_t> twice = values;
+      twice.front() = repeat;
+      twice.back() = repeat;
+      EXPECT_TRUE(PgRepeatsValue(twice)) << n;
+    }
+  }
+  EXPECT_FALSE(PgRepeatsValue({0, ~uint64_t{0}, 1}));
+}
+
 TEST(PgNumericTest, CubicAreaIsExact) {
   // A unit square run clockwise (orientation 2) has area +1; a circle of four arcs about π r².
   PgCubic sides[4] = {{{0, 0}, {0, 0}, {0, 1}, {0, 1}},
