@@ -207,14 +207,78 @@ class SlotIndexes {
 SlotIndexes* SlotIndexes::active_ = nullptr;
 uint32_t SlotIndexes::lastStamp_ = 0;
 
-// The running intersection pass, counted from 1; 0 outside the phase.
-int32_t gPass = 0;
+// Counts the changes of edges; each change stamps the edge with the new count.
+uint64_t gClock = 0;
 
-// Every change of an edge's geometry passes here, so the broad phase sees it, and so does the
-// next pass, which skips the crossing tests of pairs that nothing changed.
+void Stamp(PgEdge* e) { e->changedAt = ++gClock; }
+
+// The pairs of one intersection phase whose tests found nothing to do, with the clock then. A
+// pair's tests depend only on its two edges and the edges before them (which the contact rule
+// moves), so while none of those four has changed since, testing it again would find nothing
+// again: a later pass skips it. (Edges freed and made anew at an address a pair names are
+// stamped when made, after the pair's record.)
+class TestedPairs {
+ public:
+  TestedPairs() : slots_(64) {}
+
+  bool Settled(const PgEdge* e, const PgEdge* m) const {
+    const uint64_t last = std::max({e->changedAt, m->changedAt, e->prev->changedAt, m->prev->changedAt});
+    for (size_t at = SlotOf(e, m, slots_.size());; at = (at + 1) & (slots_.size() - 1)) {
+      const Entry& entry = slots_[at];
+      if (!entry.e) return false;
+      if (entry.e == e && entry.m == m) return entry.at >= last;
+    }
+  }
+  void Record(const PgEdge* e, const PgEdge* m) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (Put(slots_, e, m, gClock)) count_ += 1;
+  }
+
+ private:
+  struct Entry {
+    const PgEdge* e = nullptr;
+    const PgEdge* m = nullptr;
+    uint64_t at = 0;
+  };
+  static size_t SlotOf(const PgEdge* e, const PgEdge* m, size_t size) {
+    uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(m) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (size - 1);
+  }
+  // True when the pair is new to the table.
+  static bool Put(std::vector<Entry>& slots, const PgEdge* e, const PgEdge* m, uint64_t at) {
+    for (size_t i = SlotOf(e, m, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+      Entry& entry = slots[i];
+      if (!entry.e) {
+        entry = Entry{e, m, at};
+        return true;
+      }
+      if (entry.e == e && entry.m == m) {
+        entry.at = at;
+        return false;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<Entry> larger(2 * slots_.size());
+    for (const Entry& entry : slots_) {
+      if (entry.e) Put(larger, entry.e, entry.m, entry.at);
+    }
+    slots_.swap(larger);
+  }
+
+  std::vector<Entry> slots_;  // a power of two, at most half full
+  size_t count_ = 0;
+};
+
+// The running phase's record, or null (a pass run alone tests every pair).
+TestedPairs* gTested = nullptr;
+
+// Every change of an edge's geometry passes here, so the broad phase sees it, and so do the
+// records of tested pairs.
 void UpdateBounds(PgEdge* e) {
   PgEdgeBounds(e);
-  e->changedInPass = gPass;
+  Stamp(e);
   if (SlotIndexes* indexes = SlotIndexes::Active()) {
     if (SlotIndex* index = indexes->Of(e)) index->Grow(e);
   }
@@ -380,7 +444,7 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   PgEdge* next = m->next;
   prev->next = next;
   next->prev = prev;
-  next->changedInPass = gPass;  // a new previous edge
+  Stamp(next);  // a new previous edge
   if (ring->first == m) ring->first = next;
   PgEdge* rest = m->vertexNext != m ? m->vertexNext : nullptr;
   UnlinkFromVertex(m);
@@ -413,7 +477,7 @@ void SplitEdge(PgEdge* e, const PgCubic& first, const PgCubic& second) {
   piece->next = e->next;
   piece->prev = e;
   e->next->prev = piece;
-  e->next->changedInPass = gPass;  // a new previous edge
+  Stamp(e->next);  // a new previous edge
   e->next = piece;
   if (e->vertexNext != e) {
     PgEdge* pred = VertexPredecessor(e);
@@ -472,7 +536,6 @@ bool NearBounds(const PgBounds& a, const PgBounds& b) {
 }
 
 struct PassState {
-  int32_t number;  // from 1
   bool moved = false;
 };
 
@@ -503,13 +566,9 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
         LinkAtVertex(e, m);
       }
       bool split = false;
-      // A pair whose edges, and the edges before them (which the contact rule moves), have not
-      // changed since before the last pass began was tested in that pass as it stands, and the
-      // tests below depend on nothing else: they found nothing to do then and would again.
-      const int32_t settled = pass.number - 1;
-      const bool unchanged = index && e->changedInPass < settled && m->changedInPass < settled &&
-                             e->prev->changedInPass < settled && m->prev->changedInPass < settled;
-      if (e != m && !unchanged && NearBounds(e->bounds, m->bounds)) {
+      const uint64_t clock = gClock;
+      TestedPairs* tested = index ? gTested : nullptr;
+      if (e != m && NearBounds(e->bounds, m->bounds) && !(tested && tested->Settled(e, m))) {
         PgCubic e1, e2, m1, m2;
         PgEndContact contact{false, false, false};
         bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
@@ -545,6 +604,7 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
             }
           }
         }
+        if (tested && gClock == clock) tested->Record(e, m);
       }
       if (split) {
         if (++retests > kMaxRetests) ThrowEngineError(PG_ERR_LIMIT);
@@ -919,13 +979,7 @@ void PgSetBroadPhase(bool on) { gBroadPhase = on; }
 bool PgBroadPhase() { return gBroadPhase; }
 
 bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect) {
-  // Passes outside a phase (tests run one alone) count as first passes: they test every pair.
-  struct PassNumber {
-    int32_t outer = gPass;
-    PassNumber() { gPass = outer > 0 ? outer : 1; }
-    ~PassNumber() { gPass = outer; }
-  } number;
-  PassState pass{gPass};
+  PassState pass;
   PgEdgeRing* first = graph->rings;
   if (!first) return false;
   // Pairs of rings apart do nothing; the pairs that may meet are resolved in list order.
@@ -973,11 +1027,13 @@ void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
       PgState().edgeLimit = INT64_MAX;
     }
   } reset;
-  struct PassCount {
-    ~PassCount() { gPass = 0; }
-  } count;
+  TestedPairs tested;
+  struct Record {
+    TestedPairs* outer = gTested;
+    explicit Record(TestedPairs* pairs) { gTested = pairs; }
+    ~Record() { gTested = outer; }
+  } record(&tested);
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    gPass = pass + 1;
     if (!PgIntersectionPass(graph, selfIntersect)) break;
   }
 }

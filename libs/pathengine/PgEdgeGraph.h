@@ -33,8 +33,8 @@ struct PgEdge {
   // there (the starting edge it is a piece of).
   uint32_t sweepStamp;
   int32_t slot;
-  // The intersection pass that last changed the edge's points or its previous edge (0: none).
-  int32_t changedInPass;
+  // When the edge's points or its previous edge last changed, on the intersection phase's clock.
+  uint64_t changedAt;
 };
 
 struct PgEdgeRing {
@@ -83,7 +83,7 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
 // graph, the first in time that grows with the pairs that meet rather than with all pairs. The
 // default also passes over pairs that can do nothing for other reasons: segments whose control
 // hulls lie clearly apart skip the crossing searches, and a later pass of the phase skips the
-// tests of the pairs that nothing changed since the pass before.
+// tests of a pair that was tested as it stands, with nothing to do.
 void PgSetBroadPhase(bool on);
 bool PgBroadPhase();
 
