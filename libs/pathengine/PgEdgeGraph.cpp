@@ -62,13 +62,21 @@ class SlotIndex {
   }
 
  private:
-  // The first slot of [from, to) whose bounds come near `near`, or -1.
-  int32_t FirstNear(int32_t from, int32_t to, const PgBounds& near) const;
+  // The first slot of [from, to) whose bounds come near `near`, or -1. It is taken from the
+  // slots whose leaves overlap `near` (ascending), collected in one walk of the tree for the
+  // edge being resolved and used while the tree stands and the query stays within the one they
+  // were collected for. A slot they list that the query no longer comes near is a pair apart,
+  // which does nothing; every slot the tree would find is listed.
+  int32_t FirstListed(int32_t from, int32_t to, const PgBounds& near) const;
 
   uint32_t stamp_;
   int32_t leaves_;              // a power of two, at least the slot count
   std::vector<PgEdge*> head_;   // per slot: its first edge in ring order, null when emptied
   std::vector<PgBounds> tree_;  // 2·leaves_ nodes, root 1; empty bounds are inverted
+  uint64_t version_ = 0;        // counts changes of the tree and the slot heads
+  mutable std::vector<int32_t> listed_;
+  mutable PgBounds listedFor_{0, 0, -1, -1};  // inverted: nothing listed yet
+  mutable uint64_t listedAt_ = ~uint64_t{0};
 };
 
 
@@ -101,36 +109,48 @@ void SlotIndex::Grow(const PgEdge* e) {
     PgBounds grown = Union(b, bounds);
     if (grown.xMin == b.xMin && grown.yMin == b.yMin && grown.xMax == b.xMax && grown.yMax == b.yMax) break;
     b = grown;
+    version_ += 1;
   }
 }
 
 void SlotIndex::Remove(const PgEdge* removed) {
   PgEdge*& head = head_[removed->slot];
   if (head != removed) return;
+  version_ += 1;
   PgEdge* next = removed->next;
   head = next != removed && Holds(next) && next->slot == removed->slot ? next : nullptr;
 }
 
-int32_t SlotIndex::FirstNear(int32_t from, int32_t to, const PgBounds& near) const {
+int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near) const {
   if (from >= to) return -1;
-  // Depth first, left child first; the stack holds at most one pending right child per level.
-  struct Range {
-    int32_t node;
-    int32_t lo;
-    int32_t hi;
-  };
-  Range stack[64];
-  int32_t depth = 0;
-  stack[depth++] = Range{1, 0, leaves_};
-  while (depth > 0) {
-    const Range r = stack[--depth];
-    if (r.hi <= from || r.lo >= to || !Overlap(tree_[r.node], near)) continue;
-    if (r.hi - r.lo == 1) return r.lo;
-    const int32_t mid = (r.lo + r.hi) / 2;
-    stack[depth++] = Range{2 * r.node + 1, mid, r.hi};
-    stack[depth++] = Range{2 * r.node, r.lo, mid};
+  const bool within = near.xMin >= listedFor_.xMin && near.yMin >= listedFor_.yMin && near.xMax <= listedFor_.xMax &&
+                      near.yMax <= listedFor_.yMax;
+  if (listedAt_ != version_ || !within) {
+    listed_.clear();
+    struct Range {
+      int32_t node;
+      int32_t lo;
+      int32_t hi;
+    };
+    Range stack[64];
+    int32_t depth = 0;
+    stack[depth++] = Range{1, 0, leaves_};
+    while (depth > 0) {
+      const Range r = stack[--depth];
+      if (!Overlap(tree_[r.node], near)) continue;
+      if (r.hi - r.lo == 1) {
+        listed_.push_back(r.lo);
+        continue;
+      }
+      const int32_t mid = (r.lo + r.hi) / 2;
+      stack[depth++] = Range{2 * r.node + 1, mid, r.hi};
+      stack[depth++] = Range{2 * r.node, r.lo, mid};
+    }
+    listedFor_ = near;
+    listedAt_ = version_;
   }
-  return -1;
+  auto it = std::lower_bound(listed_.begin(), listed_.end(), from);
+  return it != listed_.end() && *it < to ? *it : -1;
 }
 
 PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const {
@@ -154,10 +174,10 @@ PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeR
       if (from == stop) return nullptr;
       int32_t found = -1;
       if (from < stop) {
-        found = FirstNear(from, stop, near);
+        found = FirstListed(from, stop, near);
       } else {
-        found = FirstNear(from, slots, near);
-        if (found < 0) found = FirstNear(0, stop, near);
+        found = FirstListed(from, slots, near);
+        if (found < 0) found = FirstListed(0, stop, near);
       }
       if (found < 0) return nullptr;
       x = head_[found];  // null when every edge of the slot was removed
