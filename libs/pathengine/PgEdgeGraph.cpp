@@ -646,24 +646,32 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
 // itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
 // edges of one ring that end at exactly the same point are linked into one vertex ring.
 void LinkSelfTouches(PgEdgeRing* ring) {
-  std::vector<PgEdge*> edges;
+  // Most rings touch themselves nowhere: their end points, as plain keys, are all distinct, and
+  // nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
+  size_t count = 0;
   PgEdge* e = ring->first;
+  do {
+    count += 1;
+    e = e->next;
+  } while (e != ring->first);
+  std::vector<uint64_t> keys;
+  keys.reserve(count);
+  do {
+    float x = e->p3.x == 0 ? 0.0f : e->p3.x;
+    float y = e->p3.y == 0 ? 0.0f : e->p3.y;
+    uint32_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    keys.push_back(uint64_t{bx} << 32 | by);
+    e = e->next;
+  } while (e != ring->first);
+  if (!PgRepeatsValue(keys)) return;
+  std::vector<PgEdge*> edges;
+  edges.reserve(count);
   do {
     edges.push_back(e);
     e = e->next;
   } while (e != ring->first);
-  // Most rings touch themselves nowhere: their end points, sorted as plain keys, are all
-  // distinct, and nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
-  std::vector<uint64_t> keys(edges.size());
-  for (size_t i = 0; i < edges.size(); ++i) {
-    float x = edges[i]->p3.x == 0 ? 0.0f : edges[i]->p3.x;
-    float y = edges[i]->p3.y == 0 ? 0.0f : edges[i]->p3.y;
-    uint32_t bx, by;
-    std::memcpy(&bx, &x, sizeof bx);
-    std::memcpy(&by, &y, sizeof by);
-    keys[i] = uint64_t{bx} << 32 | by;
-  }
-  if (!PgRepeatsValue(keys)) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });
