@@ -81,9 +81,10 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
 // Whether the intersection phase and the contour relation test look only at pairs whose bounds
 // come near each other (the default), or visit every pair as a reference: both give the same
 // graph, the first in time that grows with the pairs that meet rather than with all pairs. The
-// default also passes over pairs that can do nothing for other reasons: segments whose control
-// hulls lie clearly apart skip the crossing searches, and a later pass of the phase skips the
-// tests of a pair that was tested as it stands, with nothing to do.
+// default also passes over work that can find nothing for other reasons: segments whose control
+// hulls lie clearly apart skip the crossing searches, a point clearly off the band of a curve's
+// controls skips the point-on-curve search, and a later pass of the phase skips the tests of a
+// pair that was tested as it stands, with nothing to do.
 void PgSetBroadPhase(bool on);
 bool PgBroadPhase();
 

@@ -395,6 +395,30 @@ bool PgLineIntersect(PgPoint a, PgPoint b, PgPoint c, PgPoint d, PgPoint& out) {
   return true;
 }
 
+namespace {
+
+// The point lies clearly outside the cubic's control hull, across the band its controls span on
+// either side of its chord. The search below only answers yes for a point within its box
+// tolerances (EPS/2 at most) of a piece 2^-21 of the curve long, and its float halves stray from
+// the hull by a few units in the last place per level: the margin covers both.
+bool ClearlyOffCurve(const PgCubic& k, PgPoint p) {
+  const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !(length < 1e30)) return false;
+  double reach = 0;
+  for (PgPoint q : {k.p0, k.c1, k.c2, k.p3, p}) {
+    reach = std::max({reach, std::fabs(static_cast<double>(q.x)), std::fabs(static_cast<double>(q.y))});
+  }
+  const double margin = kPgEps + 1e-5 * reach;
+  auto across = [&](PgPoint q) {
+    return ((static_cast<double>(q.y) - k.p0.y) * dx - (static_cast<double>(q.x) - k.p0.x) * dy) / length;
+  };
+  const double c1 = across(k.c1), c2 = across(k.c2), cp = across(p);
+  return cp < std::min({0.0, c1, c2}) - margin || cp > std::max({0.0, c1, c2}) + margin;
+}
+
+}  // namespace
+
 bool PgPointOnCurve(PgRangedCubic& r, PgPoint p, int depth) {
   const PgCubic& k = r.c;
   if (depth == 0 && (Near3(p, k.p0) || Near3(p, k.p3))) return false;
@@ -402,6 +426,8 @@ bool PgPointOnCurve(PgRangedCubic& r, PgPoint p, int depth) {
   if (hull.xMin > p.x + kPgEps / 4 || hull.xMax < p.x - kPgEps / 2) return false;
   if (hull.yMin > p.y + kPgEps / 4 || hull.yMax < p.y - kPgEps / 2) return false;
   if (depth > 20) return true;
+  // Before the halving starts: a point clearly off the band across the chord is off every piece.
+  if (depth == 0 && PgBroadPhase() && ClearlyOffCurve(k, p)) return false;
   PgRangedCubic first, second;
   Halve(r, first, second);
   if (PgPointOnCurve(first, p, depth + 1)) {
