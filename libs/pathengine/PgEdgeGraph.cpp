@@ -590,14 +590,14 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
       TestedPairs* tested = index ? gTested : nullptr;
       if (e != m && NearBounds(e->bounds, m->bounds) && !(tested && tested->Settled(e, m))) {
         PgCubic e1, e2, m1, m2;
-        PgEndContact contact{false, false, false};
+        PgEndContact contact{false, false, false, false};
         bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
                         PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact);
         if (crossing) {
           PgEdge* aSide = CutAtCrossing(e, e1, e2, split);
           PgEdge* bSide = CutAtCrossing(m, m1, m2, split);
           LinkAtVertex(aSide, bSide);
-        } else if (!contact.found && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
+        } else if (!contact.found && !contact.apart && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
           pass.moved = true;
           split = true;
         } else if (contact.found) {

@@ -200,7 +200,7 @@ bool SettleCommonPoint(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic&
   Where wa = Classify(a1.p3, a);
   Where wb = Classify(b1.p3, b);
   if (wa != Where::kInterior && wb != Where::kInterior) {
-    if (contact) *contact = PgEndContact{true, wa == Where::kEnd, wb == Where::kEnd};
+    if (contact) *contact = PgEndContact{true, wa == Where::kEnd, wb == Where::kEnd, false};
     return false;
   }
   PgPoint x;
@@ -313,6 +313,8 @@ std::optional<bool> CutAtAxisEnd(const PgCubic& a, const PgCubic& b, PgCubic& a1
 // hulls by a few units in the last place per level (the margin's relative part covers 48
 // levels), and the end probes and shared-end tests need ends within the end tolerance.
 bool ClearlyApart(const PgCubic& a, const PgCubic& b) {
+  // Segments that share an end are not apart (the usual pairs at a vertex just cut).
+  if (a.p0 == b.p0 || a.p0 == b.p3 || a.p3 == b.p0 || a.p3 == b.p3) return false;
   double reach = 0;
   for (const PgCubic* k : {&a, &b}) {
     for (PgPoint p : {k->p0, k->c1, k->c2, k->p3}) reach = std::max({reach, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
@@ -327,7 +329,7 @@ bool ClearlyApart(const PgCubic& a, const PgCubic& b) {
   // k's fat line: the band along its chord that holds its controls, against o's points.
   auto apart = [margin](const PgCubic& k, const PgCubic& o) {
     const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
-    const double length = std::hypot(dx, dy);
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0)) return false;
     const double nx = -dy / length, ny = dx / length;
     auto distance = [&](PgPoint p) { return (static_cast<double>(p.x) - k.p0.x) * nx + (static_cast<double>(p.y) - k.p0.y) * ny; };
@@ -403,7 +405,7 @@ namespace {
 // the hull by a few units in the last place per level: the margin covers both.
 bool ClearlyOffCurve(const PgCubic& k, PgPoint p) {
   const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
-  const double length = std::hypot(dx, dy);
+  const double length = std::sqrt(dx * dx + dy * dy);
   if (!(length > 0) || !(length < 1e30)) return false;
   double reach = 0;
   for (PgPoint q : {k.p0, k.c1, k.c2, k.p3, p}) {
@@ -554,11 +556,14 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
 
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2,
                          PgEndContact* contact) {
-  if (contact) *contact = PgEndContact{false, false, false};
+  if (contact) *contact = PgEndContact{false, false, false, false};
   if (!HullsOverlap(a, b)) return false;
   PgCanonicalLine(a);
   PgCanonicalLine(b);
-  if (PgBroadPhase() && ClearlyApart(a, b)) return false;
+  if (PgBroadPhase() && ClearlyApart(a, b)) {
+    if (contact) contact->apart = true;
+    return false;
+  }
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
   if (CanonicalStraight(a) && CanonicalStraight(b)) {
     if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;
@@ -645,10 +650,10 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   };
   if (cutAndSettle()) return true;
   if (endOnOther) return false;
-  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
+  PgEndContact first = contact ? *contact : PgEndContact{false, false, false, false};
   auto crossedElsewhere = [&]() {
     if (!cutAndSettle()) return false;
-    if (contact) *contact = PgEndContact{false, false, false};
+    if (contact) *contact = PgEndContact{false, false, false, false};
     return true;
   };
   // Newton's first answer can be a point within the end tolerance of both segments' ends (a
