@@ -40,7 +40,9 @@ class SlotIndex {
   void Remove(const PgEdge* removed);
   // The edge after m, in ring order, whose bounds come near `near`; null when the walk reaches
   // the ring's first edge first.
-  PgEdge* NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const;
+  // `ahead` holds `near` and the bounds of the edge resolved next, whose slots are listed with
+  // the first query's, so that the list serves it too.
+  PgEdge* NextNear(const PgEdge* m, const PgBounds& near, const PgBounds& ahead, const PgEdgeRing* ring) const;
 
   // Bounds within this of each other may act on each other; it exceeds the end tolerance of the
   // pair's own tests, so rounding cannot make them differ.
@@ -67,7 +69,7 @@ class SlotIndex {
   // edge being resolved and used while the tree stands and the query stays within the one they
   // were collected for. A slot they list that the query no longer comes near is a pair apart,
   // which does nothing; every slot the tree would find is listed.
-  int32_t FirstListed(int32_t from, int32_t to, const PgBounds& near) const;
+  int32_t FirstListed(int32_t from, int32_t to, const PgBounds& near, const PgBounds& ahead) const;
 
   uint32_t stamp_;
   int32_t leaves_;              // a power of two, at least the slot count
@@ -121,7 +123,7 @@ void SlotIndex::Remove(const PgEdge* removed) {
   head = next != removed && Holds(next) && next->slot == removed->slot ? next : nullptr;
 }
 
-int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near) const {
+int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near, const PgBounds& ahead) const {
   if (from >= to) return -1;
   const bool within = near.xMin >= listedFor_.xMin && near.yMin >= listedFor_.yMin && near.xMax <= listedFor_.xMax &&
                       near.yMax <= listedFor_.yMax;
@@ -137,7 +139,7 @@ int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near) c
     stack[depth++] = Range{1, 0, leaves_};
     while (depth > 0) {
       const Range r = stack[--depth];
-      if (!Overlap(tree_[r.node], near)) continue;
+      if (!Overlap(tree_[r.node], ahead)) continue;
       if (r.hi - r.lo == 1) {
         listed_.push_back(r.lo);
         continue;
@@ -146,14 +148,14 @@ int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near) c
       stack[depth++] = Range{2 * r.node + 1, mid, r.hi};
       stack[depth++] = Range{2 * r.node, r.lo, mid};
     }
-    listedFor_ = near;
+    listedFor_ = ahead;
     listedAt_ = version_;
   }
   auto it = std::lower_bound(listed_.begin(), listed_.end(), from);
   return it != listed_.end() && *it < to ? *it : -1;
 }
 
-PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const {
+PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgBounds& ahead, const PgEdgeRing* ring) const {
   const PgEdge* first = ring->first;
   PgEdge* x = m->next;
   for (;;) {
@@ -174,10 +176,10 @@ PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeR
       if (from == stop) return nullptr;
       int32_t found = -1;
       if (from < stop) {
-        found = FirstListed(from, stop, near);
+        found = FirstListed(from, stop, near, ahead);
       } else {
-        found = FirstListed(from, slots, near);
-        if (found < 0) found = FirstListed(0, stop, near);
+        found = FirstListed(from, slots, near, ahead);
+        if (found < 0) found = FirstListed(0, stop, near, ahead);
       }
       if (found < 0) return nullptr;
       x = head_[found];  // null when every edge of the slot was removed
@@ -570,6 +572,9 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
     if (!ringB->first) return;
     PgEdge* m = ringB->first;
     int retests = 0;
+    // The next edge of the walk has its near slots listed with e's. (Listing for more edges
+    // ahead lists more slots that the walk must then pass over.)
+    const PgBounds ahead = index ? Union(e->bounds, e->next->bounds) : e->bounds;
     for (;;) {
       if (state.edgeCount > state.edgeLimit) ThrowEngineError(PG_ERR_LIMIT);
       if (e->p3 != m->p3) {
@@ -631,7 +636,7 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
         continue;  // the shortened pair may cross again
       }
       if (index) {
-        m = index->NextNear(m, e->bounds, ringB);
+        m = index->NextNear(m, e->bounds, Union(e->bounds, ahead), ringB);
         if (!m) break;
         continue;
       }
