@@ -84,12 +84,19 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
       // on either side stays the same along the run: the first edge whose sides can be tested
       // decides for the rest, which the restore step would otherwise make agree anyway.
       enum class Run { kUntested, kDiscard, kKeep } run = Run::kUntested;
+      bool runFirstInside = false;  // of a kept run: its tested edge's answer, which holds along it
       PgEdge* g = start;
       do {
         if (g->prev->vertexNext != g->prev) run = Run::kUntested;
         if (op != PG_OP_EVENODD && !PgEdgeDiscarded(g)) {
           if (run == Run::kDiscard) {
             Discard(g);
+          } else if (run == Run::kKeep) {
+            if (known) {
+              PgCubic k = PgEdgeCubic(g);
+              PgCanonicalLine(k);
+              known->push_back(PgKnownSide{k, runFirstInside});
+            }
           } else if (run == Run::kUntested) {
             SideTest near = TestSides(g, snapshot, op, 1.0f / 3.0f, 0);
             if (near.exists && !near.differ && SeparatesNothing(g, snapshot, op)) {
@@ -97,6 +104,7 @@ void PgClassifyEdges(PgEdgeGraph* graph, const PgWindingIndex& snapshot, int32_t
               run = Run::kDiscard;
             } else if (near.exists && near.differ) {
               run = Run::kKeep;
+              runFirstInside = near.firstInside;
               if (known) {
                 PgCubic k = PgEdgeCubic(g);
                 PgCanonicalLine(k);
@@ -265,6 +273,10 @@ float PgDoubledLength(const PgPath* result) {
       from = s->end;
     }
   }
+  // Most results run along no piece twice: no two pieces even share their ends.
+  std::vector<uint64_t> ends(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) ends[i] = keys[i].first;
+  if (!PgRepeatsValue(ends)) return 0;
   std::sort(keys.begin(), keys.end());
   float doubled = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -278,19 +290,31 @@ float PgDoubledLength(const PgPath* result) {
 
 void PgVerifyPieces(const PgPath* result, const PgWindingIndex& snapshot, int32_t op,
                     const std::vector<PgKnownSide>& known) {
-  std::vector<std::pair<uint64_t, uint32_t>> keys;
-  keys.reserve(known.size());
-  for (uint32_t i = 0; i < known.size(); ++i) {
-    keys.push_back({PointHash(known[i].cubic.p0) ^ PointHash(known[i].cubic.p3), i});
+  // The known pieces by the hash of their unordered ends, in an open-addressed table twice their
+  // number (slot 0: free, else the index + 1), probed linearly.
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * known.size()) {
+    size *= 2;
+    shift -= 1;
   }
-  std::sort(keys.begin(), keys.end());
+  auto slotOf = [shift](uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift); };
+  std::vector<uint64_t> hashes(known.size());
+  std::vector<uint32_t> table(size, 0);
+  for (uint32_t i = 0; i < known.size(); ++i) {
+    hashes[i] = PointHash(known[i].cubic.p0) ^ PointHash(known[i].cubic.p3);
+    size_t at = slotOf(hashes[i]);
+    while (table[at] != 0) at = (at + 1) & (size - 1);
+    table[at] = i + 1;
+  }
   // Whether classification already found the input inside on the second side of the piece: the
   // piece is a kept edge, traced either way.
   auto knownInside = [&](const PgCubic& k) {
     const uint64_t key = PointHash(k.p0) ^ PointHash(k.p3);
-    auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, uint32_t>{key, 0});
-    for (; it != keys.end() && it->first == key; ++it) {
-      const PgKnownSide& side = known[it->second];
+    for (size_t at = slotOf(key); table[at] != 0; at = (at + 1) & (size - 1)) {
+      const uint32_t index = table[at] - 1;
+      if (hashes[index] != key) continue;
+      const PgKnownSide& side = known[index];
       if (side.cubic.p0 == k.p0 && side.cubic.c1 == k.c1 && side.cubic.c2 == k.c2 && side.cubic.p3 == k.p3) {
         if (!side.firstInside) return true;
       } else if (Reverses(k, side.cubic) && side.firstInside) {
@@ -348,11 +372,10 @@ void SortByOrderKey(PgPath* path) {
 
 }  // namespace
 
-PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect) {
-  if (!path) return nullptr;
-  PgCheckPath(path);
-  PgEdgeGraph* graph = PgBuildEdgeGraph(path);
-  if (!graph) return nullptr;
+namespace {
+
+// PgRunBoolean's steps from the edge graph on.
+PgPath* RunOnGraph(PgEdgeGraph* graph, int32_t op, int32_t coincidentMode, bool selfIntersect) {
   PgIntersectEdgeGraph(graph, selfIntersect);
   PgPath* result = PgNewPath();
   if (!graph->rings) {
@@ -388,6 +411,16 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
   if (check) PgVerifyCoverage(probes, result);
   PgVerifyPieces(result, snapshot, op, known);
   return result;
+}
+
+}  // namespace
+
+PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, bool selfIntersect) {
+  if (!path) return nullptr;
+  PgCheckPath(path);
+  PgEdgeGraph* graph = PgBuildEdgeGraph(path);
+  if (!graph) return nullptr;
+  return RunOnGraph(graph, op, coincidentMode, selfIntersect);
 }
 
 PgPath* PgMergePaths(const PgPath* a, const PgPath* b, bool aChecked, bool bChecked) {
@@ -496,9 +529,17 @@ PgPath* Combine(const PgPath* a, const PgPath* b, int32_t op, int32_t coincident
     PgReversePath(ownedA);
     checkedA = false;  // the split test depends on the direction of travel
   }
-  PgPath* merged = PgMergePaths(na, nb, checkedA, checkedB);
-  PgPath* result = PgRunBoolean(merged, op, coincidentMode, false);
-  PgFreePath(merged);
+  // The graph straight from the operands, as from their merged path; the merge itself only when
+  // a piece must be split on the way.
+  PgPath* result = nullptr;
+  PgEdgeGraph* graph = nullptr;
+  if (PgBuildOperandGraph(na, checkedA, nb, checkedB, graph)) {
+    if (graph) result = RunOnGraph(graph, op, coincidentMode, false);
+  } else {
+    PgPath* merged = PgMergePaths(na, nb, checkedA, checkedB);
+    result = PgRunBoolean(merged, op, coincidentMode, false);
+    PgFreePath(merged);
+  }
   if (result) CheckAreaBounds(na, areaA, nb, areaB, op, subtract, result);
   PgFreePath(ownedA);
   PgFreePath(ownedB);

@@ -41,8 +41,9 @@ PgPath* PgSelfUnionPath(const PgPath* path);
 
 // Step 4: edges that separate nothing (the inside rule agrees on both sides) and duplicates are
 // discarded; rings without a shared vertex are left to the containment step.
-// Each kept edge whose sides it tested goes into `known` (when given): a fact about the input
-// that spares the result check a query.
+// Each kept edge whose sides it tested, and every later edge of its run, which has the same
+// region on either side, goes into `known` (when given): a fact about the input that spares the
+// result check a query.
 struct PgKnownSide {
   PgCubic cubic;     // lines in canonical form
   bool firstInside;  // the input beside the first side at a third of the edge

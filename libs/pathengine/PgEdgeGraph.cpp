@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "libs/pathengine/PgContourOps.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgIntersect.h"
@@ -39,7 +40,9 @@ class SlotIndex {
   void Remove(const PgEdge* removed);
   // The edge after m, in ring order, whose bounds come near `near`; null when the walk reaches
   // the ring's first edge first.
-  PgEdge* NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const;
+  // `ahead` holds `near` and the bounds of the edge resolved next, whose slots are listed with
+  // the first query's, so that the list serves it too.
+  PgEdge* NextNear(const PgEdge* m, const PgBounds& near, const PgBounds& ahead, const PgEdgeRing* ring) const;
 
   // Bounds within this of each other may act on each other; it exceeds the end tolerance of the
   // pair's own tests, so rounding cannot make them differ.
@@ -48,16 +51,34 @@ class SlotIndex {
     return !(b.xMin - margin > a.xMax || a.xMin - margin > b.xMax || b.yMin - margin > a.yMax ||
              a.yMin - margin > b.yMax);
   }
+  // The tree keeps its bounds grown by that margin (in float: rounding moves them by far less
+  // than the margin exceeds the end tolerance), so its tests are plain overlaps. A slot it finds
+  // may be a little farther than Near allows; the pair then does nothing, as any pair apart by
+  // more than the end tolerance.
+  static PgBounds Grown(const PgBounds& b) {
+    constexpr float margin = 4 * kPgEps;
+    return PgBounds{b.xMin - margin, b.yMin - margin, b.xMax + margin, b.yMax + margin};
+  }
+  static bool Overlap(const PgBounds& grown, const PgBounds& b) {
+    return !(b.xMin > grown.xMax || grown.xMin > b.xMax || b.yMin > grown.yMax || grown.yMin > b.yMax);
+  }
 
  private:
-  // The first slot of [from, to) whose bounds come near `near`, or -1.
-  int32_t FirstNear(int32_t from, int32_t to, const PgBounds& near) const;
-  int32_t FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, const PgBounds& near) const;
+  // The first slot of [from, to) whose bounds come near `near`, or -1. It is taken from the
+  // slots whose leaves overlap `near` (ascending), collected in one walk of the tree for the
+  // edge being resolved and used while the tree stands and the query stays within the one they
+  // were collected for. A slot they list that the query no longer comes near is a pair apart,
+  // which does nothing; every slot the tree would find is listed.
+  int32_t FirstListed(int32_t from, int32_t to, const PgBounds& near, const PgBounds& ahead) const;
 
   uint32_t stamp_;
   int32_t leaves_;              // a power of two, at least the slot count
   std::vector<PgEdge*> head_;   // per slot: its first edge in ring order, null when emptied
   std::vector<PgBounds> tree_;  // 2·leaves_ nodes, root 1; empty bounds are inverted
+  uint64_t version_ = 0;        // counts changes of the tree and the slot heads
+  mutable std::vector<int32_t> listed_;
+  mutable PgBounds listedFor_{0, 0, -1, -1};  // inverted: nothing listed yet
+  mutable uint64_t listedAt_ = ~uint64_t{0};
 };
 
 
@@ -79,40 +100,62 @@ SlotIndex::SlotIndex(PgEdgeRing* ring, uint32_t stamp) : stamp_(stamp) {
   leaves_ = 1;
   while (leaves_ < static_cast<int32_t>(head_.size())) leaves_ *= 2;
   tree_.assign(static_cast<size_t>(2 * leaves_), kNoBounds);
-  for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = head_[i]->bounds;
+  for (size_t i = 0; i < head_.size(); ++i) tree_[leaves_ + i] = Grown(head_[i]->bounds);
   for (int32_t i = leaves_ - 1; i >= 1; --i) tree_[i] = Union(tree_[2 * i], tree_[2 * i + 1]);
 }
 
 void SlotIndex::Grow(const PgEdge* e) {
+  const PgBounds bounds = Grown(e->bounds);
   for (int32_t node = leaves_ + e->slot; node >= 1; node /= 2) {
     PgBounds& b = tree_[node];
-    PgBounds grown = Union(b, e->bounds);
+    PgBounds grown = Union(b, bounds);
     if (grown.xMin == b.xMin && grown.yMin == b.yMin && grown.xMax == b.xMax && grown.yMax == b.yMax) break;
     b = grown;
+    version_ += 1;
   }
 }
 
 void SlotIndex::Remove(const PgEdge* removed) {
   PgEdge*& head = head_[removed->slot];
   if (head != removed) return;
+  version_ += 1;
   PgEdge* next = removed->next;
   head = next != removed && Holds(next) && next->slot == removed->slot ? next : nullptr;
 }
 
-int32_t SlotIndex::FirstNear(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to,
-                             const PgBounds& near) const {
-  if (hi <= from || lo >= to || !Near(tree_[node], near)) return -1;
-  if (hi - lo == 1) return lo;
-  int32_t mid = (lo + hi) / 2;
-  int32_t found = FirstNear(2 * node, lo, mid, from, to, near);
-  return found >= 0 ? found : FirstNear(2 * node + 1, mid, hi, from, to, near);
+int32_t SlotIndex::FirstListed(int32_t from, int32_t to, const PgBounds& near, const PgBounds& ahead) const {
+  if (from >= to) return -1;
+  const bool within = near.xMin >= listedFor_.xMin && near.yMin >= listedFor_.yMin && near.xMax <= listedFor_.xMax &&
+                      near.yMax <= listedFor_.yMax;
+  if (listedAt_ != version_ || !within) {
+    listed_.clear();
+    struct Range {
+      int32_t node;
+      int32_t lo;
+      int32_t hi;
+    };
+    Range stack[64];
+    int32_t depth = 0;
+    stack[depth++] = Range{1, 0, leaves_};
+    while (depth > 0) {
+      const Range r = stack[--depth];
+      if (!Overlap(tree_[r.node], ahead)) continue;
+      if (r.hi - r.lo == 1) {
+        listed_.push_back(r.lo);
+        continue;
+      }
+      const int32_t mid = (r.lo + r.hi) / 2;
+      stack[depth++] = Range{2 * r.node + 1, mid, r.hi};
+      stack[depth++] = Range{2 * r.node, r.lo, mid};
+    }
+    listedFor_ = ahead;
+    listedAt_ = version_;
+  }
+  auto it = std::lower_bound(listed_.begin(), listed_.end(), from);
+  return it != listed_.end() && *it < to ? *it : -1;
 }
 
-int32_t SlotIndex::FirstNear(int32_t from, int32_t to, const PgBounds& near) const {
-  return from < to ? FirstNear(1, 0, leaves_, from, to, near) : -1;
-}
-
-PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeRing* ring) const {
+PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgBounds& ahead, const PgEdgeRing* ring) const {
   const PgEdge* first = ring->first;
   PgEdge* x = m->next;
   for (;;) {
@@ -133,10 +176,10 @@ PgEdge* SlotIndex::NextNear(const PgEdge* m, const PgBounds& near, const PgEdgeR
       if (from == stop) return nullptr;
       int32_t found = -1;
       if (from < stop) {
-        found = FirstNear(from, stop, near);
+        found = FirstListed(from, stop, near, ahead);
       } else {
-        found = FirstNear(from, slots, near);
-        if (found < 0) found = FirstNear(0, stop, near);
+        found = FirstListed(from, slots, near, ahead);
+        if (found < 0) found = FirstListed(0, stop, near, ahead);
       }
       if (found < 0) return nullptr;
       x = head_[found];  // null when every edge of the slot was removed
@@ -186,9 +229,78 @@ class SlotIndexes {
 SlotIndexes* SlotIndexes::active_ = nullptr;
 uint32_t SlotIndexes::lastStamp_ = 0;
 
-// Every change of an edge's geometry passes here, so the broad phase sees it.
+// Counts the changes of edges; each change stamps the edge with the new count.
+uint64_t gClock = 0;
+
+void Stamp(PgEdge* e) { e->changedAt = ++gClock; }
+
+// The pairs of one intersection phase whose tests found nothing to do, with the clock then. A
+// pair's tests depend only on its two edges and the edges before them (which the contact rule
+// moves), so while none of those four has changed since, testing it again would find nothing
+// again: a later pass skips it. (Edges freed and made anew at an address a pair names are
+// stamped when made, after the pair's record.)
+class TestedPairs {
+ public:
+  TestedPairs() : slots_(64) {}
+
+  bool Settled(const PgEdge* e, const PgEdge* m) const {
+    const uint64_t last = std::max({e->changedAt, m->changedAt, e->prev->changedAt, m->prev->changedAt});
+    for (size_t at = SlotOf(e, m, slots_.size());; at = (at + 1) & (slots_.size() - 1)) {
+      const Entry& entry = slots_[at];
+      if (!entry.e) return false;
+      if (entry.e == e && entry.m == m) return entry.at >= last;
+    }
+  }
+  void Record(const PgEdge* e, const PgEdge* m) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (Put(slots_, e, m, gClock)) count_ += 1;
+  }
+
+ private:
+  struct Entry {
+    const PgEdge* e = nullptr;
+    const PgEdge* m = nullptr;
+    uint64_t at = 0;
+  };
+  static size_t SlotOf(const PgEdge* e, const PgEdge* m, size_t size) {
+    uint64_t h = reinterpret_cast<uintptr_t>(e) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(m) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (size - 1);
+  }
+  // True when the pair is new to the table.
+  static bool Put(std::vector<Entry>& slots, const PgEdge* e, const PgEdge* m, uint64_t at) {
+    for (size_t i = SlotOf(e, m, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+      Entry& entry = slots[i];
+      if (!entry.e) {
+        entry = Entry{e, m, at};
+        return true;
+      }
+      if (entry.e == e && entry.m == m) {
+        entry.at = at;
+        return false;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<Entry> larger(2 * slots_.size());
+    for (const Entry& entry : slots_) {
+      if (entry.e) Put(larger, entry.e, entry.m, entry.at);
+    }
+    slots_.swap(larger);
+  }
+
+  std::vector<Entry> slots_;  // a power of two, at most half full
+  size_t count_ = 0;
+};
+
+// The running phase's record, or null (a pass run alone tests every pair).
+TestedPairs* gTested = nullptr;
+
+// Every change of an edge's geometry passes here, so the broad phase sees it, and so do the
+// records of tested pairs.
 void UpdateBounds(PgEdge* e) {
   PgEdgeBounds(e);
+  Stamp(e);
   if (SlotIndexes* indexes = SlotIndexes::Active()) {
     if (SlotIndex* index = indexes->Of(e)) index->Grow(e);
   }
@@ -354,6 +466,7 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   PgEdge* next = m->next;
   prev->next = next;
   next->prev = prev;
+  Stamp(next);  // a new previous edge
   if (ring->first == m) ring->first = next;
   PgEdge* rest = m->vertexNext != m ? m->vertexNext : nullptr;
   UnlinkFromVertex(m);
@@ -362,8 +475,9 @@ PgEdge* RemoveTinyEdge(PgEdgeRing* ring, PgEdge* m) {
   return prev;
 }
 
-void SetEdgeCubic(PgEdge* e, PgCubic k) {
-  PgSimplifyControls(k);
+// `simplified`: the controls already went through PgSimplifyControls, which would leave them.
+void SetEdgeCubic(PgEdge* e, PgCubic k, bool simplified = false) {
+  if (!simplified) PgSimplifyControls(k);
   PgCanonicalLine(k);
   e->p0 = k.p0;
   e->c1 = k.c1;
@@ -385,6 +499,7 @@ void SplitEdge(PgEdge* e, const PgCubic& first, const PgCubic& second) {
   piece->next = e->next;
   piece->prev = e;
   e->next->prev = piece;
+  Stamp(e->next);  // a new previous edge
   e->next = piece;
   if (e->vertexNext != e) {
     PgEdge* pred = VertexPredecessor(e);
@@ -457,6 +572,9 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
     if (!ringB->first) return;
     PgEdge* m = ringB->first;
     int retests = 0;
+    // The next edge of the walk has its near slots listed with e's. (Listing for more edges
+    // ahead lists more slots that the walk must then pass over.)
+    const PgBounds ahead = index ? Union(e->bounds, e->next->bounds) : e->bounds;
     for (;;) {
       if (state.edgeCount > state.edgeLimit) ThrowEngineError(PG_ERR_LIMIT);
       if (e->p3 != m->p3) {
@@ -473,16 +591,18 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
         LinkAtVertex(e, m);
       }
       bool split = false;
-      if (e != m && NearBounds(e->bounds, m->bounds)) {
+      const uint64_t clock = gClock;
+      TestedPairs* tested = index ? gTested : nullptr;
+      if (e != m && NearBounds(e->bounds, m->bounds) && !(tested && tested->Settled(e, m))) {
         PgCubic e1, e2, m1, m2;
-        PgEndContact contact{false, false, false};
+        PgEndContact contact{false, false, false, false};
         bool crossing = PgBoundsOverlap(&e->bounds, &m->bounds, nullptr) &&
                         PgIntersectSegments(PgEdgeCubic(e), PgEdgeCubic(m), e1, e2, m1, m2, &contact);
         if (crossing) {
           PgEdge* aSide = CutAtCrossing(e, e1, e2, split);
           PgEdge* bSide = CutAtCrossing(m, m1, m2, split);
           LinkAtVertex(aSide, bSide);
-        } else if (!contact.found && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
+        } else if (!contact.found && !contact.apart && (SnapVertexOntoEdge(e, m) || SnapVertexOntoEdge(m, e))) {
           pass.moved = true;
           split = true;
         } else if (contact.found) {
@@ -509,13 +629,14 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
             }
           }
         }
+        if (tested && gClock == clock) tested->Record(e, m);
       }
       if (split) {
         if (++retests > kMaxRetests) ThrowEngineError(PG_ERR_LIMIT);
         continue;  // the shortened pair may cross again
       }
       if (index) {
-        m = index->NextNear(m, e->bounds, ringB);
+        m = index->NextNear(m, e->bounds, Union(e->bounds, ahead), ringB);
         if (!m) break;
         continue;
       }
@@ -530,25 +651,32 @@ void ResolvePair(PgEdgeRing* ringA, PgEdgeRing* ringB, PassState& pass, SlotInde
 // itself at a vertex (a normalised result pinched where an outer boundary meets a hole); the
 // edges of one ring that end at exactly the same point are linked into one vertex ring.
 void LinkSelfTouches(PgEdgeRing* ring) {
-  std::vector<PgEdge*> edges;
+  // Most rings touch themselves nowhere: their end points, as plain keys, are all distinct, and
+  // nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
+  size_t count = 0;
   PgEdge* e = ring->first;
+  do {
+    count += 1;
+    e = e->next;
+  } while (e != ring->first);
+  std::vector<uint64_t> keys;
+  keys.reserve(count);
+  do {
+    float x = e->p3.x == 0 ? 0.0f : e->p3.x;
+    float y = e->p3.y == 0 ? 0.0f : e->p3.y;
+    uint32_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    keys.push_back(uint64_t{bx} << 32 | by);
+    e = e->next;
+  } while (e != ring->first);
+  if (!PgRepeatsValue(keys)) return;
+  std::vector<PgEdge*> edges;
+  edges.reserve(count);
   do {
     edges.push_back(e);
     e = e->next;
   } while (e != ring->first);
-  // Most rings touch themselves nowhere: their end points, sorted as plain keys, are all
-  // distinct, and nothing is linked. (Zero is taken as +0, so that equal points have equal keys.)
-  std::vector<uint64_t> keys(edges.size());
-  for (size_t i = 0; i < edges.size(); ++i) {
-    float x = edges[i]->p3.x == 0 ? 0.0f : edges[i]->p3.x;
-    float y = edges[i]->p3.y == 0 ? 0.0f : edges[i]->p3.y;
-    uint32_t bx, by;
-    std::memcpy(&bx, &x, sizeof bx);
-    std::memcpy(&by, &y, sizeof by);
-    keys[i] = uint64_t{bx} << 32 | by;
-  }
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) return;
   std::sort(edges.begin(), edges.end(), [](const PgEdge* a, const PgEdge* b) {
     return a->p3.x < b->p3.x || (a->p3.x == b->p3.x && a->p3.y < b->p3.y);
   });
@@ -669,6 +797,73 @@ bool PgBoundsOverlap(const PgBounds* a, const PgBounds* b, PgBounds* out) {
   return true;
 }
 
+namespace {
+
+// Appends to the graph the ring of one closed contour given by `walk`, which hands each piece, in
+// order, to the visitor it gets, with whether the piece is known not to cross itself. Pieces that
+// fold back onto their start are left out, and a piece that crosses itself is split between its
+// crossing parameters, so that its halves cross each other instead. An open contour (or one left
+// without pieces) takes no part. `lastRing` is the graph's last ring so far.
+template <typename Walk>
+void AddRing(PgEdgeGraph* graph, const PgBounds& bounds, PgEdgeRing*& lastRing, Walk&& walk) {
+  PgEdgeRing* ring = NewRing(bounds);
+  PgEdge* lastEdge = nullptr;
+  auto append = [&](const PgCubic& k, bool simplified) {
+    PgEdge* edge = PgNewEdge();
+    SetEdgeCubic(edge, k, simplified);
+    if (lastEdge) {
+      lastEdge->next = edge;
+      edge->prev = lastEdge;
+    } else {
+      ring->first = edge;
+    }
+    lastEdge = edge;
+  };
+  walk([&](const PgCubic& k, bool loopFree, bool simplified) {
+    if (FoldedBack(k)) return;
+    double s0, s1;
+    if (!loopFree && PgCubicSelfIntersection(k, s0, s1)) {
+      PgCubic first, second;
+      PgSplitAtT(k, first, second, (s0 + s1) / 2);
+      append(first, false);
+      append(second, false);
+    } else {
+      append(k, simplified);
+    }
+  });
+  if (!lastEdge) {
+    FreeRing(ring);
+    return;
+  }
+  ring->first->prev = lastEdge;
+  lastEdge->next = ring->first;
+  if (ring->first->p0 != lastEdge->p3) {
+    // Open contours take no part: nothing closes them automatically.
+    FreeRing(ring);
+    return;
+  }
+  if (lastRing) {
+    ring->prev = lastRing;
+    lastRing->next = ring;
+  } else {
+    graph->rings = ring;
+  }
+  lastRing = ring;
+}
+
+// Closes the ring list; false (and the graph freed) when it has no ring.
+bool FinishRings(PgEdgeGraph* graph, PgEdgeRing* lastRing) {
+  if (!lastRing) {
+    PgFreeEdgeGraph();
+    return false;
+  }
+  lastRing->next = graph->rings;
+  graph->rings->prev = lastRing;
+  return true;
+}
+
+}  // namespace
+
 PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
   if (!path) return nullptr;
   PgCheckPath(path);
@@ -677,62 +872,89 @@ PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path) {
   PgEdgeRing* lastRing = nullptr;
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first || !c->first->next) continue;
-    PgEdgeRing* ring = NewRing(c->bounds);
-    PgEdge* lastEdge = nullptr;
-    PgPoint from = c->first->end;
-    auto append = [&](const PgCubic& k) {
-      PgEdge* edge = PgNewEdge();
-      SetEdgeCubic(edge, k);
-      if (lastEdge) {
-        lastEdge->next = edge;
-        edge->prev = lastEdge;
-      } else {
-        ring->first = edge;
+    AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
+      PgPoint from = c->first->end;
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        visit(PgCubic{from, s->c1, s->c2, s->end}, false, false);
+        from = s->end;
       }
-      lastEdge = edge;
-    };
-    for (const PgSegment* s = c->first->next; s; s = s->next) {
-      PgCubic k{from, s->c1, s->c2, s->end};
-      from = s->end;
-      if (FoldedBack(k)) continue;
-      double s0, s1;
-      // An edge that crosses itself cannot be resolved edge against edge: it is split between
-      // its two crossing parameters, and the halves cross each other instead.
-      if (PgCubicSelfIntersection(k, s0, s1)) {
-        PgCubic first, second;
-        PgSplitAtT(k, first, second, (s0 + s1) / 2);
-        append(first);
-        append(second);
-      } else {
-        append(k);
+    });
+  }
+  return FinishRings(graph, lastRing) ? graph : nullptr;
+}
+
+bool PgBuildOperandGraph(const PgPath* a, bool aChecked, const PgPath* b, bool bChecked, PgEdgeGraph*& graph) {
+  graph = nullptr;
+  // The pieces as the merge would append them: each through PgCurveTo's control simplification
+  // and tiny-piece rule, from the end of the last piece kept.
+  struct Contour {
+    size_t begin;
+    size_t end;
+    PgBounds bounds;
+  };
+  std::vector<PgCubic> pieces;
+  std::vector<uint8_t> loopFree;  // the piece is a checked operand's curve, unchanged
+  std::vector<Contour> contours;
+  PgBounds all = kPgEmptyBounds;
+  size_t total = 0;
+  for (const PgPath* source : {a, b}) {
+    if (!source) continue;
+    PgCheckPath(source);
+    for (const PgContour* c = source->contours; c; c = c->next) total += static_cast<size_t>(c->segmentCount);
+  }
+  pieces.reserve(total);
+  loopFree.reserve(total);
+  for (const PgPath* source : {a, b}) {
+    if (!source) continue;
+    const bool checked = source == a ? aChecked : bChecked;
+    for (const PgContour* c = source->contours; c; c = c->next) {
+      const PgPoint start = PgContourStart(c);
+      Contour contour{pieces.size(), 0, PgBounds{start.x, start.y, start.x, start.y}};
+      PgPoint last = start, from = start;
+      for (const PgSegment* s = c->first->next; s; s = s->next) {
+        const PgCubic given{from, s->c1, s->c2, s->end};
+        const bool straight = PgIsStraight(from, s);
+        from = s->end;
+        for (float v : {s->c1.x, s->c1.y, s->c2.x, s->c2.y, s->end.x, s->end.y}) {
+          if (!std::isfinite(v)) ThrowEngineError(PG_ERR_BAD_PATH);
+        }
+        PgCubic k{last, s->c1, s->c2, s->end};
+        PgSimplifyControls(k);
+        if (k.p3 == last && PgPointsNear(k, 10 * kPgEps)) continue;
+        if (PgPointsNear(k, kPgEps) && !(k.p3 == start && k.p3 != last)) continue;
+        if (!checked && !straight && PgCurveNeedsSplit(k)) return false;
+        // A checked operand's curves passed the self-crossing test as they stand; a piece that
+        // the simplification or a dropped neighbour changed, or that is a line in any form, is
+        // tested here.
+        const bool curved = !(k.c1 == k.p0 && k.c2 == k.p3) && !(k.c1 == k.c2 && (k.c1 == k.p0 || k.c2 == k.p3));
+        const bool same = k.p0 == given.p0 && k.c1 == given.c1 && k.c2 == given.c2 && k.p3 == given.p3;
+        pieces.push_back(k);
+        loopFree.push_back(checked && curved && same ? 1 : 0);
+        PgExtendBoundsByPoint(contour.bounds, k.c1);
+        PgExtendBoundsByPoint(contour.bounds, k.c2);
+        PgExtendBoundsByPoint(contour.bounds, k.p3);
+        last = k.p3;
+      }
+      contour.end = pieces.size();
+      if (contour.end > contour.begin) {
+        PgExtendBoundsByPoint(all, PgPoint{contour.bounds.xMin, contour.bounds.yMin});
+        PgExtendBoundsByPoint(all, PgPoint{contour.bounds.xMax, contour.bounds.yMax});
+        contours.push_back(contour);
       }
     }
-    if (!lastEdge) {
-      FreeRing(ring);
-      continue;
-    }
-    ring->first->prev = lastEdge;
-    lastEdge->next = ring->first;
-    if (ring->first->p0 != lastEdge->p3) {
-      // Open contours take no part: nothing closes them automatically.
-      FreeRing(ring);
-      continue;
-    }
-    if (lastRing) {
-      ring->prev = lastRing;
-      lastRing->next = ring;
-    } else {
-      graph->rings = ring;
-    }
-    lastRing = ring;
   }
-  if (!lastRing) {
-    PgFreeEdgeGraph();
-    return nullptr;
+  if (contours.empty()) return true;
+  graph = PgNewEdgeGraph();
+  graph->bounds = all;
+  PgEdgeRing* lastRing = nullptr;
+  // The merged path lists its contours newest first.
+  for (auto c = contours.rbegin(); c != contours.rend(); ++c) {
+    AddRing(graph, c->bounds, lastRing, [&](auto&& visit) {
+      for (size_t i = c->begin; i < c->end; ++i) visit(pieces[i], loopFree[i] != 0, true);
+    });
   }
-  lastRing->next = graph->rings;
-  graph->rings->prev = lastRing;
-  return graph;
+  if (!FinishRings(graph, lastRing)) graph = nullptr;
+  return true;
 }
 
 PgPath* PgEdgeGraphToPath(const PgEdgeGraph* graph) {
@@ -838,6 +1060,12 @@ void PgIntersectEdgeGraph(PgEdgeGraph* graph, bool selfIntersect) {
       PgState().edgeLimit = INT64_MAX;
     }
   } reset;
+  TestedPairs tested;
+  struct Record {
+    TestedPairs* outer = gTested;
+    explicit Record(TestedPairs* pairs) { gTested = pairs; }
+    ~Record() { gTested = outer; }
+  } record(&tested);
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     if (!PgIntersectionPass(graph, selfIntersect)) break;
   }

@@ -33,6 +33,8 @@ struct PgEdge {
   // there (the starting edge it is a piece of).
   uint32_t sweepStamp;
   int32_t slot;
+  // When the edge's points or its previous edge last changed, on the intersection phase's clock.
+  uint64_t changedAt;
 };
 
 struct PgEdgeRing {
@@ -52,6 +54,10 @@ inline bool PgEdgeDiscarded(const PgEdge* e) { return (e->flags & PG_EDGE_DISCAR
 
 // The new graph in the slot, or null (slot empty) when the path has no closed contour.
 PgEdgeGraph* PgBuildEdgeGraph(const PgPath* path);
+// The graph PgBuildEdgeGraph(PgMergePaths(a, b, aChecked, bChecked)) gives, built without the
+// merged path (graph, or null when that would be null). False, with nothing built, when a piece
+// of an unchecked operand would be split by PgCurveTo's loop test: the caller merges then.
+bool PgBuildOperandGraph(const PgPath* a, bool aChecked, const PgPath* b, bool bChecked, PgEdgeGraph*& graph);
 PgEdgeGraph* PgNewEdgeGraph();
 void PgFreeEdgeGraph();
 PgEdge* PgNewEdge();
@@ -74,7 +80,11 @@ bool PgIntersectionPass(PgEdgeGraph* graph, bool selfIntersect);
 
 // Whether the intersection phase and the contour relation test look only at pairs whose bounds
 // come near each other (the default), or visit every pair as a reference: both give the same
-// graph, the first in time that grows with the pairs that meet rather than with all pairs.
+// graph, the first in time that grows with the pairs that meet rather than with all pairs. The
+// default also passes over work that can find nothing for other reasons: segments whose control
+// hulls lie clearly apart skip the crossing searches, a point clearly off the band of a curve's
+// controls skips the point-on-curve search, and a later pass of the phase skips the tests of a
+// pair that was tested as it stands, with nothing to do.
 void PgSetBroadPhase(bool on);
 bool PgBroadPhase();
 

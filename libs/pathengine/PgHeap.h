@@ -48,7 +48,7 @@ class PgHeap {
   static constexpr int32_t kHeaderSize = static_cast<int32_t>(sizeof(BlockHeader));
   static_assert(sizeof(BlockHeader) == 16, "block header is 16 bytes");
 
-  explicit PgHeap(const Policy& policy) noexcept : policy_(policy) {}
+  constexpr explicit PgHeap(const Policy& policy) noexcept : policy_(policy) {}
   ~PgHeap();
   PgHeap(const PgHeap&) = delete;
   PgHeap& operator=(const PgHeap&) = delete;

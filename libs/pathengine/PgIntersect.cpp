@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgError.h"
 #include "libs/pathengine/PgSplit.h"
 #include "libs/pathengine/PgState.h"
@@ -199,7 +200,7 @@ bool SettleCommonPoint(const PgCubic& a, const PgCubic& b, PgCubic& a1, PgCubic&
   Where wa = Classify(a1.p3, a);
   Where wb = Classify(b1.p3, b);
   if (wa != Where::kInterior && wb != Where::kInterior) {
-    if (contact) *contact = PgEndContact{true, wa == Where::kEnd, wb == Where::kEnd};
+    if (contact) *contact = PgEndContact{true, wa == Where::kEnd, wb == Where::kEnd, false};
     return false;
   }
   PgPoint x;
@@ -305,6 +306,41 @@ std::optional<bool> CutAtAxisEnd(const PgCubic& a, const PgCubic& b, PgCubic& a1
   return true;
 }
 
+// The two cubics' control hulls lie apart by a clear margin, across a box side or the fat line
+// of either along its chord. Every search of PgIntersectSegments then finds nothing: Newton only
+// accepts parameters in [0, 1] where the curves meet to second order in its last step, the
+// halving search only reports pieces whose boxes overlap, and its float halves stray from the
+// hulls by a few units in the last place per level (the margin's relative part covers 48
+// levels), and the end probes and shared-end tests need ends within the end tolerance.
+bool ClearlyApart(const PgCubic& a, const PgCubic& b) {
+  // Segments that share an end are not apart (the usual pairs at a vertex just cut).
+  if (a.p0 == b.p0 || a.p0 == b.p3 || a.p3 == b.p0 || a.p3 == b.p3) return false;
+  double reach = 0;
+  for (const PgCubic* k : {&a, &b}) {
+    for (PgPoint p : {k->p0, k->c1, k->c2, k->p3}) reach = std::max({reach, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
+  }
+  const double margin = 8 * kPgEps + 1e-4 * reach;
+  if (!(margin < 1e30)) return false;  // not finite
+  const PgBounds ba = HullBounds(a), bb = HullBounds(b);
+  if (bb.xMin - margin > ba.xMax || ba.xMin - margin > bb.xMax || bb.yMin - margin > ba.yMax ||
+      ba.yMin - margin > bb.yMax) {
+    return true;
+  }
+  // k's fat line: the band along its chord that holds its controls, against o's points.
+  auto apart = [margin](const PgCubic& k, const PgCubic& o) {
+    const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0)) return false;
+    const double nx = -dy / length, ny = dx / length;
+    auto distance = [&](PgPoint p) { return (static_cast<double>(p.x) - k.p0.x) * nx + (static_cast<double>(p.y) - k.p0.y) * ny; };
+    const double d1 = distance(k.c1), d2 = distance(k.c2);
+    const double lo = std::min({0.0, d1, d2}), hi = std::max({0.0, d1, d2});
+    const double o0 = distance(o.p0), o1 = distance(o.c1), o2 = distance(o.c2), o3 = distance(o.p3);
+    return std::min({o0, o1, o2, o3}) > hi + margin || std::max({o0, o1, o2, o3}) < lo - margin;
+  };
+  return apart(a, b) || apart(b, a);
+}
+
 bool Accepted(double s, double t) {
   bool inRange = s >= 0 && s <= 1 && t >= 0 && t <= 1;
   bool interior = (s > kNearStart && s < kNearEnd) || (t > kNearStart && t < kNearEnd);
@@ -361,6 +397,30 @@ bool PgLineIntersect(PgPoint a, PgPoint b, PgPoint c, PgPoint d, PgPoint& out) {
   return true;
 }
 
+namespace {
+
+// The point lies clearly outside the cubic's control hull, across the band its controls span on
+// either side of its chord. The search below only answers yes for a point within its box
+// tolerances (EPS/2 at most) of a piece 2^-21 of the curve long, and its float halves stray from
+// the hull by a few units in the last place per level: the margin covers both.
+bool ClearlyOffCurve(const PgCubic& k, PgPoint p) {
+  const double dx = static_cast<double>(k.p3.x) - k.p0.x, dy = static_cast<double>(k.p3.y) - k.p0.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0) || !(length < 1e30)) return false;
+  double reach = 0;
+  for (PgPoint q : {k.p0, k.c1, k.c2, k.p3, p}) {
+    reach = std::max({reach, std::fabs(static_cast<double>(q.x)), std::fabs(static_cast<double>(q.y))});
+  }
+  const double margin = kPgEps + 1e-5 * reach;
+  auto across = [&](PgPoint q) {
+    return ((static_cast<double>(q.y) - k.p0.y) * dx - (static_cast<double>(q.x) - k.p0.x) * dy) / length;
+  };
+  const double c1 = across(k.c1), c2 = across(k.c2), cp = across(p);
+  return cp < std::min({0.0, c1, c2}) - margin || cp > std::max({0.0, c1, c2}) + margin;
+}
+
+}  // namespace
+
 bool PgPointOnCurve(PgRangedCubic& r, PgPoint p, int depth) {
   const PgCubic& k = r.c;
   if (depth == 0 && (Near3(p, k.p0) || Near3(p, k.p3))) return false;
@@ -368,6 +428,8 @@ bool PgPointOnCurve(PgRangedCubic& r, PgPoint p, int depth) {
   if (hull.xMin > p.x + kPgEps / 4 || hull.xMax < p.x - kPgEps / 2) return false;
   if (hull.yMin > p.y + kPgEps / 4 || hull.yMax < p.y - kPgEps / 2) return false;
   if (depth > 20) return true;
+  // Before the halving starts: a point clearly off the band across the chord is off every piece.
+  if (depth == 0 && PgBroadPhase() && ClearlyOffCurve(k, p)) return false;
   PgRangedCubic first, second;
   Halve(r, first, second);
   if (PgPointOnCurve(first, p, depth + 1)) {
@@ -494,10 +556,14 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
 
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2,
                          PgEndContact* contact) {
-  if (contact) *contact = PgEndContact{false, false, false};
+  if (contact) *contact = PgEndContact{false, false, false, false};
   if (!HullsOverlap(a, b)) return false;
   PgCanonicalLine(a);
   PgCanonicalLine(b);
+  if (PgBroadPhase() && ClearlyApart(a, b)) {
+    if (contact) contact->apart = true;
+    return false;
+  }
   if (PgCurvesCoincide(a, b) || PgOnlyTouchAtEnd(a, b)) return false;
   if (CanonicalStraight(a) && CanonicalStraight(b)) {
     if (std::optional<bool> crossed = CrossStraight(a, b, a1, a2, b1, b2)) return *crossed;
@@ -584,10 +650,10 @@ bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic
   };
   if (cutAndSettle()) return true;
   if (endOnOther) return false;
-  PgEndContact first = contact ? *contact : PgEndContact{false, false, false};
+  PgEndContact first = contact ? *contact : PgEndContact{false, false, false, false};
   auto crossedElsewhere = [&]() {
     if (!cutAndSettle()) return false;
-    if (contact) *contact = PgEndContact{false, false, false};
+    if (contact) *contact = PgEndContact{false, false, false, false};
     return true;
   };
   // Newton's first answer can be a point within the end tolerance of both segments' ends (a

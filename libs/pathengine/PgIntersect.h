@@ -41,6 +41,9 @@ struct PgEndContact {
   bool found;
   bool aAtEnd;  // A's end (else its start)
   bool bAtEnd;
+  // Set instead when the control hulls lie clearly apart (more than twice the end tolerance):
+  // no end of either comes near the other.
+  bool apart = false;
 };
 bool PgIntersectSegments(PgCubic a, PgCubic b, PgCubic& a1, PgCubic& a2, PgCubic& b1, PgCubic& b2,
                          PgEndContact* contact);

@@ -309,6 +309,9 @@ bool PgPointOnLine(PgPoint a, PgPoint b, PgPoint p) {
   double bx = static_cast<double>(b.x) - a.x;
   double by = static_cast<double>(b.y) - a.y;
   double v = (static_cast<double>(p.y) - a.y) * bx - (static_cast<double>(p.x) - a.x) * by;
+  // |bx| + |by| bounds the length from above, so a point beyond EPS times it (with room for the
+  // rounding of both sides) is off the line without the square root.
+  if (std::fabs(v) > kPgEps * 1.0001 * (std::fabs(bx) + std::fabs(by))) return false;
   return std::fabs(v) <= kPgEps * std::sqrt(bx * bx + by * by);
 }
 
@@ -334,9 +337,38 @@ void PgSimplifyControls(PgCubic& k) {
   if (PgPointOnLine(k.p0, k.p3, k.c1) && PgPointOnLine(k.p0, k.p3, k.c2)) k.c1 = k.c2 = k.p3;
 }
 
+namespace {
+
+// The control polygon p0, c1, c2, p3 turns the same way, clearly, at all four corners: a convex
+// quadrilateral. Each of its corners then lies strictly outside the triangle of the other three,
+// and the line through any side has the other two corners strictly on one side, which is all
+// that the loop tests below ask, through the orientations of the same four triples (any three
+// corners of four are consecutive). Each orientation must clear 1e-12 of the squared extent:
+// Cross3's rounding error is below 2e-15 of that, however it is evaluated, so those tests then
+// see the exact signs too and answer no.
+bool ClearlyConvexControls(const PgCubic& k) {
+  const double width = static_cast<double>(std::max({k.p0.x, k.c1.x, k.c2.x, k.p3.x})) -
+                       std::min({k.p0.x, k.c1.x, k.c2.x, k.p3.x});
+  const double height = static_cast<double>(std::max({k.p0.y, k.c1.y, k.c2.y, k.p3.y})) -
+                        std::min({k.p0.y, k.c1.y, k.c2.y, k.p3.y});
+  const double extent = std::max(width, height);
+  const double clear = 1e-12 * extent * extent;
+  const double turns[4] = {Cross3(k.p0, k.c1, k.c2), Cross3(k.c1, k.c2, k.p3), Cross3(k.c2, k.p3, k.p0),
+                           Cross3(k.p3, k.p0, k.c1)};
+  if (!(clear > 0)) return false;  // a point, or not finite
+  const bool positive = turns[0] > 0;
+  for (double turn : turns) {
+    if (!(std::fabs(turn) > clear) || (turn > 0) != positive) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PgCurveNeedsSplit(const PgCubic& k) {
   if (std::fabs(k.p0.x - k.c1.x) + std::fabs(k.p0.y - k.c1.y) < kPgEps) return false;
   if (std::fabs(k.p3.x - k.c2.x) + std::fabs(k.p3.y - k.c2.y) < kPgEps) return false;
+  if (ClearlyConvexControls(k)) return false;
   if (Opposite(k.p3, k.c2, k.p0, k.c1) && Opposite(k.p0, k.c1, k.p3, k.c2)) {
     // The handles cross: a loop when the far control reaches past the start's triangle.
     if (LoopQ(k.p3, kPgEps, k.c2, k.c1) >= LoopQ(k.p3, 0, k.p0, k.c1)) return true;
@@ -456,4 +488,55 @@ double PgNearestParameter(const PgCubic& k, PgPoint p, PgPoint& nearest) {
   }
   nearest = PgPoint{static_cast<float>(PgEvalPower(px, best)), static_cast<float>(PgEvalPower(py, best))};
   return best;
+}
+
+void PgSortKeysByValue(std::vector<uint64_t>& keys) {
+  const size_t n = keys.size();
+  if (n < 128) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  // Least significant digit first over the value's 32 bits, each pass stable: the keys come in
+  // index order, so equal values keep it.
+  std::vector<uint64_t> other(n);
+  for (int shift = 32; shift < 64; shift += 8) {
+    size_t counts[257] = {};
+    for (uint64_t key : keys) counts[((key >> shift) & 255) + 1] += 1;
+    if (counts[((keys[0] >> shift) & 255) + 1] == n) continue;  // one digit throughout
+    for (int d = 1; d <= 256; ++d) counts[d] += counts[d - 1];
+    for (uint64_t key : keys) other[counts[(key >> shift) & 255]++] = key;
+    keys.swap(other);
+  }
+}
+
+bool PgRepeatsValue(const std::vector<uint64_t>& values) {
+  // An open-addressed table twice the size of the list; slots hold value + 1, 0 is free (a value
+  // of all ones, which would wrap to 0, is looked for separately).
+  size_t size = 2;
+  int shift = 63;
+  while (size < 2 * values.size()) {
+    size *= 2;
+    shift -= 1;
+  }
+  std::vector<uint64_t> table(size, 0);
+  bool allOnes = false;
+  for (uint64_t value : values) {
+    if (value == ~uint64_t{0}) {
+      if (allOnes) return true;
+      allOnes = true;
+      continue;
+    }
+    const uint64_t stored = value + 1;
+    size_t at = static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> shift);
+    for (;;) {
+      uint64_t& slot = table[at];
+      if (slot == 0) {
+        slot = stored;
+        break;
+      }
+      if (slot == stored) return true;
+      at = (at + 1) & (size - 1);
+    }
+  }
+  return false;
 }

@@ -6,7 +6,27 @@
 // Engine-internal. Root finders never return NaN or infinities for finite input: values that
 // rounding pushes slightly outside a square root's or an arc cosine's domain are clamped.
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "libs/pathengine/PgPath.h"
+
+// A sort key of a finite float with v and its index: ordered as the pair (v, index) compares,
+// zeros of either sign taken as one, and compared as one integer.
+inline uint64_t PgSortKey(float v, uint32_t index) {
+  uint32_t bits;
+  const float value = v == 0 ? 0.0f : v;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  return uint64_t{bits} << 32 | index;
+}
+inline uint32_t PgSortKeyIndex(uint64_t key) { return static_cast<uint32_t>(key); }
+// Sorts PgSortKey keys that are listed by index (0, 1, 2, ...) into ascending order: by value,
+// ties by index, as std::sort would, in time linear in their number.
+void PgSortKeysByValue(std::vector<uint64_t>& keys);
+// Whether any value occurs twice in the list.
+bool PgRepeatsValue(const std::vector<uint64_t>& values);
 
 // One coordinate of a cubic as a·t³ + b·t² + c·t + d.
 struct PgPower {

@@ -42,9 +42,9 @@ bool PlainSegment(const PgCubic& k) {
   return !PgCubicSelfIntersection(k, s, t) && !PgCurveNeedsSplit(k);
 }
 
-// Whether `far` keeps clear of the interior of `k` by more than the snapping tolerance.
-bool ClearOf(PgPoint far, const PgCubic& k) {
-  PgBounds hull = HullOf(k);
+// Whether `far` keeps clear of the interior of `k` (whose hull is given) by more than the
+// snapping tolerance.
+bool ClearOf(PgPoint far, const PgCubic& k, const PgBounds& hull) {
   if (!Near(hull, PgBounds{far.x, far.y, far.x, far.y}, kApart)) return true;
   PgPoint nearest;
   PgNearestParameter(k, far, nearest);
@@ -68,20 +68,23 @@ bool SeparatedAtVertex(const PgCubic& a, const PgCubic& b) {
     if (std::fabs(along) <= 1e-9 * dd * (std::fabs(px) + std::fabs(py))) return 2;
     return along < 0 ? -1 : 1;
   };
-  for (PgPoint p : {a.p0, a.c1, a.c2}) {
+  const int start = side(a.p0);
+  if (start != -1) return false;
+  for (PgPoint p : {a.c1, a.c2}) {
     if (side(p) > 0) return false;
   }
-  for (PgPoint p : {b.c1, b.c2, b.p3}) {
+  for (PgPoint p : {b.c1, b.c2}) {
     int s = side(p);
     if (s < 0 || s == 2) return false;
   }
-  return side(a.p0) == -1 && side(b.p3) == 1;
+  return side(b.p3) == 1;
 }
 
 // Segment `a` followed by `b`: they meet only at a.p3 = b.p0, and neither's far end comes near
 // the other.
-bool MeetOnlyAtVertex(const PgCubic& a, const PgCubic& b) {
-  return (SeparatedAtVertex(a, b) || PgOnlyTouchAtEnd(a, b)) && ClearOf(a.p0, b) && ClearOf(b.p3, a);
+bool MeetOnlyAtVertex(const Piece& a, const Piece& b) {
+  return (SeparatedAtVertex(a.cubic, b.cubic) || PgOnlyTouchAtEnd(a.cubic, b.cubic)) &&
+         ClearOf(a.cubic.p0, b.cubic, b.hull) && ClearOf(b.cubic.p3, a.cubic, a.hull);
 }
 
 }  // namespace
@@ -102,14 +105,14 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
     pieces.push_back(Piece{k, HullOf(k), index});
   }
   // The sweep: segments by left edge; every pair whose hulls come near must be neighbours.
-  std::vector<std::pair<float, uint32_t>> order(pieces.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = {pieces[i].hull.xMin, i};
-  std::sort(order.begin(), order.end());
+  std::vector<uint64_t> order(pieces.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = PgSortKey(pieces[i].hull.xMin, i);
+  PgSortKeysByValue(order);
   for (size_t i = 0; i < order.size(); ++i) {
-    const Piece& p = pieces[order[i].second];
+    const Piece& p = pieces[PgSortKeyIndex(order[i])];
     if (!(p.hull.xMin <= p.hull.xMax && p.hull.yMin <= p.hull.yMax)) return false;
     for (size_t j = i + 1; j < order.size(); ++j) {
-      const Piece& q = pieces[order[j].second];
+      const Piece& q = pieces[PgSortKeyIndex(order[j])];
       if (q.hull.xMin - kApart > p.hull.xMax) break;
       if (!Near(p.hull, q.hull, kApart)) continue;
       int32_t step = (q.index - p.index + count) % count;
@@ -118,7 +121,7 @@ bool PgIsSimpleRegion(const PgPath* path, bool* negative) {
   }
   // Neighbours, each pair once: segment i and the one after it.
   for (int32_t i = 0; i < count; ++i) {
-    if (!MeetOnlyAtVertex(pieces[i].cubic, pieces[(i + 1) % count].cubic)) return false;
+    if (!MeetOnlyAtVertex(pieces[i], pieces[(i + 1) % count])) return false;
   }
   // A contour that passed the tests above winds once around its inside and nowhere else, so the
   // sign of its area gives its orientation (the engine counts a positive contour's area positive)

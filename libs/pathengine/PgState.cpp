@@ -1,6 +1,3 @@
 #include "libs/pathengine/PgState.h"
 
-PgEngineState& PgState() noexcept {
-  static PgEngineState state;
-  return state;
-}
+constinit PgEngineState gPgEngineState;

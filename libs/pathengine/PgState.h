@@ -45,4 +45,8 @@ struct PgEngineState {
   uint8_t cancelEnabled = 1;
 };
 
-PgEngineState& PgState() noexcept;
+// Constant-initialised, so it is ready before any static constructor could call the engine, and
+// reached without the guard a function-local static would test on every call (the engine asks
+// for its state on every allocation and edge).
+extern PgEngineState gPgEngineState;
+inline PgEngineState& PgState() noexcept { return gPgEngineState; }

@@ -196,8 +196,22 @@ int16_t PgContourWinding(const PgContour* contour, float x, float y) {
   return static_cast<int16_t>(counters.left / 2);
 }
 
+// A curve's monotone pieces are cut when a query first reaches it: most curves of an index lie
+// in no band a query visits, or left of every query in theirs.
 struct PgWindingIndex::Curve {
+  explicit Curve(const PgCubic& k) : cubic(k) {}  // the pieces are left unset until cut
+
+  PgCubic cubic;  // canonical line form
+  bool cut = false;
   MonotoneCubic monotone;
+
+  const MonotoneCubic& Monotone() {
+    if (!cut) {
+      monotone = MakeMonotone(cubic);
+      cut = true;
+    }
+    return monotone;
+  }
 };
 
 namespace {
@@ -305,7 +319,7 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
       if (!IsStraight(k)) {
         seg.curve = static_cast<int32_t>(curves_.size());
         PgCanonicalLine(k);
-        curves_.push_back(Curve{MakeMonotone(k)});
+        curves_.emplace_back(k);
         // A crossing of a curve is evaluated from its power form, which may land a few units
         // of rounding outside the hull: the right edge gets room for that.
         const double room = 1e-5 * (std::fabs(static_cast<double>(xMax)) + std::fabs(static_cast<double>(k.p0.x)) + 1);
@@ -354,13 +368,10 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     }
     for (size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
     contour.bandStart = counts;
-    // Each band's members by their left edge, so that a query stops at the first one right of it.
-    std::vector<uint32_t> byLeft(contour.segments.size());
-    for (uint32_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
-    std::stable_sort(byLeft.begin(), byLeft.end(),
-                     [&](uint32_t a, uint32_t b) { return contour.segments[a].xMin < contour.segments[b].xMin; });
+    // The members of a crowded band by their left edge, so that a query stops at the first one
+    // right of it (ties in segment order); a query reads a band of a few members whole.
     contour.members.resize(counts.back());
-    for (uint32_t i : byLeft) {
+    for (uint32_t i = 0; i < contour.segments.size(); ++i) {
       const Segment& seg = contour.segments[i];
       if (!Crosses(seg)) continue;
       for (int32_t b = bandOf(seg.yMin), hi = bandOf(seg.yMax); b <= hi; ++b) {
@@ -369,7 +380,14 @@ void PgWindingIndex::AddContour(const PgBounds& bounds, size_t segmentCount, Wal
     }
     uint32_t crowded = 0;
     for (int32_t b = 0; b < bands; ++b) {
-      crowded = std::max(crowded, contour.bandStart[static_cast<size_t>(b) + 1] - contour.bandStart[static_cast<size_t>(b)]);
+      const uint32_t begin = contour.bandStart[static_cast<size_t>(b)];
+      const uint32_t end = contour.bandStart[static_cast<size_t>(b) + 1];
+      crowded = std::max(crowded, end - begin);
+      if (end - begin > kCrowdedBand) {
+        std::sort(contour.members.begin() + begin, contour.members.begin() + end, [](const Member& m, const Member& n) {
+          return m.xMin != n.xMin ? m.xMin < n.xMin : m.segment < n.segment;
+        });
+      }
     }
     if (closed && crowded > kCrowdedBand) {
       contour.byRight = contour.members;
@@ -440,7 +458,7 @@ __attribute__((always_inline)) inline void PgWindingIndex::Count(const Contour& 
   if (y < member.yMin || y > member.yMax) return;
   const Segment& seg = c.segments[member.segment];
   if (seg.curve < 0) CountLineCrossings(seg.p0, seg.p3, x, y, counters);
-  else CountMonotone(curves_[static_cast<size_t>(seg.curve)].monotone, x, y, counters);
+  else CountMonotone(curves_[static_cast<size_t>(seg.curve)].Monotone(), x, y, counters);
 }
 
 int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
@@ -466,10 +484,17 @@ int PgWindingIndex::ContourWinding(const Contour& c, float x, float y) const {
     for (const Member* m = first; m != first + leftCount; ++m) Count(c, *m, x, y, counters);
     return counters.left / 2;
   }
-  for (uint32_t k = begin; k < end; ++k) {
-    const Member& member = c.members[k];
-    if (member.xMin > x) break;  // and so every member after it
-    Count(c, member, x, y, counters);
+  if (end - begin > kCrowdedBand) {
+    for (uint32_t k = begin; k < end; ++k) {
+      const Member& member = c.members[k];
+      if (member.xMin > x) break;  // and so every member after it
+      Count(c, member, x, y, counters);
+    }
+  } else {
+    for (uint32_t k = begin; k < end; ++k) {
+      const Member& member = c.members[k];
+      if (!(member.xMin > x)) Count(c, member, x, y, counters);
+    }
   }
   return counters.left / 2;
 }

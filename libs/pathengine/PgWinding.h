@@ -111,7 +111,7 @@ class PgWindingIndex {
   inline void Count(const Contour& c, const Member& member, float x, float y, PgCrossingCounters& counters) const;
 
   std::vector<Contour> contours_;
-  std::vector<Curve> curves_;
+  mutable std::vector<Curve> curves_;  // cut into monotone pieces as queries reach them
   // Columns over x listing the contours that reach into each; one column: every contour.
   int32_t columnCount_ = 1;
   float columnLeft_ = 0;

@@ -86,6 +86,21 @@ TEST(PgBroadPhaseTest, ManySegmentShapesMatchAllPairs) {
   ExpectAllOpsSame("coil", coil.get(), turns.get());
 }
 
+TEST(PgBroadPhaseTest, LaterIntersectionPassesMatchAllPairs) {
+  // Rings of very different segment lengths crossing at shallow angles: the first intersection
+  // pass moves vertices, and the pairs that a move touched must be tested again in the next one
+  // (the pairs it did not touch are skipped there).
+  PgPathPtr fine = WavyRing(0, 0, 100, 0.12, 3, 1024);
+  PgPathPtr coarse = WavyRing(-14.623232542394057, -5.5260777170227868, 107.88619728242534, 0.23720487431260684, 5,
+                              107, false, false);
+  ExpectSameWithAllPairs("fine and coarse rings, union", [&] { return PgUnion(fine.get(), coarse.get()); });
+  for (int n : {40, 96}) {
+    PgPathPtr a = WavyRing(3, -2, 90, 0.2, 6, n, false, false);
+    PgPathPtr b = WavyRing(0, 0, 100, 0.12, 3, 5 * n, n == 40);
+    ExpectAllOpsSame("rings of " + std::to_string(n) + " and " + std::to_string(5 * n), a.get(), b.get());
+  }
+}
+
 TEST(PgBroadPhaseTest, ManyContoursMatchAllPairs) {
   // Circles overlapping their neighbours, rectangles sharing edges with a strip and each other,
   // and a grid of touching squares (vertices shared by four contours).

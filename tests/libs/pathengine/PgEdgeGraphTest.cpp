@@ -2,8 +2,11 @@
 
 #include <random>
 #include <set>
+#include <vector>
 
+#include "libs/pathengine/PgBoolean.h"
 #include "libs/pathengine/PgEdgeGraph.h"
+#include "libs/pathengine/PgSimpleRegion.h"
 #include "libs/pathengine/PgState.h"
 #include "tests/libs/pathengine/PgTestSupport.h"
 
@@ -175,6 +178,86 @@ TEST_F(PgEdgeGraphTest, RandomInputLeavesAConsistentPlanarGraph) {
   }
   EXPECT_EQ(PgState().edgeCount, 0);
   EXPECT_EQ(PgState().ringCount, 0);
+}
+
+// Every ring's bounds and every edge's points, in ring order.
+std::vector<float> Snapshot(const PgEdgeGraph* g) {
+  std::vector<float> out;
+  const PgEdgeRing* last = nullptr;
+  ForEachEdge(g, [&](const PgEdgeRing* r, const PgEdge* e) {
+    if (r != last) out.insert(out.end(), {-1e30f, r->bounds.xMin, r->bounds.yMin, r->bounds.xMax, r->bounds.yMax});
+    last = r;
+    for (PgPoint p : {e->p0, e->c1, e->c2, e->p3}) out.insert(out.end(), {p.x, p.y});
+  });
+  return out;
+}
+
+TEST_F(PgEdgeGraphTest, TheOperandGraphIsTheGraphOfTheMergedOperands) {
+  // Simple rings either way round (checked or not), rings with straight edges, self-crossing
+  // curves and polygons, several contours, tiny pieces and an open contour: the graph built
+  // straight from the operands must be the one built from their merged copy, edge for edge.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-40, 40);
+  auto shape = [&](int kind) {
+    switch (kind) {
+      case 0: return WavyRing(u(rng), u(rng), 60, 0.1, 3, 40);
+      case 1: return WavyRing(u(rng), u(rng), 60, 0.2, 5, 30, true);
+      case 2: return RandomCurves(rng, 6, 50);
+      case 3: return RandomPolygon(rng, 7, 50, true);
+      case 4: {
+        // Random cubics that skipped the loop split: some cross themselves.
+        PgPathPtr p = PgCreatePath();
+        PgMoveTo(p.get(), 0, 0);
+        for (int i = 0; i < 5; ++i) {
+          auto q = [&] { return PgPoint{static_cast<float>(u(rng)), static_cast<float>(u(rng))}; };
+          PgAppendCurve(p.get(), q(), q(), i == 4 ? PgPoint{0, 0} : q());
+        }
+        return p;
+      }
+      default: {
+        PgPathPtr p = PgCreatePath();
+        AddCircle(p.get(), u(rng), u(rng), 20, 5, false);
+        AddRect(p.get(), 0, 0, 30, 0.002);  // pieces below the tolerance
+        PgMoveTo(p.get(), 1, 1);
+        PgCurveTo(p.get(), 5, 9, 9, 5, 12, 1);  // left open
+        AddCircle(p.get(), u(rng), u(rng), 15, 4, true);
+        return p;
+      }
+    }
+  };
+  // Checked as the booleans check an operand: simple, and running the positive way.
+  auto checked = [](const PgPath* p) {
+    bool negative = true;
+    return PgIsSimpleRegion(p, &negative) && !negative;
+  };
+  int compared = 0;
+  for (int round = 0; round < 72; ++round) {
+    PgPathPtr a = shape(round % 6), b = shape((round / 6) % 6);
+    if (round % 7 == 0) PgReversePath(a.get());
+    const bool aChecked = round % 3 != 0 && checked(a.get()), bChecked = round % 4 != 0 && checked(b.get());
+    PgEdgeGraph* direct = nullptr;
+    if (!PgBuildOperandGraph(a.get(), aChecked, b.get(), bChecked, direct)) continue;  // the caller merges
+    compared += 1;
+    const std::vector<float> got = direct ? Snapshot(direct) : std::vector<float>{};
+    PgPath* path = PgMergePaths(a.get(), b.get(), aChecked, bChecked);
+    PgEdgeGraph* reference = PgBuildEdgeGraph(path);
+    EXPECT_EQ(direct == nullptr, reference == nullptr) << "round " << round;
+    EXPECT_TRUE(got == (reference ? Snapshot(reference) : std::vector<float>{})) << "round " << round;
+    PgFreeEdgeGraph();
+  }
+  EXPECT_GT(compared, 36);
+  // A loop that PgCurveTo would split on the way is left to the merge.
+  PgPathPtr loop = PgCreatePath();
+  PgMoveTo(loop.get(), 0, 0);
+  PgAppendCurve(loop.get(), PgPoint{30, 20}, PgPoint{-10, 20}, PgPoint{20, 0});
+  PgLineTo(loop.get(), 20, -10);
+  PgClosePath(loop.get());
+  PgEdgeGraph* direct = nullptr;
+  EXPECT_FALSE(PgBuildOperandGraph(loop.get(), false, nullptr, false, direct));
+  EXPECT_EQ(direct, nullptr);
+  EXPECT_TRUE(PgBuildOperandGraph(loop.get(), true, nullptr, false, direct));
+  EXPECT_NE(direct, nullptr);
+  PgFreeEdgeGraph();
 }
 
 TEST_F(PgEdgeGraphTest, BoundsOverlap) {

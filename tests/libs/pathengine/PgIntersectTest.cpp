@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "libs/pathengine/PgEdgeGraph.h"
 #include "libs/pathengine/PgIntersect.h"
 #include "libs/pathengine/PgSplit.h"
 
@@ -97,6 +98,40 @@ TEST(PgPointOnCurveTest, TheShortAnswerAgreesWithTheSearch) {
     }
   }
   EXPECT_GT(checked, 1000);  // the points on the lines were found there
+}
+
+TEST(PgPointOnCurveTest, TheBandShortcutAnswersLikeTheFullSearch) {
+  // Curves of every size and bend, lines among them, and points off them by a few tolerances
+  // either side, so that many fall just inside or outside the band across the chord that the
+  // shortcut tests: the answer (and the narrowed range) is the full search's.
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> u(-1, 1);
+  int found = 0, total = 0;
+  for (float scale : {0.05f, 1.0f, 100.0f, 20000.0f}) {
+    for (int i = 0; i < 300; ++i) {
+      auto q = [&] { return PgPoint{scale * u(rng), scale * u(rng)}; };
+      PgCubic k{q(), q(), q(), q()};
+      if (i % 5 == 0) k = PgCubic{k.p0, k.p0, k.p3, k.p3};
+      for (int j = 0; j < 30; ++j) {
+        const double t = (u(rng) + 1) / 2;
+        PgPoint on = PgCubicPoint(k, t);
+        const float off = kPgEps * 3 * u(rng);
+        PgPoint p{on.x + off * u(rng), on.y + off * u(rng)};
+        PgRangedCubic fast = PgWholeRange(k), full = PgWholeRange(k);
+        const bool answer = PgPointOnCurve(fast, p, 0);
+        PgSetBroadPhase(false);
+        const bool reference = PgPointOnCurve(full, p, 0);
+        PgSetBroadPhase(true);
+        ASSERT_EQ(answer, reference) << i << " " << j;
+        EXPECT_EQ(fast.t0, full.t0);
+        EXPECT_EQ(fast.t1, full.t1);
+        found += answer ? 1 : 0;
+        total += 1;
+      }
+    }
+  }
+  EXPECT_GT(found, total / 10);
+  EXPECT_LT(found, total);
 }
 
 TEST(PgIntersectSegmentsTest, CrossingLinesShareTheCommonPointExactly) {

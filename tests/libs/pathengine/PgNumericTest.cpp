@@ -193,6 +193,76 @@ TEST(PgNumericTest, LoopsAreFoundAndSplitApart) {
     EXPECT_FLOAT_EQ(PgLoopSplitParameter(line), 0.5f);
 }
 
+TEST(PgNumericTest, ConvexControlPolygonsNeverSplit) {
+  // Four points in order along a convex arc, at every scale and down to slivers: the curve turns
+  // one way only, so it can neither loop nor reach back past an end.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 4000; ++i) {
+    const double scale = std::pow(10.0, 4 * u(rng) - 1), cx = 200 * u(rng) - 100, cy = 200 * u(rng) - 100;
+    const double sweep = (i % 4 == 0 ? 0.02 : 2.8) * u(rng) + 0.01, start = 6.3 * u(rng), squash = 0.05 + u(rng);
+    double angles[4] = {0, u(rng), u(rng), 1};
+    std::sort(angles + 1, angles + 3);
+    PgPoint p[4];
+    for (int k = 0; k < 4; ++k) {
+      const double a = start + sweep * angles[k];
+      p[k] = PgPoint{static_cast<float>(cx + scale * std::cos(a)), static_cast<float>(cy + squash * scale * std::sin(a))};
+    }
+    const PgCubic arc{p[0], p[1], p[2], p[3]};
+    EXPECT_FALSE(PgCurveNeedsSplit(arc)) << i;
+    double s, t;
+    EXPECT_FALSE(PgCubicSelfIntersection(arc, s, t)) << i;
+  }
+}
+
+TEST(PgNumericTest, SortKeysOrderByValueThenIndex) {
+  // Negative and positive values, zeros of both signs, repeats, tiny and huge magnitudes: the
+  // keys end in the order of std::sort on (value, index), whatever their number.
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> pick(0, 5);
+  std::normal_distribution<float> normal(0, 50);
+  for (size_t n : {0u, 1u, 7u, 127u, 128u, 1000u, 5000u}) {
+    std::vector<float> values(n);
+    for (float& v : values) {
+      switch (pick(rng)) {
+        case 0: v = 0.0f; break;
+        case 1: v = -0.0f; break;
+        case 2: v = std::round(normal(rng)); break;
+        case 3: v = normal(rng) * 1e-30f; break;
+        case 4: v = normal(rng) * 1e30f; break;
+        default: v = normal(rng); break;
+      }
+    }
+    std::vector<uint64_t> keys(n);
+    std::vector<std::pair<float, uint32_t>> expected(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      keys[i] = PgSortKey(values[i], i);
+      expected[i] = {values[i] == 0 ? 0.0f : values[i], i};
+    }
+    std::sort(expected.begin(), expected.end());
+    PgSortKeysByValue(keys);
+    ASSERT_EQ(keys.size(), n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(PgSortKeyIndex(keys[i]), expected[i].second) << n << " at " << i;
+  }
+}
+
+TEST(PgNumericTest, RepeatedValuesAreFound) {
+  std::mt19937_64 rng(4);
+  for (size_t n : {0u, 1u, 2u, 50u, 3000u}) {
+    std::vector<uint64_t> values(n);
+    for (uint64_t& v : values) v = rng();
+    EXPECT_FALSE(PgRepeatsValue(values)) << n;
+    if (n < 2) continue;
+    for (uint64_t repeat : {values[n / 2], uint64_t{0}, ~uint64_t{0}}) {
+      std::vector<uint64_t> twice = values;
+      twice.front() = repeat;
+      twice.back() = repeat;
+      EXPECT_TRUE(PgRepeatsValue(twice)) << n;
+    }
+  }
+  EXPECT_FALSE(PgRepeatsValue({0, ~uint64_t{0}, 1}));
+}
+
 TEST(PgNumericTest, CubicAreaIsExact) {
   // A unit square run clockwise (orientation 2) has area +1; a circle of four arcs about π r².
   PgCubic sides[4] = {{{0, 0}, {0, 0}, {0, 1}, {0, 1}},
