@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/CFactory.h"
 #include "base/CKpString.h"
 #include "platform/MacTypes.h"
@@ -40,13 +44,28 @@ struct StringProbe {
 // The table's hash of a text (not CKpString::Hash): sixteen bytes per multiply.
 uint32_t StringTableHash(const WideChar* text, size_t length);
 
-// Whether two runs of `length` units are equal: word by word inline for the short texts most
-// look-ups are about, the C library's comparison for long ones.
+// Whether two runs of `length` units are equal: inline for the short texts most look-ups are
+// about (sixteen bytes at a time, the last block overlapping the one before), the C library's
+// comparison for long ones.
 inline bool SameUnits(const WideChar* a, const WideChar* b, size_t length) {
   const size_t size = sizeof(WideChar) * length;
   if (size > 128) return std::memcmp(a, b, size) == 0;
   const auto* x = reinterpret_cast<const unsigned char*>(a);
   const auto* y = reinterpret_cast<const unsigned char*>(b);
+#if defined(__SSE2__)
+  if (size >= 16) {
+    __m128i difference = _mm_setzero_si128();
+    for (size_t i = 0; i + 16 < size; i += 16)
+      difference = _mm_or_si128(
+          difference, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i))));
+    difference = _mm_or_si128(
+        difference,
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + size - 16)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + size - 16))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(difference, _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
   if (size < 8) {
     for (size_t i = 0; i < length; ++i)
       if (a[i] != b[i]) return false;
