@@ -21,6 +21,9 @@
 // Traits may also give an exact index, for keys whose equivalence is costly to prepare:
 //   static uint32_t ExactHash(const Probe&);          a hash of the probe as it stands
 //   static bool IsExact(const T*, const Probe&);      the object is the probe as it stands
+//   static bool IsIndexable(const T*);                (optional) whether the object goes into
+//                                                     the exact index; the others are found
+//                                                     through their buckets only
 // Each object is then also kept in an open-addressed index by its exact hash, and FindExact
 // answers before the probe's equivalence key is made. An exact match is always equivalent, and
 // the table holds one object per equivalence class, so the answer is the same.
@@ -30,6 +33,11 @@
 // freed (with the objects a purge removed) only once no reader can still be in it (ReadSection.h).
 // A purge keeps its reference to each object it removes until no reader can reach the object,
 // so a reader's retain never meets a count of 0; an object a reader took meanwhile stays in.
+//
+// Each object is biased to the thread that entered it (CKpObject.h): that thread's retains and
+// releases of it are plain stores while the table's reference keeps the object alive. A purge,
+// and the table's end, unbias every object before reading or dropping counts, and bias the
+// objects that stay again afterwards.
 
 #include <atomic>
 #include <cstdint>
@@ -87,9 +95,12 @@ class CFactory : public INonRefcountedObserver {
   CFactory& operator=(const CFactory&) = delete;
   ~CFactory() override {
     std::lock_guard<FactorySpinLock> lock(tableLock);
+    // The objects that outlive the table count in their words from here on.
+    if (BeginUnbiasAll()) read_section::WaitForReaders();
     for (uint32_t i = 0; i < bucketCount; ++i) {
       while (Entry* entry = buckets[i]) {
         buckets[i] = entry->next;
+        if (entry->unbiasing) CKpObject::FinishUnbias(entry->object.get());
         delete entry;
       }
     }
@@ -120,7 +131,8 @@ class CFactory : public INonRefcountedObserver {
             Traits::IsExact(object, probe)) {
           // Any object the index holds is alive: a purge keeps its reference until no reader
           // is left that could see the object.
-          return P<T>(object);
+          CKpObject::RetainInSection(static_cast<const CKpObject*>(object), section.GetSlot());
+          return P<T>::Adopt(object);
         }
       }
     }
@@ -134,6 +146,7 @@ class CFactory : public INonRefcountedObserver {
   // The same with the new object's probe, already prepared by the caller.
   P<T> Add(const P<T>& object, const Probe& probe) {
     bool crowded = false;
+    const bool indexable = IsIndexable(object.get());
     {
       std::lock_guard<FactorySpinLock> lock(tableLock);
       if (Entry* found = FindLocked(probe)) return found->object;
@@ -159,14 +172,22 @@ class CFactory : public INonRefcountedObserver {
           }
         }
       }
-      Entry* entry = new (std::nothrow) Entry{nullptr, hash, exactHash, Traits::TagOf(probe),
-                                              object};
+      // A thread that never looked up has no slot, and its objects stay unbiased. So do all
+      // objects where readers fence themselves: an owner's count change would cost a fence,
+      // dearer than the atomic change it saves.
+      read_section::Slot* owner = read_section::gReadersFence.load(std::memory_order_relaxed)
+                                      ? nullptr
+                                      : read_section::tThreadSlot;
+      Entry* entry = new (std::nothrow)
+          Entry{nullptr, hash, exactHash, Traits::TagOf(probe), object, owner, indexable};
       if (!entry) ThrowOutOfMemory();
+      if (owner) CKpObject::Bias(entry->object.get(), owner);
       Entry*& head = buckets[Slot(hash)];
       entry->next = head;
       head = entry;
       if constexpr (kHasExactIndex)
-        Place(exactIndex.load(std::memory_order_relaxed), exactHash, object.get());
+        if (entry->indexed)
+          Place(exactIndex.load(std::memory_order_relaxed), exactHash, object.get());
       ++count;
       crowded = count > kEntriesPerBucketBeforePurge * kBucketCount;
     }
@@ -233,7 +254,20 @@ class CFactory : public INonRefcountedObserver {
     uint32_t exactHash;
     Tag tag;
     P<T> object;
+    // The thread the object is biased to while it is in the table; null for none.
+    read_section::Slot* owner;
+    // Whether the object is in the exact index.
+    bool indexed;
+    // Set while a purge unbiases the object.
+    bool unbiasing = false;
   };
+
+  static bool IsIndexable(const T* object) {
+    if constexpr (requires { Traits::IsIndexable(object); })
+      return Traits::IsIndexable(object);
+    else
+      return true;
+  }
 
   // The lock-free index by exact hash: slots filled once each, in place, while readers may look.
   struct ExactSlot {
@@ -270,18 +304,24 @@ class CFactory : public INonRefcountedObserver {
     index->slots[i].object.store(object, std::memory_order_release);
   }
 
-  // Removes every entry whose object only the table holds; the table's lock is held.
+  // Removes every entry whose object only the table holds; the table's lock is held. Each count
+  // is read whole, with the object unbiased.
   bool PurgeLocked() {
+    if (BeginUnbiasAll()) read_section::WaitForReaders();
     Entry* removedList = nullptr;
     for (uint32_t i = 0; i < bucketCount; ++i) {
       for (Entry** link = &buckets[i]; *link;) {
         Entry* entry = *link;
+        if (entry->unbiasing) CKpObject::FinishUnbias(entry->object.get());
         if (CKpObject::CountOf(entry->object.get()) == 1) {
           *link = entry->next;
           entry->next = removedList;
           removedList = entry;
           --count;
         } else {
+          // Staying: biased again at once. Those removed for now are biased again if a reader
+          // takes them before they go.
+          if (entry->owner) CKpObject::Bias(entry->object.get(), entry->owner);
           link = &entry->next;
         }
       }
@@ -303,7 +343,7 @@ class CFactory : public INonRefcountedObserver {
       }
       for (uint32_t i = 0; i < bucketCount; ++i)
         for (Entry* entry = buckets[i]; entry; entry = entry->next)
-          Place(kept, entry->exactHash, entry->object.get());
+          if (entry->indexed) Place(kept, entry->exactHash, entry->object.get());
       exactIndex.store(kept, std::memory_order_release);
       read_section::WaitForReaders();
       std::free(old);
@@ -320,14 +360,30 @@ class CFactory : public INonRefcountedObserver {
       } else {
         Link(entry);
         if constexpr (kHasExactIndex)
-          Place(exactIndex.load(std::memory_order_relaxed), entry->exactHash, entry->object.get());
+          if (entry->indexed)
+            Place(exactIndex.load(std::memory_order_relaxed), entry->exactHash,
+                  entry->object.get());
       }
     }
     return removed;
   }
 
-  // Puts an entry back at the head of its chain.
+  // Stops every owner counting in its own counter, once the readers are waited for, and marks
+  // the entries whose objects FinishUnbias must then fold; the lock is held. False when no
+  // object was biased.
+  bool BeginUnbiasAll() {
+    bool any = false;
+    for (uint32_t i = 0; i < bucketCount; ++i)
+      for (Entry* entry = buckets[i]; entry; entry = entry->next) {
+        entry->unbiasing = CKpObject::BeginUnbias(entry->object.get()) != nullptr;
+        any = any || entry->unbiasing;
+      }
+    return any;
+  }
+
+  // Puts an entry back at the head of its chain, its object biased again.
   void Link(Entry* entry) {
+    if (entry->owner) CKpObject::Bias(entry->object.get(), entry->owner);
     Entry*& head = buckets[Slot(entry->hash)];
     entry->next = head;
     head = entry;

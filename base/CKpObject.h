@@ -7,6 +7,13 @@
 // owned by its creator; creating functions hand that reference to the caller's P, and callers
 // never retain a returned object again. The last Release destroys the object at once, on the
 // releasing thread.
+//
+// A holder that keeps a reference of its own (the intern table) may bias an object to one thread:
+// that thread then counts its retains and releases in a counter only it writes, with plain
+// stores, and every other thread counts in the shared atomic word. A flag in the word keeps a
+// biased object from being destroyed by any release, which is sound while the holder's own
+// reference is in; the holder unbiases the object (folding the owner's counter into the word)
+// before it drops that reference or reads the count.
 
 #include <atomic>
 #include <cstddef>
@@ -23,6 +30,9 @@ class CKpString;
 class CKpJsObject;
 class CXMLData;
 class CTile;
+namespace read_section {
+struct Slot;
+}
 
 template <typename T>
 class P;
@@ -52,23 +62,68 @@ class CKpObject {
   virtual CKpObject* GetLink() const;
   virtual CTile* AsTile();
 
-  // Atomic counting on the root subobject; neither accepts null.
+  // Counting on the root subobject; neither accepts null. An unbiased object, and a biased one
+  // on any thread but its owner, count in the atomic word.
   static void Retain(const CKpObject* object) noexcept {
+    if (object->biasOwner.load(std::memory_order_relaxed) && ChangeOwnCount(object, 1)) return;
     object->count.fetch_add(1, std::memory_order_relaxed);
   }
   // Decrements first and destroys only when that made the count exactly 0, so two threads
   // releasing the last two references never both destroy. Acquire-release ordering makes every
-  // write through other references visible to the destroying thread.
+  // write through other references visible to the destroying thread. The word of a biased
+  // object carries kBiasFlag and so never drops to 0.
   static void Release(const CKpObject* object) noexcept {
+    if (object->biasOwner.load(std::memory_order_relaxed) && ChangeOwnCount(object, -1)) return;
     if (object->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
   }
-  // The current count; exact only while no other thread can reach the object.
+  // The current count; exact only while no other thread can reach the object or change its
+  // count.
   static int32_t CountOf(const CKpObject* object) noexcept {
-    return object->count.load(std::memory_order_acquire);
+    int32_t word = object->count.load(std::memory_order_acquire);
+    if (word >= kBiasFlag / 2) word += object->biased.load(std::memory_order_relaxed) - kBiasFlag;
+    return word;
+  }
+
+  // Biasing, for a holder that keeps its own reference for as long as the object is biased, and
+  // that serialises these calls for one object. Bias makes `owner` (a thread's read-section
+  // slot) the owner of an unbiased object; an object biased already keeps its owner.
+  static void Bias(const CKpObject* object, read_section::Slot* owner) noexcept;
+  // Unbiasing takes two steps around read_section::WaitForReaders: BeginUnbias stops the owner
+  // from counting in its own counter and answers who the owner was (null for an unbiased
+  // object); once the wait has returned no owner is still changing that counter, and
+  // FinishUnbias folds it into the word. Counts read after that are whole.
+  static read_section::Slot* BeginUnbias(const CKpObject* object) noexcept;
+  static void FinishUnbias(const CKpObject* object) noexcept;
+  // Retain for a look-up already inside a read section of the calling thread's slot `own`: the
+  // open section covers the owner's change.
+  static void RetainInSection(const CKpObject* object, const read_section::Slot* own) noexcept {
+    if (object->biasOwner.load(std::memory_order_acquire) == own) {
+      object->biased.store(object->biased.load(std::memory_order_relaxed) + 1,
+                           std::memory_order_relaxed);
+      return;
+    }
+    object->count.fetch_add(1, std::memory_order_relaxed);
   }
 
  private:
+  // Set in the word of a biased object, far above any count of real references, so that the
+  // shared part may go below 0 (references the owner counted, released elsewhere) without the
+  // word ever reaching 0 or falling below kBiasFlag / 2.
+  static constexpr int32_t kBiasFlag = int32_t{1} << 30;
+  // The owner moves its counter into the word before it passes this either way, so the word's
+  // shared part stays far from kBiasFlag / 2 however references travel between threads.
+  static constexpr int32_t kOwnCountLimit = int32_t{1} << 20;
+
+  // The owner's side of Retain (+1) and Release (-1); false when the calling thread is not the
+  // owner (any more), and nothing was counted.
+  static bool ChangeOwnCount(const CKpObject* object, int32_t delta) noexcept;
+
   mutable std::atomic<int32_t> count{1};
+  // Written only by the owner while it is the owner, and by the holder while the object is
+  // unbiased.
+  mutable std::atomic<int32_t> biased{0};
+  // Non-null exactly while the object is biased (kBiasFlag is then in the word).
+  mutable std::atomic<read_section::Slot*> biasOwner{nullptr};
   CKpObject* link = nullptr;
 };
 

@@ -45,89 +45,76 @@ bool IsPurgeAllowed() {
 
 namespace {
 
-// The table hash; with kFindZero it also tells whether a 0 unit is among the units.
-template <bool kFindZero>
-uint32_t HashUnits(const WideChar* text, size_t length, bool* hasZero) {
-  constexpr uint64_t kMultiplier1 = 0x9E3779B97F4A7C15;
-  constexpr uint64_t kMultiplier2 = 0xC2B2AE3D27D4EB4F;
-  constexpr uint64_t kOnes = 0x0001000100010001;
-  constexpr uint64_t kHighs = 0x8000800080008000;
-  uint64_t a = length * kMultiplier2;
-  uint64_t b = ~a;
-  uint64_t zeros = 0;
-  size_t i = 0;
-  // Four independent lanes of four units on long texts, then two: each step is one multiply
-  // deep, and the lanes overlap in the processor.
-  if (length >= 64) {
-    uint64_t c = a ^ kMultiplier1;
-    uint64_t d = b ^ kMultiplier1;
-    for (; i + 16 <= length; i += 16) {
-      uint64_t w[4];
-      std::memcpy(w, text + i, 32);
-      if constexpr (kFindZero)
-        for (uint64_t x : w) zeros |= (x - kOnes) & ~x & kHighs;
-      a = (a ^ w[0]) * kMultiplier1;
-      b = (b ^ w[1]) * kMultiplier2;
-      c = (c ^ w[2]) * kMultiplier1;
-      d = (d ^ w[3]) * kMultiplier2;
-      a ^= a >> 29;
-      b ^= b >> 31;
-      c ^= c >> 29;
-      d ^= d >> 31;
+uint64_t Load64(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+uint64_t Load32(const unsigned char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// The full 128-bit product of two words, folded to one: every input bit reaches many output bits
+// in one multiply, and products of different words do not wait on each other.
+uint64_t Fold(uint64_t a, uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+constexpr uint64_t kKey0 = 0x9E3779B97F4A7C15;
+constexpr uint64_t kKey1 = 0xC2B2AE3D27D4EB4F;
+constexpr uint64_t kKey2 = 0x165667B19E3779F9;
+constexpr uint64_t kKey3 = 0xD6E8FEB86659FD93;
+
+// Sixteen bytes folded per multiply, in three independent lanes over long texts; the last
+// sixteen bytes (overlapping what came before) go into the final fold, so no text needs a loop
+// over single units.
+uint32_t HashUnits(const WideChar* text, size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const size_t size = 2 * length;
+  uint64_t state = kKey0 ^ Fold(size ^ kKey1, kKey2);
+  uint64_t a = 0;
+  uint64_t b = 0;
+  if (size <= 16) {
+    if (size >= 8) {
+      a = Load64(bytes);
+      b = Load64(bytes + size - 8);
+    } else if (size >= 4) {
+      a = Load32(bytes);
+      b = Load32(bytes + size - 4);
+    } else if (size == 2) {
+      a = text[0];
     }
-    a ^= c * kMultiplier2;
-    b ^= d * kMultiplier1;
-  }
-  for (; i + 8 <= length; i += 8) {
-    uint64_t w1, w2;
-    std::memcpy(&w1, text + i, 8);
-    std::memcpy(&w2, text + i + 4, 8);
-    if constexpr (kFindZero)
-      zeros |= ((w1 - kOnes) & ~w1 & kHighs) | ((w2 - kOnes) & ~w2 & kHighs);
-    a = (a ^ w1) * kMultiplier1;
-    b = (b ^ w2) * kMultiplier2;
-    a ^= a >> 29;
-    b ^= b >> 31;
-  }
-  if (i + 4 <= length) {
-    uint64_t w;
-    std::memcpy(&w, text + i, 8);
-    if constexpr (kFindZero) zeros |= (w - kOnes) & ~w & kHighs;
-    b = (b ^ w) * kMultiplier2;
-    b ^= b >> 31;
-    i += 4;
-  }
-  uint64_t tail = 0;
-  if (i < length && length >= 4) {
-    // The last four units, overlapping units already taken: one load instead of a loop.
-    std::memcpy(&tail, text + length - 4, 8);
-    if constexpr (kFindZero) zeros |= (tail - kOnes) & ~tail & kHighs;
   } else {
-    for (; i < length; ++i) {
-      if constexpr (kFindZero) zeros |= text[i] == 0;
-      tail = (tail << 16) | text[i];
+    size_t i = 0;
+    if (size > 48) {
+      uint64_t lane1 = state;
+      uint64_t lane2 = state;
+      for (; i + 48 < size; i += 48) {
+        state = Fold(Load64(bytes + i) ^ kKey1, Load64(bytes + i + 8) ^ state);
+        lane1 = Fold(Load64(bytes + i + 16) ^ kKey2, Load64(bytes + i + 24) ^ lane1);
+        lane2 = Fold(Load64(bytes + i + 32) ^ kKey3, Load64(bytes + i + 40) ^ lane2);
+      }
+      state ^= lane1 ^ lane2;
     }
+    for (; i + 16 < size; i += 16)
+      state = Fold(Load64(bytes + i) ^ kKey1, Load64(bytes + i + 8) ^ state);
+    a = Load64(bytes + size - 16);
+    b = Load64(bytes + size - 8);
   }
-  if constexpr (kFindZero) *hasZero = zeros != 0;
-  a = (a ^ tail) * kMultiplier1;
-  uint64_t h = (a ^ (b >> 7) ^ (b << 13)) * kMultiplier2;
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h);
+  const uint64_t h = Fold(kKey1 ^ size, Fold(a ^ kKey1, b ^ state) ^ kKey3);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 }  // namespace
 
-uint32_t StringTableHash(const WideChar* text, size_t length) {
-  return HashUnits<false>(text, length, nullptr);
-}
+uint32_t StringTableHash(const WideChar* text, size_t length) { return HashUnits(text, length); }
 
 StringProbe::StringProbe(const WideChar* text, int32_t length)
-    : text(text), length(length), exactHash(StringTableHash(text, static_cast<size_t>(length))) {}
-
-StringProbe::StringProbe(const WideChar* text, int32_t length, bool* hasZero)
-    : text(text),
-      length(length),
-      exactHash(HashUnits<true>(text, static_cast<size_t>(length), hasZero)) {}
+    : text(text), length(length), exactHash(HashUnits(text, static_cast<size_t>(length))) {}
 
 void StringProbe::PrepareKey() {
   if (keyReady) return;
@@ -198,11 +185,12 @@ P<CKpString> CKpStringFactory::MakeCountedString(const WideChar* text, int32_t l
 P<CKpString> CKpStringFactory::MakeViewString(WideStringView text) {
   if (text.empty()) return GetEmptyString();
   const int32_t length = CheckedLength(text.size());
-  bool hasZero = false;
-  StringProbe probe(text.data(), length, &hasZero);
-  // Wide text ends at its first 0 unit: such a view is made again without the rest.
-  if (hasZero) return MakeCountedString(text.data(), CheckedLength(text.find(u'\0')), 0);
+  StringProbe probe(text.data(), length);
+  // The exact index holds no text with a 0 unit, so a view it matches has none either.
   if (P<CKpString> found = FindExact(probe)) return found;
+  // Wide text ends at its first 0 unit: such a view is made again without the rest.
+  const size_t zero = text.find(u'\0');
+  if (zero != WideStringView::npos) return MakeCountedString(text.data(), CheckedLength(zero), 0);
   probe.PrepareKey();
   return Add(CKpString::Create(text.data(), length, nullptr, 0, nullptr, 0, 0), probe);
 }

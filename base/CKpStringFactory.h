@@ -6,7 +6,12 @@
 // (hashing the raw units would merge them only when their raw hashes happened to share a
 // bucket). Plain ASCII text is its own key, so its hash is the plain h = h * 33 + unit.
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/CFactory.h"
 #include "base/CKpString.h"
@@ -29,8 +34,6 @@ struct StringProbe {
   uint32_t hash = 0;
 
   StringProbe(const WideChar* text, int32_t length);
-  // The same, also telling whether a 0 unit is among the units.
-  StringProbe(const WideChar* text, int32_t length, bool* hasZero);
   // Makes the key and its hash; does nothing the second time.
   void PrepareKey();
   WideStringView Key() const {
@@ -38,8 +41,49 @@ struct StringProbe {
   }
 };
 
-// The table's hash of a text (not CKpString::Hash): four units at a time in two lanes.
+// The table's hash of a text (not CKpString::Hash): sixteen bytes per multiply.
 uint32_t StringTableHash(const WideChar* text, size_t length);
+
+// Whether two runs of `length` units are equal: inline for the short texts most look-ups are
+// about (sixteen bytes at a time, the last block overlapping the one before), the C library's
+// comparison for long ones.
+inline bool SameUnits(const WideChar* a, const WideChar* b, size_t length) {
+  const size_t size = sizeof(WideChar) * length;
+  if (size > 128) return std::memcmp(a, b, size) == 0;
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+#if defined(__SSE2__)
+  if (size >= 16) {
+    __m128i difference = _mm_setzero_si128();
+    for (size_t i = 0; i + 16 < size; i += 16)
+      difference = _mm_or_si128(
+          difference, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i))));
+    difference = _mm_or_si128(
+        difference,
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + size - 16)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + size - 16))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(difference, _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  if (size < 8) {
+    for (size_t i = 0; i < length; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  uint64_t difference = 0;
+  for (size_t i = 0; i + 8 < size; i += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    difference |= u ^ v;
+  }
+  // The last word, overlapping the one before when the size is no multiple of 8.
+  uint64_t u, v;
+  std::memcpy(&u, x + size - 8, 8);
+  std::memcpy(&v, y + size - 8, 8);
+  return (difference | (u ^ v)) == 0;
+}
 
 struct CKpStringTraits {
   using Probe = StringProbe;
@@ -57,8 +101,14 @@ struct CKpStringTraits {
   // Inline: it is the whole comparison of the table's most frequent look-up.
   static bool IsExact(const CKpString* string, const Probe& probe) {
     return string->GetLength() == probe.length &&
-           std::memcmp(string->GetText(), probe.text,
-                       sizeof(WideChar) * static_cast<size_t>(probe.length)) == 0;
+           SameUnits(string->GetText(), probe.text, static_cast<size_t>(probe.length));
+  }
+  // Texts with a 0 unit stay out of the exact index, so that a view it matches has none.
+  static bool IsIndexable(const CKpString* string) {
+    const WideChar* text = string->GetText();
+    for (int32_t i = 0; i < string->GetLength(); ++i)
+      if (!text[i]) return false;
+    return true;
   }
   static Probe ProbeOf(const CKpString* string) {
     Probe probe(string->GetText(), string->GetLength());

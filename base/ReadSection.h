@@ -8,7 +8,8 @@
 // reader's stores for it, which is what lets the readers skip their own fence; without the
 // kernel's barrier the readers fence themselves and the answer is the same.
 //
-// Sections do not nest, and nothing inside one may block or wait for a writer.
+// StReadSections do not nest (StNestableSection does), and nothing inside a section may block or
+// wait for a writer.
 
 #include <atomic>
 #include <cstdint>
@@ -48,9 +49,37 @@ class StReadSection {
   StReadSection(const StReadSection&) = delete;
   StReadSection& operator=(const StReadSection&) = delete;
 
+  // The calling thread's slot.
+  Slot* GetSlot() const { return slot; }
+
  private:
   Slot* slot;
   uint32_t entered;
+};
+
+// A section on a slot the calling thread already has, that may open inside another section of
+// the thread (a count change made while a look-up is open): it then marks nothing, as the open
+// section covers it.
+class StNestableSection {
+ public:
+  explicit StNestableSection(Slot* own)
+      : slot(own), mark(own->sequence.load(std::memory_order_relaxed)) {
+    if (mark & 1) return;
+    own->sequence.store(mark + 1, std::memory_order_relaxed);
+    if (gReadersFence.load(std::memory_order_relaxed))
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+    else
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~StNestableSection() {
+    if (!(mark & 1)) slot->sequence.store(mark + 2, std::memory_order_release);
+  }
+  StNestableSection(const StNestableSection&) = delete;
+  StNestableSection& operator=(const StNestableSection&) = delete;
+
+ private:
+  Slot* slot;
+  uint32_t mark;
 };
 
 // Returns once every section that was open when it was called has closed. Everything the caller

@@ -12,6 +12,7 @@
 #include <unicode/ustring.h>
 
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -103,6 +104,19 @@ void BM_Intern_HashSet(benchmark::State& state) {
   Label(state, text.size() * 2);
 }
 BENCHMARK(BM_Intern_HashSet)->Apply(SizesAndKinds);
+
+// The same look-up of a text that another thread entered: the table's strings count the
+// references of the thread that entered them apart, so every other thread takes the atomic path.
+void BM_InternFromOtherThread_Ours(benchmark::State& state) {
+  // A text of its own: the other benchmarks' texts stay in the table, entered by this thread.
+  std::u16string text = TextOf(static_cast<int>(state.range(1)), state.range(0) / 2);
+  text[0] = u'#';
+  P<CKpString> held;
+  std::thread([&] { held = MakeStringFromStdString(WideStringView(text)); }).join();
+  for (auto _ : state) benchmark::DoNotOptimize(MakeStringFromStdString(WideStringView(text)));
+  Label(state, text.size() * 2);
+}
+BENCHMARK(BM_InternFromOtherThread_Ours)->Args({kSmall, 0});
 
 // Short keys looked up while a long non-ASCII text sits in the table.
 constexpr int kKeyCount = 1000;

@@ -11,6 +11,7 @@
 #include "base/CKpUndefinedObject.h"
 #include "base/CountedHandle.h"
 #include "base/EVekErr.h"
+#include "base/ReadSection.h"
 #include "base/xml/CXMLData.h"
 #include "base/script/CKpJsObject.h"
 
@@ -93,6 +94,101 @@ TEST(PointerCounting, ManyThreadsSharingOneObjectDestroyItOnce) {
     }
     shared.reset();
     for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(1, destroyed.load());
+  }
+}
+
+// A holder's reference keeps a biased object alive. The owner's count changes and everybody
+// else's land in different counters; after unbiasing the count is whole again and the last
+// release destroys the object at once.
+TEST(BiasedCounting, ReferencesTravellingBetweenThreadsAddUpAfterUnbiasing) {
+  std::atomic<int> destroyed{0};
+  P<Tracked> holder = MakeObject<Tracked>(&destroyed);
+  const CKpObject* object = holder.get();
+  read_section::Slot* owner = read_section::AcquireThreadSlot();
+  CKpObject::Bias(object, owner);
+  EXPECT_EQ(1, Count(object));
+
+  std::vector<P<Tracked>> madeHere;
+  for (int i = 0; i < 1000; ++i) madeHere.push_back(holder);  // counted by the owner
+  EXPECT_EQ(1001, Count(object));
+  std::vector<P<Tracked>> madeThere;
+  std::thread other([&] {
+    // References the owner counted are released here, and new ones made here.
+    madeHere.clear();
+    for (int i = 0; i < 300; ++i) madeThere.push_back(holder);
+  });
+  other.join();
+  EXPECT_EQ(301, Count(object));
+  madeThere.resize(100);  // released by the owner, counted elsewhere
+  EXPECT_EQ(101, Count(object));
+
+  EXPECT_EQ(owner, CKpObject::BeginUnbias(object));
+  read_section::WaitForReaders();
+  CKpObject::FinishUnbias(object);
+  EXPECT_EQ(nullptr, CKpObject::BeginUnbias(object));
+  EXPECT_EQ(101, Count(object));
+  madeThere.clear();
+  EXPECT_EQ(1, Count(object));
+  EXPECT_EQ(0, destroyed.load());
+  holder.reset();
+  EXPECT_EQ(1, destroyed.load());
+}
+
+// The owner's own counter never grows without bound: references it makes that other threads
+// release go over into the shared word, and the sum stays exact.
+TEST(BiasedCounting, OneWayTrafficPastTheOwnersLimitKeepsTheCountExact) {
+  std::atomic<int> destroyed{0};
+  P<Tracked> holder = MakeObject<Tracked>(&destroyed);
+  const CKpObject* object = holder.get();
+  CKpObject::Bias(object, read_section::AcquireThreadSlot());
+  constexpr int kBatch = 1 << 16;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<P<Tracked>> batch(kBatch, holder);
+    std::thread([moved = std::move(batch)]() mutable { moved.clear(); }).join();
+  }
+  EXPECT_EQ(1, Count(object));
+  CKpObject::BeginUnbias(object);
+  read_section::WaitForReaders();
+  CKpObject::FinishUnbias(object);
+  EXPECT_EQ(1, Count(object));
+  holder.reset();
+  EXPECT_EQ(1, destroyed.load());
+}
+
+// Unbiasing while the owner and others keep counting: nothing is lost or destroyed early.
+TEST(BiasedCounting, UnbiasingRacesTheOwnersCounting) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> destroyed{0};
+    P<Tracked> holder = MakeObject<Tracked>(&destroyed);
+    const CKpObject* object = holder.get();
+    std::atomic<bool> biased{false};
+    std::atomic<bool> unbiased{false};
+    std::thread ownerThread([&] {
+      CKpObject::Bias(object, read_section::AcquireThreadSlot());
+      biased = true;
+      std::vector<P<Tracked>> mine;
+      for (int i = 0; i < 20000 && !unbiased.load(); ++i) {
+        mine.push_back(holder);
+        if (i % 3 == 0) mine.pop_back();
+      }
+      for (int i = 0; i < 2000; ++i) mine.push_back(holder);
+      mine.clear();
+    });
+    std::thread otherThread([&] {
+      while (!biased.load()) std::this_thread::yield();
+      for (int i = 0; i < 20000; ++i) P<Tracked> copy = holder;
+    });
+    while (!biased.load()) std::this_thread::yield();
+    CKpObject::BeginUnbias(object);
+    read_section::WaitForReaders();
+    CKpObject::FinishUnbias(object);
+    unbiased = true;
+    ownerThread.join();
+    otherThread.join();
+    EXPECT_EQ(1, Count(object));
+    EXPECT_EQ(0, destroyed.load());
+    holder.reset();
     EXPECT_EQ(1, destroyed.load());
   }
 }

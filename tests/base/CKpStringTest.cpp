@@ -265,6 +265,50 @@ TEST(StringFactory, LookupsRacingPurgesAndGrowthKeepOneObjectPerText) {
   EXPECT_EQ(0, faults.load());
 }
 
+// Each string counts on the thread that interned it apart from the others; references that
+// travel between threads still add up for a purge, which drops exactly the strings nobody holds.
+TEST(StringFactory, PurgeCountsReferencesTakenAndDroppedOnOtherThreads) {
+  CKpStringFactory& factory = CKpStringFactory::Get();
+  P<CKpString> kept = MakeString(u"travel-kept");
+  P<CKpString> passed = MakeString(u"travel-passed");
+  EXPECT_EQ(3, CKpObject::CountOf(P<CKpString>(kept).get()));  // here, the table and the copy
+  std::vector<P<CKpString>> elsewhere;
+  std::thread([&] {
+    for (int i = 0; i < 100; ++i) {
+      elsewhere.push_back(MakeString(u"travel-kept"));
+      elsewhere.push_back(passed);
+    }
+    elsewhere.push_back(MakeString(u"travel-made-elsewhere"));
+  }).join();
+  passed.reset();
+  factory.Purge();
+  EXPECT_TRUE(factory.Find(u"travel-passed"));
+  EXPECT_TRUE(factory.Find(u"travel-made-elsewhere"));
+  EXPECT_EQ(102, CKpObject::CountOf(kept.get()));
+  // Released here: among them those the other thread counted as their string's own thread.
+  elsewhere.clear();
+  EXPECT_EQ(2, CKpObject::CountOf(kept.get()));
+  EXPECT_TRUE(factory.Purge());
+  EXPECT_FALSE(factory.Find(u"travel-passed"));
+  EXPECT_FALSE(factory.Find(u"travel-made-elsewhere"));
+  EXPECT_EQ(kept, factory.Find(u"travel-kept"));
+  EXPECT_EQ(kept, MakeString(u"travel-kept"));
+}
+
+// A text with a 0 unit inside is one object however it is asked for, though only texts without
+// one are found by the exact look-up.
+TEST(StringFactory, TextsWithAZeroUnitInsideAreInternedToo) {
+  const WideChar parts[] = u"nul\0inside";
+  P<CKpString> joined = CKpStringFactory::Get().MakeJoined(parts, 10, nullptr, 0, nullptr, 0);
+  EXPECT_EQ(10, joined->GetLength());
+  EXPECT_EQ(joined, CKpStringFactory::Get().MakeJoined(parts, 10, nullptr, 0, nullptr, 0));
+  EXPECT_EQ(joined, CKpStringFactory::Get().MakeCountedString(parts, 10, 0));
+  // A view ends at its first 0 unit.
+  P<CKpString> viewed = MakeStringFromStdString(WideStringView(parts, 10));
+  EXPECT_EQ(u"nul", viewed->View());
+  EXPECT_EQ(viewed, MakeString(u"nul"));
+}
+
 TEST(StringFactory, JoinedAndNarrowSourcesAreInterned) {
   P<CKpString> joined = CKpStringFactory::Get().MakeJoined(u"ab", 2, nullptr, 5, u"cdX", 2);
   EXPECT_EQ(u"abcd", joined->View());
