@@ -601,3 +601,58 @@ TEST(PgPolygonBooleanTest, CoordinatesBeyondTheExactGridGoTheGeneralWay) {
   corner->end.x = corner->c1.x = corner->c2.x = std::numeric_limits<float>::infinity();
   EXPECT_FALSE(PgIsPolygonPath(infinite));
 }
+
+TEST(PgPolygonBooleanTest, HandCasesGiveTheirExactContours) {
+  // Each contour from its lowest corner (x, then y), covered side on the right, by order key.
+  using Contours = std::vector<std::vector<std::pair<float, float>>>;
+  auto contoursOf = [](const PgPath* p) {
+    Contours list;
+    for (const PgContour* c = p->contours; c; c = c->next) {
+      list.push_back({{c->first->end.x, c->first->end.y}});
+      for (const PgSegment* s = c->first->next; s; s = s->next) list.back().push_back({s->end.x, s->end.y});
+    }
+    return list;
+  };
+  const std::vector<Pt> square{{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Pt> a, b;
+    Kind kind;
+    Contours expected;
+    std::vector<int32_t> keys;
+  } cases[] = {
+      {"overlap union", square, {{2, 2}, {2, 6}, {6, 6}, {6, 2}}, Kind::kUnion,
+       {{{0, 0}, {0, 4}, {2, 4}, {2, 6}, {6, 6}, {6, 2}, {4, 2}, {4, 0}, {0, 0}}}, {1}},
+      {"overlap intersection", square, {{2, 2}, {2, 6}, {6, 6}, {6, 2}}, Kind::kIntersect,
+       {{{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}}, {1}},
+      {"overlap b outside a", square, {{6, 6}, {6, 2}, {2, 2}, {2, 6}}, Kind::kBOutsideA,
+       {{{2, 4}, {2, 6}, {6, 6}, {6, 2}, {4, 2}, {4, 4}, {2, 4}}}, {1}},
+      {"abutting union", square, {{4, 0}, {4, 4}, {8, 4}, {8, 0}}, Kind::kUnion,
+       {{{0, 0}, {0, 4}, {4, 4}, {8, 4}, {8, 0}, {4, 0}, {0, 0}}}, {1}},
+      {"abutting intersection", square, {{4, 0}, {4, 4}, {8, 4}, {8, 0}}, Kind::kIntersect, {}, {}},
+      {"cross b outside a", {{0, 2}, {0, 4}, {6, 4}, {6, 2}}, {{2, 0}, {2, 6}, {4, 6}, {4, 0}}, Kind::kBOutsideA,
+       {{{2, 0}, {2, 2}, {4, 2}, {4, 0}, {2, 0}}, {{2, 4}, {2, 6}, {4, 6}, {4, 4}, {2, 4}}}, {1, 2}},
+      {"hole", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{8, 2}, {8, 8}, {2, 8}, {2, 2}}, Kind::kUnion,
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, {1}},
+      {"b inside a, outside", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {2, 8}, {8, 8}, {8, 2}},
+       Kind::kBOutsideA, {}, {}},
+      {"a inside b, outside", {{2, 2}, {2, 8}, {8, 8}, {8, 2}}, {{0, 0}, {0, 10}, {10, 10}, {10, 0}},
+       Kind::kBOutsideA,
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StPgEngineCall call;
+    PgPath* a = PgNewPath();
+    PgPath* b = PgNewPath();
+    AddPolygon(a, c.a);
+    AddPolygon(b, c.b);
+    PgPath* result = RunPolygon(a, b, c.kind);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(contoursOf(result), c.expected);
+    // Separate regions under keys 1, 2, ...; a hole under its outer boundary's.
+    std::vector<int32_t> keys;
+    for (const PgContour* k = result->contours; k; k = k->next) keys.push_back(k->orderKey);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
