@@ -22,6 +22,8 @@ using i128 = __int128;
 // below 2^77, exact in 128 bits. Every decision (sides, overlaps, order around a vertex) is made
 // from such products; only where a crossing lies is computed in doubles, to be rounded anyway.
 constexpr int kCoordinateBits = 37;
+// The largest coordinate magnitude taken: the grid step is then 2^-12, far below the tolerance.
+constexpr float kMaxCoordinate = 16777216.0f;  // 2^24
 
 // Passes of the crossing search after the first. Settling a crossing on the tolerance grid moves
 // it by up to half a grid step, which can make new contacts where edges pass that close to it;
@@ -975,11 +977,17 @@ PgPath* PolygonBoolean::Run(const PgPath* a, const PgPath* b, int32_t op, bool s
 bool PgIsPolygonPath(const PgPath* path) {
   if (!path) return true;
   PgCheckPath(path);
+  // Past kMaxCoordinate the integer grid, which spans the largest coordinate with a fixed number
+  // of bits, grows coarser than the tolerance near the origin; such paths (and a non-finite
+  // point, which no comparison admits) go the general way. The engine's entry points scale every
+  // operand well inside the limit, so only an internal caller can meet it.
+  auto inRange = [](PgPoint p) { return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate; };
   for (const PgContour* c = path->contours; c; c = c->next) {
     if (!c->first) continue;
     PgPoint from = c->first->end;
+    if (!inRange(from)) return false;
     for (const PgSegment* s = c->first->next; s; s = s->next) {
-      if (!PgIsStraight(from, s)) return false;
+      if (!PgIsStraight(from, s) || !inRange(s->end)) return false;
       from = s->end;
     }
   }
@@ -988,16 +996,25 @@ bool PgIsPolygonPath(const PgPath* path) {
 
 PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subtract) {
   // Held through a pointer: code working on a thread-local object directly would look up its
-  // address at every use.
-  static thread_local std::unique_ptr<PolygonBoolean> worker;
-  if (!worker) worker = std::make_unique<PolygonBoolean>();
+  // address at every use. Taken out for the run, so that a boolean run from inside this one (the
+  // cancel callback is asked at every allocation and may call the engine) gets lists of its own
+  // instead of overwriting these.
+  static thread_local std::unique_ptr<PolygonBoolean> spare;
+  std::unique_ptr<PolygonBoolean> worker = std::move(spare);
   PgPath* result = nullptr;
   try {
+    if (!worker) worker = std::make_unique<PolygonBoolean>();
     result = worker->Run(a, b, op, subtract);
   } catch (const std::bad_alloc&) {
     worker.reset();  // whatever it holds goes back
     ThrowEngineError(PG_ERR_NO_MEMORY);
+  } catch (...) {
+    // Every run starts by clearing the lists.
+    if (worker) worker->Trim();
+    spare = std::move(worker);
+    throw;
   }
   worker->Trim();
+  spare = std::move(worker);
   return result;
 }

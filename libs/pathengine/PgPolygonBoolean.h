@@ -23,7 +23,8 @@
 
 #include "libs/pathengine/PgPath.h"
 
-// Whether the path (null: trivially) has only straight segments.
+// Whether the path (null: trivially) has only straight segments, all of whose points are finite
+// and at most 2^24 in magnitude (the engine's entry points scale operands well inside that).
 bool PgIsPolygonPath(const PgPath* path);
 
 // The union (PG_OP_UNION) or intersection (PG_OP_INTERSECT) of a and b, or with `subtract` the

@@ -250,3 +250,54 @@ TEST(CXmlParser, LongDocumentsFromAStreamReadAsTheSameBytesInMemory) {
     }
   }
 }
+
+// A stream read whole whose length is not what it holds: the parser reads what the claim covers
+// and what arrives of it, as a parse of those bytes in memory would see them, and a stream that
+// says it gave more than it was asked for is a read failure.
+TEST(CXmlParser, AStreamClaimingTheWrongLengthIsReadAsFarAsItHoldsAndClaims) {
+  std::string text = "<list>";
+  for (int i = 0; text.size() < 20000; ++i) text += "<item>" + std::to_string(i) + "</item>\n";
+  text += "</list>";
+  struct Case {
+    uint32_t claimed;
+    uint32_t overclaim;
+    size_t seen;  // the bytes a parse in memory must see alike
+  } cases[] = {
+      {static_cast<uint32_t>(2 * text.size()), 0, text.size()},
+      {static_cast<uint32_t>(text.size() / 2), 0, text.size() / 2},
+      {static_cast<uint32_t>(text.size()), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claimed);
+    RecordingStream stream(text);
+    stream.claimedLength = c.claimed;
+    stream.overclaim = c.overclaim;
+    Recorder streamed;
+    CXmlParser parser(&streamed, true);
+    parser.Create();
+    int32_t code = 0;
+    try {
+      parser.Parse(NewInputStream(&stream, 0));
+    } catch (const EVekErr& error) {
+      code = error.GetCode();
+    }
+    if (c.overclaim) {
+      EXPECT_EQ(code, kStreamReadFailed);
+      continue;
+    }
+    Recorder inMemory;
+    CXmlParser reference(&inMemory, true);
+    reference.Create();
+    int32_t expectedCode = 0;
+    try {
+      reference.ParseBytes(text.data(), static_cast<uint32_t>(c.seen));
+    } catch (const EVekErr& error) {
+      expectedCode = error.GetCode();
+    }
+    EXPECT_EQ(code, expectedCode);
+    EXPECT_EQ(c.seen < text.size(), code == kEInternalError);
+    EXPECT_EQ(parser.GetErrorLine(), reference.GetErrorLine());
+    EXPECT_EQ(parser.GetErrorColumn(), reference.GetErrorColumn());
+    EXPECT_TRUE(streamed.events == inMemory.events);
+  }
+}

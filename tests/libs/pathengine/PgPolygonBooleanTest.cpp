@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "libs/pathengine/PgBoolean.h"
+#include "libs/pathengine/PgHeap.h"
 #include "libs/pathengine/PgPolygonBoolean.h"
 #include "libs/pathengine/PgWinding.h"
 #include "tests/libs/pathengine/PgGridSampling.h"
@@ -522,4 +524,135 @@ TEST(PgPolygonBooleanTest, TheEngineHandsStraightOperandsToThePolygonPipeline) {
   PgLineTo(flat.get(), 5, 5);
   PgClosePath(flat.get());
   EXPECT_TRUE(PgIsPolygonPath(flat.get()));
+}
+
+namespace {
+
+// Every corner of every contour, sorted: results compared without regard to contour order.
+std::vector<std::pair<float, float>> SortedCorners(const PgPath* p) {
+  std::vector<std::pair<float, float>> list;
+  for (const PgContour* c = p ? p->contours : nullptr; c; c = c->next) {
+    for (const PgSegment* s = c->first->next; s; s = s->next) list.push_back({s->end.x, s->end.y});
+  }
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+bool inNestedBoolean = false;
+int nestedBooleans = 0;
+double nestedArea = 0;
+
+// A cancel callback that runs a boolean of its own each time it is asked.
+uint8_t RunBooleanWhenAsked() {
+  if (inNestedBoolean) return 0;
+  inNestedBoolean = true;
+  PgPathPtr a = pgtest::Rect(0, 0, 4, 4);
+  PgPathPtr b = pgtest::Rect(2, 2, 6, 6);
+  PgPathPtr both = PgUnion(a.get(), b.get());
+  nestedArea = SignedArea(both.get());
+  nestedBooleans += 1;
+  inNestedBoolean = false;
+  return 0;
+}
+
+}  // namespace
+
+TEST(PgPolygonBooleanTest, ABooleanRunFromTheCancelCallbackLeavesTheRunningOneAlone) {
+  PgPathPtr a = pgtest::Polygon({{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
+  PgPathPtr b = pgtest::Polygon({{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+  pgtest::AddPolygon(b.get(), {{20, 0}, {20, 5}, {25, 5}, {25, 0}});
+  PgPathPtr alone = PgUnion(a.get(), b.get());
+  ASSERT_NE(alone, nullptr);
+  PgSetCancelCallback(RunBooleanWhenAsked);
+  PgEnableCancel(1);
+  PgPathPtr nested = PgUnion(a.get(), b.get());
+  PgEnableCancel(0);
+  PgSetCancelCallback(nullptr);
+  EXPECT_GT(nestedBooleans, 0);
+  EXPECT_NEAR(nestedArea, 28, 1e-6);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(SortedCorners(nested.get()), SortedCorners(alone.get()));
+  EXPECT_EQ(nested->contourCount, alone->contourCount);
+}
+
+TEST(PgPolygonBooleanTest, CoordinatesBeyondTheExactGridGoTheGeneralWay) {
+  // Called inside the engine without its scaling, a far point would make the integer grid
+  // coarser than the tolerance where the triangles cross; an infinite one has no grid point.
+  StPgEngineCall call;
+  PgPath* a = PgNewPath();
+  PgPath* b = PgNewPath();
+  AddPolygon(a, {{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
+  AddPolygon(b, {{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+  AddRect(b, 3e9, 3e9, 3.1e9, 3.1e9);
+  EXPECT_TRUE(PgIsPolygonPath(a));
+  EXPECT_FALSE(PgIsPolygonPath(b));
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PgPath* engine = kind == Kind::kBOutsideA ? PgSubtractNormalized(a, b, kPgDropCoincident)
+                                              : PgCombineNormalized(a, b, kind == Kind::kIntersect ? PG_OP_INTERSECT : PG_OP_UNION, kPgDropCoincident);
+    PgPath* general = RunGeneral(a, b, kind);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(SortedCorners(engine), SortedCorners(general));
+  }
+  PgPath* infinite = PgNewPath();
+  AddRect(infinite, 0, 0, 1, 1);
+  PgSegment* corner = infinite->contours->first->next->next;
+  corner->end.x = corner->c1.x = corner->c2.x = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(PgIsPolygonPath(infinite));
+}
+
+TEST(PgPolygonBooleanTest, HandCasesGiveTheirExactContours) {
+  // Each contour from its lowest corner (x, then y), covered side on the right, by order key.
+  using Contours = std::vector<std::vector<std::pair<float, float>>>;
+  auto contoursOf = [](const PgPath* p) {
+    Contours list;
+    for (const PgContour* c = p->contours; c; c = c->next) {
+      list.push_back({{c->first->end.x, c->first->end.y}});
+      for (const PgSegment* s = c->first->next; s; s = s->next) list.back().push_back({s->end.x, s->end.y});
+    }
+    return list;
+  };
+  const std::vector<Pt> square{{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Pt> a, b;
+    Kind kind;
+    Contours expected;
+    std::vector<int32_t> keys;
+  } cases[] = {
+      {"overlap union", square, {{2, 2}, {2, 6}, {6, 6}, {6, 2}}, Kind::kUnion,
+       {{{0, 0}, {0, 4}, {2, 4}, {2, 6}, {6, 6}, {6, 2}, {4, 2}, {4, 0}, {0, 0}}}, {1}},
+      {"overlap intersection", square, {{2, 2}, {2, 6}, {6, 6}, {6, 2}}, Kind::kIntersect,
+       {{{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}}, {1}},
+      {"overlap b outside a", square, {{6, 6}, {6, 2}, {2, 2}, {2, 6}}, Kind::kBOutsideA,
+       {{{2, 4}, {2, 6}, {6, 6}, {6, 2}, {4, 2}, {4, 4}, {2, 4}}}, {1}},
+      {"abutting union", square, {{4, 0}, {4, 4}, {8, 4}, {8, 0}}, Kind::kUnion,
+       {{{0, 0}, {0, 4}, {4, 4}, {8, 4}, {8, 0}, {4, 0}, {0, 0}}}, {1}},
+      {"abutting intersection", square, {{4, 0}, {4, 4}, {8, 4}, {8, 0}}, Kind::kIntersect, {}, {}},
+      {"cross b outside a", {{0, 2}, {0, 4}, {6, 4}, {6, 2}}, {{2, 0}, {2, 6}, {4, 6}, {4, 0}}, Kind::kBOutsideA,
+       {{{2, 0}, {2, 2}, {4, 2}, {4, 0}, {2, 0}}, {{2, 4}, {2, 6}, {4, 6}, {4, 4}, {2, 4}}}, {1, 2}},
+      {"hole", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{8, 2}, {8, 8}, {2, 8}, {2, 2}}, Kind::kUnion,
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, {1}},
+      {"b inside a, outside", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {2, 8}, {8, 8}, {8, 2}},
+       Kind::kBOutsideA, {}, {}},
+      {"a inside b, outside", {{2, 2}, {2, 8}, {8, 8}, {8, 2}}, {{0, 0}, {0, 10}, {10, 10}, {10, 0}},
+       Kind::kBOutsideA,
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StPgEngineCall call;
+    PgPath* a = PgNewPath();
+    PgPath* b = PgNewPath();
+    AddPolygon(a, c.a);
+    AddPolygon(b, c.b);
+    PgPath* result = RunPolygon(a, b, c.kind);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(contoursOf(result), c.expected);
+    // Separate regions under keys 1, 2, ...; a hole under its outer boundary's.
+    std::vector<int32_t> keys;
+    for (const PgContour* k = result->contours; k; k = k->next) keys.push_back(k->orderKey);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
