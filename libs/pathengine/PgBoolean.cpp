@@ -552,15 +552,16 @@ PgPath* PgCombineGeneral(const PgPath* a, const PgPath* b, int32_t op, int32_t c
   return Combine(a, b, subtract ? PG_OP_EXCLUSIVE : op, coincidentMode, subtract);
 }
 
-PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode) {
+PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode,
+                            bool ownedResult) {
   if ((op == PG_OP_UNION || op == PG_OP_INTERSECT) && PgIsPolygonPath(a) && PgIsPolygonPath(b)) {
-    return PgPolygonBoolean(a, b, op, false);
+    return PgPolygonBoolean(a, b, op, false, ownedResult);
   }
   return Combine(a, b, op, coincidentMode, false);
 }
 
-PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
-  if (PgIsPolygonPath(a) && PgIsPolygonPath(b)) return PgPolygonBoolean(a, b, PG_OP_UNION, true);
+PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode, bool ownedResult) {
+  if (PgIsPolygonPath(a) && PgIsPolygonPath(b)) return PgPolygonBoolean(a, b, PG_OP_UNION, true, ownedResult);
   return Combine(a, b, PG_OP_EXCLUSIVE, coincidentMode, true);
 }
 

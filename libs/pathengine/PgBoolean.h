@@ -21,10 +21,12 @@ PgPath* PgRunBoolean(const PgPath* path, int32_t op, int32_t coincidentMode, boo
 // Normalises each operand by its own fill rule (unless already normalised), merges them and runs
 // op over the merged path without self-intersection. A result whose area leaves the bounds the
 // operands' areas set (the union at least the larger and at most both, and so on) is refused
-// with PG_ERR_UNRESOLVED.
-PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode);
+// with PG_ERR_UNRESOLVED. With `ownedResult`, the result may come as a caller's path (its `owned`
+// set, made by PgNewOwnedPath) instead of a transient one, saving the entry point its copy.
+PgPath* PgCombineNormalized(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode,
+                            bool ownedResult = false);
 // The area of b that lies outside a.
-PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode);
+PgPath* PgSubtractNormalized(const PgPath* a, const PgPath* b, int32_t coincidentMode, bool ownedResult = false);
 // Either of the two above (`subtract` picks the second) through the general pipeline, also for
 // operands of straight edges only, which the two above hand to PgPolygonBoolean.
 PgPath* PgCombineGeneral(const PgPath* a, const PgPath* b, int32_t op, int32_t coincidentMode, bool subtract);

@@ -1,5 +1,7 @@
 #include "libs/pathengine/PgEngine.h"
 
+#include <utility>
+
 #include "libs/pathengine/PgBoolean.h"
 #include "libs/pathengine/PgContainment.h"
 #include "libs/pathengine/PgScale.h"
@@ -8,7 +10,8 @@
 namespace {
 
 // Runs one engine call on the inputs (scaled into the safe range when needed) and hands the
-// result to the caller.
+// result to the caller: a transient result is copied into a path of the caller's, one made as
+// such already goes out as it is.
 template <typename Run>
 PgPathPtr RunOperation(const PgPath* a, const PgPath* b, Run run) {
   StPgEngineCall call;
@@ -19,8 +22,11 @@ PgPathPtr RunOperation(const PgPath* a, const PgPath* b, Run run) {
   const PgPath* ib = b && exponent ? PgClonePath(b, -exponent) : b;
   PgPath* result = run(ia, ib);
   if (!result) return nullptr;
+  // Never one of the inputs, which the caller keeps.
+  const bool handOver = result->owned && result != a && result != b;
+  PgPathPtr out(handOver ? result : nullptr);
   if (exponent) PgScalePath(result, exponent);
-  return PgPathPtr(PgAdoptPath(result));
+  return handOver ? std::move(out) : PgPathPtr(PgAdoptPath(result));
 }
 
 }  // namespace
@@ -44,19 +50,19 @@ PgPathPtr PgDuplicatePath(const PgPath* path) {
 
 PgPathPtr PgUnion(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
   return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
-    return PgCombineNormalized(x, y, PG_OP_UNION, coincidentMode);
+    return PgCombineNormalized(x, y, PG_OP_UNION, coincidentMode, true);
   });
 }
 
 PgPathPtr PgIntersect(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
   return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
-    return PgCombineNormalized(x, y, PG_OP_INTERSECT, coincidentMode);
+    return PgCombineNormalized(x, y, PG_OP_INTERSECT, coincidentMode, true);
   });
 }
 
 PgPathPtr PgSubtract(const PgPath* a, const PgPath* b, int32_t coincidentMode) {
   return RunOperation(a, b, [&](const PgPath* x, const PgPath* y) {
-    return PgSubtractNormalized(x, y, coincidentMode);
+    return PgSubtractNormalized(x, y, coincidentMode, true);
   });
 }
 

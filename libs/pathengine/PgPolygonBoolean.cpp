@@ -67,7 +67,7 @@ class PolygonBoolean {
  public:
   // Every list of a run keeps its room for the next run on the thread: most of the cost of a
   // small boolean would otherwise be allocating them.
-  PgPath* Run(const PgPath* a, const PgPath* b, int32_t op, bool subtract);
+  PgPath* Run(const PgPath* a, const PgPath* b, int32_t op, bool subtract, bool ownedResult);
   // Gives the room back after a very large run.
   void Trim() {
     if (points_.capacity() > (size_t{1} << 18)) *this = PolygonBoolean();
@@ -113,7 +113,8 @@ class PolygonBoolean {
   // Bands of y for NearestLeft, each listing the edges whose y range meets it; none when edges
   // would be listed in too many.
   void BuildBands();
-  PgPath* Trace();
+  PgPath* Trace(bool ownedResult);
+  void WriteContours(PgPath* result);
 
   // The point (x, y) of the integer grid, in floats on the tolerance grid.
   PgPoint GridFloat(double x, double y) const;
@@ -780,7 +781,7 @@ void PolygonBoolean::WindFaces() {
   }
 }
 
-PgPath* PolygonBoolean::Trace() {
+PgPath* PolygonBoolean::Trace(bool ownedResult) {
   const uint32_t nf = static_cast<uint32_t>(faceStart_.size());
   const uint32_t nh = static_cast<uint32_t>(2 * eu_.size());
   std::vector<uint8_t>& inside = inside_;
@@ -905,7 +906,27 @@ PgPath* PolygonBoolean::Trace() {
     keep[c] = count >= 3 && (cycle.outer ? area < 0 : area > 0) && keyKept[cycle.key];
     if (cycle.outer && !keep[c]) keyKept[cycle.key] = 0;
   }
-  PgPath* result = PgNewPath();
+  PgPath* result = ownedResult ? PgNewOwnedPath() : PgNewPath();
+  if (!ownedResult) {
+    WriteContours(result);  // a transient path goes with the call, whatever is thrown
+    return result;
+  }
+  // Nothing frees a caller's path that is never handed out.
+  try {
+    WriteContours(result);
+  } catch (...) {
+    PgFreePath(result);
+    throw;
+  }
+  return result;
+}
+
+void PolygonBoolean::WriteContours(PgPath* result) {
+  const std::vector<Cycle>& cycles = cycles_;
+  const std::vector<PgPoint>& points = outPoints_;
+  const std::vector<uint32_t>& pointStart = pointStart_;
+  const std::vector<uint8_t>& keep = keep_;
+  const std::vector<uint8_t>& keyKept = keyKept_;
   // Contours are listed newest first: made in reverse, the list runs by key, each outer boundary
   // before its holes.
   for (size_t c = cycles.size(); c-- > 0;) {
@@ -932,10 +953,9 @@ PgPath* PolygonBoolean::Trace() {
   }
   result->normalized = 1;
   PgRecomputeBounds(result);
-  return result;
 }
 
-PgPath* PolygonBoolean::Run(const PgPath* a, const PgPath* b, int32_t op, bool subtract) {
+PgPath* PolygonBoolean::Run(const PgPath* a, const PgPath* b, int32_t op, bool subtract, bool ownedResult) {
   paths_[0] = a;
   paths_[1] = b;
   op_ = op;
@@ -969,7 +989,7 @@ PgPath* PolygonBoolean::Run(const PgPath* a, const PgPath* b, int32_t op, bool s
   AssignFaces();
   WindFaces();
   PgCheckCancel();
-  return Trace();
+  return Trace(ownedResult);
 }
 
 }  // namespace
@@ -994,7 +1014,7 @@ bool PgIsPolygonPath(const PgPath* path) {
   return true;
 }
 
-PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subtract) {
+PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subtract, bool ownedResult) {
   // Held through a pointer: code working on a thread-local object directly would look up its
   // address at every use. Taken out for the run, so that a boolean run from inside this one (the
   // cancel callback is asked at every allocation and may call the engine) gets lists of its own
@@ -1004,7 +1024,7 @@ PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subt
   PgPath* result = nullptr;
   try {
     if (!worker) worker = std::make_unique<PolygonBoolean>();
-    result = worker->Run(a, b, op, subtract);
+    result = worker->Run(a, b, op, subtract, ownedResult);
   } catch (const std::bad_alloc&) {
     worker.reset();  // whatever it holds goes back
     ThrowEngineError(PG_ERR_NO_MEMORY);

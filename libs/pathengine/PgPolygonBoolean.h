@@ -31,4 +31,6 @@ bool PgIsPolygonPath(const PgPath* path);
 // area of b outside a (op is then ignored); either operand may be null. Null when neither
 // operand covers anything by its own fill rule (no closed contour, or nothing but spikes);
 // otherwise a new normalised path, empty when the operation covers nothing. Both operands must pass PgIsPolygonPath.
-PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subtract);
+// The result is a transient path, or with `ownedResult` a caller's path (PgNewOwnedPath) that an
+// entry point can hand out as it is.
+PgPath* PgPolygonBoolean(const PgPath* a, const PgPath* b, int32_t op, bool subtract, bool ownedResult = false);
