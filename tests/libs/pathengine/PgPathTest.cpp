@@ -242,6 +242,38 @@ TEST(PgOwnershipTest, AnErrorInTheMiddleOfACallReleasesItsMemory) {
   ExpectNormalized(u.get());
 }
 
+TEST(PgOwnershipTest, ACancelWhileAStraightEdgedResultIsMadeLeavesNothingBehind) {
+  // Straight edges take the polygon pipeline, whose result is made as the caller's path: a
+  // cancel at any allocation, the last ones writing that path included, must free it.
+  PgPathPtr a = Polygon({{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
+  PgPathPtr b = Polygon({{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+  AddPolygon(b.get(), {{20, 0}, {20, 5}, {25, 5}, {25, 0}});
+  using Operation = PgPathPtr (*)(const PgPath*, const PgPath*, int32_t);
+  for (Operation operation : {Operation{PgUnion}, Operation{PgIntersect}, Operation{PgSubtract}}) {
+    PgPathPtr expected = operation(a.get(), b.get(), kPgDropCoincident);
+    ASSERT_NE(expected, nullptr);
+    PgSetCancelCallback(CancelAfterSome);
+    PgPathPtr result;
+    int failures = 0;
+    for (gCancelAfter = 0; gCancelAfter < 1000 && !result; ++gCancelAfter) {
+      gAllocations = 0;
+      int32_t code = CodeOf([&] { result = operation(a.get(), b.get(), kPgDropCoincident); });
+      if (code != 0) {
+        EXPECT_EQ(code, PG_ERR_CANCELLED);
+        failures += 1;
+      }
+      EXPECT_EQ(PgState().heap.ArenaCount(), 0);
+      EXPECT_EQ(PgState().livePaths, nullptr);
+      EXPECT_EQ(PgState().callDepth, 0);
+    }
+    PgSetCancelCallback(nullptr);
+    EXPECT_GT(failures, 3);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(PathImage(result.get()) == PathImage(expected.get()));
+    EXPECT_EQ(result->owned, 1);
+  }
+}
+
 TEST(PgOwnershipTest, DuplicateAndAdoptMakeIndependentPaths) {
   PgPathPtr a = Rect(0, 0, 10, 10);
   PgSetUserData(a.get(), 7);
