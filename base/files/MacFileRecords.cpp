@@ -17,22 +17,6 @@ namespace {
 // Far deeper than any real folder tree; stops a walk up a damaged catalog.
 constexpr size_t kMaxPathDepth = 4096;
 
-HFSUniStr255 LeafFromUnits(const WideChar* units, size_t length) {
-  HFSUniStr255 leaf{};
-  leaf.length = static_cast<UInt16>(std::min<size_t>(length, 255));
-  std::copy_n(units, leaf.length, leaf.unicode);
-  return leaf;
-}
-
-HFSUniStr255 ComposedLeafFromCFString(CFStringRef text) {
-  HFSUniStr255 leaf{};
-  CFIndex length = std::min<CFIndex>(CFStringGetLength(text), 255);
-  CFStringGetCharacters(text, CFRangeMake(0, length), leaf.unicode);
-  leaf.length = static_cast<UInt16>(length);
-  ConvertDecomposedFileNameToComposed(leaf);
-  return leaf;
-}
-
 bool IsFolderRef(const FSRef& ref) {
   FSCatalogInfo info;
   return FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) == noErr &&
@@ -107,7 +91,7 @@ OSStatus MakeFileSpecFromFSRef(const FSRef& ref, qv::FileSpec& spec) {
 
 int32_t MakeFileSpecInFolder(const FSRef& folder, CFStringRef name, qv::FileSpec& spec) {
   if (name == nullptr || CFStringGetLength(name) == 0) return MakeFileSpecFromFSRef(folder, spec);
-  spec.Init(folder, ComposedLeafFromCFString(name), true);
+  spec.Init(folder, UHFSUniStr255::ComposedFromString(name), true);
   FSRef item;
   if (spec.GetFSRef(item) == noErr) MakeFileSpecFromFSRef(item, spec);
   return noErr;
@@ -184,12 +168,12 @@ int32_t ReplaceFileSpecLeafName(const qv::FileSpec& spec, const WideChar* name, 
   size_t length = name ? std::char_traits<char16_t>::length(name) : 0;
   if (length > 255) return kEFileNotFound;
   out = spec;
-  return MapFileError(out.SetName(LeafFromUnits(name ? name : u"", length)));
+  return MapFileError(out.SetName(UHFSUniStr255::FromUnits(name ? name : u"", length)));
 }
 
 int32_t MakeChildFileSpec(const qv::FileSpec* parent, const WideChar* name, qv::FileSpec* out) {
   if (name == nullptr || out == nullptr) return paramErr;
-  HFSUniStr255 leaf = LeafFromUnits(name, std::char_traits<char16_t>::length(name));
+  HFSUniStr255 leaf = UHFSUniStr255::FromUnits(name, std::char_traits<char16_t>::length(name));
   if (parent == nullptr) {
     std::memset(out->name.unicode, 0, sizeof out->name.unicode);
     out->name.length = leaf.length;
@@ -257,7 +241,7 @@ int32_t SpecFromPosixPath(const WideString& posixPath, bool isFolder, bool resol
     if (err != noErr) return MapFileError(err);
   }
   if (!IsFolderRef(folder)) return kEFileNotFound;
-  out.Init(folder, ComposedLeafFromCFString(last.Get()), true);
+  out.Init(folder, UHFSUniStr255::ComposedFromString(last.Get()), true);
   return 0;
 }
 

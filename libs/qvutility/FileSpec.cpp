@@ -36,19 +36,8 @@ void SetReferenceForm(FileSpec& spec, const FSRef& item) {
 void SetNameForm(FileSpec& spec, const FSRef& parent, const UniChar* units, size_t length) {
   std::memset(&spec, 0, sizeof spec);
   spec.ref = parent;
-  spec.name.length = static_cast<UInt16>(std::min<size_t>(length, 255));
-  std::copy_n(units, spec.name.length, spec.name.unicode);
+  spec.name = UHFSUniStr255::FromUnits(units, length);
   spec.nameForm = 1;
-}
-
-// The first 255 units of a string, precomposed.
-HFSUniStr255 ComposedLeaf(CFStringRef text) {
-  HFSUniStr255 leaf{};
-  CFIndex length = std::min<CFIndex>(CFStringGetLength(text), 255);
-  CFStringGetCharacters(text, CFRangeMake(0, length), leaf.unicode);
-  leaf.length = static_cast<UInt16>(length);
-  ConvertDecomposedFileNameToComposed(leaf);
-  return leaf;
 }
 
 bool NamesEqual(const HFSUniStr255& a, const HFSUniStr255& b) {
@@ -117,7 +106,7 @@ OSStatus FileSpec::Init(const FSRef& itemOrParent, CFStringRef leafName, bool as
   const FSRef given = itemOrParent;
   SetReferenceForm(*this, given);
   if (leafName != nullptr && CFStringGetLength(leafName) > 0) {
-    HFSUniStr255 leaf = ComposedLeaf(leafName);
+    HFSUniStr255 leaf = UHFSUniStr255::ComposedFromString(leafName);
     SetNameForm(*this, given, leaf.unicode, leaf.length);
   }
   if (asNameForm) {
@@ -138,7 +127,7 @@ OSStatus FileSpec::Init(const FileSpec& folder, CFStringRef leafName, bool keepN
     std::memset(this, 0, sizeof *this);
     return err;
   }
-  HFSUniStr255 leaf = ComposedLeaf(leafName);
+  HFSUniStr255 leaf = UHFSUniStr255::ComposedFromString(leafName);
   SetNameForm(*this, parent, leaf.unicode, leaf.length);
   FSRef item;
   if (!keepNameForm && GetFSRef(item) == noErr) SetReferenceForm(*this, item);

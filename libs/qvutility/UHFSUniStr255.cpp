@@ -4,6 +4,22 @@
 
 #include "platform/FilesUnicode.h"
 
+HFSUniStr255 UHFSUniStr255::FromUnits(const WideChar* units, size_t length) {
+  HFSUniStr255 name{};
+  name.length = static_cast<UInt16>(std::min<size_t>(length, 255));
+  std::copy_n(units, name.length, name.unicode);
+  return name;
+}
+
+HFSUniStr255 UHFSUniStr255::ComposedFromString(CFStringRef text) {
+  HFSUniStr255 name{};
+  CFIndex length = std::min<CFIndex>(CFStringGetLength(text), 255);
+  CFStringGetCharacters(text, CFRangeMake(0, length), name.unicode);
+  name.length = static_cast<UInt16>(length);
+  ConvertDecomposedFileNameToComposed(name);
+  return name;
+}
+
 bool UHFSUniStr255::ConvertTo(HFSUniStr255& name, const WideChar* text) {
   size_t length = 0;
   if (text != nullptr) {

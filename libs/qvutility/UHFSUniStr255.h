@@ -10,6 +10,10 @@ class QVUTILITY_API UHFSUniStr255 {
  public:
   // Copies the string's units; more than 255 are cut to 255 and give false.
   static bool ConvertTo(HFSUniStr255& name, const WideChar* text);
+  // The first 255 of the units, as they are.
+  static HFSUniStr255 FromUnits(const WideChar* units, size_t length);
+  // The first 255 units of the string, precomposed.
+  static HFSUniStr255 ComposedFromString(CFStringRef text);
   // Writes at most capacity - 1 units and a terminating 0; a capacity of 0 writes nothing.
   static void CopyOut(WideChar* buffer, const HFSUniStr255& name, uint16_t capacity);
   // The index of the last unit equal to the character, or -1.
