@@ -35,16 +35,7 @@ bool SameApartFromMarks(const TExportColorRecord& a, const TExportColorRecord& b
 // least one entry selected: the user picked colours in the palette, and nothing needs to be
 // exported again.
 bool IsPaletteMarkChange(const CExportOptions& held, const CExportOptions& next) {
-  if (held.formatKind != next.formatKind || held.creator != next.creator ||
-      held.macType != next.macType || held.bitDepth != next.bitDepth ||
-      held.paletteKind != next.paletteKind || held.colorLevels != next.colorLevels ||
-      held.ditherKind != next.ditherKind || held.diffusionAmount != next.diffusionAmount ||
-      held.transparencyKind != next.transparencyKind || held.lossyAmount != next.lossyAmount ||
-      held.jpegQuality != next.jpegQuality || held.jpegSmoothing != next.jpegSmoothing ||
-      held.progressive != next.progressive || held.webSnapTolerance != next.webSnapTolerance ||
-      held.paletteSize != next.paletteSize || held.entryCount != next.entryCount ||
-      held.colors != next.colors)
-    return false;
+  if (!held.SameImageSettings(next) || held.colors != next.colors) return false;
   bool anySelected = false;
   for (size_t i = 0; i < held.colorRecords.size(); ++i) {
     if (!SameApartFromMarks(held.colorRecords[i], next.colorRecords[i])) return false;

@@ -39,16 +39,7 @@ P<CDbSliceURL> SliceOfSelected(CDbElement* element) {
 // Whether two option records export alike: every setting a writer reads, the palette as far as
 // it is used included. The frame records and the option set's name are not compared.
 bool ExportAlike(const CExportOptions& a, const CExportOptions& b) {
-  if (a.formatKind != b.formatKind || a.creator != b.creator || a.macType != b.macType ||
-      a.bitDepth != b.bitDepth || a.paletteKind != b.paletteKind ||
-      a.paletteSize != b.paletteSize || a.colorLevels != b.colorLevels ||
-      a.ditherKind != b.ditherKind || a.diffusionAmount != b.diffusionAmount ||
-      a.transparencyKind != b.transparencyKind || a.entryCount != b.entryCount ||
-      a.webSnapTolerance != b.webSnapTolerance || a.lossyAmount != b.lossyAmount ||
-      a.jpegQuality != b.jpegQuality || a.jpegSmoothing != b.jpegSmoothing ||
-      a.progressive != b.progressive || a.optimize != b.optimize ||
-      a.webSnapAdaptive != b.webSnapAdaptive || a.sortMode != b.sortMode)
-    return false;
+  if (!a.SameImageSettings(b)) return false;
   const size_t used = static_cast<size_t>(std::clamp<int32_t>(a.entryCount, 0, 256));
   for (size_t i = 0; i < used; ++i) {
     if (a.colors[i] != b.colors[i]) return false;

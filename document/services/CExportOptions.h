@@ -58,6 +58,19 @@ class CExportOptions {
   CExportOptions(const CExportOptions&) = default;
   CExportOptions& operator=(const CExportOptions&) = default;
 
+  // Whether the two agree in every setting a writer reads apart from the palette itself (its
+  // colours and entry records) and the frames.
+  bool SameImageSettings(const CExportOptions& o) const {
+    return formatKind == o.formatKind && creator == o.creator && macType == o.macType &&
+           bitDepth == o.bitDepth && paletteKind == o.paletteKind && paletteSize == o.paletteSize &&
+           colorLevels == o.colorLevels && ditherKind == o.ditherKind &&
+           diffusionAmount == o.diffusionAmount && transparencyKind == o.transparencyKind &&
+           entryCount == o.entryCount && webSnapTolerance == o.webSnapTolerance &&
+           lossyAmount == o.lossyAmount && jpegQuality == o.jpegQuality &&
+           jpegSmoothing == o.jpegSmoothing && progressive == o.progressive && optimize == o.optimize &&
+           webSnapAdaptive == o.webSnapAdaptive && sortMode == o.sortMode;
+  }
+
   int32_t formatKind = kExportGIF;
   uint32_t creator = 0;  // four-character codes, meaningful for kExportCustom
   uint32_t macType = 0;

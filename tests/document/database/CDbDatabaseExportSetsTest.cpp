@@ -214,6 +214,15 @@ TEST(ExportSets, PickingPaletteColoursMarksTheHeldOptionsInPlace) {
   page.database->SetExportOptionsAt(&options, 0, false);
   EXPECT_EQ(shown->Options().options.colors[1], 0x336699FFu);
   EXPECT_EQ(page.database->GetExportOptionsHolder(0)->Options().options.colors[1], 0u);
+
+  // A new mark together with a changed setting is no mere mark: the optimisation has to reach the
+  // export, so the shown record is left as it was rather than marked in place.
+  shown = page.database->GetExportOptionsHolder(0);
+  options.options.colorRecords[0].selected = 1;
+  options.options.optimize = 1;
+  page.database->SetExportOptionsAt(&options, 0, false);
+  EXPECT_EQ(shown->Options().options.colorRecords[0].selected, 0);
+  EXPECT_EQ(page.database->GetExportOptionsHolder(0)->Options().options.optimize, 1);
 }
 
 class CountingObserver : public CObserver {
