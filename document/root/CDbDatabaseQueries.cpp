@@ -74,6 +74,30 @@ bool SameBehavior(const CKpObject* a, const CKpObject* b) { return a == b; }
 
 int32_t ListLength(const P<IVector>& list) { return list ? list->Count() : 0; }
 
+// The behaviour lists of several selected objects: a copy of the first, how many were gathered,
+// and whether a later list differs from the first by the caller's test (lists of other lengths
+// always differ). Lists past the first difference are counted but not compared.
+struct BehaviorLists {
+  P<IVector> first;
+  int32_t count = 0;
+  bool differ = false;
+
+  template <class Differs>
+  void Add(const P<IVector>& behaviors, Differs differs) {
+    if (count++ == 0) {
+      first = behaviors ? behaviors->Copy() : NewVector();
+      return;
+    }
+    if (differ) return;
+    differ = ListLength(behaviors) != first->Count() || (behaviors && differs(*behaviors));
+  }
+  P<IVector> Result(int32_t* countOut, bool* mixedOut) const {
+    if (countOut) *countOut = count;
+    if (mixedOut) *mixedOut = differ;
+    return differ ? nullptr : first;
+  }
+};
+
 // The symbol of a button symbol's database, or null.
 P<CDbMaster> ButtonSymbolOf(CDbDatabase& database) {
   if (!database.IsButtonSymbol()) return nullptr;
@@ -292,31 +316,20 @@ bool CDbDatabase::GetButtonSymbolExportOptions(CExportOptions& out, int32_t set,
 
 P<IVector> CDbDatabase::GetSelectedSliceBehaviors(int32_t* count, bool* mixed) {
   P<IVector> picks = GetSelection(2);
-  P<IVector> result;
-  int32_t slices = 0;
-  bool differ = false;
+  BehaviorLists lists;
   for (int32_t i = 0; i < picks->Count(); ++i) {
     auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
     P<CDbElement> element = pick ? pick->GetElement() : nullptr;
     auto* slice = dynamic_cast<CDbSliceURL*>(element.get());
     if (!slice) continue;
-    P<IVector> behaviors = slice->GetBehaviors();
-    if (slices++ == 0) {
-      result = behaviors ? behaviors->Copy() : NewVector();
-      continue;
-    }
-    if (differ) continue;
     // The same objects in any order: equal counts, and each one present in the first list.
-    if (ListLength(behaviors) != result->Count()) {
-      differ = true;
-      continue;
-    }
-    for (int32_t k = 0; k < ListLength(behaviors) && !differ; ++k)
-      if (!result->Contains(behaviors->At(k).get())) differ = true;
+    lists.Add(slice->GetBehaviors(), [&](IVector& behaviors) {
+      for (int32_t k = 0; k < behaviors.Count(); ++k)
+        if (!lists.first->Contains(behaviors.At(k).get())) return true;
+      return false;
+    });
   }
-  if (count) *count = slices;
-  if (mixed) *mixed = differ;
-  return differ ? nullptr : result;
+  return lists.Result(count, mixed);
 }
 
 P<IVector> CDbDatabase::GetSelectionBehaviors(int32_t* count, bool* mixed,
@@ -324,9 +337,7 @@ P<IVector> CDbDatabase::GetSelectionBehaviors(int32_t* count, bool* mixed,
   if (forSymbol && IsButtonSymbol()) return GetButtonSymbolBehaviors(count, mixed, sliceId);
   if (sliceId) *sliceId = nullptr;
   P<IVector> picks = GetSelection(2);
-  P<IVector> result;
-  int32_t counted = 0;
-  bool differ = false;
+  BehaviorLists lists;
   bool haveSlice = false;
   for (int32_t i = 0; i < picks->Count(); ++i) {
     auto* pick = dynamic_cast<CPickInfo*>(picks->At(i).get());
@@ -344,22 +355,13 @@ P<IVector> CDbDatabase::GetSelectionBehaviors(int32_t* count, bool* mixed,
         if (sliceId) *sliceId = first->GetSliceID();
       }
     // A web object's own list wins over a button's.
-    P<IVector> behaviors = web ? web->GetBehaviors() : instance->GetButtonBehaviors();
-    if (counted++ == 0) {
-      result = behaviors ? behaviors->Copy() : NewVector();
-      continue;
-    }
-    if (differ) continue;
-    if (ListLength(behaviors) != result->Count()) {
-      differ = true;
-      continue;
-    }
-    for (int32_t k = 0; k < result->Count() && !differ; ++k)
-      if (!SameBehavior(result->At(k).get(), behaviors->At(k).get())) differ = true;
+    lists.Add(web ? web->GetBehaviors() : instance->GetButtonBehaviors(), [&](IVector& behaviors) {
+      for (int32_t k = 0; k < behaviors.Count(); ++k)
+        if (!SameBehavior(lists.first->At(k).get(), behaviors.At(k).get())) return true;
+      return false;
+    });
   }
-  if (count) *count = counted;
-  if (mixed) *mixed = differ;
-  return differ ? nullptr : result;
+  return lists.Result(count, mixed);
 }
 
 P<IVector> CDbDatabase::GetButtonSymbolBehaviors(int32_t* count, bool* mixed,
