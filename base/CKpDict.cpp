@@ -56,7 +56,25 @@ CKpDict::CKpDict(int32_t capacity, int16_t) {
   this->capacity = capacity;
 }
 
-CKpDict::~CKpDict() = default;
+CKpDict::~CKpDict() {
+  // In entry order, each value before its key, as the entries' own destruction would, with the
+  // objects a few entries on asked into the cache first: a large dictionary's keys and values
+  // are seldom still there.
+  constexpr size_t kAhead = 4;
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count && i < kAhead; ++i) {
+    __builtin_prefetch(entries[i].value.get(), 1);
+    __builtin_prefetch(entries[i].key.get(), 1);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      __builtin_prefetch(entries[i + kAhead].value.get(), 1);
+      __builtin_prefetch(entries[i + kAhead].key.get(), 1);
+    }
+    entries[i].value = nullptr;
+    entries[i].key = nullptr;
+  }
+}
 
 P<CKpDict> CKpDict::Cast(CKpObject* argument, const char* argumentName) {
   auto* dict = dynamic_cast<CKpDict*>(argument);
@@ -316,7 +334,7 @@ void CKpDict::Remove(CKpObject* key) {
 
 void CKpDict::Clear() {
   const size_t room = entries.capacity();
-  std::vector<Entry> released;
+  decltype(entries) released;
   released.swap(entries);
   index.clear();
   settled = 0;

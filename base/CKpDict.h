@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/CKpObject.h"
+#include "base/SmallBlocks.h"
 #include "base/FloatRect.h"
 #include "platform/MacTypes.h"
 #include "plugins/runtime/VekClassID.h"
@@ -186,7 +187,8 @@ class CKpDict : public CKpJsObject {
   void RebuildIndex() const;
 
   bool sorted = true;
-  mutable std::vector<Entry> entries;
+  // Kept in the small-block store, as most dictionaries are small and many are made at once.
+  mutable std::vector<Entry, small_blocks::Allocator<Entry>> entries;
   // Entries before this position are in key order; those after it were appended (sorted mode
   // with an index only).
   mutable size_t settled = 0;

@@ -18,12 +18,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 #include "base/KpJsValue.h"
 #include "base/OutOfMem.h"
+#include "base/SmallBlocks.h"
 
 class CKpObject;
 class CKpString;
@@ -45,6 +47,20 @@ class CKpObject {
   CKpObject(const CKpObject&) noexcept {}
   CKpObject& operator=(const CKpObject&) noexcept { return *this; }
   virtual ~CKpObject();
+
+  // Objects live in small blocks kept per thread (base/SmallBlocks.h); the sized delete gives
+  // each block back to its class. A block from the no-throw form goes straight back to the
+  // system allocator when its constructor fails, as the size is not known there.
+  static void* operator new(std::size_t size) { return small_blocks::Allocate(size); }
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return small_blocks::TryAllocate(size);
+  }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    small_blocks::Free(block, size);
+  }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+  static void operator delete(void*, void*) noexcept {}
 
   // Whether the engine object is this object's own; the root answers true.
   virtual bool MatchesScriptObject(JsObjectRef engineObject) const;

@@ -62,8 +62,12 @@ void CVector::Resize(int32_t count) {
     elements.resize(wanted);  // null elements; the storage is reserved
     return;
   }
-  // Each dropped element is released after it has left the vector.
+  // Each dropped element is released after it has left the vector; the one a few places on is
+  // asked into the cache meanwhile.
+  constexpr size_t kAhead = 4;
   while (elements.size() > wanted) {
+    if (elements.size() > wanted + kAhead)
+      __builtin_prefetch(elements[elements.size() - 1 - kAhead].get(), 1);
     P<CKpObject> dropped = std::move(elements.back());
     elements.pop_back();
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/IVector.h"
+#include "base/SmallBlocks.h"
 
 class CVector : public IVector {
  public:
@@ -50,7 +51,7 @@ class CVector : public IVector {
   void PassLinkTo(CKpObject* item);
 
   int32_t growBy = 1;
-  std::vector<P<CKpObject>> elements;
+  std::vector<P<CKpObject>, small_blocks::Allocator<P<CKpObject>>> elements;
   bool passingLink = false;
 };
 

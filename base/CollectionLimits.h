@@ -30,8 +30,8 @@ inline void CheckCollectionCount(int64_t count) {
 
 // Sets the capacity of the storage to exactly `capacity` (when it is larger); allocation
 // failure becomes EOutOfMem.
-template <typename T>
-void ReserveExactly(std::vector<T>& storage, size_t capacity) {
+template <typename T, typename Allocator>
+void ReserveExactly(std::vector<T, Allocator>& storage, size_t capacity) {
   if (capacity <= storage.capacity()) return;
   WithOutOfMem([&] { storage.reserve(capacity); });
 }

@@ -11,7 +11,7 @@
 
 namespace read_section {
 
-thread_local Slot* tThreadSlot __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local Slot* tThreadSlot __attribute__((tls_model("initial-exec"))) = nullptr;
 std::atomic<bool> gReadersFence{true};
 
 namespace {

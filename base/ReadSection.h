@@ -25,7 +25,7 @@ struct Slot {
 
 // The calling thread's slot, null until its first section. Slots are never freed; a finished
 // thread's slot is taken by the next new one.
-extern thread_local Slot* tThreadSlot __attribute__((tls_model("initial-exec")));
+extern thread_local constinit Slot* tThreadSlot __attribute__((tls_model("initial-exec")));
 // True when readers must fence themselves (no process-wide barrier from the kernel).
 extern std::atomic<bool> gReadersFence;
 

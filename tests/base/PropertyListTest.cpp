@@ -269,6 +269,8 @@ TEST(PropertyListReader, ForeignTextIsReadByTheStateRules) {
       {"the last dict inside plist wins",
        "<plist><dict><key>a</key><string>1</string></dict><dict><key>b</key><string>2</string></dict></plist>",
        {{u"b", "2"}}},
+      {"a value before any key is lost; the entries after it are read",
+       "<plist><dict><x/><string>lost</string><key>k</key><string>v</string></dict></plist>", {{u"k", "v"}}},
       {"unknown elements in arrays are transparent",
        "<plist><dict><key>l</key><array><x><string>s</string></x></array></dict></plist>", {}},
   };
@@ -425,6 +427,13 @@ TEST(PropertyListReader, SalvagingATruncatedFileKeepsTheEntriesBeforeTheBreak) {
   EXPECT_TRUE(DynamicPointerCast<CKpDict>(dict->GetValue(Key(u"b"))));
   EXPECT_FALSE(dict->Contains(Key(u"cut").get()));
   EXPECT_NE(damage.Describe()->ToNarrowStdString().find("line 5"), std::string::npos);
+
+  // A value that ended just before the break is kept.
+  PropertyListDamage brokenAfterValue;
+  P<CKpDict> kept = Salvage("<plist><dict><key>a</key><string>1</string><key>z</key><string>last</string><", brokenAfterValue);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Count(), 2);
+  EXPECT_EQ(Text(kept->GetValue(Key(u"z"))), "last");
 
   PropertyListDamage none;
   EXPECT_FALSE(Salvage("no markup at all", none));
