@@ -177,6 +177,14 @@ class P {
   P& operator=(const P<U>& other) noexcept {
     return Assign(other.get());
   }
+  // Takes the other pointer's reference over: no count changes but the release of the old
+  // pointee. The other is a different pointer (its class differs), so it is never this one.
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  P& operator=(P<U>&& other) noexcept {
+    T* previous = std::exchange(object, other.Detach());
+    ReleaseIfSet(previous);
+    return *this;
+  }
 
   void reset() noexcept { Assign(nullptr); }
   T* get() const noexcept { return object; }

@@ -75,11 +75,14 @@ void AppendUtf8(WideString& text, const char* piece, size_t length) {
   text.resize(start + DecodeUtf8(piece, length, text.data() + start));
 }
 
-// Whether the terminated name is `first` followed by `rest`.
-inline bool Spelled(const char* name, const char* rest) {
-  for (++name; *rest; ++name, ++rest)
-    if (*name != *rest) return false;
-  return *name == 0;
+// Whether the terminated name is its first character followed by `rest` (with its terminator).
+// The comparison stops at the first difference, so it never reads past a shorter name's end;
+// with the letters known where it is called, it is a short run of byte comparisons.
+template <size_t N>
+inline bool Spelled(const char* name, const char (&rest)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (name[i + 1] != rest[i]) return false;
+  return true;
 }
 
 // The number of slots of the reader's cache of recent scalars: keys and the usual values repeat
@@ -288,6 +291,10 @@ CPropertyListReader::Tag CPropertyListReader::TagOfUtf8(const char* name) {
       if (Spelled(name, "eal")) return Tag::kReal;
       break;
   }
+  return TagOfOtherName(name);
+}
+
+CPropertyListReader::Tag CPropertyListReader::TagOfOtherName(const char* name) {
   // An ASCII name is equivalent to no other text; another may be equivalent to a name of the
   // vocabulary (its full-width form, say), which interning tells.
   for (const char* c = name; *c; ++c)

@@ -137,6 +137,8 @@ class CPropertyListReader : public IXmlParserCallback {
   // Switches the open scalar's text to UTF-16, for pieces that arrive as strings.
   void WidenScalarText();
   static Tag TagOfUtf8(const char* name);
+  // A name that is not spelled as one of the vocabulary: kOther, unless it is equivalent to one.
+  [[gnu::noinline]] static Tag TagOfOtherName(const char* name);
   static Tag TagOfString(const CKpString* name);
 
   P<IKpInputStream> stream;
