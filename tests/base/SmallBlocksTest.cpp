@@ -51,12 +51,13 @@ TEST(SmallBlocks, BlocksTravelBetweenThreads) {
   maker.join();
   std::thread freer([&] {
     for (void* block : made) small_blocks::Free(block, 48);
-    // Reused here: distinct blocks, each intact to its end.
+    // Reused here: distinct blocks, each holding the size asked. Only 40 bytes are promised:
+    // with the store off (address checker builds) the block is exactly that.
     std::set<void*> again;
     for (int i = 0; i < kBlocks; ++i) {
       void* block = small_blocks::Allocate(40);
       EXPECT_TRUE(again.insert(block).second);
-      std::memset(block, 0, 48);
+      std::memset(block, 0, 40);
     }
     for (void* block : again) small_blocks::Free(block, 40);
   });
