@@ -17,7 +17,7 @@ constexpr bool kKeepBlocks = true;
 constexpr std::size_t kClassStep = 16;
 constexpr std::size_t kClassCount = kLargestKept / kClassStep;
 // A thread keeps at most this many bytes per class; beyond that, freed blocks go back.
-constexpr std::size_t kKeptBytesPerClass = std::size_t{2} << 20;
+constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20;
 
 struct FreeBlock {
   FreeBlock* next;
