@@ -1,9 +1,11 @@
 #include "base/CKpDict.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/CKpString.h"
 #include "base/CVector.h"
@@ -22,6 +24,63 @@ namespace {
 
 // The entry order of a sorted dictionary: key addresses compared as unsigned numbers.
 bool KeyBefore(const CKpObject* a, const CKpObject* b) { return std::less<const CKpObject*>()(a, b); }
+
+// Below this many entries to order, a comparison sort is quicker than the radix sort below.
+constexpr size_t kRadixSortFrom = 512;
+
+// Puts the entries in ascending order of their key addresses, keeping entries with equal keys in
+// their order: a least-significant-digit radix sort over only the digits in which the addresses
+// differ (heap addresses share their top bits). False, with nothing moved, when there is no room
+// for the second buffer.
+template <typename Entries>
+bool RadixSortByKey(Entries& entries, size_t from) {
+  using Entry = typename Entries::value_type;
+  const size_t count = entries.size() - from;
+  constexpr unsigned kDigitBits = 11;
+  constexpr size_t kBuckets = size_t{1} << kDigitBits;
+  constexpr unsigned kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  auto address = [](const Entry& entry) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entry.key.get()));
+  };
+  uint64_t all = ~uint64_t{0};
+  uint64_t any = 0;
+  for (size_t i = from; i < entries.size(); ++i) {
+    all &= address(entries[i]);
+    any |= address(entries[i]);
+  }
+  const uint64_t varying = all ^ any;
+  Entries buffer;
+  try {
+    buffer.resize(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  Entry* source = entries.data() + from;
+  Entry* target = buffer.data();
+  std::vector<uint32_t> counts;
+  try {
+    counts.resize(kBuckets);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  bool inBuffer = false;
+  for (unsigned digit = 0; digit < kDigits; ++digit) {
+    const unsigned shift = digit * kDigitBits;
+    if (((varying >> shift) & (kBuckets - 1)) == 0) continue;  // every key has the same digit
+    std::fill(counts.begin(), counts.end(), 0);
+    for (size_t i = 0; i < count; ++i) ++counts[(address(source[i]) >> shift) & (kBuckets - 1)];
+    uint32_t position = 0;
+    for (uint32_t& bucket : counts) position += std::exchange(bucket, position);
+    for (size_t i = 0; i < count; ++i)
+      target[counts[(address(source[i]) >> shift) & (kBuckets - 1)]++] = std::move(source[i]);
+    std::swap(source, target);
+    inBuffer = !inBuffer;
+  }
+  if (inBuffer) std::move(buffer.begin(), buffer.end(), entries.begin() + static_cast<std::ptrdiff_t>(from));
+  return true;
+}
 
 void CheckIndex(int32_t index, int32_t count) {
   if (index < 0 || index >= count) throw EArrayIndexOutOfBounds();
@@ -177,7 +236,8 @@ void CKpDict::Settle() const {
   }
   auto before = [](const Entry& a, const Entry& b) { return KeyBefore(a.key.get(), b.key.get()); };
   const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(settled);
-  std::sort(middle, entries.end(), before);
+  if (entries.size() - settled < kRadixSortFrom || !RadixSortByKey(entries, settled))
+    std::sort(middle, entries.end(), before);
   std::inplace_merge(entries.begin(), middle, entries.end(), before);
   settled = entries.size();
   try {

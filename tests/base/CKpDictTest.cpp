@@ -581,3 +581,29 @@ TEST(Dict, LargeDictionariesKeepTheOrderOfThePlainDefinition) {
     ExpectSameEntries(model, dict.get(), -1);
   }
 }
+
+// Long runs of entries added between reads of positions are put in order in one go: the order
+// and the answers stay those of the plain definition, also when an ordered part came before.
+TEST(Dict, LongRunsOfNewEntriesAreOrderedAsOne) {
+  std::vector<P<CKpString>> keys;
+  for (int i = 0; i < 3000; ++i) keys.push_back(MakeFormattedString(u"run-key-%ld", i));
+  std::vector<P<CKpString>> values{MakeString(u"a"), MakeString(u"b")};
+  std::mt19937 random(11);
+  std::shuffle(keys.begin(), keys.end(), random);
+  P<CKpDict> dict = NewDict();
+  ModelDict model{true, {}};
+  // 100 entries read once (settled), then a run of 1,900, then a run of 1,000 with replacements.
+  for (size_t i = 0; i < keys.size(); ++i) {
+    CKpString* value = values[i % 2].get();
+    dict->SetValue(keys[i].get(), value);
+    model.Set(keys[i].get(), value);
+    if (i == 99 || i == 1999) ExpectSameEntries(model, dict.get(), static_cast<int>(i));
+    if (i >= 2000 && i % 7 == 0) {
+      CKpString* earlier = keys[i / 2].get();
+      dict->SetValue(earlier, values[1].get());
+      model.Set(earlier, values[1].get());
+    }
+  }
+  ExpectSameEntries(model, dict.get(), -1);
+  for (const P<CKpString>& key : keys) EXPECT_EQ(dict->IndexOfKey(key.get()), static_cast<int32_t>(model.Find(key.get())));
+}
