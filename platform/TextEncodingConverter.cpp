@@ -2,6 +2,7 @@
 
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -243,6 +244,45 @@ OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt
   UInt8* o = out;
   UInt8* const outEnd = out + capacity;
   OSStatus status = noErr;
+  // With room for three bytes a unit, units outside the surrogates are written without checking
+  // the room each time, and a run of them without probing for ASCII at every unit.
+  if (static_cast<size_t>(outEnd - o) / 3 >= count) {
+    while (p < end) {
+      if (end - p >= 4) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0xFF80FF80FF80FF80) == 0) {
+          o[0] = static_cast<UInt8>(p[0]);
+          o[1] = static_cast<UInt8>(p[1]);
+          o[2] = static_cast<UInt8>(p[2]);
+          o[3] = static_cast<UInt8>(p[3]);
+          p += 4;
+          o += 4;
+          continue;
+        }
+      }
+      // Then up to eight units one by one, up to a surrogate.
+      const UniChar* const stop = p + std::min<ptrdiff_t>(end - p, 8);
+      for (; p < stop; ++p) {
+        const UniChar unit = *p;
+        if (unit < 0x80) {
+          *o++ = static_cast<UInt8>(unit);
+        } else if (unit < 0x800) {
+          o[0] = static_cast<UInt8>(0xC0 | (unit >> 6));
+          o[1] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+          o += 2;
+        } else if ((unit & 0xF800) != 0xD800) {
+          o[0] = static_cast<UInt8>(0xE0 | (unit >> 12));
+          o[1] = static_cast<UInt8>(0x80 | ((unit >> 6) & 0x3F));
+          o[2] = static_cast<UInt8>(0x80 | (unit & 0x3F));
+          o += 3;
+        } else {
+          break;
+        }
+      }
+      if (p < stop) break;  // a surrogate: the loop below reads the pair
+    }
+  }
   while (p < end) {
     // Runs of ASCII go over four units at a time.
     if (end - p >= 4 && outEnd - o >= 4) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -216,6 +219,82 @@ TEST(TextEncodingConverter, Utf8WordBoundariesKeepCharactersErrorsAndFullBuffers
     EXPECT_EQ(2 * lead, written);
   }
   TECDisposeConverter(fromUtf8);
+}
+
+// A plain encoder to hold the converter to: whole characters up to a lone surrogate or a full
+// buffer, with the status the converter gives there.
+struct Encoded {
+  OSStatus status = noErr;
+  ByteCount read = 0;
+  std::string bytes;
+};
+Encoded EncodeOneByOne(const WideString& text, size_t capacity) {
+  Encoded result;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i];
+    size_t units = 1;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      units = 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      result.status = c < 0xDC00 && i + 1 == text.size() ? OSStatus{kTECIncompleteElementErr}
+                                                         : OSStatus{kTextMalformedInputErr};
+      break;
+    }
+    std::string bytes;
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (result.bytes.size() + bytes.size() > capacity) {
+      result.status = kTECOutputBufferFullStatus;
+      break;
+    }
+    result.bytes += bytes;
+    i += units;
+    result.read = 2 * i;
+  }
+  return result;
+}
+
+// Random mixes of one-, two-, three- and four-byte characters and lone surrogates, with room for
+// three bytes a unit and with less: the same bytes, stops and counts as the plain encoder.
+TEST(TextEncodingConverter, Utf16ToUtf8AgreesWithAPlainEncoderOnMixedText) {
+  TECObjectRef toUtf8 = nullptr;
+  ASSERT_EQ(noErr, TECCreateConverter(&toUtf8, Utf16(), Utf8()));
+  const char16_t pieces[][5] = {u"a",      u"b ",     u"\u00E9", u"\u03B1", u"\u6F22",
+                                u"\uFFFF", u"\U0001F600", u"xyzw"};
+  std::mt19937 random(5);
+  std::vector<UInt8> out(512);
+  for (int round = 0; round < 3000; ++round) {
+    WideString text;
+    const size_t length = random() % 40;
+    while (text.size() < length) text += pieces[random() % std::size(pieces)];
+    if (round % 10 == 0 && !text.empty()) text[random() % text.size()] = (random() % 2) ? 0xD800 : 0xDC00;
+    const size_t capacity = round % 3 == 0 ? random() % (3 * text.size() + 1) : 3 * text.size() + 8;
+    const Encoded expected = EncodeOneByOne(text, capacity);
+    ByteCount read = 0, written = 0;
+    const OSStatus status =
+        TECConvertText(toUtf8, reinterpret_cast<const UInt8*>(text.data()), text.size() * 2,
+                       &read, out.data(), capacity, &written);
+    ASSERT_EQ(expected.status, status) << round;
+    ASSERT_EQ(expected.read, read) << round;
+    ASSERT_EQ(expected.bytes, std::string(reinterpret_cast<const char*>(out.data()), written))
+        << round;
+  }
+  TECDisposeConverter(toUtf8);
 }
 
 }  // namespace
