@@ -12,6 +12,7 @@
 // rectangles, band by band from the top and left to right within a band, so that a walk reads
 // each rectangle as it is stored. A region with a block has at least one rectangle.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/IntRect.h"
@@ -19,7 +20,7 @@
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
   const int32_t* current = nullptr;  // the next rectangle's words; null before the walk
-  int32_t remaining = 0;             // rectangles not read yet
+  const int32_t* end = nullptr;      // past the last rectangle's words
 };
 
 class IntRegion {
@@ -62,11 +63,10 @@ class IntRegion {
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  if (iter.remaining > 0) {
+  if (iter.current != iter.end) {
     const int32_t* r = iter.current;
     out = IntRect{r[0], r[1], r[2], r[3]};
     iter.current = r + 4;
-    --iter.remaining;
     return true;
   }
   if (iter.current != nullptr) return false;
@@ -78,14 +78,14 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
 [[gnu::always_inline]] inline bool IntRegion::StartWalk(IntRegionRectIter& iter,
                                                         IntRect& out) const {
   if (fRows == nullptr) {
-    // Any non-null mark ends the walk: the rectangle comes once.
-    iter.current = &fBounds.left;
+    // Any non-null mark where the walk also ends stops it: the rectangle comes once.
+    iter.current = iter.end = &fBounds.left;
     if (fBounds.IsEmpty()) return false;
     out = fBounds;
     return true;
   }
   iter.current = fRows + 2;
-  iter.remaining = fRows[1] - 1;
+  iter.end = iter.current + 4 * static_cast<std::ptrdiff_t>(fRows[1]);
   const int32_t* r = iter.current;
   out = IntRect{r[0], r[1], r[2], r[3]};
   iter.current = r + 4;
