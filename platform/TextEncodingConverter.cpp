@@ -237,6 +237,19 @@ OSStatus StatusOf(unicodetext::CodePointRead read) {
                                                         : OSStatus{kTextMalformedInputErr};
 }
 
+// Writes the four units at `p` as four bytes when all of them are ASCII; false, with nothing
+// written, otherwise.
+inline bool CopyFourAscii(const UniChar* p, UInt8* o) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if ((word & 0xFF80FF80FF80FF80) != 0) return false;
+  o[0] = static_cast<UInt8>(p[0]);
+  o[1] = static_cast<UInt8>(p[1]);
+  o[2] = static_cast<UInt8>(p[2]);
+  o[3] = static_cast<UInt8>(p[3]);
+  return true;
+}
+
 OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt8* out,
                      ByteCount capacity, ByteCount* written) {
   const UniChar* p = text;
@@ -248,18 +261,10 @@ OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt
   // the room each time, and a run of them without probing for ASCII at every unit.
   if (static_cast<size_t>(outEnd - o) / 3 >= count) {
     while (p < end) {
-      if (end - p >= 4) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if ((word & 0xFF80FF80FF80FF80) == 0) {
-          o[0] = static_cast<UInt8>(p[0]);
-          o[1] = static_cast<UInt8>(p[1]);
-          o[2] = static_cast<UInt8>(p[2]);
-          o[3] = static_cast<UInt8>(p[3]);
-          p += 4;
-          o += 4;
-          continue;
-        }
+      if (end - p >= 4 && CopyFourAscii(p, o)) {
+        p += 4;
+        o += 4;
+        continue;
       }
       // Then up to eight units one by one, up to a surrogate.
       const UniChar* const stop = p + std::min<ptrdiff_t>(end - p, 8);
@@ -285,18 +290,10 @@ OSStatus Utf16ToUtf8(const UniChar* text, ByteCount count, ByteCount* read, UInt
   }
   while (p < end) {
     // Runs of ASCII go over four units at a time.
-    if (end - p >= 4 && outEnd - o >= 4) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0xFF80FF80FF80FF80) == 0) {
-        o[0] = static_cast<UInt8>(p[0]);
-        o[1] = static_cast<UInt8>(p[1]);
-        o[2] = static_cast<UInt8>(p[2]);
-        o[3] = static_cast<UInt8>(p[3]);
-        p += 4;
-        o += 4;
-        continue;
-      }
+    if (end - p >= 4 && outEnd - o >= 4 && CopyFourAscii(p, o)) {
+      p += 4;
+      o += 4;
+      continue;
     }
     const UniChar unit = *p;
     // The Basic Multilingual Plane outside the surrogates, written straight away.
