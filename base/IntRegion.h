@@ -86,6 +86,12 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
   }
   iter.current = fRows + 2;
   iter.end = iter.current + 4 * static_cast<std::ptrdiff_t>(fRows[1]);
+  // A row block always holds a rectangle; were one to hold none, the walk would end at once
+  // rather than run past the block.
+  if (fRows[1] <= 0) {
+    iter.end = iter.current;
+    return false;
+  }
   const int32_t* r = iter.current;
   out = IntRect{r[0], r[1], r[2], r[3]};
   iter.current = r + 4;
