@@ -1,5 +1,6 @@
 #include "base/SmallBlocks.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -60,13 +61,13 @@ thread_local StoreCleanup tCleanup;
 
 constexpr std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kClassStep; }
 constexpr std::size_t ClassBytes(std::size_t index) { return (index + 1) * kClassStep; }
-constexpr uint32_t kKeptBlocks[] = {
-#define KEEP(k) static_cast<uint32_t>(kKeptBytesPerClass / ClassBytes(k))
-    KEEP(0),  KEEP(1),  KEEP(2),  KEEP(3),  KEEP(4),  KEEP(5),  KEEP(6),  KEEP(7),
-    KEEP(8),  KEEP(9),  KEEP(10), KEEP(11), KEEP(12), KEEP(13), KEEP(14), KEEP(15),
-#undef KEEP
-};
-static_assert(sizeof(kKeptBlocks) / sizeof(kKeptBlocks[0]) == kClassCount);
+// How many blocks of each class a thread keeps.
+constexpr std::array<uint32_t, kClassCount> kKeptBlocks = [] {
+  std::array<uint32_t, kClassCount> kept{};
+  for (std::size_t k = 0; k < kClassCount; ++k)
+    kept[k] = static_cast<uint32_t>(kKeptBytesPerClass / ClassBytes(k));
+  return kept;
+}();
 
 }  // namespace
 

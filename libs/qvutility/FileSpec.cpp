@@ -28,25 +28,25 @@ constexpr size_t kMaxFolderDepth = 4096;
 UInt16 NameLength(const HFSUniStr255& name) { return name.length < 255 ? name.length : 255; }
 
 // Every form change rewrites the whole record, so equal records have equal bytes.
-void SetReferenceForm(FileSpec& spec, const FSRef& item) {
-  std::memset(&spec, 0, sizeof spec);
-  spec.ref = item;
+void SetReferenceForm(FileSpec& record, const FSRef& item) {
+  std::memset(&record, 0, sizeof record);
+  record.ref = item;
 }
 
-void SetNameForm(FileSpec& spec, const FSRef& parent, const UniChar* units, size_t length) {
-  std::memset(&spec, 0, sizeof spec);
-  spec.ref = parent;
-  spec.name = UHFSUniStr255::FromUnits(units, length);
-  spec.nameForm = 1;
+void SetNameForm(FileSpec& record, const FSRef& parent, const UniChar* units, size_t length) {
+  std::memset(&record, 0, sizeof record);
+  record.ref = parent;
+  record.name = UHFSUniStr255::FromUnits(units, length);
+  record.nameForm = 1;
 }
 
 bool NamesEqual(const HFSUniStr255& a, const HFSUniStr255& b) {
   return FilesCompareNames(a.unicode, NameLength(a), b.unicode, NameLength(b)) == 0;
 }
 
-OSStatus SetLocked(const FileSpec& spec, bool locked) {
+OSStatus SetLocked(const FileSpec& record, bool locked) {
   FSRef item;
-  OSStatus err = spec.GetFSRef(item);
+  OSStatus err = record.GetFSRef(item);
   if (err != noErr) return err;
   FSCatalogInfo info;
   if ((err = FSGetCatalogInfo(&item, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr)) != noErr) return err;
@@ -215,11 +215,11 @@ OSStatus FileSpec::GetFontContainer(uint32_t font) {
   return noErr;
 }
 
-OSStatus FileSpec::GetParentFileSpec(FileSpec& parentSpec) const {
+OSStatus FileSpec::GetParentFileSpec(FileSpec& parentRecord) const {
   FSRef parent;
   OSStatus err = GetParentFSRef(parent);
   if (err != noErr) return err;
-  SetReferenceForm(parentSpec, parent);
+  SetReferenceForm(parentRecord, parent);
   return noErr;
 }
 
@@ -766,9 +766,9 @@ OSStatus FileSpec::RegisterIconFromResource(uint32_t creator, uint32_t iconType,
   FSRef item;
   OSStatus err = GetFSRef(item);
   if (err != noErr) return err;
-  FSSpec spec;
-  if ((err = FSGetCatalogInfo(&item, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr)) != noErr) return err;
-  return RegisterIconRefFromResource(creator, iconType, &spec, resourceID, icon);
+  FSSpec classicRecord;
+  if ((err = FSGetCatalogInfo(&item, kFSCatInfoNone, nullptr, nullptr, &classicRecord, nullptr)) != noErr) return err;
+  return RegisterIconRefFromResource(creator, iconType, &classicRecord, resourceID, icon);
 }
 
 }  // namespace qv

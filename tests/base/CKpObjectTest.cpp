@@ -36,6 +36,13 @@ class Other : public virtual CKpObject {};
 
 int32_t Count(const CKpObject* object) { return CKpObject::CountOf(object); }
 
+// Both steps of unbiasing, with the wait for readers between them.
+void Unbias(const CKpObject* object) {
+  CKpObject::BeginUnbias(object);
+  read_section::WaitForReaders();
+  CKpObject::FinishUnbias(object);
+}
+
 TEST(PointerCounting, CopiesResetsMovesAndCasts) {
   std::atomic<int> destroyed{0};
   {
@@ -148,9 +155,7 @@ TEST(BiasedCounting, OneWayTrafficPastTheOwnersLimitKeepsTheCountExact) {
     std::thread([moved = std::move(batch)]() mutable { moved.clear(); }).join();
   }
   EXPECT_EQ(1, Count(object));
-  CKpObject::BeginUnbias(object);
-  read_section::WaitForReaders();
-  CKpObject::FinishUnbias(object);
+  Unbias(object);
   EXPECT_EQ(1, Count(object));
   holder.reset();
   EXPECT_EQ(1, destroyed.load());
@@ -180,9 +185,7 @@ TEST(BiasedCounting, UnbiasingRacesTheOwnersCounting) {
       for (int i = 0; i < 20000; ++i) P<Tracked> copy = holder;
     });
     while (!biased.load()) std::this_thread::yield();
-    CKpObject::BeginUnbias(object);
-    read_section::WaitForReaders();
-    CKpObject::FinishUnbias(object);
+    Unbias(object);
     unbiased = true;
     ownerThread.join();
     otherThread.join();

@@ -31,6 +31,12 @@ using pgtest::SignedArea;
 enum class Kind { kUnion, kIntersect, kBOutsideA };
 constexpr Kind kKinds[] = {Kind::kUnion, Kind::kIntersect, Kind::kBOutsideA};
 
+// Two triangles whose crossings fall between grid steps.
+void AddCrossingTriangles(PgPath* a, PgPath* b) {
+  AddPolygon(a, {{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
+  AddPolygon(b, {{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+}
+
 PgPath* RunPolygon(const PgPath* a, const PgPath* b, Kind kind) {
   return PgPolygonBoolean(a, b, kind == Kind::kIntersect ? PG_OP_INTERSECT : PG_OP_UNION, kind == Kind::kBOutsideA);
 }
@@ -370,8 +376,7 @@ TEST(PgPolygonBooleanTest, KeepsInputPointsAndPutsCrossingsOnTheGrid) {
   StPgEngineCall call;
   PgPath* a = PgNewPath();
   PgPath* b = PgNewPath();
-  AddPolygon(a, {{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
-  AddPolygon(b, {{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+  AddCrossingTriangles(a, b);
   for (Kind kind : kKinds) {
     SCOPED_TRACE(static_cast<int>(kind));
     PgPath* mine = RunPolygon(a, b, kind);
@@ -581,8 +586,7 @@ TEST(PgPolygonBooleanTest, CoordinatesBeyondTheExactGridGoTheGeneralWay) {
   StPgEngineCall call;
   PgPath* a = PgNewPath();
   PgPath* b = PgNewPath();
-  AddPolygon(a, {{0.3, 0.1}, {10.7, 0.2}, {5.1, 9.3}});
-  AddPolygon(b, {{0.1, 6.1}, {10.3, 6.7}, {5.3, -2.9}});
+  AddCrossingTriangles(a, b);
   AddRect(b, 3e9, 3e9, 3.1e9, 3.1e9);
   EXPECT_TRUE(PgIsPolygonPath(a));
   EXPECT_FALSE(PgIsPolygonPath(b));
