@@ -19,8 +19,8 @@
 
 // Caller-owned position of a walk over a region's rectangles; a new one starts at the top.
 struct IntRegionRectIter {
-  const int32_t* current = nullptr;  // the next rectangle's words; null before the walk
-  const int32_t* end = nullptr;      // past the last rectangle's words
+  const int32_t* current = nullptr;  // the next rectangle's words
+  const int32_t* end = nullptr;      // past the last rectangle's words; null before the walk
 };
 
 class IntRegion {
@@ -63,14 +63,15 @@ class IntRegion {
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  if (iter.current != iter.end) {
-    const int32_t* r = iter.current;
-    out = IntRect{r[0], r[1], r[2], r[3]};
-    iter.current = r + 4;
-    return true;
-  }
-  if (iter.current != nullptr) return false;
-  return StartWalk(iter, out);
+  // A walk that has begun has an end; the test of the start comes first, so that the caller's
+  // loop after the first rectangle is one comparison and the reads.
+  if (iter.end == nullptr) [[unlikely]]
+    return StartWalk(iter, out);
+  const int32_t* r = iter.current;
+  if (r == iter.end) return false;
+  out = IntRect{r[0], r[1], r[2], r[3]};
+  iter.current = r + 4;
+  return true;
 }
 
 // Forced inline as well: with no call left in the caller's loop, the walk's position stays in
