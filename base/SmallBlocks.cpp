@@ -7,7 +7,12 @@
 namespace small_blocks {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SMALL_BLOCKS_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(SMALL_BLOCKS_UNDER_SANITIZER)
 constexpr bool kKeepBlocks = false;
 #else
 constexpr bool kKeepBlocks = true;
@@ -25,8 +30,8 @@ struct FreeBlock {
 };
 
 struct ClassStore {
-  FreeBlock* head;
-  uint32_t count;
+  FreeBlock* head = nullptr;
+  uint32_t count = 0;
 };
 
 enum class StoreState : uint8_t { kUnused, kLive, kFinished };
@@ -35,7 +40,7 @@ enum class StoreState : uint8_t { kUnused, kLive, kFinished };
 // cleanup has run (by other objects' cleanup) find the state kFinished and go back directly.
 struct ThreadStore {
   ClassStore classes[kClassCount];
-  StoreState state;
+  StoreState state = StoreState::kUnused;
 };
 constinit thread_local ThreadStore tStore __attribute__((tls_model("initial-exec")));
 
