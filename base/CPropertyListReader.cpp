@@ -12,6 +12,7 @@
 #include "base/IVector.h"
 #include "base/PropertyListTags.h"
 #include "base/StringOperations.h"
+#include "base/xml/PlainXmlScanner.h"
 
 namespace {
 
@@ -166,6 +167,10 @@ void CPropertyListReader::Reset() {
 }
 
 bool CPropertyListReader::ParseOnce(const std::vector<char>& bytes, PropertyListDamage* damage) {
+  // Nearly every file is in the plain form the quick scan reads; the parser reads any other, from
+  // the start again.
+  Reset();
+  if (ScanPlainXml(bytes.data(), bytes.size(), *this)) return true;
   Reset();
   CXmlParser parser(this, true);
   parser.Create();
@@ -184,11 +189,19 @@ bool CPropertyListReader::ParseOnce(const std::vector<char>& bytes, PropertyList
 P<CKpDict> CPropertyListReader::Read() {
   if (!stream) throw EBadParam();
   try {
-    // Parsed as the bytes arrive: a strict read never needs them again.
-    Reset();
-    CXmlParser parser(this, true);
-    parser.Create();
-    parser.Parse(stream.get());
+    const uint32_t length = stream->GetLength();
+    const uint32_t position = stream->GetPosition();
+    // A list the parser would read whole is read whole here, for the quick scan; a longer one
+    // is parsed as it arrives.
+    if (length <= position || length - position <= kXmlWholeDocument) {
+      ParseOnce(ReadRest(stream), nullptr);
+    } else {
+      // Parsed as the bytes arrive: a strict read never needs them again.
+      Reset();
+      CXmlParser parser(this, true);
+      parser.Create();
+      parser.Parse(stream.get());
+    }
   } catch (...) {
     frames.clear();
     throw;

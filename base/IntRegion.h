@@ -63,8 +63,8 @@ class IntRegion {
 };
 
 inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
-  // A walk that has begun has an end; the test of the start comes first, so that the caller's
-  // loop after the first rectangle is one comparison and the reads.
+  // A walk that has begun has an end. Testing for the start first lets the compiler take the
+  // first call out of the caller's loop, which then keeps one comparison per rectangle.
   if (iter.end == nullptr) [[unlikely]]
     return StartWalk(iter, out);
   const int32_t* r = iter.current;

@@ -84,10 +84,6 @@ int XMLCALL OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
   return XML_STATUS_OK;
 }
 
-// A document that says it is at most this long is read whole into the parser's buffer and parsed
-// as one final piece: expat then works out line and column only when asked, after a fault,
-// instead of counting over every piece it is handed before the last.
-constexpr uint32_t kXmlWholeDocument = 8 * 1024 * 1024;
 // A longer one is read and parsed in pieces of this size, so the parser's buffer never grows
 // far ahead of what has arrived.
 constexpr uint32_t kXmlReadPiece = 64 * 1024;

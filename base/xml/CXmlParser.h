@@ -50,6 +50,12 @@ class IXmlParserCallback {
   bool characterDataWanted = true;
 };
 
+// A document that says it is at most this long is read whole into the parser's buffer and parsed
+// as one final piece: expat then works out line and column only when asked, after a fault,
+// instead of counting over every piece it is handed before the last. A reader that reads the
+// bytes itself keeps to the same bound.
+inline constexpr uint32_t kXmlWholeDocument = 8 * 1024 * 1024;
+
 // Lives on the reader's stack for one parse. Exceptions thrown by the callback are dropped
 // inside the handlers (none crosses the parser) and parsing goes on.
 class CXmlParser {

@@ -15,6 +15,7 @@
 #include "base/PropertyListTags.h"
 #include "base/TextForms.h"
 #include "base/VekStreamAdapters.h"
+#include "base/xml/CXmlParser.h"
 #include "plugins/runtime/VekClassID.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/base/EVekErrTestSupport.h"
@@ -289,6 +290,73 @@ TEST(PropertyListReader, ForeignTextIsReadByTheStateRules) {
   }
   P<CKpDict> read = ReadString("<plist><dict><key>b</key><bool>true</bool></dict></plist>");
   EXPECT_TRUE(read->GetBool(Key(u"b")));
+}
+
+// Most files are read by the quick scan; one that leaves its plain form near the end (a
+// processing instruction, a CDATA section) is read again from the start by the parser, and reads
+// as its plain form: what the scan had read by then is gone.
+TEST(PropertyListReader, AFileLeavingThePlainFormLateReadsAsItsPlainForm) {
+  const auto number = [](int i) {
+    const std::string digits = std::to_string(i);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  P<CKpDict> dict = NewDict();
+  for (int i = 0; i < 300; ++i) {
+    P<CKpDict> entry = NewDict();
+    entry->SetString(Key(u"name"), MakeStringFromStdString(u"layer \u00E9 " + number(i)));
+    entry->SetLong(Key(u"index"), i);
+    dict->SetValue(MakeStringFromStdString(u"group" + number(i)), entry);
+  }
+  dict->SetString(Key(u"last"), MakeString(u"a<b"));
+  const std::string plain = WriteToString(dict);
+  const size_t lastValue = plain.find("<string>a&lt;b</string>");
+  ASSERT_NE(lastValue, std::string::npos);
+  std::string withInstruction = plain;
+  withInstruction.insert(withInstruction.rfind("</dict>"), "<?note late?>");
+  std::string withSection = plain;
+  withSection.replace(lastValue, std::string("<string>a&lt;b</string>").size(),
+                      "<string><![CDATA[a<b]]></string>");
+  for (const std::string& text : {plain, withInstruction, withSection}) {
+    P<CKpDict> back = ReadString(text);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Count(), dict->Count());
+    for (int32_t i = 0; i < dict->Count(); ++i) {
+      P<CKpObject> key = dict->KeyAt(i);
+      P<CKpDict> original = DynamicPointerCast<CKpDict>(dict->GetValue(key));
+      P<CKpDict> read = DynamicPointerCast<CKpDict>(back->GetValue(key));
+      if (!original) {
+        EXPECT_EQ(back->GetValue(key).get(), dict->GetValue(key).get());
+        continue;
+      }
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->GetValue(Key(u"name")).get(), original->GetValue(Key(u"name")).get());
+      EXPECT_EQ(read->GetLong(Key(u"index")), original->GetLong(Key(u"index")));
+    }
+  }
+}
+
+// A list is read from the stream's position, whole up to the parser's bound and as it arrives
+// beyond it.
+TEST(PropertyListReader, ListsAroundTheWholeDocumentBoundReadAlike) {
+  const std::string prefix = "not part of the list";
+  const std::string head = "<plist><dict><key>k</key><string>v</string>";
+  const std::string tail = "<key>m</key><string>w</string></dict></plist>";
+  for (const size_t extra : {size_t{0}, size_t{1}}) {
+    std::string text = prefix + head;
+    text.append(kXmlWholeDocument + extra - head.size() - tail.size(), ' ');
+    text += tail;
+    ASSERT_EQ(text.size() - prefix.size(), kXmlWholeDocument + extra);
+    P<IKpInputStream> stream =
+        NewMemoryInputStream(text.data(), static_cast<uint32_t>(text.size()), 0);
+    stream->SetPosition(static_cast<uint32_t>(prefix.size()));
+    CPropertyListReader reader(stream);
+    P<CKpDict> dict = reader.Read();
+    ASSERT_TRUE(dict) << extra;
+    EXPECT_EQ(dict->Count(), 2) << extra;
+    EXPECT_EQ(Text(dict->GetValue(Key(u"k"))), "v") << extra;
+    EXPECT_EQ(Text(dict->GetValue(Key(u"m"))), "w") << extra;
+    EXPECT_EQ(stream->GetPosition(), text.size()) << extra;
+  }
 }
 
 // Scalars gather every piece the parser hands over, in any declared encoding, as UTF-16.
