@@ -1,6 +1,7 @@
 #include "base/CKpDict.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -59,17 +60,12 @@ bool RadixSortByKey(Entries& entries, size_t from) {
   }
   Entry* source = entries.data() + from;
   Entry* target = buffer.data();
-  std::vector<uint32_t> counts;
-  try {
-    counts.resize(kBuckets);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::array<uint32_t, kBuckets> counts;
   bool inBuffer = false;
   for (unsigned digit = 0; digit < kDigits; ++digit) {
     const unsigned shift = digit * kDigitBits;
     if (((varying >> shift) & (kBuckets - 1)) == 0) continue;  // every key has the same digit
-    std::fill(counts.begin(), counts.end(), 0);
+    counts.fill(0);
     for (size_t i = 0; i < count; ++i) ++counts[(address(source[i]) >> shift) & (kBuckets - 1)];
     uint32_t position = 0;
     for (uint32_t& bucket : counts) position += std::exchange(bucket, position);

@@ -23,16 +23,6 @@ constexpr WideChar kReplacement = 0xFFFD;
 // The rest of the stream, from its position to its end.
 std::vector<char> ReadRest(IKpInputStream* stream) { return ReadRestOfStream(stream, static_cast<uint32_t>(INT_MAX)); }
 
-// The length of the well-formed UTF-8 sequence of a character XML allows at `at`, or 0.
-size_t XmlCharLength(const unsigned char* s, size_t n) {
-  uint32_t code = 0;
-  const size_t length = Utf8SequenceAt(s, n, &code);
-  if (length == 0) return 0;
-  if (code < 0x20) return (code == '\t' || code == '\n' || code == '\r') ? 1 : 0;
-  // The two non-characters XML refuses.
-  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
-}
-
 // Converts well-formed UTF-8 (the parser hands over nothing else) to UTF-16 at `out`, which has
 // room for one unit per byte (a byte never makes more than one unit); returns the units written.
 size_t DecodeUtf8(const char* piece, size_t length, WideChar* out) {

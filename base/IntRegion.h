@@ -85,14 +85,12 @@ inline bool IntRegion::NextRect(IntRegionRectIter& iter, IntRect& out) const {
     out = fBounds;
     return true;
   }
-  iter.current = fRows + 2;
-  iter.end = iter.current + 4 * static_cast<std::ptrdiff_t>(fRows[1]);
   // A row block always holds a rectangle; were one to hold none, the walk would end at once
   // rather than run past the block.
-  if (fRows[1] <= 0) {
-    iter.end = iter.current;
-    return false;
-  }
+  const int32_t count = fRows[1] > 0 ? fRows[1] : 0;
+  iter.current = fRows + 2;
+  iter.end = iter.current + 4 * static_cast<std::ptrdiff_t>(count);
+  if (count == 0) return false;
   const int32_t* r = iter.current;
   out = IntRect{r[0], r[1], r[2], r[3]};
   iter.current = r + 4;

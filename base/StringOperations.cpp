@@ -632,6 +632,14 @@ size_t Utf8SequenceAt(const unsigned char* s, size_t n, uint32_t* code) {
   return length;
 }
 
+size_t XmlCharLength(const unsigned char* s, size_t n) {
+  uint32_t code = 0;
+  const size_t length = Utf8SequenceAt(s, n, &code);
+  if (length == 0) return 0;
+  if (code < 0x20) return (code == '\t' || code == '\n' || code == '\r') ? 1 : 0;
+  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
+}
+
 P<CKpString> MakeStringFromBytesShowingInvalid(std::string_view bytes) {
   std::string utf8;
   utf8.reserve(bytes.size());

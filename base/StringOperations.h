@@ -66,6 +66,9 @@ bool SanitizeFileName(const CKpString* name, P<CKpString>& out, bool strict);
 // point in `code`; 0 for a byte that begins none (overlong forms, surrogates and code points beyond
 // U+10FFFF included). n is at least 1.
 size_t Utf8SequenceAt(const unsigned char* s, size_t n, uint32_t* code);
+// The same for a character XML allows: 0 also for the control characters other than tab, line
+// feed and carriage return, and for U+FFFE and U+FFFF.
+size_t XmlCharLength(const unsigned char* s, size_t n);
 // Bytes that are UTF-8 where they can be, as text for a person: each byte that begins no
 // well-formed sequence, and a NUL, is written "\xNN" (upper-case hexadecimal). For names from the
 // file system, which need not be UTF-8, where an unconvertible text would otherwise say nothing.

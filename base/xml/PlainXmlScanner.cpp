@@ -72,15 +72,6 @@ constexpr bool IsXmlChar(uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The length of the well-formed UTF-8 sequence of a character XML allows at `at` (a byte of 0x80
-// or more), or 0: besides malformed sequences, U+FFFE and U+FFFF are refused, as the parser
-// refuses them.
-size_t MultiByteCharAt(const Byte* at, const Byte* end) {
-  uint32_t code = 0;
-  const size_t length = Utf8SequenceAt(at, static_cast<size_t>(end - at), &code);
-  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
-}
-
 // A tag with more attributes than this is left to the parser, so that telling repeated names
 // stays a short comparison (the files read this way carry one attribute at most).
 constexpr size_t kMostAttributes = 8;
@@ -110,6 +101,8 @@ class Scanner {
   // Whether any space was skipped.
   bool SkipSpace();
   bool Literal(std::string_view word);
+  // An equals sign with any space around it.
+  bool Equals();
   bool Quoted(const Byte*& from, const Byte*& to);
   bool NameHere(const Byte*& from);
 
@@ -150,6 +143,13 @@ bool Scanner::Literal(std::string_view word) {
   return true;
 }
 
+bool Scanner::Equals() {
+  SkipSpace();
+  if (!Literal("=")) return false;
+  SkipSpace();
+  return true;
+}
+
 bool Scanner::NameHere(const Byte*& from) {
   from = at;
   if (at == end || !IsNameStart(*at)) return false;
@@ -169,7 +169,7 @@ bool Scanner::Quoted(const Byte*& from, const Byte*& to) {
     const Byte b = *at;
     if (b < 0x20 || b == '<' || b == '&') return false;
     if (b >= 0x80) {
-      const size_t length = MultiByteCharAt(at, end);
+      const size_t length = XmlCharLength(at, static_cast<size_t>(end - at));
       if (length == 0) return false;
       at += length;
     } else {
@@ -184,20 +184,14 @@ bool Scanner::Quoted(const Byte*& from, const Byte*& to) {
 bool Scanner::Declaration() {
   // "<?xml" and a space: the declaration, which only the start of the document may hold.
   at += 5;
-  if (!SkipSpace() || !Literal("version")) return false;
-  SkipSpace();
-  if (!Literal("=")) return false;
-  SkipSpace();
   const Byte* from;
   const Byte* to;
-  if (!Quoted(from, to) || std::string_view(reinterpret_cast<const char*>(from), to - from) != "1.0")
+  if (!SkipSpace() || !Literal("version") || !Equals() || !Quoted(from, to) ||
+      std::string_view(reinterpret_cast<const char*>(from), to - from) != "1.0")
     return false;
   bool spaced = SkipSpace();
   if (spaced && Literal("encoding")) {
-    SkipSpace();
-    if (!Literal("=")) return false;
-    SkipSpace();
-    if (!Quoted(from, to) || to - from != 5) return false;
+    if (!Equals() || !Quoted(from, to) || to - from != 5) return false;
     const auto lower = [](Byte b) { return static_cast<Byte>(b >= 'A' && b <= 'Z' ? b + 32 : b); };
     if (lower(from[0]) != 'u' || lower(from[1]) != 't' || lower(from[2]) != 'f' || from[3] != '-' ||
         from[4] != '8')
@@ -205,10 +199,7 @@ bool Scanner::Declaration() {
     spaced = SkipSpace();
   }
   if (spaced && Literal("standalone")) {
-    SkipSpace();
-    if (!Literal("=")) return false;
-    SkipSpace();
-    if (!Quoted(from, to)) return false;
+    if (!Equals() || !Quoted(from, to)) return false;
     const std::string_view value(reinterpret_cast<const char*>(from), to - from);
     if (value != "yes" && value != "no") return false;
     SkipSpace();
@@ -262,7 +253,7 @@ bool Scanner::Comment() {
       if (b != '\t' && b != '\n') return false;
       ++at;
     } else if (b >= 0x80) {
-      const size_t length = MultiByteCharAt(at, end);
+      const size_t length = XmlCharLength(at, static_cast<size_t>(end - at));
       if (length == 0) return false;
       at += length;
     } else {
@@ -306,12 +297,9 @@ bool Scanner::StartTag() {
     if (!spaced || attributeStarts.size() == 2 * kMostAttributes || !NameHere(attribute))
       return false;
     const std::string_view attributeName(reinterpret_cast<const char*>(attribute), at - attribute);
-    SkipSpace();
-    if (!Literal("=")) return false;
-    SkipSpace();
     const Byte* from;
     const Byte* to;
-    if (!Quoted(from, to)) return false;
+    if (!Equals() || !Quoted(from, to)) return false;
     // A name given twice is a fault the parser reports.
     for (size_t i = 0; i < attributeStarts.size(); i += 2)
       if (std::string_view(attributeText.c_str() + attributeStarts[i]) == attributeName) return false;
@@ -448,7 +436,7 @@ bool Scanner::Text() {
         run = at;
         break;
       case kHigh: {
-        const size_t length = MultiByteCharAt(at, end);
+        const size_t length = XmlCharLength(at, static_cast<size_t>(end - at));
         if (length == 0) return false;
         at += length;
         break;
